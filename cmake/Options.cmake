@@ -1,0 +1,11 @@
+# One interface target carries the language level, the warnings and the sanitizers for every target.
+add_library(tarvelin_options INTERFACE)
+target_compile_features(tarvelin_options INTERFACE cxx_std_20)
+target_compile_options(tarvelin_options INTERFACE -Wall -Wextra -Wpedantic)
+
+if(TARVELIN_SANITIZE)
+    string(REPLACE ";" "," _sanitizers "${TARVELIN_SANITIZE}")
+    target_compile_options(tarvelin_options INTERFACE -fsanitize=${_sanitizers} -fno-omit-frame-pointer
+                                                      -fno-sanitize-recover=all)
+    target_link_options(tarvelin_options INTERFACE -fsanitize=${_sanitizers})
+endif()

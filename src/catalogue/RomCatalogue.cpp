@@ -1,0 +1,58 @@
+#include "catalogue/RomCatalogue.h"
+
+#include <numeric>
+#include <utility>
+
+#include "common/Texts.h"
+
+namespace tarvelin {
+
+void ClearCatalogue(RomCatalogue& catalogue) {
+    catalogue.entries.clear();
+    catalogue.selected = -1;
+}
+
+void SwapEntries(RomCatalogue& catalogue, int i, int j) {
+    std::swap(catalogue.entries[i], catalogue.entries[j]);
+}
+
+void SortByTitle(RomCatalogue& catalogue) {
+    const int n = catalogue.count();
+    if (n < 2) return;
+    std::vector<std::string> folded(n);
+    for (int k = 0; k < n; ++k) folded[k] = FoldAscii(catalogue.entries[k].current.title);
+    // The exchange sort, run on positions rather than whole entries.
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    for (int i = 0; i + 1 < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            if (folded[order[i]].compare(folded[order[j]]) > 0) std::swap(order[i], order[j]);
+        }
+    }
+    std::vector<RomEntry> sorted;
+    sorted.reserve(n);
+    for (int k : order) sorted.push_back(std::move(catalogue.entries[k]));
+    catalogue.entries = std::move(sorted);
+}
+
+bool MoveEntryUp(RomCatalogue& catalogue) {
+    if (catalogue.selected < 1 || catalogue.selected >= catalogue.count()) return false;
+    SwapEntries(catalogue, catalogue.selected - 1, catalogue.selected);
+    --catalogue.selected;
+    return true;
+}
+
+bool MoveEntryDown(RomCatalogue& catalogue) {
+    if (catalogue.selected < 0 || catalogue.selected >= catalogue.count() - 1) return false;
+    SwapEntries(catalogue, catalogue.selected, catalogue.selected + 1);
+    ++catalogue.selected;
+    return true;
+}
+
+void SelectEntry(RomCatalogue& catalogue, int index) { catalogue.selected = index; }
+
+bool MenuSettingsEqual(const RomMenuInfo& a, const RomMenuInfo& b) {
+    return a.title == b.title && a.flags == b.flags && a.follow == b.follow && a.excluded == b.excluded;
+}
+
+}  // namespace tarvelin

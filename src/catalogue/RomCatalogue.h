@@ -1,0 +1,57 @@
+// The catalogue: the one list of ROMs that the scan fills, the list shows, the info panel edits and
+// the writer reads. Each entry holds its menu information three times: as scanned (defaults), as last
+// confirmed (committed) and as shown and edited (current).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvelin {
+
+inline constexpr int kMaxRoms = 4096;
+inline constexpr std::size_t kTitleMax = 31;     // menu titles
+inline constexpr std::size_t kNameMax = 255;     // fileName, fullName, comment
+inline constexpr std::size_t kShortTextMax = 31; // country, status
+
+struct RomMenuInfo {
+    std::string title;      // at most kTitleMax characters
+    uint32_t size = 0;      // file length, iNES header included, rounded up to a multiple of 4
+    uint32_t flags = 0;     // 1 PPU hack, 2 no CPU hack, 4 PAL timing, 32 follow memory; others carried
+    uint32_t follow = 0;    // sprite number, or memory value with flag 32
+    uint32_t excluded = 0;  // 1: left out of the menu
+    std::string country;
+    uint32_t mapper = 0;
+    std::string status;     // "", "Bad Dump", "Over Dump", "Unknown" or "Incompatible"
+};
+
+struct RomEntry {
+    std::string fileName;  // as the directory listing gives it; the data is rompath + fileName
+    std::string fullName;  // the main database's name, else fileName with ".nes" and ".zip" cut off
+    std::string comment;   // the main database's comment, else empty
+    uint32_t crc = 0;      // CRC-32 of the image after its 16-byte header
+    RomMenuInfo defaults;
+    RomMenuInfo committed;
+    RomMenuInfo current;
+};
+
+struct RomCatalogue {
+    std::vector<RomEntry> entries;  // list order and menu order; at most kMaxRoms
+    int32_t selected = -1;          // the selected entry, or -1
+
+    int count() const { return static_cast<int>(entries.size()); }
+};
+
+void ClearCatalogue(RomCatalogue& catalogue);
+void SwapEntries(RomCatalogue& catalogue, int i, int j);
+// Ascending by current title, folding A-Z; equal titles end up exactly where the exchange sort puts
+// them (b, B, a gives a, B, b), since the order of such entries is what users have always seen.
+void SortByTitle(RomCatalogue& catalogue);
+// Both move the selected entry and the selection with it; false when nothing moved.
+bool MoveEntryUp(RomCatalogue& catalogue);
+bool MoveEntryDown(RomCatalogue& catalogue);
+void SelectEntry(RomCatalogue& catalogue, int index);
+// Title, flags, follow and excluded equal; size, country, mapper and status are not compared.
+bool MenuSettingsEqual(const RomMenuInfo& a, const RomMenuInfo& b);
+
+}  // namespace tarvelin

@@ -1,0 +1,22 @@
+// Path joining and the platform's separator; the program joins file names directly onto directories
+// that end with their separator.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarvelin {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// The longest path the settings hold (a 260-byte field with its terminator).
+inline constexpr std::size_t kPathMax = 259;
+
+bool EndsWithSeparator(std::string_view path);
+std::string WithTrailingSeparator(std::string path);
+
+}  // namespace tarvelin

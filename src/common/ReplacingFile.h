@@ -1,0 +1,45 @@
+// Writes a file so that a reader never finds it half-written: the bytes go to a new file beside the
+// target, which replaces the target only once it is complete. A target that is not a regular file
+// (a device, a pipe) is written directly and never replaced.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace tarvelin {
+
+class ReplacingFile {
+public:
+    explicit ReplacingFile(std::string targetPath);
+    ~ReplacingFile();  // an uncommitted file is removed; the target stays as it was
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    bool Open();
+    // False once any write has failed (a short write, a full disk); later writes are skipped.
+    bool Write(const void* data, std::size_t length);
+    bool Write(std::string_view text) { return Write(text.data(), text.size()); }
+    // Bytes written so far.
+    std::size_t Length() const { return length_; }
+    // Flushes, syncs and closes, then moves the new file over the target. False when any step failed,
+    // in which case the target is untouched.
+    bool Commit();
+    // Closes and removes the new file, leaving the target as it was.
+    void Abandon();
+
+    const std::string& TargetPath() const { return target_; }
+
+private:
+    std::string target_;
+    std::string temp_;  // empty when writing the target directly
+    std::FILE* file_ = nullptr;
+    std::size_t length_ = 0;
+    bool failed_ = false;
+};
+
+// Writes the whole text to path through a ReplacingFile; false when it could not be written.
+bool ReplaceFileWith(const std::string& path, std::string_view text);
+
+}  // namespace tarvelin

@@ -1,0 +1,51 @@
+#include "common/TextLines.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace tarvelin {
+
+TextLines::TextLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    text_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    open_ = !in.bad();
+}
+
+bool TextLines::NextPiece(std::string& piece, std::size_t maxChars) {
+    piece.clear();
+    if (pos_ >= text_.size() || maxChars == 0) return false;
+    while (pos_ < text_.size() && piece.size() < maxChars) {
+        const char c = text_[pos_];
+        if (c == '\n') {
+            piece.push_back('\n');
+            ++pos_;
+            break;
+        }
+        if (c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') {
+            piece.push_back('\n');
+            pos_ += 2;
+            break;
+        }
+        piece.push_back(c);
+        ++pos_;
+    }
+    const auto nul = piece.find('\0');
+    if (nul != std::string::npos) piece.resize(nul);
+    return true;
+}
+
+bool TextLines::NextLine(std::string& line) {
+    line.clear();
+    if (pos_ >= text_.size()) return false;
+    const auto end = text_.find('\n', pos_);
+    const std::size_t stop = end == std::string::npos ? text_.size() : end;
+    line.assign(text_, pos_, stop - pos_);
+    pos_ = end == std::string::npos ? text_.size() : end + 1;
+    if (!line.empty() && line.back() == '\r' && end != std::string::npos) line.pop_back();
+    const auto nul = line.find('\0');
+    if (nul != std::string::npos) line.resize(nul);
+    return true;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,58 @@
+#include "common/Texts.h"
+
+#include <limits>
+
+namespace tarvelin {
+
+int32_t ParseLeadingInt(std::string_view text) {
+    std::size_t pos = 0;
+    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    while (pos < text.size() && isBlank(text[pos])) ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    int64_t value = 0;
+    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+        value = value * 10 + (text[pos] - '0');
+        if (value > kLimit) value = kLimit;
+        ++pos;
+    }
+    if (negative) return static_cast<int32_t>(-value);
+    return static_cast<int32_t>(value > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                                             : value);
+}
+
+std::string FirstChars(std::string_view text, std::size_t maxChars) {
+    return std::string(text.substr(0, maxChars));
+}
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string FoldAscii(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) c = FoldAscii(c);
+    return folded;
+}
+
+bool EqualsFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
+std::string_view ExtensionOf(std::string_view name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    return name.substr(dot);
+}
+
+std::string CutAtFirst(std::string_view text, std::string_view marker) {
+    const auto at = text.find(marker);
+    return std::string(at == std::string_view::npos ? text : text.substr(0, at));
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,29 @@
+// Small text rules shared by the file formats: leading-integer reading, bounded copies, ASCII case folding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvelin {
+
+// Reads a leading signed decimal integer: leading blanks are skipped, reading stops at the first
+// non-digit, no digits give 0. Values beyond the 32-bit range saturate instead of wrapping.
+int32_t ParseLeadingInt(std::string_view text);
+
+// The first maxChars characters of text: a longer text keeps what fits, never more.
+std::string FirstChars(std::string_view text, std::size_t maxChars);
+
+// Folds only the letters A-Z, as every case-insensitive comparison of the program does.
+char FoldAscii(char c);
+std::string FoldAscii(std::string_view text);
+bool EqualsFolded(std::string_view a, std::string_view b);
+
+// The part of a name from its last '.' on, or empty when it has no '.'.
+std::string_view ExtensionOf(std::string_view name);
+
+// Cuts text at the first occurrence of marker (the marker and everything after it go).
+std::string CutAtFirst(std::string_view text, std::string_view marker);
+
+}  // namespace tarvelin

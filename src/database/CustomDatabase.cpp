@@ -1,0 +1,118 @@
+#include "database/CustomDatabase.h"
+
+#include <cstdio>
+
+#include "catalogue/RomCatalogue.h"
+#include "catalogue/RomIdentity.h"
+#include "common/ReplacingFile.h"
+#include "common/TextLines.h"
+#include "common/Texts.h"
+#include "database/MainDatabase.h"
+#include "ui/MainWindow.h"
+
+namespace tarvelin {
+
+void CustomDatabase::Reindex() {
+    firstByCrcText.clear();
+    for (int i = 0; i < count(); ++i) firstByCrcText.try_emplace(records[i].crcText, i);
+}
+
+CustomDbRecord ParseCustomRecordLine(std::string_view line) {
+    CustomDbRecord record;
+    const std::size_t end = line.size();
+    std::size_t pos = line.find('|');
+    record.crcText = std::string(line.substr(0, pos == std::string_view::npos ? end : pos));
+    if (pos == std::string_view::npos) return record;
+    const std::size_t nameStart = pos + 1;
+    pos = line.find('|', nameStart);
+    const std::size_t nameEnd = pos == std::string_view::npos ? end : pos;
+    record.name = FirstChars(line.substr(nameStart, nameEnd - nameStart), kCustomNameMax);
+    int32_t* numbers[] = {&record.flags, &record.follow, &record.excluded};
+    for (int32_t* number : numbers) {
+        if (pos == std::string_view::npos || pos >= end) break;
+        const std::size_t start = pos + 1;
+        pos = line.find_first_of("| ", start);
+        const std::size_t stop = pos == std::string_view::npos ? end : pos;
+        *number = ParseLeadingInt(line.substr(start, stop - start));
+    }
+    return record;
+}
+
+std::string CustomRecordName(std::string_view title) {
+    std::string name = FirstChars(title, kCustomNameMax);
+    for (char& c : name)
+        if (c == '|' || c == '\r' || c == '\n') c = ' ';
+    return name;
+}
+
+void LoadCustomDatabase(const std::string& path, CustomDatabase& database) {
+    database.records.clear();
+    database.firstByCrcText.clear();
+    TextLines file(path);
+    if (!file.IsOpen()) return;
+    std::string line;
+    bool headerSeen = false;
+    while (!headerSeen && file.NextLine(line)) headerSeen = line == "[db]";
+    if (!headerSeen) return;
+    while (database.count() < kMaxDatabaseRecords && file.NextLine(line)) {
+        database.records.push_back(ParseCustomRecordLine(line));
+        database.firstByCrcText.try_emplace(database.records.back().crcText, database.count() - 1);
+    }
+}
+
+std::string FormatCustomDatabase(const CustomDatabase& database) {
+    std::string out = "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n";
+    for (const auto& record : database.records) {
+        out += record.crcText;
+        out += '|';
+        out += CustomRecordName(record.name);
+        out += '|' + std::to_string(record.flags) + '|' + std::to_string(record.follow) + '|' +
+               std::to_string(record.excluded) + kLineEnd;
+    }
+    return out;
+}
+
+bool SaveCustomDatabase(const std::string& path, const CustomDatabase& database, MainWindow& window) {
+    if (ReplaceFileWith(path, FormatCustomDatabase(database))) return true;
+    window.ShowMessage("Unable To Save Custom INI", "Error!", kStyleOkExclamation);
+    return false;
+}
+
+bool StoreCustomRecord(CustomDatabase& database, const RomEntry& entry) {
+    const std::string key = CrcKeyText(entry.crc);
+    CustomDbRecord* record = nullptr;
+    if (const auto found = database.firstByCrcText.find(key); found != database.firstByCrcText.end()) {
+        record = &database.records[found->second];
+    } else {
+        if (database.count() >= kMaxDatabaseRecords) return false;
+        database.records.emplace_back();
+        database.firstByCrcText.emplace(key, database.count() - 1);
+        record = &database.records.back();
+    }
+    record->crcText = key;
+    record->excluded = static_cast<int32_t>(entry.current.excluded);
+    record->flags = static_cast<int32_t>(entry.current.flags);
+    record->follow = static_cast<int32_t>(entry.current.follow);
+    record->name = CustomRecordName(entry.current.title);
+    return true;
+}
+
+void DeleteCustomRecord(CustomDatabase& database, const RomEntry& entry) {
+    const auto found = database.firstByCrcText.find(CrcKeyText(entry.crc));
+    if (found == database.firstByCrcText.end()) return;
+    database.records.erase(database.records.begin() + found->second);
+    database.Reindex();
+}
+
+void ClearCustomDatabase(const std::string& path, CustomDatabase& database) {
+    database.records.clear();
+    database.firstByCrcText.clear();
+    std::remove(path.c_str());
+}
+
+const CustomDbRecord* FindCustomRecord(const CustomDatabase& database, uint32_t crc) {
+    const auto found = database.firstByCrcText.find(CrcKeyText(crc));
+    return found == database.firstByCrcText.end() ? nullptr : &database.records[found->second];
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,67 @@
+#include "database/MainDatabase.h"
+
+#include "catalogue/RomIdentity.h"
+#include "common/TextLines.h"
+#include "common/Texts.h"
+#include "settings/Settings.h"
+
+namespace tarvelin {
+
+MainDbRecord ParseMainRecordLine(std::string_view line) {
+    MainDbRecord record;
+    const std::size_t end = line.size();
+    std::size_t pos = line.find('|');
+    record.crcText = std::string(line.substr(0, pos == std::string_view::npos ? end : pos));
+    if (pos == std::string_view::npos) return record;
+
+    const std::size_t nameStart = pos + 1;
+    pos = line.find('|', nameStart);
+    const std::size_t nameEnd = pos == std::string_view::npos ? end : pos;
+    record.name = FirstChars(line.substr(nameStart, nameEnd - nameStart), kMainNameMax);
+    if (pos == std::string_view::npos) return record;  // no values, and no comment behind them
+
+    auto valueEnd = [&](std::size_t from) {
+        const auto stop = line.find_first_of("| (", from);
+        return stop == std::string_view::npos ? end : stop;
+    };
+    const std::size_t flagsStart = pos + 1;
+    std::size_t lastFieldEnd = valueEnd(flagsStart);
+    record.flags = ParseLeadingInt(line.substr(flagsStart, lastFieldEnd - flagsStart));
+    if (lastFieldEnd < end && line[lastFieldEnd] != '(') {
+        const std::size_t followStart = lastFieldEnd + 1;
+        lastFieldEnd = valueEnd(followStart);
+        record.follow = ParseLeadingInt(line.substr(followStart, lastFieldEnd - followStart));
+    }
+    const auto paren = line.find('(', lastFieldEnd);
+    if (paren != std::string_view::npos) record.comment = FirstChars(line.substr(paren + 1), kMainCommentMax);
+    return record;
+}
+
+void LoadMainDatabase(const std::string& path, MainDatabase& database, Settings& settings) {
+    database.records.clear();
+    database.firstByCrcText.clear();
+    TextLines file(path);
+    if (!file.IsOpen()) {
+        settings.usevars = 0;
+        settings.lookupname = 0;
+        database.loaded = 0;
+        return;
+    }
+    database.loaded = 1;
+    std::string line;
+    bool markerSeen = false;
+    while (!markerSeen && file.NextLine(line)) markerSeen = line == kMainDatabaseMarker;
+    if (!markerSeen) return;
+    // A whole line is one record, however long: its texts keep what fits their fields.
+    while (database.count() < kMaxDatabaseRecords && file.NextLine(line)) {
+        database.records.push_back(ParseMainRecordLine(line));
+        database.firstByCrcText.try_emplace(database.records.back().crcText, database.count() - 1);
+    }
+}
+
+const MainDbRecord* FindMainRecord(const MainDatabase& database, uint32_t crc) {
+    const auto found = database.firstByCrcText.find(CrcKeyText(crc));
+    return found == database.firstByCrcText.end() ? nullptr : &database.records[found->second];
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,47 @@
+// The main database: a read-only list of known ROMs keyed by CRC text, with their full names, emulator
+// flags, follow values and comments. The program never writes the ".mdb" file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tarvelin {
+
+struct Settings;
+
+inline constexpr int kMaxDatabaseRecords = 16384;
+inline constexpr std::size_t kMainNameMax = 494;
+inline constexpr std::size_t kMainCommentMax = 511;
+inline constexpr const char* kMainDatabaseMarker = "- Sprite following Variables";
+
+struct MainDbRecord {
+    std::string name;     // at most kMainNameMax characters
+    std::string crcText;  // as written in the file: only an exact "%08x" key text ever matches it
+    int32_t flags = 0;
+    int32_t follow = 0;
+    std::string comment;  // what follows the first "(" behind the values; at most kMainCommentMax
+};
+
+struct MainDatabase {
+    std::vector<MainDbRecord> records;  // file order; at most kMaxDatabaseRecords
+    int32_t loaded = 0;                 // 1 when the last load opened the file
+    // The first record of each CRC text, so that a look-up does not scan the table.
+    std::unordered_map<std::string, int32_t> firstByCrcText;
+
+    int count() const { return static_cast<int>(records.size()); }
+};
+
+// One record line (without its line end).
+MainDbRecord ParseMainRecordLine(std::string_view line);
+
+// Empties the database and loads it from path. A file that cannot be opened leaves it empty, sets
+// loaded to 0 and switches lookupname and usevars off. Lines past the record limit are not taken.
+void LoadMainDatabase(const std::string& path, MainDatabase& database, Settings& settings);
+
+// The first record in file order whose CRC text equals the ROM's key text, or nullptr.
+const MainDbRecord* FindMainRecord(const MainDatabase& database, uint32_t crc);
+
+}  // namespace tarvelin

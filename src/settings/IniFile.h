@@ -1,0 +1,33 @@
+// The INI file "tarvelw.ini": read at start-up and on a full reload, written after the options and at
+// closing, always as the same 45 CR LF lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "settings/Settings.h"
+
+namespace tarvelin {
+
+class MainWindow;
+
+inline constexpr const char* kDefaultMapperList =
+    "mappers=0|1|2|3|4|7|9|11|15|16|17|18|19|21|22|23|24|25|26|32|33|34|65|66|67|68|69|70|71|72|73|75|76|78|"
+    "79|80|86|87|92|93|94|97|99|105|151|152|180|228|232|";
+
+// Reads the file into settings and mappers; a missing file changes nothing but the mapper list, which
+// then is the default one, as it is when the file has no "mappers" line.
+void ReadSettings(const std::string& path, Settings& settings, MapperTable& mappers);
+
+// The file's bytes for these settings.
+std::string FormatSettings(const Settings& settings, const MapperTable& mappers);
+
+// Writes the file, replacing the old one only once the new one is complete. On failure: the message
+// "Unable To Save INI File", the old file untouched; returns false.
+bool WriteSettings(const std::string& path, const Settings& settings, const MapperTable& mappers,
+                   MainWindow& window);
+
+// Fills mappers from a line that begins with "mappers=".
+void ParseMapperList(std::string_view line, MapperTable& mappers);
+
+}  // namespace tarvelin

@@ -1,0 +1,22 @@
+#include "settings/Settings.h"
+
+#include "common/Paths.h"
+#include "common/Texts.h"
+
+namespace tarvelin {
+
+bool MapperTable::Supports(uint32_t mapper) const {
+    for (int32_t value : values)
+        if (static_cast<uint32_t>(value) == mapper) return true;
+    return false;
+}
+
+void SetStartupPaths(Settings& settings, const std::string& programDir) {
+    settings.rompath = FirstChars(programDir, kPathMax);
+    settings.romfile = FirstChars(programDir + "KestrixMenu.gba", kPathMax);
+    settings.kestrix = FirstChars(programDir + "kestrix.gba", kPathMax);
+    settings.varsfile = FirstChars(programDir + "tarvelw.mdb", kPathMax);
+    settings.splashfile = FirstChars(programDir + "splash.raw", kPathMax);
+}
+
+}  // namespace tarvelin
