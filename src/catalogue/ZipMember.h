@@ -1,0 +1,43 @@
+// Reads the first member of a zip archive into memory: the scan identifies a zipped ROM from it and
+// the writer copies it into the menu ROM. Damaged, truncated or encrypted archives are reported by the
+// result, never by a crash or an allocation of whatever size a damaged header claims.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvelin {
+
+// Twice what a GBA cartridge can address: no NES ROM comes near it, so a larger member is refused
+// before anything is allocated for it.
+inline constexpr uint64_t kMaxZipMemberSize = uint64_t{64} << 20;
+
+// The longest member name that is looked at; a longer one is judged by its first 255 bytes.
+inline constexpr std::size_t kZipMemberNameMax = 255;
+
+enum class ZipMemberStatus {
+    Read,          // the member was opened and read (see ZipMember::complete)
+    NotArchive,    // the file cannot be opened as a zip archive
+    NoMemberInfo,  // the archive has no readable first member
+    NotInes,       // the first member's name does not end in ".nes" (only when asked to check it)
+    TooLarge,      // the member is larger than kMaxZipMemberSize
+};
+
+struct ZipMember {
+    std::string name;            // the member's name, folder part included, at most kZipMemberNameMax bytes
+    uint64_t size = 0;           // the member's uncompressed size as the archive declares it
+    std::vector<uint8_t> bytes;  // size bytes rounded up to a multiple of 4; what was not read stays 0
+    uint64_t bytesRead = 0;      // how many bytes the member actually gave
+    bool complete = false;       // all size bytes were read and the member's CRC matched
+};
+
+// Reads the first member of the archive at path into member. With requireInesName, a first member
+// whose name does not end in ".nes" (any letter case) is not read.
+ZipMemberStatus ReadFirstZipMember(const std::string& path, bool requireInesName, ZipMember& member);
+
+// True when the part of name from its last '.' on is ".nes" in any letter case.
+bool HasInesExtension(const std::string& name);
+
+}  // namespace tarvelin
