@@ -13,6 +13,8 @@ void ClearCatalogue(RomCatalogue& catalogue) {
 }
 
 void SwapEntries(RomCatalogue& catalogue, int i, int j) {
+    const int n = catalogue.count();
+    if (i < 0 || j < 0 || i >= n || j >= n) return;
     std::swap(catalogue.entries[i], catalogue.entries[j]);
 }
 

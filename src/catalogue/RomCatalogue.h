@@ -43,6 +43,7 @@ struct RomCatalogue {
 };
 
 void ClearCatalogue(RomCatalogue& catalogue);
+// Exchanges two whole entries; an index outside the table changes nothing.
 void SwapEntries(RomCatalogue& catalogue, int i, int j);
 // Ascending by current title, folding A-Z; equal titles end up exactly where the exchange sort puts
 // them (b, B, a gives a, B, b), since the order of such entries is what users have always seen.

@@ -15,6 +15,14 @@ namespace tarvelin {
 
 namespace {
 
+// The file that path names, following symbolic links, so that replacing it keeps the link.
+std::string Destination(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
+    const auto resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? path : resolved.string();
+}
+
 bool IsSpecialFile(const std::string& path) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
@@ -32,18 +40,19 @@ bool ReplacingFile::Open() {
     if (file_) return true;
     failed_ = false;
     length_ = 0;
-    if (IsSpecialFile(target_)) {
+    destination_ = Destination(target_);
+    if (IsSpecialFile(destination_)) {
         temp_.clear();
-        file_ = std::fopen(target_.c_str(), "wb");
+        file_ = std::fopen(destination_.c_str(), "wb");
         return file_ != nullptr;
     }
 #ifndef _WIN32
     // The new file takes the old one's permissions, or the usual ones for a new file.
-    std::string pattern = target_ + ".XXXXXX";
+    std::string pattern = destination_ + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
     struct stat old {};
-    if (::stat(target_.c_str(), &old) == 0) {
+    if (::stat(destination_.c_str(), &old) == 0) {
         ::fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
@@ -58,7 +67,7 @@ bool ReplacingFile::Open() {
     }
     temp_ = pattern;
 #else
-    temp_ = target_ + ".new";
+    temp_ = destination_ + ".new";
     file_ = std::fopen(temp_.c_str(), "wb");
     if (!file_) return false;
 #endif
@@ -88,7 +97,7 @@ bool ReplacingFile::Commit() {
     if (temp_.empty()) return ok;
     if (ok) {
         std::error_code error;
-        std::filesystem::rename(temp_, target_, error);
+        std::filesystem::rename(temp_, destination_, error);
         ok = !error;
     }
     if (!ok) std::remove(temp_.c_str());

@@ -1,6 +1,7 @@
 // Writes a file so that a reader never finds it half-written: the bytes go to a new file beside the
 // target, which replaces the target only once it is complete. A target that is not a regular file
-// (a device, a pipe) is written directly and never replaced.
+// (a device, a pipe) is written directly and never replaced; a symbolic link keeps pointing at the
+// file it names, which is the one replaced.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +34,7 @@ public:
 
 private:
     std::string target_;
+    std::string destination_;  // target_, or the file that it links to
     std::string temp_;  // empty when writing the target directly
     std::FILE* file_ = nullptr;
     std::size_t length_ = 0;

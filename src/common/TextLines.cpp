@@ -1,15 +1,20 @@
 #include "common/TextLines.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace tarvelin {
 
 TextLines::TextLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    text_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    open_ = !in.bad();
+    // C stdio rather than a stream: a stream reading a directory throws from inside the library, while
+    // fread simply fails, and a file that cannot be read counts as missing.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return;
+    char buffer[1 << 14];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text_.append(buffer, got);
+    open_ = !std::ferror(file);
+    std::fclose(file);
+    if (!open_) text_.clear();
 }
 
 bool TextLines::NextPiece(std::string& piece, std::size_t maxChars) {

@@ -12,10 +12,7 @@
 
 namespace tarvelin {
 
-void CustomDatabase::Reindex() {
-    firstByCrcText.clear();
-    for (int i = 0; i < count(); ++i) firstByCrcText.try_emplace(records[i].crcText, i);
-}
+void CustomDatabase::Reindex() { IndexByCrcText(records, firstByCrcText, indexedCount); }
 
 CustomDbRecord ParseCustomRecordLine(std::string_view line) {
     CustomDbRecord record;
@@ -47,17 +44,16 @@ std::string CustomRecordName(std::string_view title) {
 
 void LoadCustomDatabase(const std::string& path, CustomDatabase& database) {
     database.records.clear();
-    database.firstByCrcText.clear();
+    database.Reindex();
     TextLines file(path);
     if (!file.IsOpen()) return;
     std::string line;
     bool headerSeen = false;
     while (!headerSeen && file.NextLine(line)) headerSeen = line == "[db]";
     if (!headerSeen) return;
-    while (database.count() < kMaxDatabaseRecords && file.NextLine(line)) {
+    while (database.count() < kMaxDatabaseRecords && file.NextLine(line))
         database.records.push_back(ParseCustomRecordLine(line));
-        database.firstByCrcText.try_emplace(database.records.back().crcText, database.count() - 1);
-    }
+    database.Reindex();
 }
 
 std::string FormatCustomDatabase(const CustomDatabase& database) {
@@ -78,15 +74,25 @@ bool SaveCustomDatabase(const std::string& path, const CustomDatabase& database,
     return false;
 }
 
+namespace {
+
+CustomDbRecord* FindRecord(CustomDatabase& database, const std::string& key) {
+    return FirstRecordWithCrcText(database.records, database.firstByCrcText, database.indexedCount, key);
+}
+
+}  // namespace
+
 bool StoreCustomRecord(CustomDatabase& database, const RomEntry& entry) {
     const std::string key = CrcKeyText(entry.crc);
-    CustomDbRecord* record = nullptr;
-    if (const auto found = database.firstByCrcText.find(key); found != database.firstByCrcText.end()) {
-        record = &database.records[found->second];
-    } else {
+    CustomDbRecord* record = FindRecord(database, key);
+    if (!record) {
         if (database.count() >= kMaxDatabaseRecords) return false;
+        const bool indexCurrent = database.indexedCount == database.records.size();
         database.records.emplace_back();
-        database.firstByCrcText.emplace(key, database.count() - 1);
+        if (indexCurrent) {
+            database.firstByCrcText.emplace(key, database.count() - 1);
+            database.indexedCount = database.records.size();
+        }
         record = &database.records.back();
     }
     record->crcText = key;
@@ -98,21 +104,20 @@ bool StoreCustomRecord(CustomDatabase& database, const RomEntry& entry) {
 }
 
 void DeleteCustomRecord(CustomDatabase& database, const RomEntry& entry) {
-    const auto found = database.firstByCrcText.find(CrcKeyText(entry.crc));
-    if (found == database.firstByCrcText.end()) return;
-    database.records.erase(database.records.begin() + found->second);
+    const CustomDbRecord* record = FindRecord(database, CrcKeyText(entry.crc));
+    if (!record) return;
+    database.records.erase(database.records.begin() + (record - database.records.data()));
     database.Reindex();
 }
 
 void ClearCustomDatabase(const std::string& path, CustomDatabase& database) {
     database.records.clear();
-    database.firstByCrcText.clear();
+    database.Reindex();
     std::remove(path.c_str());
 }
 
 const CustomDbRecord* FindCustomRecord(const CustomDatabase& database, uint32_t crc) {
-    const auto found = database.firstByCrcText.find(CrcKeyText(crc));
-    return found == database.firstByCrcText.end() ? nullptr : &database.records[found->second];
+    return FirstRecordWithCrcText(database.records, database.firstByCrcText, database.indexedCount, CrcKeyText(crc));
 }
 
 }  // namespace tarvelin

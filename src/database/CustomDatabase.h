@@ -25,7 +25,10 @@ struct CustomDbRecord {
 
 struct CustomDatabase {
     std::vector<CustomDbRecord> records;  // in load and add order; at most kMaxDatabaseRecords
+    // The first record of each CRC text; a table changed by hand calls Reindex, until then look-ups
+    // scan it.
     std::unordered_map<std::string, int32_t> firstByCrcText;
+    std::size_t indexedCount = 0;  // the record count that firstByCrcText was built for
 
     int count() const { return static_cast<int>(records.size()); }
     void Reindex();

@@ -7,6 +7,8 @@
 
 namespace tarvelin {
 
+void MainDatabase::Reindex() { IndexByCrcText(records, firstByCrcText, indexedCount); }
+
 MainDbRecord ParseMainRecordLine(std::string_view line) {
     MainDbRecord record;
     const std::size_t end = line.size();
@@ -39,7 +41,7 @@ MainDbRecord ParseMainRecordLine(std::string_view line) {
 
 void LoadMainDatabase(const std::string& path, MainDatabase& database, Settings& settings) {
     database.records.clear();
-    database.firstByCrcText.clear();
+    database.Reindex();
     TextLines file(path);
     if (!file.IsOpen()) {
         settings.usevars = 0;
@@ -53,15 +55,13 @@ void LoadMainDatabase(const std::string& path, MainDatabase& database, Settings&
     while (!markerSeen && file.NextLine(line)) markerSeen = line == kMainDatabaseMarker;
     if (!markerSeen) return;
     // A whole line is one record, however long: its texts keep what fits their fields.
-    while (database.count() < kMaxDatabaseRecords && file.NextLine(line)) {
+    while (database.count() < kMaxDatabaseRecords && file.NextLine(line))
         database.records.push_back(ParseMainRecordLine(line));
-        database.firstByCrcText.try_emplace(database.records.back().crcText, database.count() - 1);
-    }
+    database.Reindex();
 }
 
 const MainDbRecord* FindMainRecord(const MainDatabase& database, uint32_t crc) {
-    const auto found = database.firstByCrcText.find(CrcKeyText(crc));
-    return found == database.firstByCrcText.end() ? nullptr : &database.records[found->second];
+    return FirstRecordWithCrcText(database.records, database.firstByCrcText, database.indexedCount, CrcKeyText(crc));
 }
 
 }  // namespace tarvelin

@@ -28,11 +28,40 @@ struct MainDbRecord {
 struct MainDatabase {
     std::vector<MainDbRecord> records;  // file order; at most kMaxDatabaseRecords
     int32_t loaded = 0;                 // 1 when the last load opened the file
-    // The first record of each CRC text, so that a look-up does not scan the table.
+    // The first record of each CRC text, so that a look-up does not scan the table. A table filled
+    // by hand calls Reindex; until then look-ups scan it.
     std::unordered_map<std::string, int32_t> firstByCrcText;
+    std::size_t indexedCount = 0;  // the record count that firstByCrcText was built for
 
     int count() const { return static_cast<int>(records.size()); }
+    void Reindex();
 };
+
+// The look-up shared by both databases: the first record whose crcText equals key. The index answers
+// when it was built for the table as it stands; a table changed since is scanned in order.
+template <typename Records>
+auto FirstRecordWithCrcText(Records& records, const std::unordered_map<std::string, int32_t>& firstByCrcText,
+                            std::size_t indexedCount, const std::string& key) -> decltype(records.data()) {
+    if (indexedCount == records.size()) {
+        const auto found = firstByCrcText.find(key);
+        if (found == firstByCrcText.end()) return nullptr;
+        const auto at = static_cast<std::size_t>(found->second);
+        if (at < records.size() && records[at].crcText == key) return &records[at];
+    }
+    for (auto& record : records)
+        if (record.crcText == key) return &record;
+    return nullptr;
+}
+
+// Builds firstByCrcText for records: the first record of each CRC text.
+template <typename Record>
+void IndexByCrcText(const std::vector<Record>& records, std::unordered_map<std::string, int32_t>& firstByCrcText,
+                    std::size_t& indexedCount) {
+    firstByCrcText.clear();
+    for (std::size_t i = 0; i < records.size(); ++i)
+        firstByCrcText.try_emplace(records[i].crcText, static_cast<int32_t>(i));
+    indexedCount = records.size();
+}
 
 // One record line (without its line end).
 MainDbRecord ParseMainRecordLine(std::string_view line);

@@ -35,9 +35,11 @@ std::string BuildInfoLine(const RomEntry& entry, const Settings& settings) {
 }
 
 int64_t PaddedLength(int64_t length) {
+    // Stops at 2^62: no output comes near it, and the doubling must not overflow.
+    constexpr int64_t kLargest = int64_t{1} << 62;
     int64_t padded = 1;
     if (length >= 1)
-        while (padded <= length) padded *= 2;
+        while (padded <= length && padded < kLargest) padded *= 2;
     return padded;
 }
 
@@ -92,14 +94,17 @@ void RefreshRomList(const AppState& state, MainWindow& window) {
 }
 
 void MeasureEmulatorImage(AppState& state) {
+    // Only a regular file has a length: a directory opens for reading here, and seeking to its end
+    // gives a nonsense position.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(state.settings.kestrix, error)) return;
     std::FILE* file = std::fopen(state.settings.kestrix.c_str(), "rb");
     if (!file) return;
-    std::error_code error;
     const auto length = std::filesystem::file_size(state.settings.kestrix, error);
     if (!error) {
         state.emulatorImageSize = static_cast<int64_t>(length);
     } else if (std::fseek(file, 0, SEEK_END) == 0) {
-        state.emulatorImageSize = std::ftell(file);
+        if (const long position = std::ftell(file); position >= 0) state.emulatorImageSize = position;
     }
     std::fclose(file);
 }
