@@ -1,0 +1,113 @@
+// Fixtures for the tests of the scan and the writer: a temporary folder, iNES images, plain files and
+// zip archives (written with minizip, stored or deflated, optionally damaged on purpose).
+#pragma once
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarvelin::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh directory under the system's temporary directory, removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarvelin-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // The directory as the settings hold one: with its trailing separator.
+    std::string Dir() const { return path_.string() + "/"; }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// An iNES image of length bytes: the magic "NES" 0x1A, header bytes 6 and 7 as given, then bytes
+// that follow from seed, so that images of different seeds differ after the header.
+inline Bytes InesImage(std::size_t length, uint8_t seed = 1, uint8_t byte6 = 0, uint8_t byte7 = 0) {
+    Bytes image(length);
+    for (std::size_t i = 0; i < length; ++i) image[i] = static_cast<uint8_t>((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
+    const uint8_t header[8] = {'N', 'E', 'S', 0x1A, 2, 1, byte6, byte7};
+    for (std::size_t i = 0; i < 8 && i < length; ++i) image[i] = header[i];
+    for (std::size_t i = 8; i < 16 && i < length; ++i) image[i] = 0;
+    return image;
+}
+
+inline Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+inline void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+inline Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline uint32_t ZlibCrc(const Bytes& bytes, std::size_t from = 0) {
+    if (bytes.size() <= from) return 0;
+    return static_cast<uint32_t>(::crc32(0, bytes.data() + from, static_cast<uInt>(bytes.size() - from)));
+}
+
+struct ZipMemberSpec {
+    std::string name;
+    Bytes data;
+    bool deflate = true;
+    const char* password = nullptr;  // encrypts the member
+    // When either is set the member is stored as it stands and its headers declare these values.
+    std::optional<uint32_t> declaredSize = std::nullopt;
+    std::optional<uint32_t> declaredCrc = std::nullopt;
+};
+
+inline void WriteZip(const std::string& path, const std::vector<ZipMemberSpec>& members) {
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) throw std::runtime_error("zipOpen failed");
+    for (const auto& member : members) {
+        const bool raw = member.declaredSize || member.declaredCrc;
+        const int method = raw || !member.deflate ? 0 : Z_DEFLATED;
+        const uLong crc = ::crc32(0, member.data.data(), static_cast<uInt>(member.data.size()));
+        zip_fileinfo info{};
+        if (zipOpenNewFileInZip3(zip, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
+                                 Z_DEFAULT_COMPRESSION, raw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                 member.password, crc) != ZIP_OK)
+            throw std::runtime_error("zipOpenNewFileInZip3 failed");
+        if (!member.data.empty() &&
+            zipWriteInFileInZip(zip, member.data.data(), static_cast<unsigned>(member.data.size())) != ZIP_OK)
+            throw std::runtime_error("zipWriteInFileInZip failed");
+        const int closed = raw ? zipCloseFileInZipRaw(zip, member.declaredSize.value_or(member.data.size()),
+                                                      member.declaredCrc.value_or(crc))
+                               : zipCloseFileInZip(zip);
+        if (closed != ZIP_OK) throw std::runtime_error("zipCloseFileInZip failed");
+    }
+    if (zipClose(zip, nullptr) != ZIP_OK) throw std::runtime_error("zipClose failed");
+}
+
+// A zip archive whose one member is the image under memberName.
+inline void WriteZippedRom(const std::string& path, const std::string& memberName, const Bytes& image) {
+    WriteZip(path, {{memberName, image}});
+}
+
+}  // namespace tarvelin::testing

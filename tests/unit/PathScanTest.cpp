@@ -1,0 +1,250 @@
+// The ROM path scan: which files are taken, how their names are cut, what a plain and a zipped ROM
+// yield, damaged archives, and the window calls of a run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "catalogue/PathScan.h"
+#include "support/RecordingWindow.h"
+#include "support/RomFixtures.h"
+#include "ui/AppState.h"
+
+namespace tarvelin {
+namespace {
+
+using testing::Bytes;
+using testing::InesImage;
+using testing::RecordingWindow;
+using testing::TempDir;
+using testing::WriteBytes;
+using testing::WriteZip;
+using testing::ZlibCrc;
+
+struct ScanFixture {
+    TempDir dir;
+    AppState state = AppState::ForProgramDir(dir.Dir());
+    RecordingWindow window;
+
+    ScanFixture() {
+        std::filesystem::create_directory(dir.Path() / "roms");
+        state.settings.rompath = dir.Dir() + "roms/";
+        state.mappers.values = {0};
+        state.settings.cleanlist = 0;
+    }
+    std::string Rom(const std::string& name) const { return state.settings.rompath + name; }
+    std::map<std::string, RomEntry> ScanByFileName() {
+        EXPECT_TRUE(LoadPathWorker(state, window));
+        std::map<std::string, RomEntry> byName;
+        for (const auto& entry : state.catalogue.entries) byName[entry.fileName] = entry;
+        return byName;
+    }
+};
+
+uint32_t RoundUp4(std::size_t length) { return static_cast<uint32_t>((length + 3) & ~std::size_t{3}); }
+
+TEST(PathScan, TakesNesFilesAndZipsWhoseFirstMemberIsNesAndCutsTheirNames) {
+    ScanFixture f;
+    const Bytes image = InesImage(1024, 1);
+    for (const char* name : {"GAME.NES", "Game (U).NES", "Other (U).nes", "a.nes.b.nes", "game.nes.bak", "game", "nes"})
+        WriteBytes(f.Rom(name), image);
+    testing::WriteZippedRom(f.Rom("game.Zip"), "game.nes", image);
+    testing::WriteZippedRom(f.Rom("pack.zip"), "roms/Pack.NES", image);
+    testing::WriteZippedRom(f.Rom("z.nes.zip"), "x.nes", image);
+    WriteZip(f.Rom("readme-first.zip"), {{"readme.txt", testing::TextBytes("hello")}, {"game.nes", image}});
+    WriteBytes(f.Rom("notazip.zip"), testing::TextBytes("not an archive"));
+    std::filesystem::create_directory(f.Rom("x.nes"));
+    std::filesystem::create_symlink("GAME.NES", f.Rom("link.nes"));
+    std::filesystem::create_symlink("missing.nes", f.Rom("dead.nes"));
+
+    struct Case {
+        const char* fileName;
+        const char* fullName;
+    };
+    const Case cases[] = {
+        {"GAME.NES", "GAME.NES"},          // only the lower-case ".nes" is cut
+        {"Game (U).NES", "Game (U).NES"},
+        {"Other (U).nes", "Other (U)"},
+        {"a.nes.b.nes", "a"},              // cut at the first ".nes"
+        {"game.Zip", "game.Zip"},
+        {"pack.zip", "pack"},              // a folder in the member's name does not matter
+        {"z.nes.zip", "z"},
+        {"link.nes", "link"},              // a link to a file is followed
+    };
+    const auto byName = f.ScanByFileName();
+    ASSERT_EQ(byName.size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        ASSERT_EQ(byName.count(c.fileName), 1u);
+        const RomEntry& entry = byName.at(c.fileName);
+        EXPECT_EQ(entry.fullName, c.fullName);
+        EXPECT_EQ(entry.current.title, c.fullName);
+        EXPECT_EQ(entry.crc, ZlibCrc(image, 16));
+    }
+    // Ten names were collected (readme-first.zip and notazip.zip give no entry but still count).
+    std::vector<std::string> progress;
+    for (int percent = 10; percent <= 100; percent += 10) progress.push_back("SetProgress " + std::to_string(percent));
+    EXPECT_EQ(f.window.CallsStartingWith("SetProgress"), progress);
+}
+
+TEST(PathScan, PlainAndZippedCopiesHaveOneIdentityAndSizesRoundedUpToFour) {
+    struct Case {
+        std::size_t length;
+    };
+    for (const Case c : {Case{8}, Case{16}, Case{17}, Case{40976}, Case{40977}, Case{131088}}) {
+        SCOPED_TRACE(c.length);
+        ScanFixture f;
+        const Bytes image = InesImage(c.length, 3, 0x40, 0x10);
+        WriteBytes(f.Rom("plain.nes"), image);
+        testing::WriteZippedRom(f.Rom("zipped.zip"), "zipped.nes", image);
+        Bytes padded = image;
+        padded.resize(RoundUp4(image.size()), 0);
+
+        const auto byName = f.ScanByFileName();
+        ASSERT_EQ(byName.size(), 2u);
+        const RomEntry& plain = byName.at("plain.nes");
+        const RomEntry& zipped = byName.at("zipped.zip");
+        EXPECT_EQ(plain.defaults.size, RoundUp4(c.length));
+        EXPECT_EQ(zipped.defaults.size, RoundUp4(c.length));
+        EXPECT_EQ(plain.crc, ZlibCrc(image, 16));
+        // The zipped image is padded with zeros to a multiple of 4 and the CRC covers the padding.
+        EXPECT_EQ(zipped.crc, ZlibCrc(padded, 16));
+        if (c.length % 4 == 0) {
+            EXPECT_EQ(plain.crc, zipped.crc);
+        }
+        // A header shorter than 8 bytes gives its missing bytes as 0.
+        const uint32_t mapper = c.length >= 8 ? 20 : 0;
+        EXPECT_EQ(plain.current.mapper, mapper);
+        EXPECT_EQ(zipped.current.mapper, mapper);
+    }
+}
+
+TEST(PathScan, DamagedOrOversizedArchivesNeverCrashTheScan) {
+    const Bytes image = InesImage(4000, 5);
+    Bytes valid;
+    {
+        TempDir scratch;
+        testing::WriteZippedRom(scratch.File("v.zip"), "v.nes", image);
+        valid = testing::ReadBytes(scratch.File("v.zip"));
+    }
+    Bytes padded = image;
+    padded.resize(8000, 0);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> write;
+        bool entry;
+        uint32_t size;
+        uint32_t crc;
+    };
+    const Case cases[] = {
+        {"a member declared over 64 MiB gives no entry",
+         [&](const std::string& p) { WriteZip(p, {{.name = "big.nes", .data = image, .declaredSize = (64u << 20) + 1}}); },
+         false, 0, 0},
+        {"a member of exactly 64 MiB is taken",
+         [&](const std::string& p) { WriteZip(p, {{.name = "big.nes", .data = Bytes(64u << 20, 0)}}); }, true,
+         64u << 20, ZlibCrc(Bytes((64u << 20) - 16, 0))},
+        {"not a zip", [](const std::string& p) { WriteBytes(p, testing::TextBytes("PK but not really")); }, false, 0, 0},
+        {"truncated", [&](const std::string& p) { WriteBytes(p, Bytes(valid.begin(), valid.begin() + valid.size() / 2)); },
+         false, 0, 0},
+        {"no members", [](const std::string& p) { WriteZip(p, {}); }, false, 0, 0},
+        {"a bad member CRC still gives the member's bytes",
+         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredCrc = 0x12345678}}); }, true,
+         4000, ZlibCrc(image, 16)},
+        {"a member shorter than declared gives its bytes, the rest zero",
+         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredSize = 8000}}); }, true, 8000,
+         ZlibCrc(padded, 16)},
+        {"an encrypted member gives an entry of its declared size",
+         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .password = "secret"}}); }, true, 4000,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanFixture f;
+        c.write(f.Rom("damaged.zip"));
+        const auto byName = f.ScanByFileName();
+        ASSERT_EQ(byName.size(), c.entry ? 1u : 0u);
+        EXPECT_EQ(f.window.CallsStartingWith("SetProgress"), std::vector<std::string>{"SetProgress 100"});
+        if (!c.entry) continue;
+        EXPECT_EQ(byName.begin()->second.current.size, c.size);
+        if (c.crc) {
+            EXPECT_EQ(byName.begin()->second.crc, c.crc);
+        }
+    }
+}
+
+// The calls with the totals text, which other tests check, left out.
+std::vector<std::string> CallsWithoutTotals(const RecordingWindow& window) {
+    std::vector<std::string> calls;
+    for (const auto& call : window.calls) calls.push_back(call.rfind("ShowOutputInfo", 0) == 0 ? "ShowOutputInfo" : call);
+    return calls;
+}
+
+TEST(PathScan, RunCallsTheWindowInOrderAndSelectsTheFirstTitle) {
+    ScanFixture f;
+    WriteBytes(f.Rom("beta.nes"), InesImage(64, 1));
+    WriteBytes(f.Rom("Alpha.nes"), InesImage(64, 2));
+    ASSERT_TRUE(LoadPathWorker(f.state, f.window));
+    const std::string rompath = f.state.settings.rompath;
+    const std::vector<std::string> expected = {
+        "ShowRomPath " + rompath, "SetStatusTitle Tarvelin v1.2a - Loading Path", "DisableControls", "ClearRomList",
+        "SetProgress 50", "SetProgress 100", "ClearRomList", "ShowOutputInfo", "SelectRomListLine 0",
+        "SelectRomListLine 0", "SetNameBox Alpha", "ShowRomInfo", "NotifyJobFinished",
+    };
+    EXPECT_EQ(CallsWithoutTotals(f.window), expected);
+    EXPECT_EQ(f.window.lines, (std::vector<std::string>{"Alpha.nes", "beta.nes"}));
+    EXPECT_EQ(f.state.catalogue.selected, 0);
+}
+
+TEST(PathScan, EmptyFolderLeavesNoSelectionAndTheProgressWhereItWas) {
+    ScanFixture f;
+    WriteBytes(f.Rom("notes.txt"), testing::TextBytes("no roms here"));
+    f.window.progress = 37;
+    ASSERT_TRUE(LoadPathWorker(f.state, f.window));
+    const std::vector<std::string> expected = {
+        "ShowRomPath " + f.state.settings.rompath, "SetStatusTitle Tarvelin v1.2a - Loading Path", "DisableControls",
+        "ClearRomList", "ClearRomList", "ShowOutputInfo", "SelectRomListLine 0", "SelectRomListLine 0", "SetNameBox ",
+        "ShowRomInfo", "NotifyJobFinished",
+    };
+    EXPECT_EQ(CallsWithoutTotals(f.window), expected);
+    EXPECT_EQ(f.state.catalogue.count(), 0);
+    EXPECT_EQ(f.state.catalogue.selected, -1);
+    EXPECT_EQ(f.window.progress, 37);
+    EXPECT_EQ(f.window.nameBox, "");
+}
+
+TEST(PathScan, UnreadableFolderIsReportedAndEmptiesTheCatalogue) {
+    ScanFixture f;
+    WriteBytes(f.Rom("a.nes"), InesImage(64));
+    ASSERT_TRUE(LoadPathWorker(f.state, f.window));
+    ASSERT_EQ(f.state.catalogue.count(), 1);
+
+    RecordingWindow window;
+    f.state.settings.rompath = f.dir.Dir() + "missing/";
+    EXPECT_FALSE(LoadPathWorker(f.state, window));
+    const std::vector<std::string> expected = {
+        "ShowRomPath " + f.state.settings.rompath, "SetStatusTitle Tarvelin v1.2a - Loading Path", "DisableControls",
+        "ClearRomList", "ShowMessage Error! Unable To Read\nFiles In Path", "NotifyJobFinished",
+    };
+    EXPECT_EQ(window.calls, expected);
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].style, kStyleOkExclamation);
+    EXPECT_EQ(f.state.catalogue.count(), 0);
+    EXPECT_EQ(f.state.catalogue.selected, -1);
+}
+
+TEST(PathScan, PathsBeyondThePathLimitAreNotTaken) {
+    ScanFixture f;
+    std::string deep = f.state.settings.rompath;
+    while (deep.size() < 240) deep += "d123456789/";
+    std::filesystem::create_directories(deep);
+    f.state.settings.rompath = deep;
+    const std::string fits(259 - deep.size() - 4, 'a');
+    WriteBytes(deep + fits + ".nes", InesImage(64));
+    WriteBytes(deep + fits + "b.nes", InesImage(64));
+    const auto byName = f.ScanByFileName();
+    ASSERT_EQ(byName.size(), 1u);
+    EXPECT_EQ(byName.begin()->first, fits + ".nes");
+}
+
+}  // namespace
+}  // namespace tarvelin
