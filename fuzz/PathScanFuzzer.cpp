@@ -1,0 +1,113 @@
+// Fuzzes the ROM path scan on a folder that holds one file made from the input, then builds a menu
+// ROM from what the scan found. The first input byte chooses the file: the rest of the input as a
+// plain ".nes" file, as the first member of a well-formed zip archive (stored or deflated), or as
+// the bytes of a ".zip" file itself. The identity the scan gives must be that of the bytes, and the
+// menu ROM must hold exactly the emulator image and, for an iNES image, its header and data.
+#include <zip.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "catalogue/PathScan.h"
+#include "catalogue/RomIdentity.h"
+#include "menurom/MenuRomWriter.h"
+#include "settings/IniFile.h"
+#include "support/RecordingWindow.h"
+#include "ui/AppState.h"
+
+using namespace tarvelin;
+
+namespace {
+
+enum class Shape { Plain, StoredMember, DeflatedMember, RawArchive };
+
+bool WriteZip(const std::string& path, std::span<const uint8_t> data, bool deflate) {
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) return false;
+    zip_fileinfo info{};
+    bool ok = zipOpenNewFileInZip(zip, "game.nes", &info, nullptr, 0, nullptr, 0, nullptr, deflate ? Z_DEFLATED : 0,
+                                  Z_DEFAULT_COMPRESSION) == ZIP_OK;
+    if (ok && !data.empty()) ok = zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK;
+    if (ok) ok = zipCloseFileInZip(zip) == ZIP_OK;
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The bytes the writer's copy rule puts out for data.
+std::vector<uint8_t> Copied(std::span<const uint8_t> data) {
+    if (data.size() <= 3) return {};
+    std::vector<uint8_t> out(data.begin(), data.end());
+    if (data.size() > 4096) out.resize((data.size() + 3) & ~std::size_t{3}, 0);
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
+    if (size == 0) return 0;
+    const Shape shape = static_cast<Shape>(input[0] % 4);
+    const std::span<const uint8_t> data(input + 1, size - 1);
+
+    const std::string root = fuzz::ScratchDir();
+    const std::string romDir = root + "roms/";
+    std::error_code error;
+    std::filesystem::remove_all(romDir, error);
+    std::filesystem::create_directory(romDir, error);
+    const std::string name = shape == Shape::Plain ? "game.nes" : "game.zip";
+    if (shape == Shape::StoredMember || shape == Shape::DeflatedMember) {
+        fuzz::Require(WriteZip(romDir + name, data, shape == Shape::DeflatedMember), "the zip archive is written");
+    } else {
+        fuzz::WriteFile(romDir + name, data.data(), data.size());
+    }
+
+    AppState state = AppState::ForProgramDir(root);
+    state.settings.rompath = romDir;
+    ParseMapperList("mappers=0|1|2|3|4|", state.mappers);
+    testing::RecordingWindow window;
+    fuzz::Require(LoadPathWorker(state, window), "the folder is listed");
+    fuzz::Require(state.catalogue.count() <= 1, "one file gives at most one entry");
+    fuzz::Require(window.CallsStartingWith("NotifyJobFinished").size() == 1, "the scan signals its end once");
+
+    // The image the entry stands for: the file, or the member padded with zeros to a multiple of 4.
+    std::vector<uint8_t> image(data.begin(), data.end());
+    if (shape != Shape::Plain) image.resize((image.size() + 3) & ~std::size_t{3}, 0);
+    if (shape != Shape::RawArchive) {
+        fuzz::Require(state.catalogue.count() == 1, "a readable ROM gives its entry");
+        const RomEntry& entry = state.catalogue.entries[0];
+        fuzz::Require(entry.crc == RomImageCrc(image), "the CRC of the image after its header");
+        fuzz::Require(entry.defaults.mapper == InesMapperOf(image), "the mapper of the image's header");
+        fuzz::Require(entry.defaults.size == ((data.size() + 3) & ~std::size_t{3}), "the size rounded up");
+    }
+
+    // The writer, on what the scan found.
+    const std::vector<uint8_t> emulator = {'K', 'T', 'R', 'X', 1, 2, 3, 4};
+    fuzz::WriteFile(state.settings.kestrix, emulator.data(), emulator.size());
+    std::filesystem::remove(state.settings.romfile, error);
+    testing::RecordingWindow buildWindow;
+    fuzz::Require(BuildRomWorker(state, buildWindow), "the menu ROM is built");
+    const std::vector<uint8_t> output = ReadAll(state.settings.romfile);
+    std::vector<uint8_t> expected = emulator;
+    if (shape != Shape::RawArchive && HasInesMagic(data)) {
+        const auto header = MenuRomHeader(state.catalogue.entries[0], 1, state.settings);
+        expected.insert(expected.end(), header.begin(), header.end());
+        const std::vector<uint8_t> copied = Copied(data);
+        expected.insert(expected.end(), copied.begin(), copied.end());
+    }
+    if (shape == Shape::RawArchive) {
+        fuzz::Require(output.size() >= emulator.size() && std::equal(emulator.begin(), emulator.end(), output.begin()),
+                      "the menu ROM starts with the emulator image");
+    } else {
+        fuzz::Require(output == expected, "the menu ROM holds the emulator image and the ROM");
+    }
+    return 0;
+}
