@@ -1,0 +1,178 @@
+// The catalogue: the title sort's exact order, moves at both ends, whole-entry swaps.
+#include "catalogue/RomCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace tarvelin {
+namespace {
+
+RomEntry Entry(const std::string& id, const std::string& title) {
+    RomEntry entry;
+    entry.fileName = id;
+    entry.fullName = id + " full";
+    entry.crc = static_cast<uint32_t>(std::hash<std::string>{}(id));
+    entry.defaults.title = "d " + id;
+    entry.committed.title = "c " + id;
+    entry.current.title = title;
+    entry.current.size = static_cast<uint32_t>(id.size());
+    return entry;
+}
+
+RomCatalogue Catalogue(const std::vector<std::string>& titles) {
+    RomCatalogue catalogue;
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        catalogue.entries.push_back(Entry("id" + std::to_string(i), titles[i]));
+    return catalogue;
+}
+
+std::vector<std::string> Ids(const RomCatalogue& catalogue) {
+    std::vector<std::string> ids;
+    for (const auto& entry : catalogue.entries) ids.push_back(entry.fileName);
+    return ids;
+}
+
+// The order as the plain exchange sort on whole entries gives it, written out independently.
+int CompareFolded(const std::string& a, const std::string& b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        auto fold = [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u >= 'A' && u <= 'Z' ? u + 32 : u;
+        };
+        if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+void ReferenceExchangeSort(std::vector<RomEntry>& entries) {
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i)
+        for (std::size_t j = i + 1; j < entries.size(); ++j)
+            if (CompareFolded(entries[i].current.title, entries[j].current.title) > 0) {
+                RomEntry temporary = entries[i];
+                entries[i] = entries[j];
+                entries[j] = temporary;
+            }
+}
+
+TEST(Catalogue, EqualTitlesFollowTheExchangeOrder) {
+    struct Case {
+        std::vector<std::string> titles;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {{"b", "B", "a"}, {"id2", "id1", "id0"}},  // a, B, b
+        {{"Zelda", "zelda", "ZELDA"}, {"id0", "id1", "id2"}},
+        {{"ab", "a", ""}, {"id2", "id1", "id0"}},  // a prefix sorts first
+        {{"\xe9t\xe9", "zoo", "[b]"}, {"id2", "id1", "id0"}},  // bytes above 0x7f after the letters
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        RomCatalogue catalogue = Catalogue(c.titles);
+        SortByTitle(catalogue);
+        EXPECT_EQ(Ids(catalogue), c.ids) << ::testing::PrintToString(c.titles);
+    }
+}
+
+TEST(Catalogue, SortMatchesTheReferenceExchangeSort) {
+    std::mt19937 random(20240601);
+    const std::string alphabet = "aAbB [(,_~\x7f\x80\xe9\xff";
+    std::vector<std::string> titles(300);
+    for (auto& title : titles) {
+        const int length = static_cast<int>(random() % 5);
+        for (int k = 0; k < length; ++k) title.push_back(alphabet[random() % alphabet.size()]);
+    }
+    RomCatalogue catalogue = Catalogue(titles);
+    std::vector<RomEntry> expected = catalogue.entries;
+    ReferenceExchangeSort(expected);
+    SortByTitle(catalogue);
+    ASSERT_EQ(catalogue.count(), 300);
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(catalogue.entries[i].fileName, expected[i].fileName) << i;
+        EXPECT_EQ(catalogue.entries[i].defaults.title, expected[i].defaults.title) << i;  // whole entries moved
+    }
+}
+
+TEST(Catalogue, MovesStopAtBothEnds) {
+    enum Move { kUp, kDown };
+    struct Case {
+        const char* name;
+        int count, selected;
+        Move move;
+        bool moved;
+        std::vector<std::string> ids;
+        int selectedAfter;
+    };
+    const Case cases[] = {
+        {"up from the middle", 3, 1, kUp, true, {"id1", "id0", "id2"}, 0},
+        {"up from the last", 3, 2, kUp, true, {"id0", "id2", "id1"}, 1},
+        {"up from the first", 3, 0, kUp, false, {"id0", "id1", "id2"}, 0},
+        {"up without selection", 3, -1, kUp, false, {"id0", "id1", "id2"}, -1},
+        {"up past the end", 3, 3, kUp, false, {"id0", "id1", "id2"}, 3},
+        {"down from the first", 3, 0, kDown, true, {"id1", "id0", "id2"}, 1},
+        {"down from the last", 3, 2, kDown, false, {"id0", "id1", "id2"}, 2},
+        {"down without selection", 3, -1, kDown, false, {"id0", "id1", "id2"}, -1},
+        {"down in an empty list", 0, -1, kDown, false, {}, -1},
+        {"up in an empty list", 0, -1, kUp, false, {}, -1},
+    };
+    for (const auto& c : cases) {
+        RomCatalogue catalogue = Catalogue(std::vector<std::string>(c.count, "t"));
+        SelectEntry(catalogue, c.selected);
+        const bool moved = c.move == kUp ? MoveEntryUp(catalogue) : MoveEntryDown(catalogue);
+        EXPECT_EQ(moved, c.moved) << c.name;
+        EXPECT_EQ(Ids(catalogue), c.ids) << c.name;
+        EXPECT_EQ(catalogue.selected, c.selectedAfter) << c.name;
+    }
+}
+
+TEST(Catalogue, SwapExchangesWholeEntries) {
+    RomCatalogue catalogue = Catalogue({"x", "y"});
+    const RomEntry first = catalogue.entries[0], second = catalogue.entries[1];
+    SwapEntries(catalogue, 0, 1);
+    EXPECT_EQ(catalogue.entries[0].fileName, second.fileName);
+    EXPECT_EQ(catalogue.entries[0].fullName, second.fullName);
+    EXPECT_EQ(catalogue.entries[0].crc, second.crc);
+    EXPECT_EQ(catalogue.entries[0].defaults.title, second.defaults.title);
+    EXPECT_EQ(catalogue.entries[0].committed.title, second.committed.title);
+    EXPECT_EQ(catalogue.entries[0].current.title, second.current.title);
+    EXPECT_EQ(catalogue.entries[1].fileName, first.fileName);
+    SwapEntries(catalogue, 0, 2);  // outside the table: nothing happens
+    SwapEntries(catalogue, -1, 1);
+    EXPECT_EQ(Ids(catalogue), (std::vector<std::string>{"id1", "id0"}));
+}
+
+TEST(Catalogue, ClearEmptiesTheTableAndTheSelection) {
+    RomCatalogue catalogue = Catalogue({"x", "y"});
+    SelectEntry(catalogue, 1);
+    ClearCatalogue(catalogue);
+    EXPECT_EQ(catalogue.count(), 0);
+    EXPECT_EQ(catalogue.selected, -1);
+}
+
+TEST(Catalogue, MenuSettingsCompareFourFields) {
+    struct Case {
+        const char* name;
+        void (*change)(RomMenuInfo&);
+        bool equal;
+    };
+    const Case cases[] = {
+        {"title case", [](RomMenuInfo& m) { m.title = "GAME"; }, false},
+        {"flags", [](RomMenuInfo& m) { m.flags = 1; }, false},
+        {"follow", [](RomMenuInfo& m) { m.follow = 3; }, false},
+        {"excluded", [](RomMenuInfo& m) { m.excluded = 1; }, false},
+        {"size", [](RomMenuInfo& m) { m.size = 9; }, true},
+        {"country", [](RomMenuInfo& m) { m.country = "USA"; }, true},
+        {"mapper", [](RomMenuInfo& m) { m.mapper = 4; }, true},
+        {"status", [](RomMenuInfo& m) { m.status = "Bad Dump"; }, true},
+    };
+    for (const auto& c : cases) {
+        RomMenuInfo base;
+        base.title = "Game";
+        RomMenuInfo changed = base;
+        c.change(changed);
+        EXPECT_EQ(MenuSettingsEqual(base, changed), c.equal) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tarvelin

@@ -1,0 +1,83 @@
+// Reading the program's text files: line ends of both platforms, bounded pieces, unreadable files.
+#include "common/TextLines.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestFiles.h"
+
+namespace tarvelin {
+namespace {
+
+using testing::TempDir;
+using testing::WriteText;
+
+std::vector<std::string> AllLines(const std::string& path) {
+    TextLines file(path);
+    std::vector<std::string> lines;
+    for (std::string line; file.NextLine(line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> AllPieces(const std::string& path, std::size_t maxChars) {
+    TextLines file(path);
+    std::vector<std::string> pieces;
+    for (std::string piece; file.NextPiece(piece, maxChars);) pieces.push_back(piece);
+    return pieces;
+}
+
+TEST(TextLines, LinesEndAtCrLfOrLf) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"crlf", "a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+        {"lf", "a\nb\nc\n", {"a", "b", "c"}},
+        {"mixed, last line without end", "a\r\nb\nc", {"a", "b", "c"}},
+        {"empty lines", "\r\n\n\r\n", {"", "", ""}},
+        {"lone cr stays in the line", "a\rb\r\n\r", {"a\rb", "\r"}},
+        {"nul ends the line's text", std::string("ab\0cd\nef\n", 9), {"ab", "ef"}},
+        {"empty file", "", {}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        WriteText(dir.File("t.txt"), c.bytes);
+        EXPECT_EQ(AllLines(dir.File("t.txt")), c.lines) << c.name;
+    }
+}
+
+TEST(TextLines, PiecesCountTheLineEndAsOneCharacter) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t maxChars;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"fits with its line end", "ab\r\ncd\n", 3, {"ab\n", "cd\n"}},
+        {"line end alone in the next piece", "abc\r\nd", 3, {"abc", "\n", "d"}},
+        {"long line in several pieces", "abcdefgh\n", 3, {"abc", "def", "gh\n"}},
+        {"cr of a pair is not split off", "ab\r\n", 3, {"ab\n"}},
+        {"nul ends the piece's text", std::string("a\0b\nc\n", 6), 9, {"a", "c\n"}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        WriteText(dir.File("t.txt"), c.bytes);
+        EXPECT_EQ(AllPieces(dir.File("t.txt"), c.maxChars), c.pieces) << c.name;
+    }
+}
+
+TEST(TextLines, UnreadablePathsAreNotOpen) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("sub"));
+    WriteText(dir.File("empty"), "");
+    EXPECT_FALSE(TextLines(dir.File("missing")).IsOpen());
+    EXPECT_FALSE(TextLines(dir.File("sub")).IsOpen());  // a directory opens for reading, but has no text
+    EXPECT_TRUE(TextLines(dir.File("empty")).IsOpen());
+}
+
+}  // namespace
+}  // namespace tarvelin
