@@ -1,0 +1,37 @@
+// The sub-commands. Each file adds one (or a pair) to the application and registers what runs when it
+// was given; Main.cpp parses the command line and runs the one that was chosen.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Session.h"
+
+namespace tarvelin {
+
+// The chosen sub-command's work; returns the exit status.
+using CommandRun = std::function<int()>;
+
+struct CommandTable {
+    std::vector<std::pair<CLI::App*, CommandRun>> commands;
+
+    void Add(CLI::App* command, CommandRun run) { commands.emplace_back(command, std::move(run)); }
+};
+
+void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddOptionsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddMappersCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddRomCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddRenameCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddFlagsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddFollowCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddExcludeCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddResetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddClearCustomCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+
+}  // namespace tarvelin

@@ -1,0 +1,36 @@
+// `tarvelin follow SELECTOR N`: a ROM's follow value: the sprite number to follow, or the memory value
+// when "Follow Memory (32)" is on.
+#include "cli/Commands.h"
+#include "cli/RomSelector.h"
+#include "common/Texts.h"
+#include "ui/RomEdits.h"
+
+namespace tarvelin {
+
+void AddFollowCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
+    auto* command = app.add_subcommand("follow", "Set a ROM's follow value (sprite number or memory value)");
+    auto selector = std::make_shared<std::string>();
+    auto value = std::make_shared<std::string>();
+    command->add_option("SELECTOR", *selector, kSelectorHelp)->required();
+    command->add_option("N", *value, "A whole number from 0 to 2147483647")->required();
+    command->footer(
+        "With the flag memory on (see `tarvelin flags`) N is a memory value, otherwise a sprite number.\n\n"
+        "Examples:\n"
+        "  tarvelin follow 2 12\n"
+        "  tarvelin follow 'Beta Racer (E).nes' 0");
+    table.Add(command, [&global, selector, value] {
+        // The panel's box takes digits only.
+        if (value->empty() || value->size() > 10 || value->find_first_not_of("0123456789") != std::string::npos ||
+            std::stoll(*value) > 2147483647LL) {
+            PrintError("follow: \"" + *value + "\" is not a whole number from 0 to 2147483647");
+            return kExitUsage;
+        }
+        const auto follow = static_cast<uint32_t>(ParseLeadingInt(*value));
+        return RunRomCommand(global, *selector, [follow](AppState& state, int index) {
+            state.catalogue.entries[index].current.follow = follow;
+            ConfirmEdits(state, index);
+        });
+    });
+}
+
+}  // namespace tarvelin

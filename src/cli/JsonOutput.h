@@ -1,0 +1,27 @@
+// The catalogue as JSON for `tarvelin list --json` and `tarvelin rom --json`. Names come from the file
+// system and the databases in whatever bytes they hold: valid UTF-8 passes through, and every other
+// byte becomes the character U+00XX of the same value, so the output is always valid JSON.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "catalogue/RomCatalogue.h"
+
+namespace tarvelin {
+
+// text with each byte that is not part of a valid UTF-8 sequence replaced by U+00XX.
+std::string JsonText(std::string_view text);
+
+// {"title", "size", "flags", "follow", "excluded", "country", "mapper", "status"}
+nlohmann::ordered_json MenuInfoJson(const RomMenuInfo& info);
+
+// {"fileName", "fullName", "comment", "crc", "defaults", "committed", "current"}
+nlohmann::ordered_json EntryJson(const RomEntry& entry);
+
+// Two-blank indented, UTF-8 kept as it is.
+std::string DumpJson(const nlohmann::ordered_json& json);
+
+}  // namespace tarvelin

@@ -1,0 +1,68 @@
+// The command line `tarvelin`: the global options, the sub-commands, and the exit status.
+#include <cstdio>
+
+#include "cli/Commands.h"
+
+namespace {
+
+constexpr const char* kOverview =
+    "Tarvelin builds a GBA menu ROM from a folder of NES ROMs (.nes files and .zip archives).\n"
+    "The settings (tarvelw.ini), the main database (tarvelw.mdb) and your own per-ROM settings\n"
+    "(tarvelw.cdb) live in the program directory: --home DIR, else the directory of this program when\n"
+    "it can be written, else $XDG_CONFIG_HOME/tarvelin/.";
+
+constexpr const char* kExamples =
+    "Exit status: 0 done, 1 failed (after its message), 2 wrong usage.\n\n"
+    "Examples:\n"
+    "  tarvelin --home ~/gba set rompath ~/roms/nes\n"
+    "  tarvelin --home ~/gba list\n"
+    "  tarvelin --home ~/gba rename 2 'Beta Racer'\n"
+    "  tarvelin --home ~/gba build\n"
+    "Run `tarvelin COMMAND --help` for the options and examples of each command.";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace tarvelin;
+    GlobalOptions global;
+    global.argv0 = argc > 0 ? argv[0] : "";
+
+    CLI::App app(kOverview, "tarvelin");
+    app.footer(kExamples);
+    app.set_version_flag("--version", std::string("tarvelin ") + TARVELIN_VERSION);
+    app.add_option("--home", global.home, "The program directory: its tarvelw.ini, databases and default paths")
+        ->type_name("DIR");
+    app.add_flag("-v,--verbose", global.verbose, "Show each job's status on standard error");
+    app.require_subcommand(1);
+    app.fallthrough();
+
+    CommandTable table;
+    AddListCommand(app, global, table);
+    AddBuildCommand(app, global, table);
+    AddOptionsCommand(app, global, table);
+    AddSetCommand(app, global, table);
+    AddMappersCommand(app, global, table);
+    AddRomCommand(app, global, table);
+    AddRenameCommand(app, global, table);
+    AddFlagsCommand(app, global, table);
+    AddFollowCommand(app, global, table);
+    AddExcludeCommands(app, global, table);
+    AddResetCommand(app, global, table);
+    AddClearCustomCommand(app, global, table);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return kExitUsage;
+    }
+    for (const auto& [command, run] : table.commands)
+        if (command->parsed()) return run();
+    return kExitUsage;
+}

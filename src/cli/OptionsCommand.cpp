@@ -1,0 +1,29 @@
+// `tarvelin options`: the ten options, the five paths and the supported mappers, as the start-up
+// loading job leaves them.
+#include <cstdio>
+
+#include "cli/Commands.h"
+#include "cli/SettingNames.h"
+
+namespace tarvelin {
+
+void AddOptionsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
+    auto* command = app.add_subcommand("options", "Show the options, the paths and the supported mappers");
+    command->footer(
+        "Options that need a file are shown off when it is missing (lookupname and usevars without the\n"
+        "main database). Change them with `tarvelin set` and `tarvelin mappers`.\n\n"
+        "Examples:\n"
+        "  tarvelin options\n"
+        "  tarvelin --home ~/gba options");
+    table.Add(command, [&global] {
+        Session session(global);
+        session.LoadSettings();
+        const Settings& settings = session.state.settings;
+        for (const FlagSetting& flag : kFlagSettings) std::printf("%s\n", FlagLine(flag, settings).c_str());
+        for (const PathSetting& path : kPathSettings) std::printf("%s\n", PathLine(path, settings).c_str());
+        std::printf("%s\n", MapperLine(session.state.mappers).c_str());
+        return kExitOk;
+    });
+}
+
+}  // namespace tarvelin

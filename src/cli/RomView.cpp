@@ -1,0 +1,47 @@
+#include "cli/RomView.h"
+
+#include <cstdio>
+
+#include "catalogue/RomIdentity.h"
+#include "ui/RomEdits.h"
+
+namespace tarvelin {
+
+namespace {
+
+void AddLine(std::string& text, const char* label, const std::string& value) {
+    char padded[32];
+    std::snprintf(padded, sizeof padded, "%-23s", label);
+    text += padded;
+    text += value;
+    text += '\n';
+}
+
+const char* OnOff(bool on) { return on ? "on" : "off"; }
+
+}  // namespace
+
+std::string RomInfoText(const RomEntry& entry) {
+    const RomMenuInfo& info = entry.current;
+    std::string text;
+    AddLine(text, "File:", entry.fileName);
+    AddLine(text, "CRC:", CrcKeyText(entry.crc));
+    AddLine(text, "Name:", info.title);
+    AddLine(text, "Full name:", entry.fullName);
+    AddLine(text, "Comment:", entry.comment);
+    AddLine(text, "Country:", info.country);
+    AddLine(text, "Size:", std::to_string(static_cast<int32_t>(info.size) / 1024) + "KB");
+    AddLine(text, "Mapper:", std::to_string(info.mapper));
+    AddLine(text, "Status:", info.status);
+    AddLine(text, "Exclude Rom:", OnOff(info.excluded != 0));
+    AddLine(text, "Enable PPU Hack (1):", OnOff(info.flags & kFlagPpuHack));
+    AddLine(text, "Disable CPU Hack (2):", OnOff(info.flags & kFlagNoCpuHack));
+    AddLine(text, "Enable PAL Timing (4):", OnOff(info.flags & kFlagPalTiming));
+    AddLine(text, "Follow Memory (32):", OnOff(info.flags & kFlagFollowMemory));
+    AddLine(text, (info.flags & kFlagFollowMemory) ? "Memory Value:" : "Sprite Value:",
+            std::to_string(static_cast<int32_t>(info.follow)));
+    AddLine(text, "Custom settings:", MenuSettingsEqual(entry.committed, entry.defaults) ? "no" : "yes");
+    return text;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,62 @@
+#include "cli/Session.h"
+
+#include <cstdio>
+
+#include "catalogue/PathScan.h"
+#include "database/StartupLoad.h"
+#include "ui/JobRunner.h"
+#include "ui/ProgramDir.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace tarvelin {
+
+namespace {
+
+bool StandardErrorIsTerminal() {
+#ifndef _WIN32
+    return ::isatty(STDERR_FILENO) == 1;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+std::string ProgramDirFor(const GlobalOptions& options) {
+    if (!options.home.empty()) return ProgramDirFromOption(options.home);
+    return ChooseProgramDir(ExecutableDirectory(options.argv0.c_str()));
+}
+
+Session::Session(const GlobalOptions& options)
+    : state(AppState::ForProgramDir(ProgramDirFor(options))),
+      window(stderr, options.verbose, StandardErrorIsTerminal()) {}
+
+bool Session::RunJob(const std::function<bool()>& job) {
+    bool result = false;
+    JobRunner runner;
+    runner.Start([&] { result = job(); });
+    runner.Wait();
+    return result;
+}
+
+void Session::LoadSettings() {
+    RunJob([this] {
+        LoadSettingsWorker(state, window);
+        return true;
+    });
+}
+
+bool Session::LoadAndScan() {
+    LoadSettings();
+    return RunJob([this] { return LoadPathWorker(state, window); });
+}
+
+void PrintError(const std::string& text) {
+    std::fprintf(stderr, "tarvelin: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,47 @@
+// What every sub-command starts from: the program directory (from --home, else beside the executable
+// or in the user's configuration directory), the application state with its start-up paths, the
+// console window, and the jobs run on a worker thread as the window runs them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "cli/ConsoleWindow.h"
+#include "ui/AppState.h"
+
+namespace tarvelin {
+
+// Exit statuses of every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// The options that come before (or, for convenience, after) the sub-command.
+struct GlobalOptions {
+    std::string argv0;
+    std::string home;  // empty: beside the executable, else the per-user directory
+    bool verbose = false;
+};
+
+// The program directory that the options name.
+std::string ProgramDirFor(const GlobalOptions& options);
+
+class Session {
+public:
+    explicit Session(const GlobalOptions& options);
+
+    AppState state;
+    ConsoleWindow window;
+
+    // Runs job on the job runner's worker thread and waits for it; the job's result.
+    bool RunJob(const std::function<bool()>& job);
+    // The start-up loading job: tarvelw.ini, both databases, the emulator image's length.
+    void LoadSettings();
+    // The start-up loading job, then the scan; false when the ROM path could not be listed.
+    bool LoadAndScan();
+};
+
+// Prints a command-line error ("tarvelin: ...") to standard error.
+void PrintError(const std::string& text);
+
+}  // namespace tarvelin

@@ -1,0 +1,135 @@
+// `tarvelin set NAME VALUE`: one option or path, as the options dialog sets it: the files that the
+// chosen options need are checked as its "OK" checks them, and the INI file is written as the window
+// writes it after the dialog.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/Commands.h"
+#include "cli/SettingNames.h"
+#include "common/Paths.h"
+#include "settings/IniFile.h"
+
+namespace tarvelin {
+
+namespace {
+
+// The INI reader takes 249 characters of a line, its line end included: a longer path line would
+// come back cut at the next start.
+constexpr std::size_t kIniLineChars = 249;
+
+std::string SettingNamesText() {
+    std::string names;
+    for (const FlagSetting& flag : kFlagSettings) names += std::string(names.empty() ? "" : ", ") + flag.key;
+    for (const PathSetting& path : kPathSettings) names += std::string(", ") + path.key;
+    return names;
+}
+
+bool CanOpen(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+// The path as it is stored: absolute, so that it means the same from any working directory; a ROM
+// path ends with its separator. Empty, with error set, when it cannot be stored.
+std::string StoredPath(const PathSetting& setting, const std::string& value, std::string& error) {
+    if (value.empty()) {
+        error = "the path is empty";
+        return {};
+    }
+    if (value.find_first_of("\r\n") != std::string::npos) {
+        error = "a path cannot hold a line break: the INI file keeps each path on one line";
+        return {};
+    }
+    std::error_code fsError;
+    std::filesystem::path absolute = std::filesystem::absolute(value, fsError);
+    std::string path = fsError ? value : absolute.lexically_normal().string();
+    if (setting.field == &Settings::rompath) path = WithTrailingSeparator(path);
+    const std::size_t limit = kIniLineChars - 2 - std::string_view(setting.key).size();
+    if (path.size() > limit) {
+        error = "the path " + path + " is too long: the INI file holds a " + setting.key + " of at most " +
+                std::to_string(limit) + " characters";
+        return {};
+    }
+    return path;
+}
+
+// The checks of the options dialog's "OK": an option whose file cannot be opened is switched off,
+// with the dialog's warning. False when one was.
+bool CheckNeededFiles(Settings& settings, MainWindow& window) {
+    bool passed = true;
+    if ((settings.lookupname || settings.usevars) && !CanOpen(settings.varsfile)) {
+        window.ShowMessage("Unable To Find Main Database", "Warning!", kStyleOkExclamation);
+        settings.lookupname = 0;
+        settings.usevars = 0;
+        passed = false;
+    }
+    if (settings.usesplash && !CanOpen(settings.splashfile)) {
+        window.ShowMessage("Unable To Find Splash File", "Warning!", kStyleOkExclamation);
+        settings.usesplash = 0;
+        passed = false;
+    }
+    return passed;
+}
+
+}  // namespace
+
+void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
+    auto* command = app.add_subcommand("set", "Change one option or path and save it in tarvelw.ini");
+    auto name = std::make_shared<std::string>();
+    auto value = std::make_shared<std::string>();
+    command->add_option("NAME", *name, "An option or a path (listed below)")->required();
+    command->add_option("VALUE", *value, "on or off for an option (also 1/0, yes/no, true/false); a path for a path")
+        ->required();
+    command->footer(
+        "Options: number, showsmall, lookupname, cleanlist, usevars, padsize, usesplash, usembyte,\n"
+        "expert, showsize. Paths: rompath (the ROM folder), kestrix (the emulator image), romfile (the\n"
+        "menu ROM to write), varsfile (the main database), splashfile (the splash screen). A relative\n"
+        "path is taken from the working directory. Switching on lookupname or usevars needs the main\n"
+        "database, usesplash the splash file: when it cannot be opened the option stays off, with a\n"
+        "warning, and the exit status is 1.\n\n"
+        "Examples:\n"
+        "  tarvelin set number on\n"
+        "  tarvelin set rompath ~/roms/nes\n"
+        "  tarvelin set usesplash on\n"
+        "  tarvelin --home ~/gba set romfile ~/gba/menu.gba");
+    table.Add(command, [&global, name, value] {
+        const FlagSetting* flag = FindFlagSetting(*name);
+        const PathSetting* pathSetting = FindPathSetting(*name);
+        if (!flag && !pathSetting) {
+            PrintError("set: there is no setting \"" + *name + "\"; the settings are " + SettingNamesText());
+            return kExitUsage;
+        }
+        int32_t flagValue = 0;
+        std::string pathValue;
+        if (flag && !ParseOnOff(*value, flagValue)) {
+            PrintError("set: " + *name + " is on or off, not \"" + *value + "\"");
+            return kExitUsage;
+        }
+        if (pathSetting) {
+            std::string error;
+            pathValue = StoredPath(*pathSetting, *value, error);
+            if (pathValue.empty()) {
+                PrintError("set: " + error);
+                return kExitUsage;
+            }
+        }
+
+        Session session(global);
+        session.LoadSettings();
+        Settings& settings = session.state.settings;
+        if (flag) settings.*flag->field = flagValue;
+        if (pathSetting) settings.*pathSetting->field = pathValue;
+        const bool passed = CheckNeededFiles(settings, session.window);
+        if (!CanOpen(settings.kestrix))
+            session.window.ShowMessage("Unable To Find Kestrix Rom", "Warning!", kStyleOkExclamation);
+        if (!WriteSettings(session.state.IniPath(), settings, session.state.mappers, session.window))
+            return kExitFailed;
+        std::printf("%s\n", (flag ? FlagLine(*flag, settings) : PathLine(*pathSetting, settings)).c_str());
+        return passed ? kExitOk : kExitFailed;
+    });
+}
+
+}  // namespace tarvelin
