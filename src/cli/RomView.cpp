@@ -12,8 +12,8 @@ namespace {
 void AddLine(std::string& text, const char* label, const std::string& value) {
     char padded[32];
     std::snprintf(padded, sizeof padded, "%-23s", label);
-    text += padded;
-    text += value;
+    // An empty value leaves no blanks at the end of the line.
+    text += value.empty() ? std::string(label) : padded + value;
     text += '\n';
 }
 
