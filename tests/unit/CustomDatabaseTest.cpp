@@ -1,0 +1,285 @@
+// The custom database: record lines, the "[db]" header, the saved bytes, store/update/delete/clear,
+// the names that the format cannot hold, the limits and a save that fails.
+#include "database/CustomDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "TestFiles.h"
+#include "catalogue/RomCatalogue.h"
+#include "database/MainDatabase.h"
+#include "support/RecordingWindow.h"
+
+namespace tarvelin {
+namespace {
+
+using testing::Joined;
+using testing::ReadText;
+using testing::RecordingWindow;
+using testing::TempDir;
+using testing::WriteText;
+
+RomEntry Entry(uint32_t crc, const std::string& title, uint32_t flags = 0, uint32_t follow = 0,
+               uint32_t excluded = 0) {
+    RomEntry entry;
+    entry.crc = crc;
+    entry.current.title = title;
+    entry.current.flags = flags;
+    entry.current.follow = follow;
+    entry.current.excluded = excluded;
+    entry.committed.title = "not this copy";
+    entry.defaults.title = "nor this one";
+    return entry;
+}
+
+std::vector<std::string> Names(const CustomDatabase& database) {
+    std::vector<std::string> names;
+    for (const auto& record : database.records) names.push_back(record.crcText + "=" + record.name);
+    return names;
+}
+
+TEST(CustomDatabase, RecordLineFields) {
+    struct Case {
+        std::string line;
+        std::string crcText, name;
+        int32_t flags, follow, excluded;
+    };
+    const Case cases[] = {
+        {"0a1b2c3d|My Game|33|12|0", "0a1b2c3d", "My Game", 33, 12, 0},
+        {"0a1b2c3d|My Game|33 12 1", "0a1b2c3d", "My Game", 33, 12, 1},
+        {"0a1b2c3d|My Game|33|12 1", "0a1b2c3d", "My Game", 33, 12, 1},
+        {"0a1b2c3d|My Game", "0a1b2c3d", "My Game", 0, 0, 0},
+        {"0a1b2c3d|My Game|5", "0a1b2c3d", "My Game", 5, 0, 0},
+        {"0a1b2c3d| My  Game (U) |1|2|1", "0a1b2c3d", " My  Game (U) ", 1, 2, 1},
+        {"0a1b2c3d|N|-1|-2|-3", "0a1b2c3d", "N", -1, -2, -3},
+        {"0a1b2c3d|N|x|7y|", "0a1b2c3d", "N", 0, 7, 0},
+        {"0A1B2C3D|Caps|1|1|1", "0A1B2C3D", "Caps", 1, 1, 1},
+        {"0a1b2c3d", "0a1b2c3d", "", 0, 0, 0},
+        {"", "", "", 0, 0, 0},
+        {"0a1b2c3d|" + std::string(40, 'n') + "|1|2|1", "0a1b2c3d", std::string(32, 'n'), 1, 2, 1},
+    };
+    for (const auto& c : cases) {
+        const CustomDbRecord record = ParseCustomRecordLine(c.line);
+        EXPECT_EQ(record.crcText, c.crcText) << c.line;
+        EXPECT_EQ(record.name, c.name) << c.line;
+        EXPECT_EQ(record.flags, c.flags) << c.line;
+        EXPECT_EQ(record.follow, c.follow) << c.line;
+        EXPECT_EQ(record.excluded, c.excluded) << c.line;
+    }
+}
+
+TEST(CustomDatabase, LoadsTheLinesAfterTheHeader) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> records;                       // crcText=name, in order
+        std::vector<std::pair<uint32_t, const char*>> lookups;  // nullptr: not found
+    };
+    const Case cases[] = {
+        {"header lines skipped",
+         {"# TARVELW Custom DataBase INI", "0a1b2c3d|Before|1|1|1", "[db]", "0a1b2c3d|Game|1|2|0"},
+         {"0a1b2c3d=Game"},
+         {{0x0a1b2c3d, "Game"}}},
+        {"header with a trailing blank", {"[db] ", "0a1b2c3d|Game|1|2|0"}, {}, {{0x0a1b2c3d, nullptr}}},
+        {"no header", {"0a1b2c3d|Game|1|2|0"}, {}, {{0x0a1b2c3d, nullptr}}},
+        {"empty line after the header", {"[db]", "", "0a1b2c3d|Game"}, {"=", "0a1b2c3d=Game"}, {{0, nullptr}}},
+        {"duplicates: the first wins",
+         {"[db]", "0a1b2c3d|First", "0a1b2c3d|Second"},
+         {"0a1b2c3d=First", "0a1b2c3d=Second"},
+         {{0x0a1b2c3d, "First"}}},
+        {"capital CRC text", {"[db]", "0A1B2C3D|Caps"}, {"0A1B2C3D=Caps"}, {{0x0a1b2c3d, nullptr}}},
+    };
+    TempDir dir;
+    const std::string path = dir.File("tarvelw.cdb");
+    for (const char* lineEnd : {"\r\n", "\n"}) {
+        for (const auto& c : cases) {
+            WriteText(path, Joined(c.lines, lineEnd));
+            CustomDatabase database;
+            LoadCustomDatabase(path, database);
+            EXPECT_EQ(Names(database), c.records) << c.name;
+            for (const auto& [crc, name] : c.lookups) {
+                const CustomDbRecord* record = FindCustomRecord(database, crc);
+                if (!name) {
+                    EXPECT_EQ(record, nullptr) << c.name;
+                } else {
+                    ASSERT_NE(record, nullptr) << c.name;
+                    EXPECT_EQ(record->name, name) << c.name;
+                }
+            }
+        }
+    }
+}
+
+TEST(CustomDatabase, MissingFileGivesAnEmptyTable) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("dir.cdb"));
+    WriteText(dir.File("full.cdb"), "[db]\r\n0a1b2c3d|Game|1|2|0\r\n");
+    for (const std::string& path : {dir.File("none.cdb"), dir.File("dir.cdb")}) {
+        CustomDatabase database;
+        LoadCustomDatabase(dir.File("full.cdb"), database);
+        LoadCustomDatabase(path, database);
+        EXPECT_EQ(database.count(), 0) << path;
+        EXPECT_EQ(FindCustomRecord(database, 0x0a1b2c3d), nullptr) << path;
+    }
+}
+
+TEST(CustomDatabase, SavesHeaderAndRecordLines) {
+    CustomDatabase database;
+    TempDir dir;
+    const std::string path = dir.File("tarvelw.cdb");
+    RecordingWindow window;
+    ASSERT_TRUE(SaveCustomDatabase(path, database, window));
+    EXPECT_EQ(ReadText(path), "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n");
+
+    StoreCustomRecord(database, Entry(0x0a1b2c3d, "My Game", 33, 12, 0));
+    StoreCustomRecord(database, Entry(0x00000001, "Other  Game (U)", 0xFFFFFFFFu, 0x80000000u, 1));
+    ASSERT_TRUE(SaveCustomDatabase(path, database, window));
+    EXPECT_EQ(ReadText(path),
+              "# TARVELW Custom DataBase INI\r\n"
+              "\r\n"
+              "[db]\r\n"
+              "0a1b2c3d|My Game|33|12|0\r\n"
+              "00000001|Other  Game (U)|-1|-2147483648|1\r\n");
+    EXPECT_TRUE(window.messages.empty());
+
+    CustomDatabase read;
+    LoadCustomDatabase(path, read);
+    ASSERT_EQ(read.count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(read.records[i].crcText, database.records[i].crcText);
+        EXPECT_EQ(read.records[i].name, database.records[i].name);
+        EXPECT_EQ(read.records[i].flags, database.records[i].flags);
+        EXPECT_EQ(read.records[i].follow, database.records[i].follow);
+        EXPECT_EQ(read.records[i].excluded, database.records[i].excluded);
+    }
+}
+
+TEST(CustomDatabase, StoreUpdatesInPlaceAndDeleteKeepsTheOrder) {
+    CustomDatabase database;
+    EXPECT_TRUE(StoreCustomRecord(database, Entry(1, "One")));
+    EXPECT_TRUE(StoreCustomRecord(database, Entry(2, "Two")));
+    EXPECT_TRUE(StoreCustomRecord(database, Entry(3, "Three")));
+    EXPECT_TRUE(StoreCustomRecord(database, Entry(1, "One again", 4, 5, 1)));
+    EXPECT_EQ(Names(database), (std::vector<std::string>{"00000001=One again", "00000002=Two", "00000003=Three"}));
+    EXPECT_EQ(database.records[0].flags, 4);
+    EXPECT_EQ(database.records[0].follow, 5);
+    EXPECT_EQ(database.records[0].excluded, 1);
+
+    DeleteCustomRecord(database, Entry(9, "absent"));
+    EXPECT_EQ(database.count(), 3);
+    DeleteCustomRecord(database, Entry(1, ""));
+    EXPECT_EQ(Names(database), (std::vector<std::string>{"00000002=Two", "00000003=Three"}));
+    ASSERT_NE(FindCustomRecord(database, 3), nullptr);
+    EXPECT_EQ(FindCustomRecord(database, 3)->name, "Three");
+    EXPECT_EQ(FindCustomRecord(database, 1), nullptr);
+    EXPECT_TRUE(StoreCustomRecord(database, Entry(1, "Back")));
+    EXPECT_EQ(Names(database), (std::vector<std::string>{"00000002=Two", "00000003=Three", "00000001=Back"}));
+}
+
+TEST(CustomDatabase, ClearEmptiesTheTableAndRemovesTheFile) {
+    TempDir dir;
+    const std::string path = dir.File("tarvelw.cdb");
+    CustomDatabase database;
+    StoreCustomRecord(database, Entry(1, "One"));
+    RecordingWindow window;
+    ASSERT_TRUE(SaveCustomDatabase(path, database, window));
+    ClearCustomDatabase(path, database);
+    EXPECT_EQ(database.count(), 0);
+    EXPECT_EQ(FindCustomRecord(database, 1), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ClearCustomDatabase(path, database);  // no file: nothing to report
+    ASSERT_TRUE(SaveCustomDatabase(path, database, window));
+    EXPECT_EQ(ReadText(path), "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n");
+}
+
+TEST(CustomDatabase, BarAndLineBreaksBecomeBlanks) {
+    // The format has no escaping: a "|" or a line break in a name would split its record.
+    CustomDatabase database;
+    StoreCustomRecord(database, Entry(1, "A|B\r\nC\nD"));
+    EXPECT_EQ(database.records[0].name, "A B  C D");
+    CustomDbRecord byHand;
+    byHand.crcText = "00000002";
+    byHand.name = "x|y\nz";
+    database.records.push_back(byHand);
+    database.Reindex();
+    EXPECT_EQ(FormatCustomDatabase(database),
+              "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n00000001|A B  C D|0|0|0\r\n00000002|x y z|0|0|0\r\n");
+}
+
+TEST(CustomDatabase, RecordsPastTheLimitAreNotTaken) {
+    std::string text = "[db]\r\n";
+    for (int i = 0; i < kMaxDatabaseRecords + 6; ++i) {
+        char line[48];
+        std::snprintf(line, sizeof line, "%08x|Game %d|0|0|0\r\n", static_cast<unsigned>(i), i);
+        text += line;
+    }
+    TempDir dir;
+    WriteText(dir.File("big.cdb"), text);
+    CustomDatabase database;
+    LoadCustomDatabase(dir.File("big.cdb"), database);
+    EXPECT_EQ(database.count(), kMaxDatabaseRecords);
+    EXPECT_EQ(FindCustomRecord(database, kMaxDatabaseRecords), nullptr);
+
+    EXPECT_FALSE(StoreCustomRecord(database, Entry(kMaxDatabaseRecords, "One too many")));
+    EXPECT_EQ(database.count(), kMaxDatabaseRecords);
+    EXPECT_TRUE(StoreCustomRecord(database, Entry(5, "Updated")));  // a full table still updates
+    EXPECT_EQ(FindCustomRecord(database, 5)->name, "Updated");
+}
+
+TEST(CustomDatabase, TableChangedByHandIsFound) {
+    CustomDatabase database;
+    StoreCustomRecord(database, Entry(1, "Stored"));
+    CustomDbRecord record;
+    record.crcText = "00000002";
+    record.name = "By Hand";
+    database.records.insert(database.records.begin(), record);
+    ASSERT_NE(FindCustomRecord(database, 1), nullptr);
+    EXPECT_EQ(FindCustomRecord(database, 1)->name, "Stored");
+    ASSERT_NE(FindCustomRecord(database, 2), nullptr);
+    EXPECT_EQ(FindCustomRecord(database, 2)->name, "By Hand");
+    DeleteCustomRecord(database, Entry(1, ""));
+    EXPECT_EQ(Names(database), std::vector<std::string>{"00000002=By Hand"});
+}
+
+TEST(CustomDatabase, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
+    struct Case {
+        const char* name;
+        const char* path;
+        bool diskFull;
+    };
+    const Case cases[] = {
+        {"directory missing", "missing/tarvelw.cdb", false},
+        {"directory is a file", "plain/tarvelw.cdb", false},
+        {"target is a directory", "sub", false},
+        {"disk full", "tarvelw.cdb", true},
+    };
+    CustomDatabase database;
+    StoreCustomRecord(database, Entry(1, "One"));
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteText(dir.File("plain"), "not a directory");
+        WriteText(dir.File("tarvelw.cdb"), "[db]\r\n");
+        std::filesystem::create_directory(dir.File("sub"));
+        const auto before = testing::NamesIn(dir);
+        RecordingWindow window;
+        bool saved = true;
+        {
+            std::optional<testing::FileSizeLimit> limit;
+            if (c.diskFull) limit.emplace(16);
+            saved = SaveCustomDatabase(dir.File(c.path), database, window);
+        }
+        EXPECT_FALSE(saved) << c.name;
+        ASSERT_EQ(window.messages.size(), 1u) << c.name;
+        EXPECT_EQ(window.messages[0].text, "Unable To Save Custom INI");
+        EXPECT_EQ(window.messages[0].caption, "Error!");
+        EXPECT_EQ(window.messages[0].style, kStyleOkExclamation);
+        EXPECT_EQ(testing::NamesIn(dir), before) << c.name;
+        EXPECT_EQ(ReadText(dir.File("tarvelw.cdb")), "[db]\r\n") << c.name;
+        EXPECT_EQ(database.count(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace tarvelin
