@@ -9,6 +9,7 @@
 #include "catalogue/Classification.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
+#include "common/OrderedWork.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
 #include "menurom/MenuList.h"
@@ -18,8 +19,6 @@
 namespace tarvelin {
 
 namespace {
-
-constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 
 // The names of the regular files in dir (symbolic links followed, dangling ones left out) whose
 // extension is ".nes" or ".zip" in any letter case, in the order the directory yields them, at most
@@ -43,10 +42,19 @@ bool CollectRomNames(const std::string& dir, std::vector<std::string>& names) {
     return true;  // an error part way through ends the listing; what was listed is taken
 }
 
+// What reading one collected file tells about its ROM.
+struct RomRead {
+    bool produced = false;
+    uint32_t crc = 0;
+    uint32_t mapper = 0;
+    uint32_t size = 0;
+};
+
 // A plain ROM file in one pass: CRC after the header, the header's mapper bytes and the length.
-bool ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer, RomEntry& entry) {
+RomRead ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer) {
+    RomRead read;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    if (!file) return read;
     uint8_t header[kInesHeaderSize] = {};
     uint64_t length = 0;
     uint32_t crc = 0;
@@ -62,22 +70,25 @@ bool ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer, RomEntr
         length += got;
     }
     std::fclose(file);
-    entry.crc = crc;
-    entry.defaults.mapper = InesMapperOf(std::span<const uint8_t>(header, std::min<uint64_t>(length, kInesHeaderSize)));
-    entry.defaults.size = static_cast<uint32_t>((length + 3) & ~uint64_t{3});
-    return true;
+    read.produced = true;
+    read.crc = crc;
+    read.mapper = InesMapperOf(std::span<const uint8_t>(header, std::min<uint64_t>(length, kInesHeaderSize)));
+    read.size = static_cast<uint32_t>((length + 3) & ~uint64_t{3});
+    return read;
 }
 
 // A zipped ROM: the first member, which must be a ".nes" file, inflated once into memory. The image
 // is the member zero-padded to a multiple of 4, and the CRC covers the padding. A member that cannot
 // be inflated in full still gives its entry, from the bytes it did give.
-bool ReadZippedRom(const std::string& path, RomEntry& entry) {
+RomRead ReadZippedRom(const std::string& path) {
+    RomRead read;
     ZipMember member;
-    if (ReadFirstZipMember(path, true, member) != ZipMemberStatus::Read) return false;
-    entry.crc = RomImageCrc(member.bytes);
-    entry.defaults.mapper = InesMapperOf(member.bytes);
-    entry.defaults.size = static_cast<uint32_t>(member.bytes.size());
-    return true;
+    if (ReadFirstZipMember(path, true, member) != ZipMemberStatus::Read) return read;
+    read.produced = true;
+    read.crc = RomImageCrc(member.bytes);
+    read.mapper = InesMapperOf(member.bytes);
+    read.size = static_cast<uint32_t>(member.bytes.size());
+    return read;
 }
 
 }  // namespace
@@ -97,25 +108,33 @@ bool LoadPathWorker(AppState& state, MainWindow& window) {
         return false;
     }
 
-    std::vector<uint8_t> buffer(kReadBlock);
+    // The files are read on a few threads ahead; entries, classification and progress follow the
+    // collection order here.
     const int n = static_cast<int>(names.size());
     state.catalogue.entries.reserve(names.size());
-    for (int k = 0; k < n; ++k) {
-        const std::string& name = names[k];
-        const std::string path = rompath + name;
-        RomEntry entry;
-        const bool produced = EqualsFolded(ExtensionOf(name), ".nes") ? ReadPlainRom(path, buffer, entry)
-                                                                       : ReadZippedRom(path, entry);
-        if (produced) {
-            entry.fileName = name;
-            // Only the lower-case ".nes" and ".zip" are cut: "Game (U).NES" keeps its extension.
-            entry.fullName = CutAtFirst(CutAtFirst(name, ".nes"), ".zip");
-            entry.defaults.title = FirstChars(entry.fullName, kTitleMax + 1);
-            ClassifyEntry(entry, state.settings, state.mappers, state.mainDatabase, state.customDatabase);
-            state.catalogue.entries.push_back(std::move(entry));
-        }
-        window.SetProgress(100 * (k + 1) / n);
-    }
+    ForEachInOrder<RomRead>(
+        names.size(),
+        [&](std::size_t k, std::vector<uint8_t>& buffer) {
+            const std::string path = rompath + names[k];
+            return EqualsFolded(ExtensionOf(names[k]), ".nes") ? ReadPlainRom(path, buffer) : ReadZippedRom(path);
+        },
+        [&](std::size_t k, RomRead& read) {
+            if (read.produced) {
+                const std::string& name = names[k];
+                RomEntry entry;
+                entry.fileName = name;
+                entry.crc = read.crc;
+                entry.defaults.mapper = read.mapper;
+                entry.defaults.size = read.size;
+                // Only the lower-case ".nes" and ".zip" are cut: "Game (U).NES" keeps its extension.
+                entry.fullName = CutAtFirst(CutAtFirst(name, ".nes"), ".zip");
+                entry.defaults.title = FirstChars(entry.fullName, kTitleMax + 1);
+                ClassifyEntry(entry, state.settings, state.mappers, state.mainDatabase, state.customDatabase);
+                state.catalogue.entries.push_back(std::move(entry));
+            }
+            window.SetProgress(static_cast<int>(100 * (static_cast<int>(k) + 1) / n));
+            return true;
+        });
 
     SortByTitle(state.catalogue);
     RefreshRomList(state, window);

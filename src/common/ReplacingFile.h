@@ -24,6 +24,8 @@ public:
     bool Write(std::string_view text) { return Write(text.data(), text.size()); }
     // Bytes written so far.
     std::size_t Length() const { return length_; }
+    // True once a write has failed: nothing more will reach the file.
+    bool Failed() const { return failed_; }
     // Flushes, syncs and closes, then moves the new file over the target. False when any step failed,
     // in which case the target is untouched.
     bool Commit();

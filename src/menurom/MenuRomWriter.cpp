@@ -10,6 +10,7 @@
 #include "catalogue/RomCatalogue.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
+#include "common/OrderedWork.h"
 #include "common/Paths.h"
 #include "common/ReplacingFile.h"
 #include "menurom/MenuList.h"
@@ -63,16 +64,72 @@ void CopyWholeFile(std::FILE* file, std::vector<uint8_t>& buffer, ReplacingFile&
     CopyFile(file, std::fread(buffer.data(), 1, buffer.size(), file), buffer, output);
 }
 
-// One included entry: its header and data, or nothing when its data cannot be read or does not begin
-// with the iNES magic.
-void WriteEntry(const AppState& state, const RomEntry& entry, int number, std::vector<uint8_t>& buffer,
-                ReplacingFile& output) {
-    const Settings& settings = state.settings;
+// An included entry's data, read ahead of the job on a worker thread.
+struct EntryData {
+    bool readable = false;       // the file could be opened, or the member read in full
+    bool stream = false;         // a plain file too large to hold: the job copies it from the file
+    std::vector<uint8_t> bytes;  // the whole file, or the member (which may be followed by zero padding)
+    uint64_t length = 0;         // the data's length within bytes
+};
+
+// Plain files up to this size are held whole; real NES ROMs are far smaller.
+constexpr uint64_t kMaxHeldFile = uint64_t{16} << 20;
+
+EntryData ReadPlainData(const std::string& path, std::vector<uint8_t>& buffer) {
+    EntryData data;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return data;
+    data.readable = true;
+    long expected = 0;
+    if (std::fseek(file, 0, SEEK_END) == 0) expected = std::ftell(file);
+    std::rewind(file);
+    if (expected < 0 || static_cast<uint64_t>(expected) > kMaxHeldFile) {
+        data.stream = true;
+    } else {
+        data.bytes.resize(static_cast<std::size_t>(expected));
+        data.bytes.resize(std::fread(data.bytes.data(), 1, data.bytes.size(), file));
+        // A file that grew since it was measured: the rest is taken too, within the limit.
+        for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
+            data.bytes.insert(data.bytes.end(), buffer.data(), buffer.data() + got);
+            if (data.bytes.size() > kMaxHeldFile) {
+                data.stream = true;
+                data.bytes = {};
+                break;
+            }
+        }
+    }
+    std::fclose(file);
+    data.length = data.bytes.size();
+    return data;
+}
+
+// Any name other than "*.nes" is an archive, whatever its first member is called; the member must
+// be read in full, its CRC matching, to be written.
+EntryData ReadZippedData(const std::string& path) {
+    EntryData data;
+    ZipMember member;
+    if (ReadFirstZipMember(path, false, member) != ZipMemberStatus::Read || !member.complete) return data;
+    data.readable = true;
+    data.length = member.size;
+    data.bytes = std::move(member.bytes);
+    return data;
+}
+
+EntryData ReadEntryData(const Settings& settings, const RomEntry& entry, std::vector<uint8_t>& buffer) {
+    if (entry.current.excluded) return {};
     const std::string path = settings.rompath + entry.fileName;
-    if (path.size() > kPathMax) return;
+    if (path.size() > kPathMax) return {};
+    return HasInesExtension(entry.fileName) ? ReadPlainData(path, buffer) : ReadZippedData(path);
+}
+
+// One included entry: its header and data, or nothing when its data could not be read or does not
+// begin with the iNES magic. Only this entry's own bytes are tested.
+void WriteEntry(const Settings& settings, const RomEntry& entry, int number, const EntryData& data,
+                std::vector<uint8_t>& buffer, ReplacingFile& output) {
+    if (!data.readable) return;
     const auto header = MenuRomHeader(entry, number, settings);
-    if (HasInesExtension(entry.fileName)) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (data.stream) {
+        std::FILE* file = std::fopen((settings.rompath + entry.fileName).c_str(), "rb");
         if (!file) return;
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
         if (HasInesMagic(std::span<const uint8_t>(buffer.data(), got))) {
@@ -82,14 +139,11 @@ void WriteEntry(const AppState& state, const RomEntry& entry, int number, std::v
         std::fclose(file);
         return;
     }
-    // Any other name is an archive, whatever its first member is called.
-    ZipMember member;
-    if (ReadFirstZipMember(path, false, member) != ZipMemberStatus::Read || !member.complete) return;
-    const std::span<const uint8_t> data(member.bytes.data(), static_cast<std::size_t>(member.size));
-    if (!HasInesMagic(data)) return;
+    const std::span<const uint8_t> bytes(data.bytes.data(), static_cast<std::size_t>(data.length));
+    if (!HasInesMagic(bytes)) return;
     output.Write(header.data(), header.size());
-    output.Write(data.data(), data.size());
-    WriteFiller(output, data.size());
+    output.Write(bytes.data(), bytes.size());
+    WriteFiller(output, bytes.size());
 }
 
 }  // namespace
@@ -140,15 +194,24 @@ bool BuildRomWorker(AppState& state, MainWindow& window) {
     const RomCatalogue& catalogue = state.catalogue;
     const int count = catalogue.count();
     int number = 1;
-    for (int i = 0; i < count; ++i) {
-        const RomEntry& entry = catalogue.entries[i];
-        if (!entry.current.excluded) {
-            WriteEntry(state, entry, number, buffer, output);
-            // The number is used up even when the entry's data could not be written.
-            ++number;
-        }
-        window.SetProgress(100 * (i + 1) / count);
-    }
+    // The ROM files are read and inflated on a few threads ahead; they are written here in order.
+    ForEachInOrder<EntryData>(
+        static_cast<std::size_t>(count),
+        [&](std::size_t i, std::vector<uint8_t>& readBuffer) {
+            return ReadEntryData(settings, catalogue.entries[i], readBuffer);
+        },
+        [&](std::size_t i, EntryData& data) {
+            const RomEntry& entry = catalogue.entries[i];
+            if (!entry.current.excluded) {
+                WriteEntry(settings, entry, number, data, buffer, output);
+                // The number is used up even when the entry's data could not be written.
+                ++number;
+            }
+            window.SetProgress(100 * (static_cast<int>(i) + 1) / count);
+            // Once the output has failed nothing more can reach it.
+            return !output.Failed();
+        },
+        OrderedWorkLimits{.maxAhead = 8});
 
     if (settings.padsize) {
         window.SetStatusTitle(kTitlePadding);

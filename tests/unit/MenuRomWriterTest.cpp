@@ -119,7 +119,9 @@ TEST(MenuRomWriter, RomDataFollowsItsHeaderByTheCopyRule) {
         std::size_t length;
         std::size_t dataLength;
     };
-    for (const Case c : {Case{4, 4}, Case{4096, 4096}, Case{4097, 4100}, Case{40976, 40976}, Case{40977, 40980}}) {
+    // The last is a file too large to be held in memory, which is copied from the file instead.
+    for (const Case c : {Case{4, 4}, Case{4096, 4096}, Case{4097, 4100}, Case{40976, 40976}, Case{40977, 40980},
+                         Case{(16u << 20) + 5, (16u << 20) + 8}}) {
         SCOPED_TRACE(c.length);
         BuildFixture f;
         const Bytes image = InesImage(c.length, 3);
