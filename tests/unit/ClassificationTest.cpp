@@ -1,0 +1,224 @@
+// Classification: country markers, dump status, title cleaning, and the whole entry with both
+// databases and the three options.
+#include "catalogue/Classification.h"
+
+#include <gtest/gtest.h>
+
+#include "common/Texts.h"
+#include "database/CustomDatabase.h"
+#include "database/MainDatabase.h"
+#include "settings/Settings.h"
+
+namespace tarvelin {
+namespace {
+
+TEST(Classification, CountryOfTheLastMarkerInTableOrder) {
+    struct Case {
+        const char* fullName;
+        const char* country;
+    };
+    const Case cases[] = {
+        {"Game (U)", "USA"},         {"Game (J)", "Japan"},         {"Game (E)", "Europe"},
+        {"Game (U) (E)", "Europe"},  {"Game (E) (U)", "Europe"},    {"Game (J) (U)", "Japan"},
+        {"Game (JU)", "World"},      {"Game (JUE)", "World"},       {"Game (JE)", "World"},
+        {"Game (UE)", "World"},      {"Game (F)", "France"},        {"Game (G)", "German"},
+        {"Game (SW)", "Sweden"},     {"Game (I)", "Italy"},         {"Game (A)", "Australia"},
+        {"Game (As)", "Asia"},       {"Game (As) (A)", "Asia"},     {"Game (CF) (U)", "Canada"},
+        {"Game (u)", "Unknown"},     {"Game", "Unknown"},           {"", "Unknown"},
+        {"Game(U)x", "USA"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CountryFromName(c.fullName), c.country) << c.fullName;
+}
+
+TEST(Classification, DumpStatus) {
+    MapperTable supported;
+    supported.values = {0, 4};
+    const MapperTable none;
+    struct Case {
+        const char* name;
+        const char* fullName;
+        bool found, loaded;
+        uint32_t mapper;
+        const MapperTable* mappers;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"bad dump wins over over dump", "Game [o1] [b1]", true, true, 0, &supported, "Bad Dump"},
+        {"over dump", "Game [o1]", true, true, 0, &supported, "Over Dump"},
+        {"verified good", "Game [!]", true, true, 4, &supported, ""},
+        {"markers are case-sensitive", "Game [B1] [O1]", true, true, 0, &supported, ""},
+        {"not in a loaded database", "Game", false, true, 0, &supported, "Unknown"},
+        {"bad dump not in the database", "Game [b1]", false, true, 0, &supported, "Bad Dump"},
+        {"no database loaded", "Game", false, false, 0, &supported, ""},
+        {"unsupported mapper wins", "Game [b1]", true, true, 1, &supported, "Incompatible"},
+        {"unsupported and unknown", "Game", false, true, 270, &supported, "Incompatible"},
+        {"empty mapper table", "Game", true, true, 0, &none, "Incompatible"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DumpStatusOf(c.fullName, c.found, c.loaded, c.mapper, *c.mappers), c.status) << c.name;
+}
+
+TEST(Classification, CleanTitle) {
+    const std::string x30(30, 'x'), x31(31, 'x'), x32(32, 'x');
+    struct Case {
+        const char* name;
+        std::string title;
+        bool cleanlist;
+        std::string cleaned;
+    };
+    const Case cases[] = {
+        {"comma ends it", "Legend, The (U) [!]", true, "Legend"},
+        {"one blank goes", "Game (U)", true, "Game"},
+        {"only one of two blanks goes", "Game  (U)", true, "Game "},
+        {"bracket first", "Game [a1] (U)", true, "Game"},
+        {"starts with a bracket", "[a1] Game", true, ""},
+        {"blank then marker at the start", " (U)", true, ""},
+        {"marker at position 31 after a blank", x30 + " (", true, x30},
+        {"marker at position 31", x31 + "(", true, x31},
+        {"marker beyond 32 characters is not seen", x32 + "(U)", true, x31},
+        {"no marker: 31 characters", std::string(40, 'y'), true, std::string(31, 'y')},
+        {"off keeps markers", "Legend, The (U) [!]", false, "Legend, The (U) [!]"},
+        {"off cuts to 31", "A Very Long Game Name Indeed (U) [!]", false, "A Very Long Game Name Indeed (U"},
+        {"empty", "", true, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CleanTitle(c.title, c.cleanlist), c.cleaned) << c.name;
+}
+
+// The entry as the scan hands it over: the cut file name as full name and (up to 32 characters) as title.
+RomEntry Scanned(const std::string& fileName, uint32_t crc, uint32_t mapper) {
+    RomEntry entry;
+    entry.fileName = fileName;
+    entry.fullName = CutAtFirst(CutAtFirst(fileName, ".nes"), ".zip");
+    entry.crc = crc;
+    entry.defaults.title = FirstChars(entry.fullName, 32);
+    entry.defaults.size = 40976;
+    entry.defaults.mapper = mapper;
+    return entry;
+}
+
+TEST(Classification, WholeEntry) {
+    MainDatabase loaded;
+    loaded.loaded = 1;
+    for (const std::string& line : std::vector<std::string>{
+             "0000000a|Legend, The (U) [!]|33|7 (a comment)", "0000000D|Caps Game (E)|1|1",
+             "0000000e|" + std::string(300, 'n') + "|0|0 (" + std::string(300, 'c')})
+        loaded.records.push_back(ParseMainRecordLine(line));
+    loaded.Reindex();
+    const MainDatabase missing;  // the file did not open
+    CustomDatabase custom;
+    custom.records.push_back(ParseCustomRecordLine("0000000c|My (Own) Title [x]|4|9|1"));
+    custom.Reindex();
+    MapperTable mappers;
+    mappers.values = {0, 4};
+
+    struct Expected {
+        std::string fullName, comment, title;
+        uint32_t flags, follow;
+        std::string country, status;
+    };
+    struct Case {
+        const char* name;
+        int lookupname, usevars, cleanlist;
+        const MainDatabase* main;
+        bool withCustom;
+        RomEntry entry;
+        Expected defaults;
+    };
+    const Case cases[] = {
+        {"found, every option on", 1, 1, 1, &loaded, false, Scanned("legend (J).nes", 0xa, 0),
+         {"Legend, The (U) [!]", "a comment)", "Legend", 33, 7, "USA", ""}},
+        {"found, lookupname off", 0, 1, 1, &loaded, false, Scanned("legend (J).nes", 0xa, 0),
+         {"Legend, The (U) [!]", "a comment)", "legend", 33, 7, "USA", ""}},
+        {"found, usevars off", 1, 0, 1, &loaded, false, Scanned("legend (J).nes", 0xa, 0),
+         {"Legend, The (U) [!]", "a comment)", "Legend", 0, 0, "USA", ""}},
+        {"found, cleanlist off", 1, 1, 0, &loaded, false, Scanned("legend (J).nes", 0xa, 0),
+         {"Legend, The (U) [!]", "a comment)", "Legend, The (U) [!]", 33, 7, "USA", ""}},
+        {"found, unsupported mapper", 1, 1, 1, &loaded, false, Scanned("legend.nes", 0xa, 2),
+         {"Legend, The (U) [!]", "a comment)", "Legend", 33, 7, "USA", "Incompatible"}},
+        {"not found in a loaded database", 1, 1, 1, &loaded, false, Scanned("Other (J) [o1].zip", 0xb, 4),
+         {"Other (J) [o1]", "", "Other", 0, 0, "Japan", "Over Dump"}},
+        {"not found, no marker", 1, 1, 1, &loaded, false, Scanned("Other.nes.zip", 0xb, 4),
+         {"Other", "", "Other", 0, 0, "Unknown", "Unknown"}},
+        {"capital CRC text never matches", 1, 1, 1, &loaded, false, Scanned("caps.nes", 0xd, 0),
+         {"caps", "", "caps", 0, 0, "Unknown", "Unknown"}},
+        {"no main database", 1, 1, 1, &missing, false, Scanned("legend (U).nes", 0xa, 0),
+         {"legend (U)", "", "legend", 0, 0, "USA", ""}},
+        {"long database texts keep their first characters", 1, 1, 1, &loaded, false, Scanned("n.nes", 0xe, 0),
+         {std::string(255, 'n'), std::string(255, 'c'), std::string(31, 'n'), 0, 0, "Unknown", ""}},
+        {"long file name, cleanlist off", 1, 1, 0, &loaded, false,
+         Scanned("A Very Long Game Name Indeed (U) [!].nes", 0xb, 0),
+         {"A Very Long Game Name Indeed (U) [!]", "", "A Very Long Game Name Indeed (U", 0, 0, "USA", "Unknown"}},
+        {"custom record present, defaults as scanned", 0, 0, 1, &loaded, true, Scanned("mine (U).nes", 0xc, 0),
+         {"mine (U)", "", "mine", 0, 0, "USA", "Unknown"}},
+    };
+    for (const auto& c : cases) {
+        Settings settings;
+        settings.lookupname = c.lookupname;
+        settings.usevars = c.usevars;
+        settings.cleanlist = c.cleanlist;
+        RomEntry entry = c.entry;
+        ClassifyEntry(entry, settings, mappers, *c.main, c.withCustom ? custom : CustomDatabase{});
+        EXPECT_EQ(entry.fullName, c.defaults.fullName) << c.name;
+        EXPECT_EQ(entry.comment, c.defaults.comment) << c.name;
+        EXPECT_EQ(entry.defaults.title, c.defaults.title) << c.name;
+        EXPECT_EQ(entry.defaults.flags, c.defaults.flags) << c.name;
+        EXPECT_EQ(entry.defaults.follow, c.defaults.follow) << c.name;
+        EXPECT_EQ(entry.defaults.country, c.defaults.country) << c.name;
+        EXPECT_EQ(entry.defaults.status, c.defaults.status) << c.name;
+        EXPECT_EQ(entry.defaults.excluded, 0u) << c.name;
+        EXPECT_EQ(entry.defaults.size, 40976u) << c.name;
+        EXPECT_EQ(entry.fileName, c.entry.fileName) << c.name;
+        if (!c.withCustom) {
+            EXPECT_TRUE(MenuSettingsEqual(entry.committed, entry.defaults)) << c.name;
+        }
+        EXPECT_TRUE(MenuSettingsEqual(entry.current, entry.committed)) << c.name;
+        for (const RomMenuInfo* copy : {&entry.committed, &entry.current}) {
+            EXPECT_EQ(copy->size, entry.defaults.size) << c.name;
+            EXPECT_EQ(copy->country, entry.defaults.country) << c.name;
+            EXPECT_EQ(copy->mapper, entry.defaults.mapper) << c.name;
+            EXPECT_EQ(copy->status, entry.defaults.status) << c.name;
+        }
+    }
+}
+
+TEST(Classification, CustomRecordAlwaysOverrides) {
+    MainDatabase main;
+    main.loaded = 1;
+    main.records.push_back(ParseMainRecordLine("0000000a|Legend, The (U) [!]|33|7"));
+    main.Reindex();
+    CustomDatabase custom;
+    custom.records.push_back(ParseCustomRecordLine("0000000c|My (Own) Title [x]|4|9|1"));
+    custom.records.push_back(ParseCustomRecordLine("0000000a|" + std::string(32, 'z') + "|2|3|0"));
+    custom.Reindex();
+    MapperTable mappers;
+    mappers.values = {0};
+    struct Case {
+        const char* name;
+        int options;  // lookupname, usevars and cleanlist all on or all off
+        uint32_t crc;
+        std::string title;
+        uint32_t flags, follow, excluded;
+    };
+    const Case cases[] = {
+        {"name kept uncleaned, options off", 0, 0xc, "My (Own) Title [x]", 4, 9, 1},
+        {"name kept uncleaned, options on", 1, 0xc, "My (Own) Title [x]", 4, 9, 1},
+        {"over the database's values", 1, 0xa, std::string(31, 'z'), 2, 3, 0},
+    };
+    for (const auto& c : cases) {
+        Settings settings;
+        settings.lookupname = settings.usevars = settings.cleanlist = c.options;
+        RomEntry entry = Scanned("file (U).nes", c.crc, 0);
+        ClassifyEntry(entry, settings, mappers, main, custom);
+        for (const RomMenuInfo* copy : {&entry.committed, &entry.current}) {
+            EXPECT_EQ(copy->title, c.title) << c.name;
+            EXPECT_EQ(copy->flags, c.flags) << c.name;
+            EXPECT_EQ(copy->follow, c.follow) << c.name;
+            EXPECT_EQ(copy->excluded, c.excluded) << c.name;
+        }
+        EXPECT_EQ(entry.defaults.excluded, 0u) << c.name;
+        EXPECT_NE(entry.defaults.title, c.title) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tarvelin
