@@ -1,0 +1,98 @@
+// Runs part of a test in a forked child, so that what it sets up there (a file-size limit, another
+// user, a deliberate death) stays out of the test process. The child reports back through a pipe;
+// it must not use the test framework's assertions.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <string>
+
+namespace tarvelin::testing {
+
+struct ChildResult {
+    bool exited = false;  // ended by _exit rather than by a signal
+    int exitCode = -1;
+    int signal = 0;       // the signal that ended it, when it did not exit
+    std::string report;   // what the child wrote before it ended
+};
+
+// A running child whose report can be read a byte at a time while it runs.
+class Child {
+public:
+    // body gets the write end of the report pipe.
+    explicit Child(const std::function<void(int)>& body) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            body(fds[1]);
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        fd_ = fds[0];
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool Started() const { return pid_ > 0 && fd_ >= 0; }
+    // The next byte of the report, or -1 once the child has closed it.
+    int ReadByte() {
+        unsigned char c;
+        for (;;) {
+            const ssize_t got = ::read(fd_, &c, 1);
+            if (got == 1) return c;
+            if (got < 0 && errno == EINTR) continue;
+            return -1;
+        }
+    }
+    void Kill() { ::kill(pid_, SIGKILL); }
+    // Reads the rest of the report and waits for the child to end.
+    ChildResult Wait() {
+        ChildResult result;
+        for (int c; (c = ReadByte()) >= 0;) result.report.push_back(static_cast<char>(c));
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        result.exited = WIFEXITED(status);
+        result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        return result;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+};
+
+// Writes all of text to fd.
+inline void WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return;
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+// Runs body in a child and returns how it ended and what it returned as its report.
+inline ChildResult RunInChild(const std::function<std::string()>& body) {
+    Child child([&](int fd) { WriteAll(fd, body()); });
+    if (!child.Started()) return {};
+    return child.Wait();
+}
+
+}  // namespace tarvelin::testing
