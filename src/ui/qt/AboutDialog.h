@@ -1,0 +1,32 @@
+// The about dialog: the short usage text and "View Read Me", which opens readme.txt with the
+// desktop's handler.
+#pragma once
+
+#include <string>
+
+#include <QDialog>
+
+namespace tarvelin {
+
+class Prompts;
+
+// The dialog's text: the title line, an empty line, then the usage lines, each ended by CR LF except
+// the last.
+std::string AboutText();
+
+// Where readme.txt is: beside the program's files (a portable install), else under share/doc/tarvelin
+// of the executable's prefix (an installed one). The first of them when neither exists.
+std::string ReadMePath(const std::string& programDir, const std::string& executableDir);
+
+class AboutDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    AboutDialog(const std::string& programDir, const std::string& executableDir, Prompts& prompts,
+                QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace tarvelin

@@ -1,0 +1,103 @@
+#include "ui/qt/DialogUnits.h"
+
+#include <cmath>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QWidget>
+
+// The icons live in a static library, whose resources are registered by hand (more than once is
+// harmless).
+static void RegisterResources() { Q_INIT_RESOURCE(tarvelin); }
+
+namespace tarvelin {
+
+QFont DialogFont() {
+    if (QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))) return QFont(QStringLiteral("MS Sans Serif"), 8);
+    return QApplication::font();
+}
+
+QFont InfoFont() {
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(9);
+        return font;
+    }
+    return DialogFont();
+}
+
+QIcon ProgramIcon() {
+    RegisterResources();
+    QIcon icon;
+    for (const char* file : {":/tarvelin/tarvelin-16.png", ":/tarvelin/tarvelin-32.png", ":/tarvelin/tarvelin.png"})
+        icon.addFile(QString::fromLatin1(file));
+    return icon;
+}
+
+DialogUnits::DialogUnits(const QFont& font) {
+    RegisterResources();
+    const QFontMetrics metrics(font);
+    // The average width of the 52 letters, rounded, as the dialog manager measures it.
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    baseWidth_ = qMax(1, (letters / 26 + 1) / 2);
+    baseHeight_ = qMax(1, metrics.height());
+}
+
+int DialogUnits::X(int units) const { return static_cast<int>(std::lround(units * baseWidth_ / 4.0)); }
+
+int DialogUnits::Y(int units) const { return (units * baseHeight_ + 4) / 8; }
+
+void DialogUnits::Place(QWidget* widget, int x, int y, int w, int h) {
+    placed_.push_back({widget, QRect(x, y, w, h)});
+    widget->setGeometry(Rect(x, y, w, h));
+}
+
+void DialogUnits::AlsoFit(QWidget* widget, const QString& text) { extraTexts_.emplace_back(widget, text); }
+
+int DialogUnits::TextWidthNeeded(QWidget* widget, const QString& text) const {
+    if (text.isEmpty()) return 0;
+    const int textWidth = widget->fontMetrics().horizontalAdvance(text);
+    QStyle* style = widget->style();
+    if (qobject_cast<QCheckBox*>(widget)) {
+        return textWidth + style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget) +
+               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, widget) + 2;
+    }
+    if (qobject_cast<QRadioButton*>(widget)) {
+        return textWidth + style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, widget) +
+               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, widget) + 2;
+    }
+    if (qobject_cast<QPushButton*>(widget))
+        return textWidth + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget);
+    if (auto* label = qobject_cast<QLabel*>(widget)) return textWidth + 2 * label->margin() + 2 * label->frameWidth();
+    return 0;
+}
+
+void DialogUnits::FitTexts() {
+    double scale = 1.0;
+    auto require = [&](QWidget* widget, const QString& text) {
+        const int available = widget->width();
+        if (available <= 0) return;
+        scale = std::max(scale, static_cast<double>(TextWidthNeeded(widget, text)) / available);
+    };
+    for (const Placed& placed : placed_) {
+        if (auto* button = qobject_cast<QAbstractButton*>(placed.widget)) {
+            require(button, button->text());
+        } else if (auto* label = qobject_cast<QLabel*>(placed.widget)) {
+            require(label, label->text());
+        }
+    }
+    for (const auto& [widget, text] : extraTexts_) require(widget, text);
+    if (scale <= 1.0) return;
+    baseWidth_ *= scale;
+    for (const Placed& placed : placed_)
+        placed.widget->setGeometry(Rect(placed.units.x(), placed.units.y(), placed.units.width(), placed.units.height()));
+}
+
+}  // namespace tarvelin

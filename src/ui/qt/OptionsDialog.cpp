@@ -1,0 +1,235 @@
+#include "ui/qt/OptionsDialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/Paths.h"
+#include "common/Texts.h"
+#include "database/CustomDatabase.h"
+#include "ui/AppState.h"
+#include "ui/MainWindow.h"
+#include "ui/RomPathChoice.h"
+#include "ui/qt/Prompts.h"
+
+namespace tarvelin {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
+    : QDialog(parent), state_(state), prompts_(prompts), units_(DialogFont()) {
+    // No close box: the dialog ends through "OK" or "Cancel".
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("Options"));
+    setWindowIcon(ProgramIcon());
+    setFont(DialogFont());
+    setModal(true);
+
+    AddGroup(QStringLiteral("Options"), 216, 6, 108, 138);
+    number_ = AddCheckBox("number", QStringLiteral("Number Roms"), QStringLiteral("Number menu"), 222, 18, 96, 12);
+    showsmall_ = AddCheckBox("showsmall", QStringLiteral("Mark Small Roms"),
+                             QStringLiteral("Mark roms smaller than 192k in the menu"), 222, 30, 84, 12);
+    lookupname_ = AddCheckBox("lookupname", QStringLiteral("Look Up Database Name"),
+                              QStringLiteral("Look up rom names in database"), 222, 42, 96, 12);
+    cleanlist_ = AddCheckBox("cleanlist", QStringLiteral("Clean Rom Names"),
+                             QStringLiteral("Clean markers like (U) and [a1] from rom names"), 222, 66, 78, 12);
+    usevars_ = AddCheckBox("usevars", QStringLiteral("Look Up Variables"), QStringLiteral("Use database variables"),
+                           222, 54, 78, 12);
+    padsize_ = AddCheckBox("padsize", QStringLiteral("Pad Rom Size"),
+                           QStringLiteral("Pad rom size for turbo flash carts"), 222, 78, 66, 12);
+    usesplash_ = AddCheckBox("usesplash", QStringLiteral("Use Splash Screen"), QStringLiteral("Use splash screen"),
+                             222, 90, 84, 12);
+
+    AddGroup(QStringLiteral("Splash File"), 6, 150, 204, 30);
+    splashfile_ = AddPathBox("splashfile", 12, 162, 180, 12);
+    QPushButton* browseSplash =
+        AddButton("browseSplashfile", QStringLiteral(".."), QStringLiteral("Raw splash image file"), 192, 162, 12, 12);
+    AddGroup(QStringLiteral("Kestrix Rom"), 6, 42, 204, 30);
+    kestrix_ = AddPathBox("kestrix", 12, 54, 180, 12);
+    QPushButton* browseKestrix =
+        AddButton("browseKestrix", QStringLiteral(".."), QStringLiteral("Orignal Kestrix.gba rom"), 192, 54, 12, 12);
+    AddGroup(QStringLiteral("Output Rom File"), 6, 78, 204, 30);
+    romfile_ = AddPathBox("romfile", 12, 90, 180, 12);
+    QPushButton* browseRomfile = AddButton("browseRomfile", QStringLiteral(".."),
+                                           QStringLiteral("Output Kestrix menu rom file"), 192, 90, 12, 12);
+    AddGroup(QStringLiteral("Main Database"), 6, 114, 204, 30);
+    varsfile_ = AddPathBox("varsfile", 12, 126, 180, 12);
+    QPushButton* browseVarsfile = AddButton("browseVarsfile", QStringLiteral(".."),
+                                            QStringLiteral("Main database with rom names and variables"), 192, 126, 12,
+                                            12);
+    QPushButton* browseRompath =
+        AddButton("browseRompath", QStringLiteral(".."), QStringLiteral("Change rom directory"), 192, 18, 12, 12);
+    rompath_ = AddPathBox("rompath", 12, 18, 180, 12);
+    AddGroup(QStringLiteral("Rom Path"), 6, 6, 204, 30);
+    AddGroup(QStringLiteral("Custom Names/Variables"), 216, 150, 108, 30);
+    QPushButton* clear = AddButton("clear", QStringLiteral("Clear"),
+                                   QStringLiteral("Clear ALL entries to the custom database, this is permanent and can "
+                                                  "not be reversed"),
+                                   222, 162, 96, 12);
+    QPushButton* ok = AddButton("ok", QStringLiteral("OK"), QStringLiteral("Confirm changes"), 198, 186, 60, 12);
+    QPushButton* cancel =
+        AddButton("cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel changes"), 264, 186, 60, 12);
+    usembyte_ = AddCheckBox("usembyte", QStringLiteral("Show Sizes In Mbyte"),
+                            QStringLiteral("Show sizes in megabyte instead of megabits"), 222, 102, 90, 12);
+    expert_ = AddCheckBox("expert", QStringLiteral("Use Expert Mode"),
+                          QStringLiteral("Expert mode, bypasses confirmation prompts"), 222, 126, 96, 12);
+    showsize_ = AddCheckBox("showsize", QStringLiteral("Show File Size In Rom List"),
+                            QStringLiteral("Show file sizes in rom list"), 222, 114, 96, 12);
+    // The group boxes of the template come after some of their contents; they stay behind them.
+    for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
+
+    const Settings& settings = state_.settings;
+    rompath_->setText(Q(settings.rompath));
+    romfile_->setText(Q(settings.romfile));
+    kestrix_->setText(Q(settings.kestrix));
+    varsfile_->setText(Q(settings.varsfile));
+    splashfile_->setText(Q(settings.splashfile));
+    opened_ = SettingsPaths::FromSettings(settings);
+    ShowBoxes(OptionBoxes::FromSettings(settings));
+    units_.FitTexts();
+    setFixedSize(units_.Rect(0, 0, 328, 205).size());
+
+    connect(browseRompath, &QPushButton::clicked, this, &OptionsDialog::OnBrowseRomPath);
+    connect(browseSplash, &QPushButton::clicked, this, [this] {
+        OnBrowseFile(splashfile_, state_.settings.splashfile, QStringLiteral("Splash File (*.raw)"), false);
+    });
+    connect(browseKestrix, &QPushButton::clicked, this, [this] {
+        OnBrowseFile(kestrix_, state_.settings.kestrix, QStringLiteral("Kestrix Rom (*.gba)"), false);
+    });
+    connect(browseRomfile, &QPushButton::clicked, this, [this] {
+        OnBrowseFile(romfile_, state_.settings.romfile, QStringLiteral("Kestrix Menu Rom (*.gba)"), true);
+    });
+    connect(browseVarsfile, &QPushButton::clicked, this, [this] {
+        OnBrowseFile(varsfile_, state_.settings.varsfile, QStringLiteral("Main Database (*.mdb)"), false);
+    });
+    connect(ok, &QPushButton::clicked, this, &OptionsDialog::OnOk);
+    connect(cancel, &QPushButton::clicked, this, &OptionsDialog::OnCancel);
+    connect(clear, &QPushButton::clicked, this, &OptionsDialog::OnClear);
+}
+
+QPushButton* OptionsDialog::AddButton(const char* name, const QString& text, const QString& tip, int x, int y, int w,
+                                      int h) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    // No button is the default one: Enter does nothing here.
+    button->setAutoDefault(false);
+    units_.Place(button, x, y, w, h);
+    return button;
+}
+
+QCheckBox* OptionsDialog::AddCheckBox(const char* name, const QString& text, const QString& tip, int x, int y, int w,
+                                      int h) {
+    auto* box = new QCheckBox(text, this);
+    box->setObjectName(name);
+    box->setToolTip(tip);
+    units_.Place(box, x, y, w, h);
+    return box;
+}
+
+QLineEdit* OptionsDialog::AddPathBox(const char* name, int x, int y, int w, int h) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    units_.Place(box, x, y, w, h);
+    return box;
+}
+
+void OptionsDialog::AddGroup(const QString& title, int x, int y, int w, int h) {
+    auto* group = new QGroupBox(title, this);
+    units_.Place(group, x, y, w, h);
+}
+
+OptionBoxes OptionsDialog::Boxes() const {
+    OptionBoxes boxes;
+    boxes.number = number_->isChecked();
+    boxes.showsmall = showsmall_->isChecked();
+    boxes.lookupname = lookupname_->isChecked();
+    boxes.cleanlist = cleanlist_->isChecked();
+    boxes.usevars = usevars_->isChecked();
+    boxes.padsize = padsize_->isChecked();
+    boxes.usesplash = usesplash_->isChecked();
+    boxes.usembyte = usembyte_->isChecked();
+    boxes.expert = expert_->isChecked();
+    boxes.showsize = showsize_->isChecked();
+    return boxes;
+}
+
+void OptionsDialog::ShowBoxes(const OptionBoxes& boxes) {
+    number_->setChecked(boxes.number);
+    showsmall_->setChecked(boxes.showsmall);
+    lookupname_->setChecked(boxes.lookupname);
+    cleanlist_->setChecked(boxes.cleanlist);
+    usevars_->setChecked(boxes.usevars);
+    padsize_->setChecked(boxes.padsize);
+    usesplash_->setChecked(boxes.usesplash);
+    usembyte_->setChecked(boxes.usembyte);
+    expert_->setChecked(boxes.expert);
+    showsize_->setChecked(boxes.showsize);
+}
+
+void OptionsDialog::OnBrowseRomPath() {
+    const QString chosen = prompts_.ChooseFolder(this, QStringLiteral("Choose Rom Path"), rompath_->text());
+    if (chosen.isEmpty()) return;
+    state_.settings.rompath = RomPathFromChooser(chosen.toStdString());
+    rompath_->setText(Q(state_.settings.rompath));
+}
+
+void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter, bool mayBeNew) {
+    const QString chosen = prompts_.ChooseFile(this, filter, mayBeNew);
+    if (chosen.isEmpty()) return;
+    // The path is taken at once; "Cancel" puts the old one back.
+    field = FirstChars(chosen.toStdString(), kPathMax);
+    box->setText(Q(field));
+}
+
+void OptionsDialog::OnOk() {
+    OptionBoxes boxes = Boxes();
+    const OptionsConfirmation result = ConfirmOptions(state_.settings, boxes, opened_, customCleared_);
+    ShowBoxes(boxes);
+    for (const std::string& warning : result.warnings)
+        prompts_.Message(this, Q(warning), QStringLiteral("Warning!"), kStyleOkExclamation);
+    if (!result.closes) return;
+    outcome_ = result.outcome;
+    finished_ = true;
+    accept();
+}
+
+void OptionsDialog::OnCancel() {
+    outcome_ = CancelOptions(state_.settings, opened_, customCleared_);
+    finished_ = true;
+    reject();
+}
+
+void OptionsDialog::OnClear() {
+    // Asked whatever the expert mode says.
+    if (prompts_.Message(this, QStringLiteral("Delete All Custom Settings?"), QStringLiteral("Custom INI"),
+                         kStyleOkCancelQuestion) != kAnswerOk)
+        return;
+    customCleared_ = true;
+    ClearCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase);
+}
+
+void OptionsDialog::closeEvent(QCloseEvent* event) {
+    // Closed by the window manager: taken as "Cancel", so that the paths chosen are not half kept.
+    if (!finished_) OnCancel();
+    QDialog::closeEvent(event);
+}
+
+void OptionsDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,63 @@
+// The options dialog: the ten options and the five paths, the file checks of "OK", "Cancel", which
+// puts the paths back, and "Clear", which empties the custom database. It leaves behind what the main
+// window is to do next (Outcome, an OptionsOutcome value).
+#pragma once
+
+#include <QDialog>
+
+#include "ui/OptionsEdit.h"
+#include "ui/qt/DialogUnits.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tarvelin {
+
+struct AppState;
+class Prompts;
+
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent = nullptr);
+
+    // kOutcomeNothing until "OK" or "Cancel" has closed the dialog.
+    int Outcome() const { return outcome_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPushButton* AddButton(const char* name, const QString& text, const QString& tip, int x, int y, int w, int h);
+    QCheckBox* AddCheckBox(const char* name, const QString& text, const QString& tip, int x, int y, int w, int h);
+    QLineEdit* AddPathBox(const char* name, int x, int y, int w, int h);
+    void AddGroup(const QString& title, int x, int y, int w, int h);
+
+    void OnBrowseRomPath();
+    void OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter, bool mayBeNew);
+    void OnOk();
+    void OnCancel();
+    void OnClear();
+
+    OptionBoxes Boxes() const;
+    void ShowBoxes(const OptionBoxes& boxes);
+
+    AppState& state_;
+    Prompts& prompts_;
+    DialogUnits units_;
+    SettingsPaths opened_;
+    bool customCleared_ = false;
+    bool finished_ = false;
+    int outcome_ = kOutcomeNothing;
+
+    QCheckBox *number_ = nullptr, *showsmall_ = nullptr, *lookupname_ = nullptr, *cleanlist_ = nullptr,
+              *usevars_ = nullptr, *padsize_ = nullptr, *usesplash_ = nullptr, *usembyte_ = nullptr,
+              *expert_ = nullptr, *showsize_ = nullptr;
+    QLineEdit *rompath_ = nullptr, *kestrix_ = nullptr, *romfile_ = nullptr, *varsfile_ = nullptr,
+              *splashfile_ = nullptr;
+};
+
+}  // namespace tarvelin

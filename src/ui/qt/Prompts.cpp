@@ -1,0 +1,44 @@
+#include "ui/qt/Prompts.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "ui/MainWindow.h"
+
+namespace tarvelin {
+
+int DesktopPrompts::Message(QWidget* parent, const QString& text, const QString& caption, int style) {
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if (style == kStyleOkCancelQuestion) {
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    } else if (style == kStyleOkStop) {
+        icon = QMessageBox::Critical;
+    }
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Ok ? kAnswerOk : kAnswerCancel;
+}
+
+QString DesktopPrompts::ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) {
+    return QFileDialog::getExistingDirectory(parent, title, startDir);
+}
+
+QString DesktopPrompts::ChooseFile(QWidget* parent, const QString& filter, bool mayBeNew) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(mayBeNew ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+int DesktopPrompts::RunDialog(QDialog& dialog) { return dialog.exec(); }
+
+void DesktopPrompts::OpenWithDesktop(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+}  // namespace tarvelin

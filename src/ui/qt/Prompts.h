@@ -1,0 +1,41 @@
+// Everything the windows ask of the person at the desktop: message boxes, folder and file choosers,
+// the modal dialogs and opening a file with the desktop's handler. The windows go through this seam
+// only, so that the tests answer it instead of a person.
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace tarvelin {
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A modal message box owned by parent, with style kStyleOkCancelQuestion, kStyleOkExclamation or
+    // kStyleOkStop; returns kAnswerOk or kAnswerCancel.
+    virtual int Message(QWidget* parent, const QString& text, const QString& caption, int style) = 0;
+    // The chosen folder, or an empty text when cancelled.
+    virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) = 0;
+    // The chosen file, or an empty text when cancelled. With mayBeNew a name that does not exist yet
+    // is accepted (the output file).
+    virtual QString ChooseFile(QWidget* parent, const QString& filter, bool mayBeNew) = 0;
+    // Runs a modal dialog to its end and returns its result.
+    virtual int RunDialog(QDialog& dialog) = 0;
+    // Opens a file with the desktop's handler; failures are not reported.
+    virtual void OpenWithDesktop(const QString& path) = 0;
+};
+
+// The real thing: QMessageBox, QFileDialog, QDialog::exec and QDesktopServices.
+class DesktopPrompts : public Prompts {
+public:
+    int Message(QWidget* parent, const QString& text, const QString& caption, int style) override;
+    QString ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) override;
+    QString ChooseFile(QWidget* parent, const QString& filter, bool mayBeNew) override;
+    int RunDialog(QDialog& dialog) override;
+    void OpenWithDesktop(const QString& path) override;
+};
+
+}  // namespace tarvelin

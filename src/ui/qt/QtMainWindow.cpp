@@ -1,0 +1,697 @@
+#include "ui/qt/QtMainWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QStringListModel>
+
+#include "catalogue/PathScan.h"
+#include "common/Texts.h"
+#include "database/CustomDatabase.h"
+#include "database/StartupLoad.h"
+#include "menurom/MenuList.h"
+#include "menurom/MenuRomWriter.h"
+#include "settings/IniFile.h"
+#include "ui/AppState.h"
+#include "ui/OptionsEdit.h"
+#include "ui/RomEdits.h"
+#include "ui/RomPathChoice.h"
+#include "ui/qt/AboutDialog.h"
+#include "ui/qt/OptionsDialog.h"
+#include "ui/qt/Prompts.h"
+
+namespace tarvelin {
+
+namespace {
+
+constexpr int kNameBoxLimit = 32;
+constexpr int kFollowBoxLimit = 32;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string executableDir, QWidget* parent)
+    : QDialog(parent), state_(state), prompts_(prompts), executableDir_(std::move(executableDir)),
+      units_(DialogFont()) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(kTitleIdle);
+    setWindowIcon(ProgramIcon());
+    setFont(DialogFont());
+    BuildControls();
+    const QRect client = units_.Rect(0, 0, 400, 242);
+    setFixedSize(client.size());
+}
+
+QtMainWindow::~QtMainWindow() { WaitForJob(); }
+
+QPushButton* QtMainWindow::AddButton(const char* name, const QString& text, const QString& tip, int x, int y, int w,
+                                     int h) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(name);
+    if (!tip.isEmpty()) button->setToolTip(tip);
+    units_.Place(button, x, y, w, h);
+    return button;
+}
+
+QCheckBox* QtMainWindow::AddCheckBox(const char* name, const QString& text, const QString& tip, int x, int y, int w,
+                                     int h) {
+    auto* box = new QCheckBox(text, this);
+    box->setObjectName(name);
+    box->setToolTip(tip);
+    units_.Place(box, x, y, w, h);
+    return box;
+}
+
+QLabel* QtMainWindow::AddLabel(const char* name, const QString& text, Qt::Alignment align, bool bordered, int x,
+                               int y, int w, int h) {
+    auto* label = new QLabel(text, this);
+    if (name) label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(align | Qt::AlignTop);
+    if (bordered) {
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setMargin(1);
+    }
+    units_.Place(label, x, y, w, h);
+    return label;
+}
+
+void QtMainWindow::BuildControls() {
+    // In the template's order, which is also the order of the focus chain.
+    auto* romListGroup = new QGroupBox(QStringLiteral("Rom List"), this);
+    units_.Place(romListGroup, 6, 6, 234, 216);
+
+    romList_ = new QListView(this);
+    romList_->setObjectName("romList");
+    romLines_ = new QStringListModel(romList_);
+    romList_->setModel(romLines_);
+    romList_->setUniformItemSizes(true);
+    romList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    romList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    romList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    romList_->setTextElideMode(Qt::ElideNone);
+    units_.Place(romList_, 12, 18, 222, 182);
+
+    refresh_ = AddButton("refresh", QStringLiteral("Refresh"), QStringLiteral("Refresh rom list"), 72, 228, 60, 12);
+    makeRom_ = AddButton("makeRom", QStringLiteral("Make Rom"), QStringLiteral("Build Kestrix menu rom"), 6, 228, 60, 12);
+    makeRom_->setDefault(true);
+    exit_ = AddButton("exit", QStringLiteral("Exit"), QStringLiteral("Exit program"), 336, 228, 60, 12);
+    help_ = AddButton("help", QStringLiteral("Help"), QStringLiteral("Help and about"), 270, 228, 60, 12);
+
+    auto* romInfoGroup = new QGroupBox(QStringLiteral("Rom Info"), this);
+    units_.Place(romInfoGroup, 246, 6, 149, 169);
+
+    ppuHack_ = AddCheckBox("ppuHack", QStringLiteral("Enable PPU Hack (1)"), QStringLiteral("Enable PPP speed hack"),
+                           254, 69, 90, 12);
+    cpuHack_ = AddCheckBox("cpuHack", QStringLiteral("Disable CPU Hack (2)"), QStringLiteral("Disable CPU hack"), 254,
+                           81, 90, 12);
+    followMemory_ = AddCheckBox("followMemory", QStringLiteral("Follow Memory (32)"),
+                                QStringLiteral("Enable for memory following, disable for sprite number following"),
+                                254, 105, 78, 12);
+    palTiming_ = AddCheckBox("palTiming", QStringLiteral("Enable PAL Timing (4)"),
+                             QStringLiteral("Enable PAL timing, good for (E) games"), 254, 93, 90, 12);
+
+    auto* outputGroup = new QGroupBox(QStringLiteral("Output File Info"), this);
+    units_.Place(outputGroup, 246, 180, 150, 42);
+
+    totalSize_ = AddLabel("totalSize", QStringLiteral("0.00"), Qt::AlignRight, true, 299, 203, 54, 12);
+
+    followBox_ = new QLineEdit(this);
+    followBox_->setObjectName("followBox");
+    followBox_->setMaxLength(kFollowBoxLimit);
+    followBox_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), followBox_));
+    units_.Place(followBox_, 356, 117, 36, 12);
+    followLabel_ = AddLabel("followLabel", QStringLiteral("Sprite Value"), Qt::AlignRight, false, 301, 117, 48, 12);
+
+    AddLabel(nullptr, QStringLiteral("Total Roms"), Qt::AlignLeft, false, 252, 192, 48, 12);
+    AddLabel(nullptr, QStringLiteral("Total Size"), Qt::AlignLeft, false, 252, 204, 48, 12);
+
+    options_ = AddButton("options", QStringLiteral("Options"), QStringLiteral("Change options and paths"), 204, 228,
+                         60, 12);
+
+    infoMode_ = new QRadioButton(QStringLiteral("Info"), this);
+    infoMode_->setObjectName("infoMode");
+    infoMode_->setToolTip(QStringLiteral("Show files and detailed info"));
+    units_.Place(infoMode_, 12, 204, 30, 12);
+    menuMode_ = new QRadioButton(QStringLiteral("Menu"), this);
+    menuMode_->setObjectName("menuMode");
+    menuMode_->setToolTip(QStringLiteral("Show menu as it would look on GBA"));
+    units_.Place(menuMode_, 42, 204, 36, 12);
+
+    nameBox_ = new QLineEdit(this);
+    nameBox_->setObjectName("nameBox");
+    units_.Place(nameBox_, 252, 30, 138, 12);
+    AddLabel(nullptr, QStringLiteral("Name:"), Qt::AlignLeft, false, 252, 18, 48, 12);
+    sizeUnit_ = AddLabel("sizeUnit", QStringLiteral(" mbit"), Qt::AlignLeft, false, 354, 204, 30, 12);
+    excludeRom_ = AddCheckBox("excludeRom", QStringLiteral("Exclude Rom"), QStringLiteral("Exclude from from menu"),
+                              254, 57, 84, 12);
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName("progress");
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    progress_->setTextVisible(false);
+    units_.Place(progress_, 138, 204, 96, 12);
+
+    reset_ = AddButton("reset", QStringLiteral("Reset"), QStringLiteral("Clear all customization"), 348, 156, 42, 12);
+    ok_ = AddButton("ok", QStringLiteral("OK"), QStringLiteral("Confirm changes"), 252, 156, 42, 12);
+    cancel_ = AddButton("cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel changes"), 300, 156, 42, 12);
+    reset_->setEnabled(false);
+    ok_->setEnabled(false);
+    cancel_->setEnabled(false);
+
+    AddLabel(nullptr, QStringLiteral("Mapper:"), Qt::AlignLeft, false, 343, 69, 30, 12);
+    mapper_ = AddLabel("mapper", QString(), Qt::AlignRight, false, 372, 69, 18, 12);
+    AddLabel(nullptr, QStringLiteral("Size:"), Qt::AlignLeft, false, 344, 57, 24, 12);
+    romSize_ = AddLabel("romSize", QString(), Qt::AlignRight, false, 360, 57, 30, 12);
+    AddLabel(nullptr, QStringLiteral("Country:"), Qt::AlignLeft, false, 330, 18, 30, 12);
+    country_ = AddLabel("country", QString(), Qt::AlignRight, false, 360, 18, 30, 12);
+    status_ = AddLabel("status", QString(), Qt::AlignLeft, false, 343, 81, 48, 12);
+
+    up_ = AddButton("up", QString(), QStringLiteral("Move rom up"), 90, 204, 18, 12);
+    up_->setIcon(QIcon(QStringLiteral(":/tarvelin/up.png")));
+    up_->setAccessibleName(QStringLiteral("U"));
+    up_->setEnabled(false);
+    down_ = AddButton("down", QString(), QStringLiteral("Move rom down"), 114, 204, 18, 12);
+    down_->setIcon(QIcon(QStringLiteral(":/tarvelin/down.png")));
+    down_->setAccessibleName(QStringLiteral("D"));
+    down_->setEnabled(false);
+    const int iconSide = qMax(8, units_.Y(12) - 6);
+    up_->setIconSize(QSize(iconSide, iconSide));
+    down_->setIconSize(QSize(iconSide, iconSide));
+
+    browse_ = AddButton("browseRomPath", QStringLiteral(".."), QStringLiteral("Change rom directory"), 138, 228, 12, 12);
+
+    fullName_ = AddLabel("fullName", QString(), Qt::AlignLeft, false, 252, 42, 138, 15);
+    fullName_->setFont(InfoFont());
+    fullName_->setWordWrap(true);
+    totalRoms_ = AddLabel("totalRoms", QStringLiteral("0"), Qt::AlignRight, true, 300, 192, 54, 12);
+
+    romPathField_ = new QLineEdit(this);
+    romPathField_->setObjectName("romPathField");
+    romPathField_->setReadOnly(true);
+    romPathField_->hide();
+    units_.Place(romPathField_, 156, 228, 12, 12);
+
+    comment_ = AddLabel("comment", QString(), Qt::AlignLeft, false, 250, 131, 138, 21);
+    comment_->setFont(InfoFont());
+    comment_->setWordWrap(true);
+    units_.AlsoFit(followLabel_, QStringLiteral("Memory Value"));
+    units_.FitTexts();
+
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
+    makeRom_->setDefault(true);
+
+    // The controls a job disables, in the order in which it disables them.
+    busySet_ = {infoMode_, menuMode_, makeRom_, help_,       ppuHack_, cpuHack_, followMemory_, palTiming_, followBox_,
+                options_,  nameBox_,  refresh_, excludeRom_, up_,      down_,    ok_,           cancel_,    reset_,
+                browse_};
+
+    infoMode_->setChecked(true);
+    nameBox_->setMaxLength(kNameBoxLimit);
+
+    connect(makeRom_, &QPushButton::clicked, this, &QtMainWindow::OnMakeRom);
+    connect(refresh_, &QPushButton::clicked, this, &QtMainWindow::OnRefresh);
+    connect(exit_, &QPushButton::clicked, this, &QtMainWindow::close);
+    connect(help_, &QPushButton::clicked, this, &QtMainWindow::OnHelp);
+    connect(options_, &QPushButton::clicked, this, &QtMainWindow::OnOptions);
+    connect(browse_, &QPushButton::clicked, this, &QtMainWindow::OnBrowseRomPath);
+    connect(romList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &QtMainWindow::OnSelectionChange);
+    for (QCheckBox* box : {ppuHack_, cpuHack_, followMemory_, palTiming_})
+        connect(box, &QCheckBox::clicked, this, &QtMainWindow::OnFlagBox);
+    connect(nameBox_, &QLineEdit::textChanged, this, &QtMainWindow::OnNameChanged);
+    connect(followBox_, &QLineEdit::textChanged, this, &QtMainWindow::OnFollowChanged);
+    connect(infoMode_, &QRadioButton::clicked, this, &QtMainWindow::OnListMode);
+    connect(menuMode_, &QRadioButton::clicked, this, &QtMainWindow::OnListMode);
+    connect(excludeRom_, &QCheckBox::clicked, this, &QtMainWindow::OnExcludeRom);
+    connect(reset_, &QPushButton::clicked, this, &QtMainWindow::OnReset);
+    connect(ok_, &QPushButton::clicked, this, &QtMainWindow::OnConfirm);
+    connect(cancel_, &QPushButton::clicked, this, &QtMainWindow::OnCancelEdits);
+    connect(up_, &QPushButton::clicked, this, &QtMainWindow::OnMoveUp);
+    connect(down_, &QPushButton::clicked, this, &QtMainWindow::OnMoveDown);
+}
+
+// --- jobs -----------------------------------------------------------------------------------------
+
+void QtMainWindow::StartUp() { StartLoadSettings(); }
+
+bool QtMainWindow::StartJob(std::function<void()> job) {
+    // Also refused in the moment between the two jobs of a chain, when the controls are enabled.
+    if (jobPending_) return false;
+    jobPending_ = true;
+    const bool started = jobs_.Start([this, job = std::move(job)] {
+        job();
+        QMetaObject::invokeMethod(this, "OnJobThreadDone", Qt::QueuedConnection);
+    });
+    if (!started) jobPending_ = false;
+    return started;
+}
+
+void QtMainWindow::StartLoadSettings() {
+    StartJob([this] {
+        LoadSettingsWorker(state_, *this);
+        LoadPathWorker(state_, *this);
+    });
+}
+
+void QtMainWindow::StartLoadPath() {
+    StartJob([this] { LoadPathWorker(state_, *this); });
+}
+
+void QtMainWindow::OnJobThreadDone() {
+    jobs_.Wait();
+    jobPending_ = false;
+    emit jobEnded();
+}
+
+void QtMainWindow::WaitForJob() {
+    // The job may be waiting for one of its calls, so events go on being handled meanwhile.
+    while (jobPending_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void QtMainWindow::CallAcross(std::function<void()> run) {
+    PendingCall call{std::move(run)};
+    {
+        std::lock_guard lock(callMutex_);
+        calls_.push_back(&call);
+    }
+    QMetaObject::invokeMethod(this, "RunPendingCalls", Qt::QueuedConnection);
+    std::unique_lock lock(callMutex_);
+    callDone_.wait(lock, [&] { return call.done; });
+}
+
+void QtMainWindow::RunPendingCalls() {
+    for (;;) {
+        PendingCall* call = nullptr;
+        {
+            std::lock_guard lock(callMutex_);
+            if (calls_.empty()) return;
+            call = calls_.front();
+            calls_.pop_front();
+        }
+        call->run();
+        {
+            std::lock_guard lock(callMutex_);
+            call->done = true;
+        }
+        callDone_.notify_all();
+    }
+}
+
+// --- window operations -------------------------------------------------------------------------
+
+void QtMainWindow::Done(const char* operation) { emit operationDone(QString::fromLatin1(operation)); }
+
+void QtMainWindow::SetStatusTitle(const std::string& text) {
+    OnWindowThread([&] {
+        setWindowTitle(Q(text));
+        Done("SetStatusTitle");
+    });
+}
+
+void QtMainWindow::DisableControls() {
+    OnWindowThread([&] {
+        for (QWidget* control : busySet_) control->setEnabled(false);
+        Done("DisableControls");
+    });
+}
+
+void QtMainWindow::EnableControls() {
+    OnWindowThread([&] {
+        for (QWidget* control : busySet_)
+            if (control != ok_ && control != cancel_ && control != reset_) control->setEnabled(true);
+        Done("EnableControls");
+    });
+}
+
+void QtMainWindow::NotifyJobFinished() {
+    OnWindowThread([&] {
+        setWindowTitle(kTitleIdle);
+        EnableControls();
+        Done("NotifyJobFinished");
+    });
+}
+
+void QtMainWindow::SetProgress(int percent) {
+    OnWindowThread([&] {
+        progress_->setValue(qBound(0, percent, 100));
+        Done("SetProgress");
+    });
+}
+
+int QtMainWindow::ShowMessage(const std::string& text, const std::string& caption, int style) {
+    return OnWindowThread([&] {
+        const int answer = prompts_.Message(this, Q(text), Q(caption), style);
+        Done("ShowMessage");
+        return answer;
+    });
+}
+
+void QtMainWindow::ShowRomPath(const std::string& path) {
+    OnWindowThread([&] {
+        romPathField_->setText(Q(path));
+        Done("ShowRomPath");
+    });
+}
+
+void QtMainWindow::ClearRomList() {
+    OnWindowThread([&] {
+        ++selectingLine_;
+        romLines_->setStringList({});
+        --selectingLine_;
+        Done("ClearRomList");
+    });
+}
+
+void QtMainWindow::AddRomListLine(const std::string& line) { AddRomListLines({line}); }
+
+void QtMainWindow::AddRomListLines(const std::vector<std::string>& lines) {
+    OnWindowThread([&] {
+        QStringList all = romLines_->stringList();
+        all.reserve(all.size() + static_cast<qsizetype>(lines.size()));
+        for (const std::string& line : lines) all.append(Q(line));
+        ++selectingLine_;
+        romLines_->setStringList(all);
+        --selectingLine_;
+        Done("AddRomListLines");
+    });
+}
+
+void QtMainWindow::SelectLine(int index) {
+    ++selectingLine_;
+    shownLine_ = index;
+    QItemSelectionModel* selection = romList_->selectionModel();
+    if (index >= 0 && index < romLines_->rowCount()) {
+        const QModelIndex line = romLines_->index(index);
+        selection->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect);
+        romList_->scrollTo(line);
+    } else {
+        selection->clearSelection();
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    --selectingLine_;
+}
+
+void QtMainWindow::SelectRomListLine(int index) {
+    OnWindowThread([&] {
+        SelectLine(index);
+        Done("SelectRomListLine");
+    });
+}
+
+int QtMainWindow::GetSelectedRomListLine() {
+    return OnWindowThread([&] {
+        const QModelIndexList selected = romList_->selectionModel()->selectedIndexes();
+        return selected.isEmpty() ? -1 : selected.constFirst().row();
+    });
+}
+
+void QtMainWindow::ShowOutputInfo(const std::string& count, const std::string& size, const std::string& unit) {
+    OnWindowThread([&] {
+        totalRoms_->setText(Q(count));
+        totalSize_->setText(Q(size));
+        sizeUnit_->setText(Q(unit));
+        Done("ShowOutputInfo");
+    });
+}
+
+bool QtMainWindow::IsInfoModeSelected() {
+    return OnWindowThread([&] { return infoMode_->isChecked(); });
+}
+
+void QtMainWindow::SetNameBox(const std::string& text) {
+    OnWindowThread([&] {
+        nameBox_->setText(Q(text));
+        Done("SetNameBox");
+    });
+}
+
+void QtMainWindow::ShowRomInfo() {
+    OnWindowThread([&] {
+        const int index = SelectedIndex();
+        const RomEntry* entry = index >= 0 ? &state_.catalogue.entries[index] : nullptr;
+        const RomMenuInfo empty;
+        const RomMenuInfo& info = entry ? entry->current : empty;
+        // Setting a box's check state is no click, so the edit commands do not run here.
+        excludeRom_->setChecked(info.excluded != 0);
+        ppuHack_->setChecked(info.flags & kFlagPpuHack);
+        cpuHack_->setChecked(info.flags & kFlagNoCpuHack);
+        palTiming_->setChecked(info.flags & kFlagPalTiming);
+        followMemory_->setChecked(info.flags & kFlagFollowMemory);
+        UpdateFollowLabel();
+        // The two edits raise their change commands, which write the same values back.
+        nameBox_->setText(Q(info.title));
+        fullName_->setText(entry ? Q(entry->fullName) : QString());
+        comment_->setText(entry ? Q(entry->comment) : QString());
+        country_->setText(Q(info.country));
+        romSize_->setText(QStringLiteral("%1KB").arg(static_cast<int32_t>(info.size) / 1024));
+        mapper_->setText(QString::number(static_cast<int32_t>(info.mapper)));
+        followBox_->setText(QString::number(static_cast<int32_t>(info.follow)));
+        status_->setText(Q(info.status));
+        Done("ShowRomInfo");
+    });
+}
+
+// --- closing ---------------------------------------------------------------------------------------
+
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        // A second close while the first waits for the job.
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    // No job may write after the saves, so a running one ends first.
+    WaitForJob();
+    if (!saved_) {
+        saved_ = true;
+        WriteSettings(state_.IniPath(), state_.settings, state_.mappers, *this);
+        SaveCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase, *this);
+    }
+    QDialog::closeEvent(event);
+    closing_ = false;
+}
+
+void QtMainWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape does nothing here; it does not close the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// --- commands -----------------------------------------------------------------------------------
+
+void QtMainWindow::OnMakeRom() {
+    if (jobPending_) return;
+    SaveCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase, *this);
+    // Unconfirmed edits are built as they stand: the writer uses the current values.
+    StartJob([this] { BuildRomWorker(state_, *this); });
+}
+
+void QtMainWindow::OnRefresh() {
+    if (jobPending_) return;
+    SaveCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase, *this);
+    StartLoadPath();
+}
+
+void QtMainWindow::OnHelp() {
+    if (jobPending_) return;
+    AboutDialog about(state_.programDir, executableDir_, prompts_, this);
+    prompts_.RunDialog(about);
+    activateWindow();
+}
+
+void QtMainWindow::OnOptions() {
+    if (jobPending_) return;
+    SaveCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase, *this);
+    int outcome = kOutcomeNothing;
+    {
+        OptionsDialog options(state_, prompts_, this);
+        prompts_.RunDialog(options);
+        outcome = options.Outcome();
+    }
+    activateWindow();
+    WriteSettings(state_.IniPath(), state_.settings, state_.mappers, *this);
+    MeasureEmulatorImage(state_);
+    switch (outcome) {
+        case kOutcomeRefill: RefreshRomList(state_, *this); break;
+        case kOutcomeRescan: StartLoadPath(); break;
+        case kOutcomeReload: StartLoadSettings(); break;
+        default: break;
+    }
+}
+
+void QtMainWindow::OnBrowseRomPath() {
+    if (jobPending_) return;
+    const QString previous = romPathField_->text();
+    const QString chosen = prompts_.ChooseFolder(this, QStringLiteral("Choose Rom Path"), previous);
+    if (!chosen.isEmpty()) romPathField_->setText(chosen);
+    if (romPathField_->text().isEmpty()) return;
+    state_.settings.rompath = RomPathFromChooser(romPathField_->text().toStdString());
+    romPathField_->setText(Q(state_.settings.rompath));
+    if (RomPathChanged(previous.toStdString(), state_.settings.rompath)) StartLoadPath();
+}
+
+int QtMainWindow::SelectedIndex() const {
+    const int selected = state_.catalogue.selected;
+    return selected >= 0 && selected < state_.catalogue.count() ? selected : -1;
+}
+
+void QtMainWindow::ReadSelectionIntoCatalogue() { SelectEntry(state_.catalogue, GetSelectedRomListLine()); }
+
+void QtMainWindow::UpdateFollowLabel() {
+    followLabel_->setText(followMemory_->isChecked() ? QStringLiteral("Memory Value") : QStringLiteral("Sprite Value"));
+}
+
+void QtMainWindow::EnableConfirmWhenEdited() {
+    const int index = SelectedIndex();
+    if (index >= 0 && HasUnconfirmedEdits(state_.catalogue.entries[index])) {
+        ok_->setEnabled(true);
+        cancel_->setEnabled(true);
+    }
+}
+
+void QtMainWindow::SetEditButtons(bool confirm, bool reset) {
+    ok_->setEnabled(confirm);
+    cancel_->setEnabled(confirm);
+    reset_->setEnabled(reset);
+}
+
+void QtMainWindow::OnSelectionChange() {
+    if (selectingLine_ > 0) return;
+    const int pending = GetSelectedRomListLine();
+    if (jobPending_ || pending < 0) {
+        // While a job runs the list keeps the job's selection; and a click beside the lines selects
+        // nothing, so the selection stays.
+        SelectLine(shownLine_);
+        return;
+    }
+    const int previous = SelectedIndex();
+    if (previous >= 0 && HasUnconfirmedEdits(state_.catalogue.entries[previous])) {
+        const bool keep = state_.settings.expert ||
+                          prompts_.Message(this, QStringLiteral("Do You Want To Save Custom Settings?"),
+                                           QStringLiteral("Custom INI"), kStyleOkCancelQuestion) == kAnswerOk;
+        if (keep) {
+            KeepEditsOnLeave(state_, previous);
+        } else {
+            DropEdits(state_, previous);
+        }
+        RefreshRomList(state_, *this);
+    }
+    SelectLine(pending);
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index >= 0) SetNameBox(state_.catalogue.entries[index].current.title);
+    ShowRomInfo();
+    SetEditButtons(false, index >= 0 && DiffersFromDefaults(state_.catalogue.entries[index]));
+}
+
+void QtMainWindow::OnFlagBox() {
+    UpdateFollowLabel();
+    if (jobPending_) return;
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    // The four boxes make the whole word; any other bit the ROM had goes.
+    state_.catalogue.entries[index].current.flags = FlagsFromBoxes(
+        ppuHack_->isChecked(), cpuHack_->isChecked(), palTiming_->isChecked(), followMemory_->isChecked());
+    EnableConfirmWhenEdited();
+}
+
+void QtMainWindow::OnNameChanged() {
+    if (jobPending_) return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    // The box takes 32 characters; a title keeps the first 31 of them.
+    state_.catalogue.entries[index].current.title = FirstChars(nameBox_->text().toStdString(), kTitleMax);
+    EnableConfirmWhenEdited();
+}
+
+void QtMainWindow::OnFollowChanged() {
+    if (jobPending_) return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    state_.catalogue.entries[index].current.follow =
+        static_cast<uint32_t>(ParseLeadingInt(followBox_->text().left(kFollowBoxLimit).toStdString()));
+    EnableConfirmWhenEdited();
+}
+
+void QtMainWindow::OnExcludeRom() {
+    if (jobPending_) return;
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    state_.catalogue.entries[index].current.excluded = excludeRom_->isChecked() ? 1 : 0;
+    EnableConfirmWhenEdited();
+}
+
+void QtMainWindow::OnConfirm() {
+    if (jobPending_) return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    const bool custom = ConfirmEdits(state_, index);
+    SetEditButtons(false, custom);
+    RefreshRomList(state_, *this);
+    ShowRomInfo();
+}
+
+void QtMainWindow::OnCancelEdits() {
+    if (jobPending_) return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    DropEdits(state_, index);
+    ok_->setEnabled(false);
+    cancel_->setEnabled(false);
+    RefreshRomList(state_, *this);
+    ShowRomInfo();
+}
+
+void QtMainWindow::OnReset() {
+    if (jobPending_) return;
+    if (!state_.settings.expert &&
+        prompts_.Message(this, QStringLiteral("Do You Want To Delete Custom Settings?"), QStringLiteral("Custom INI"),
+                         kStyleOkCancelQuestion) != kAnswerOk)
+        return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    ResetToDefaults(state_, index);
+    SetEditButtons(false, false);
+    RefreshRomList(state_, *this);
+    ShowRomInfo();
+}
+
+void QtMainWindow::OnMoveUp() {
+    if (jobPending_) return;
+    // A move takes the ROM's pending edits along and leaves the panel as it is.
+    if (MoveEntryUp(state_.catalogue)) RefreshRomList(state_, *this);
+}
+
+void QtMainWindow::OnMoveDown() {
+    if (jobPending_) return;
+    if (MoveEntryDown(state_.catalogue)) RefreshRomList(state_, *this);
+}
+
+void QtMainWindow::OnListMode() {
+    if (jobPending_) return;
+    RefreshRomList(state_, *this);
+}
+
+}  // namespace tarvelin
