@@ -41,6 +41,7 @@ void AddFlagsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
     auto* command = app.add_subcommand("flags", "Switch a ROM's emulator flags on (+) or off (-)");
     // "-pal" is a change, not an option: everything after the sub-command is taken as it stands.
     command->prefix_command();
+    command->fallthrough(false);
     command->footer(
         "Usage: tarvelin flags SELECTOR CHANGE...\n\n"
         "SELECTOR: " + std::string(kSelectorHelp) + ".\n"

@@ -1,0 +1,115 @@
+// Runs the built `tarvelin` as a user would, with no standard input, and collects its exit status,
+// standard output and standard error; and the fixture folder that the command-line tests share.
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/RomFixtures.h"
+
+extern char** environ;
+
+namespace tarvelin::testing {
+
+struct RunResult {
+    int status = -1;  // the exit status, or -1 when the program did not exit normally
+    std::string out, err;
+};
+
+inline std::string ReadText(const std::string& path) {
+    const Bytes bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs executable with args in workDir (the test's own directory when empty).
+inline RunResult RunProgram(const std::string& executable, const std::vector<std::string>& args,
+                            const std::filesystem::path& workDir = {}) {
+    TempDir capture;
+    const std::string outPath = capture.File("out"), errPath = capture.File("err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(executable.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    RunResult result;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return result;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadText(outPath);
+    result.err = ReadText(errPath);
+    return result;
+}
+
+// Every regular file under dir with its bytes, by path relative to dir.
+inline std::map<std::string, Bytes> Snapshot(const std::filesystem::path& dir) {
+    std::map<std::string, Bytes> files;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(dir))
+        if (item.is_regular_file())
+            files[std::filesystem::relative(item.path(), dir).string()] = ReadBytes(item.path().string());
+    return files;
+}
+
+// A program directory in a fresh temporary folder; Run passes it as --home.
+class CliFolder {
+public:
+    const TempDir dir;
+
+    std::string Home() const { return dir.Dir(); }
+    std::string File(const std::string& name) const { return dir.File(name); }
+    void Write(const std::string& name, const Bytes& bytes) const { WriteBytes(dir.File(name), bytes); }
+    void WriteText(const std::string& name, const std::string& text) const { Write(name, TextBytes(text)); }
+    std::string Text(const std::string& name) const { return ReadText(dir.File(name)); }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(dir.File(name)); }
+
+    RunResult Run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--home", Home()});
+        return RunProgram(TARVELIN_EXECUTABLE, args, dir.Path());
+    }
+};
+
+// Lines joined with CR LF, each ended by one, as the program's files are written.
+inline std::string CrLfLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// A main database file with the marker line and these record lines.
+inline std::string MainDatabaseText(const std::vector<std::string>& records) {
+    std::vector<std::string> lines = {"test database", "- Sprite following Variables"};
+    lines.insert(lines.end(), records.begin(), records.end());
+    return CrLfLines(lines);
+}
+
+// A custom database file: the three header lines and these record lines.
+inline std::string CustomDatabaseText(const std::vector<std::string>& records) {
+    std::vector<std::string> lines = {"# TARVELW Custom DataBase INI", "", "[db]"};
+    lines.insert(lines.end(), records.begin(), records.end());
+    return CrLfLines(lines);
+}
+
+// The CRC key of an image: "%08x" of the CRC-32 after its 16-byte header.
+inline std::string KeyOf(const Bytes& image) {
+    char key[9];
+    std::snprintf(key, sizeof key, "%08x", ZlibCrc(image, 16));
+    return key;
+}
+
+}  // namespace tarvelin::testing

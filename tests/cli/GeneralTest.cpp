@@ -1,0 +1,163 @@
+// The command line as a whole: exit statuses, the form of messages on standard error, help and
+// version, and where --home (or its absence) puts the program directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/CliRun.h"
+
+namespace tarvelin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StatusCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool withKestrix;  // a kestrix.gba in the program directory
+    int status;
+    std::string err;         // standard error exactly, unless errStart is set
+    std::string errStart;    // the start of standard error
+};
+
+TEST(CliStatus, ExitStatusAndMessages) {
+    const std::vector<StatusCase> cases = {
+        {"no command", {}, false, 2, "", "A subcommand is required"},
+        {"unknown command", {"frobnicate"}, false, 2, "", "A subcommand is required"},
+        {"list of an empty folder", {"list"}, false, 0, "", ""},
+        {"a setting without the emulator image: the dialog's warning", {"set", "rompath", "no-such-dir"}, false, 0,
+         "Warning! Unable To Find Kestrix Rom\n", ""},
+        {"build without the emulator image", {"build"}, false, 1, "Error! Kestrix Rom Not Found\n", ""},
+        {"build with it", {"build"}, true, 0, "Rom Built Done!\n", ""},
+        {"verbose captions in job order", {"--verbose", "list"}, false, 0,
+         "Tarvelin v1.2a - Loading Settings\nTarvelin v1.2a - Loading Path\n", ""},
+        {"an option value that is not on or off", {"set", "number", "maybe"}, false, 2, "",
+         "tarvelin: set: number is on or off, not \"maybe\""},
+        {"an unknown setting", {"set", "numbers", "on"}, false, 2, "", "tarvelin: set: there is no setting"},
+        {"an unknown flag", {"flags", "1", "+bogus"}, false, 2, "", "tarvelin: flags: \"+bogus\" is not a change"},
+        {"flags without a change", {"flags", "1"}, false, 2, "", "tarvelin: flags: give a ROM"},
+        {"a follow value with a sign", {"follow", "1", "-3"}, false, 2, "", "tarvelin: follow: \"-3\""},
+        {"a line number past the list", {"rename", "9", "X"}, false, 1,
+         "tarvelin: there is no line 9 in the list (it has 0 lines)\n", ""},
+        {"a CRC key that no ROM has", {"rom", "DEADBEEF"}, false, 1,
+         "tarvelin: no ROM has the CRC key \"DEADBEEF\"\n", ""},
+        {"--menu with --json", {"list", "--menu", "--json"}, false, 2, "", "--menu excludes --json"},
+        {"a mapper number past 270", {"mappers", "0|271"}, false, 2, "",
+         "tarvelin: mappers: \"271\" is not a mapper number"},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        if (c.withKestrix) folder.WriteText("kestrix.gba", "KTRX");
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, c.status);
+        if (c.errStart.empty()) {
+            EXPECT_EQ(result.err, c.err);
+        } else {
+            EXPECT_EQ(result.err.substr(0, c.errStart.size()), c.errStart) << result.err;
+        }
+    }
+}
+
+TEST(CliStatus, UnreadableRomPathFailsListAndBuildWithTheScanMessage) {
+    CliFolder folder;
+    folder.WriteText("kestrix.gba", "KTRX");
+    folder.WriteText("tarvelw.ini", "rompath=" + folder.File("missing") + "\r\n");
+    for (const char* command : {"list", "build"}) {
+        SCOPED_TRACE(command);
+        const RunResult result = folder.Run({command});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        // The message's line break becomes a blank.
+        EXPECT_EQ(result.err, "Error! Unable To Read Files In Path\n");
+    }
+    EXPECT_FALSE(folder.Exists("KestrixMenu.gba"));
+}
+
+TEST(CliStatus, BuildToAnOutputThatCannotBeOpenedFails) {
+    CliFolder folder;
+    folder.WriteText("kestrix.gba", "KTRX");
+    folder.WriteText("tarvelw.ini", "romfile=" + folder.File("no-such-dir/menu.gba") + "\r\n");
+    const RunResult result = folder.Run({"build"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Error! Unable To Open Output File\n");
+}
+
+TEST(CliHelp, EveryCommandHasHelpWithExamples) {
+    CliFolder folder;
+    for (const char* command : {"list", "build", "options", "set", "mappers", "rom", "rename", "flags", "follow",
+                                "exclude", "include", "reset", "clear-custom"}) {
+        SCOPED_TRACE(command);
+        const RunResult result = folder.Run({command, "--help"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.out.find("Examples:\n  tarvelin " + std::string(command)), std::string::npos) << result.out;
+    }
+    const RunResult top = folder.Run({"--help"});
+    EXPECT_EQ(top.status, 0);
+    EXPECT_NE(top.out.find("clear-custom"), std::string::npos);
+    EXPECT_EQ(Snapshot(folder.dir.Path()).size(), 0u);
+}
+
+TEST(CliHelp, Version) {
+    const RunResult result = RunProgram(TARVELIN_EXECUTABLE, {"--version"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, std::string("tarvelin ") + TARVELIN_VERSION + "\n");
+}
+
+// The five paths of `tarvelin options` for a program directory.
+std::string PathLines(const std::string& dir) {
+    return "rompath     " + dir + "\n" + "kestrix     " + dir + "kestrix.gba\n" + "romfile     " + dir +
+           "KestrixMenu.gba\n" + "varsfile    " + dir + "tarvelw.mdb\n" + "splashfile  " + dir + "splash.raw\n";
+}
+
+TEST(CliHome, HomeNamesTheProgramDirectory) {
+    TempDir base;
+    struct Case {
+        const char* name;
+        std::string home;      // as given
+        std::string expected;  // the program directory
+    };
+    const std::vector<Case> cases = {
+        {"without a trailing separator", base.File("gba"), base.Dir() + "gba/"},
+        {"with one", base.File("gba") + "/", base.Dir() + "gba/"},
+        {"relative to the working directory, created when missing", "new/home", base.Dir() + "new/home/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult result = RunProgram(TARVELIN_EXECUTABLE, {"--home", c.home, "options"}, base.Path());
+        EXPECT_EQ(result.status, 0);
+        const auto paths = result.out.find("rompath");
+        ASSERT_NE(paths, std::string::npos);
+        EXPECT_EQ(result.out.substr(paths, result.out.find("mappers") - paths), PathLines(c.expected));
+        EXPECT_TRUE(fs::is_directory(c.expected));
+    }
+}
+
+TEST(CliHome, HomeSettingsFileAndDatabasesAreRead) {
+    CliFolder folder;
+    folder.WriteText("tarvelw.ini", "number=1\r\nvarsfile=" + folder.File("other.mdb") + "\r\nmappers=0|4|\r\n");
+    folder.WriteText("other.mdb", MainDatabaseText({}));
+    const RunResult result = folder.Run({"options"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("number      on   Number Roms\n"), std::string::npos);
+    // The main database at the varsfile just read was found, so the look-ups stay on.
+    EXPECT_NE(result.out.find("lookupname  on   Look Up Database Name\n"), std::string::npos);
+    EXPECT_NE(result.out.find("varsfile    " + folder.File("other.mdb") + "\n"), std::string::npos);
+    EXPECT_NE(result.out.find("mappers     0|4\n"), std::string::npos);
+}
+
+TEST(CliHome, WithoutHomeTheExecutablesDirectoryIsUsed) {
+    TempDir install;
+    const std::string copy = install.File("tarvelin");
+    fs::copy_file(TARVELIN_EXECUTABLE, copy);
+    fs::permissions(copy, fs::perms::owner_all);
+    WriteBytes(install.File("tarvelw.ini"), TextBytes("showsize=1\r\n"));
+    TempDir elsewhere;
+    const RunResult result = RunProgram(copy, {"options"}, elsewhere.Path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("showsize    on"), std::string::npos);
+    EXPECT_NE(result.out.find(PathLines(install.Dir())), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace tarvelin::testing

@@ -1,0 +1,160 @@
+// `tarvelin list`: the two views of the ROM list with the totals, the JSON form, and that looking
+// writes nothing.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/CliRun.h"
+
+namespace tarvelin::testing {
+namespace {
+
+// Four ROMs: one in the main database, a bad dump, a zipped ROM with an unsupported mapper, and one
+// that the custom database excludes.
+struct ListFolder : CliFolder {
+    const Bytes beta = InesImage(16400, 2, 0x10);   // mapper 1
+    const Bytes alpha = InesImage(24592, 3);
+    const Bytes gamma = InesImage(16400, 4, 0x50);  // mapper 5
+    const Bytes delta = InesImage(16400, 5);
+
+    ListFolder() {
+        Write("kestrix.gba", Bytes(4096, 0xAA));
+        Write("Beta (E).nes", beta);
+        Write("alpha (U) [b1].nes", alpha);
+        WriteZippedRom(File("Gamma.zip"), "Gamma.nes", gamma);
+        Write("Delta (J).nes", delta);
+        WriteText("tarvelw.mdb", MainDatabaseText({KeyOf(beta) + "|Beta Racer (E)|4|3 (pal)"}));
+        WriteText("tarvelw.cdb", CustomDatabaseText({KeyOf(delta) + "|Delta|0|0|1"}));
+    }
+};
+
+TEST(CliList, ViewsAndTotals) {
+    struct Case {
+        const char* name;
+        std::string ini;
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"the Info view: marks, list order by title, excluded ROMs not counted",
+         "",
+         {"list"},
+         "[bad] alpha (U) [b1].nes\n"
+         "Beta (E).nes\n"
+         "[unk] [ex] Delta (J).nes\n"
+         "[inc] Gamma.zip\n"
+         "Total Roms: 3\n"
+         "Total Size: 0.47 mbit\n"},
+        {"the Menu view: small marks before numbers, an excluded ROM as an empty line",
+         "number=1\r\nshowsmall=1\r\n",
+         {"list", "--menu"},
+         "* 1. alpha\n"
+         "* 2. Beta Racer\n"
+         "\n"
+         "* 3. Gamma\n"
+         "Total Roms: 3\n"
+         "Total Size: 0.47 mbit\n"},
+        {"sizes in the Info view, the padded size, megabytes",
+         "showsize=1\r\npadsize=1\r\nusembyte=1\r\n",
+         {"list"},
+         "[24KB] [bad] alpha (U) [b1].nes\n"
+         "[16KB] Beta (E).nes\n"
+         "[16KB] [unk] [ex] Delta (J).nes\n"
+         "[16KB] [inc] Gamma.zip\n"
+         "Total Roms: 3\n"
+         "Total Size: 0.06/0.06 mbyte\n"},
+        {"the padded size in megabits, the splash counted whether or not its file is there",
+         "padsize=1\r\nusesplash=1\r\n",
+         {"list", "--menu"},
+         "alpha\nBeta Racer\n\nGamma\n"
+         "Total Roms: 3\n"
+         "Total Size: 1.06/2.00 mbit\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListFolder folder;
+        if (!c.ini.empty()) folder.WriteText("tarvelw.ini", c.ini);
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST(CliList, JsonHoldsEveryValueBothViewsAndTheTotals) {
+    ListFolder folder;
+    const RunResult result = folder.Run({"list", "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json json = nlohmann::json::parse(result.out);
+
+    EXPECT_EQ(json["count"], 4);
+    EXPECT_EQ(json["selected"], 0);
+    EXPECT_EQ(json["emulatorImageSize"], 4096);
+    ASSERT_EQ(json["entries"].size(), 4u);
+
+    const nlohmann::json& beta = json["entries"][1];
+    EXPECT_EQ(beta["fileName"], "Beta (E).nes");
+    EXPECT_EQ(beta["fullName"], "Beta Racer (E)");
+    EXPECT_EQ(beta["comment"], "pal)");
+    EXPECT_EQ(beta["crc"], KeyOf(folder.beta));
+    const nlohmann::json betaInfo = {{"title", "Beta Racer"}, {"size", 16400},     {"flags", 4},
+                                     {"follow", 3},           {"excluded", 0},     {"country", "Europe"},
+                                     {"mapper", 1},           {"status", ""}};
+    for (const char* copy : {"defaults", "committed", "current"}) EXPECT_EQ(beta[copy], betaInfo) << copy;
+
+    // The custom record changes the confirmed and current copies, never the scanned one.
+    const nlohmann::json& delta = json["entries"][2];
+    EXPECT_EQ(delta["defaults"]["excluded"], 0);
+    EXPECT_EQ(delta["committed"]["excluded"], 1);
+    EXPECT_EQ(delta["current"]["excluded"], 1);
+    EXPECT_EQ(delta["current"]["status"], "Unknown");
+    EXPECT_EQ(json["entries"][3]["current"]["mapper"], 5);
+    EXPECT_EQ(json["entries"][3]["current"]["status"], "Incompatible");
+    EXPECT_EQ(json["entries"][3]["crc"], KeyOf(folder.gamma));
+
+    EXPECT_EQ(json["infoLines"], nlohmann::json({"[bad] alpha (U) [b1].nes", "Beta (E).nes",
+                                                  "[unk] [ex] Delta (J).nes", "[inc] Gamma.zip"}));
+    EXPECT_EQ(json["menuLines"], nlohmann::json({"alpha", "Beta Racer", "", "Gamma"}));
+    EXPECT_EQ(json["totals"], nlohmann::json({{"roms", "3"}, {"size", "0.47"}, {"unit", " mbit"}}));
+}
+
+TEST(CliList, JsonTurnsBytesThatAreNotUtf8IntoCharacters) {
+    struct Case {
+        const char* name;
+        std::string fileName;  // as on disk
+        std::string inJson;    // as parsed back
+    };
+    const std::vector<Case> cases = {
+        {"a Latin-1 byte", "Caf\xe9 (U).nes", "Caf\u00e9 (U).nes"},
+        {"valid UTF-8 passes through", "\xc3\x9c" "ber (E).nes", "\u00dc" "ber (E).nes"},
+        {"a cut sequence and a stray continuation byte", "A\xe2\x82 \x80.nes", "A\u00e2\u0082 \u0080.nes"},
+        {"an overlong form", "B\xc0\xaf.nes", "B\u00c0\u00af.nes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        folder.Write(c.fileName, InesImage(16400));
+        const RunResult result = folder.Run({"list", "--json"});
+        ASSERT_EQ(result.status, 0);
+        // parse() refuses text that is not valid UTF-8.
+        const nlohmann::json json = nlohmann::json::parse(result.out);
+        EXPECT_EQ(json["entries"][0]["fileName"], c.inJson);
+        EXPECT_EQ(json["infoLines"][0], c.inJson);
+    }
+}
+
+TEST(CliList, LookingWritesNoFile) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list"}, {"list", "--menu"}, {"list", "--json"}, {"options"}, {"rom", "1"}, {"mappers"}}) {
+        SCOPED_TRACE(args[0]);
+        ListFolder folder;
+        const auto before = Snapshot(folder.dir.Path());
+        const RunResult result = folder.Run(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        // No tarvelw.ini, no ktrx.temp left from the zipped ROM, the databases as they were.
+        EXPECT_EQ(Snapshot(folder.dir.Path()), before);
+    }
+}
+
+}  // namespace
+}  // namespace tarvelin::testing
