@@ -1,0 +1,72 @@
+// Where the program keeps its files: beside the executable when that directory can be written, else
+// in the per-user configuration directory.
+#include "ui/ProgramDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "TestFiles.h"
+
+namespace tarvelin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScopedEnv;
+using testing::TempDir;
+using testing::WriteText;
+
+TEST(ProgramDir, WritableExecutableDirectoryIsUsed) {
+    TempDir exe, config;
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.Dir());
+    EXPECT_EQ(ChooseProgramDir(exe.Dir()), exe.Dir());
+    EXPECT_FALSE(fs::exists(config.File("tarvelin")));
+}
+
+TEST(ProgramDir, OtherwiseTheUserConfigDirectory) {
+    TempDir exe, config;
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.Dir());
+    WriteText(exe.File("file"), "x");
+    fs::create_directory(exe.File("readonly"));
+    ::chmod(exe.File("readonly").c_str(), 0555);
+    std::vector<std::string> unusable = {exe.File("missing") + "/", exe.File("file") + "/", ""};
+    if (::geteuid() != 0) unusable.push_back(exe.File("readonly") + "/");  // root writes anywhere
+    for (const auto& dir : unusable) {
+        EXPECT_EQ(ChooseProgramDir(dir), config.Dir() + "tarvelin/") << dir;
+        EXPECT_TRUE(fs::is_directory(config.File("tarvelin"))) << dir;
+    }
+    ::chmod(exe.File("readonly").c_str(), 0755);
+}
+
+TEST(ProgramDir, UserConfigDirectoryFallsBackToHome) {
+    TempDir home;
+    ScopedEnv xdg("XDG_CONFIG_HOME", std::nullopt);
+    ScopedEnv homeVar("HOME", home.Path().string());
+    EXPECT_EQ(UserConfigDirectory(), home.Dir() + ".config/tarvelin/");
+    EXPECT_TRUE(fs::is_directory(home.File(".config/tarvelin")));
+    ScopedEnv emptyXdg("XDG_CONFIG_HOME", "");
+    EXPECT_EQ(UserConfigDirectory(), home.Dir() + ".config/tarvelin/");
+}
+
+TEST(ProgramDir, HomeOptionIsMadeAbsoluteAndCreated) {
+    TempDir base;
+    const fs::path old = fs::current_path();
+    fs::current_path(base.Path());
+    EXPECT_EQ(ProgramDirFromOption("a/../b"), fs::current_path().string() + "/b/");
+    EXPECT_TRUE(fs::is_directory(base.File("b")));
+    EXPECT_EQ(ProgramDirFromOption(base.Dir() + "c/d/"), base.Dir() + "c/d/");
+    EXPECT_TRUE(fs::is_directory(base.File("c/d")));
+    fs::current_path(old);
+}
+
+TEST(ProgramDir, ExecutableDirectoryHoldsTheRunningProgram) {
+    const std::string dir = ExecutableDirectory(nullptr);
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_TRUE(fs::exists(dir + "tarvelin_unit_tests"));
+}
+
+}  // namespace
+}  // namespace tarvelin
