@@ -1,0 +1,251 @@
+// `tarvelin set`, `tarvelin mappers` and `tarvelin options`: the INI file they write, byte for byte,
+// and the options dialog's checks of the files that the options need.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "cli/CliRun.h"
+
+namespace tarvelin::testing {
+namespace {
+
+const std::string kDefaultMappers =
+    "0|1|2|3|4|7|9|11|15|16|17|18|19|21|22|23|24|25|26|32|33|34|65|66|67|68|69|70|71|72|73|75|76|78|79|80|86|87|"
+    "92|93|94|97|99|105|151|152|180|228|232|";
+
+// The 45 lines of tarvelw.ini; values maps a key ("number", "rompath", "mappers") to what follows
+// its "=", and every key it does not name has its start-up value for the program directory home.
+std::string IniText(const std::string& home, std::map<std::string, std::string> values) {
+    auto value = [&](const std::string& key, const std::string& startup) {
+        return values.count(key) ? values[key] : startup;
+    };
+    return CrLfLines({
+        "# Tarvelin ini",
+        "# lines starting with # are comments ignored by program",
+        "",
+        "# 1 to use numbering of the menu",
+        "number=" + value("number", "0"),
+        "",
+        "# 1 to show multibootable roms <190k in the menu",
+        "showsmall=" + value("showsmall", "0"),
+        "",
+        "# 1 to use names in database for menu",
+        "lookupname=" + value("lookupname", "1"),
+        "",
+        "# 1 to clean out the ( and [ stuff from GoodNES roms",
+        "cleanlist=" + value("cleanlist", "1"),
+        "",
+        "# 1 to use variables from list",
+        "usevars=" + value("usevars", "1"),
+        "",
+        "# 1 to pad file to power of 2 size for multibooting",
+        "padsize=" + value("padsize", "0"),
+        "",
+        "# 1 to use splash screen",
+        "usesplash=" + value("usesplash", "0"),
+        "",
+        "# 1 to use megabyte for sizes",
+        "usembyte=" + value("usembyte", "0"),
+        "",
+        "# 1 to use expert mode",
+        "expert=" + value("expert", "0"),
+        "",
+        "# 1 to show sizes in filelist",
+        "showsize=" + value("showsize", "0"),
+        "",
+        "# path to roms",
+        "rompath=" + value("rompath", home),
+        "# filenames to use",
+        "kestrix=" + value("kestrix", home + "kestrix.gba"),
+        "romfile=" + value("romfile", home + "KestrixMenu.gba"),
+        "varsfile=" + value("varsfile", home + "tarvelw.mdb"),
+        "splashfile=" + value("splashfile", home + "splash.raw"),
+        "",
+        "# Mappers to support",
+        "# mapper for Kestrix v9 (vossel)",
+        "#mappers=" + kDefaultMappers,
+        "mappers=" + value("mappers", kDefaultMappers),
+    });
+}
+
+struct SetCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool withMainDatabase, withSplash, withKestrix;
+    int status;
+    std::string err;
+    std::map<std::string, std::string> written;  // INI values that differ from the start-up ones
+    std::string out;                             // the line shown, "" for none
+};
+
+TEST(CliSet, WritesTheIniFileAsTheWindowDoes) {
+    const std::string h = "<home>";  // stands for the program directory in the cases
+    const std::vector<SetCase> cases = {
+        {"an option on, the look-ups already off without a main database",
+         {"set", "number", "on"}, false, false, true, 0, "",
+         {{"number", "1"}, {"lookupname", "0"}, {"usevars", "0"}},
+         "number      on   Number Roms"},
+        {"an option off, the main database there", {"set", "cleanlist", "OFF"}, true, false, true, 0, "",
+         {{"cleanlist", "0"}}, "cleanlist   off  Clean Rom Names"},
+        {"yes, true and 1 mean on", {"set", "showsize", "yes"}, true, false, true, 0, "", {{"showsize", "1"}},
+         "showsize    on   Show File Size In Rom List"},
+        {"the splash switched on with its file", {"set", "usesplash", "true"}, true, true, true, 0, "",
+         {{"usesplash", "1"}}, "usesplash   on   Use Splash Screen"},
+        {"the splash switched on without its file stays off", {"set", "usesplash", "1"}, true, false, true, 1,
+         "Warning! Unable To Find Splash File\n", {}, "usesplash   off  Use Splash Screen"},
+        {"a look-up switched on without the main database stays off", {"set", "usevars", "on"}, false, false,
+         true, 1, "Warning! Unable To Find Main Database\n", {{"lookupname", "0"}, {"usevars", "0"}},
+         "usevars     off  Look Up Variables"},
+        {"a main database that is not there switches both look-ups off", {"set", "varsfile", "gone.mdb"}, true,
+         false, true, 1, "Warning! Unable To Find Main Database\n",
+         {{"varsfile", h + "gone.mdb"}, {"lookupname", "0"}, {"usevars", "0"}}, "varsfile    <home>gone.mdb"},
+        {"a relative ROM path, taken from the working directory, gets its separator",
+         {"set", "rompath", "roms/nes"}, true, false, true, 0, "", {{"rompath", h + "roms/nes/"}},
+         "rompath     <home>roms/nes/"},
+        {"an emulator image that is not there is stored, with the dialog's warning",
+         {"set", "kestrix", "/no/such/kestrix.gba"}, true, false, true, 0, "Warning! Unable To Find Kestrix Rom\n",
+         {{"kestrix", "/no/such/kestrix.gba"}}, "kestrix     /no/such/kestrix.gba"},
+        {"an output path, normalised", {"set", "romfile", "out/../menu.gba"}, true, false, true, 0, "",
+         {{"romfile", h + "menu.gba"}}, "romfile     <home>menu.gba"},
+    };
+    for (const SetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        auto home = [&](std::string text) {
+            for (std::size_t at; (at = text.find(h)) != std::string::npos;) text.replace(at, h.size(), folder.Home());
+            return text;
+        };
+        if (c.withMainDatabase) folder.WriteText("tarvelw.mdb", MainDatabaseText({}));
+        if (c.withSplash) folder.Write("splash.raw", Bytes(76800));
+        if (c.withKestrix) folder.WriteText("kestrix.gba", "KTRX");
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, home(c.out) + "\n");
+        std::map<std::string, std::string> written;
+        for (const auto& [key, value] : c.written) written[key] = home(value);
+        EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), written));
+    }
+}
+
+TEST(CliSet, KeepsWhatTheIniFileHeldAndRefusesWhatItCannotHold) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string errStart;
+    };
+    const std::vector<Case> cases = {
+        {"a path with a line break", {"set", "romfile", "menu\n.gba"}, "tarvelin: set: a path cannot hold a line break"},
+        {"a path with a carriage return", {"set", "rompath", "roms\r"}, "tarvelin: set: a path cannot hold a line break"},
+        {"an empty path", {"set", "splashfile", ""}, "tarvelin: set: the path is empty"},
+        // The INI reader takes 249 characters of a line: "rompath=", 240 characters and the line end.
+        {"a path too long for its INI line", {"set", "rompath", "/" + std::string(239, 'r')},
+         "tarvelin: set: the path /rrr"},
+        {"an unknown setting", {"set", "Number", "on"}, "tarvelin: set: there is no setting \"Number\""},
+        {"a value that is not on or off", {"set", "expert", "2"}, "tarvelin: set: expert is on or off"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        const std::string before = "number=1\r\nkestrix=/k.gba\r\n";
+        folder.WriteText("tarvelw.ini", before);
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err.substr(0, c.errStart.size()), c.errStart) << result.err;
+        EXPECT_EQ(folder.Text("tarvelw.ini"), before);
+    }
+
+    // A path of exactly the longest length is taken, and an existing file's other values are kept.
+    CliFolder folder;
+    folder.WriteText("tarvelw.ini", "number=1\r\nexpert=1\r\nmappers=4|0|\r\n");
+    folder.WriteText("tarvelw.mdb", MainDatabaseText({}));
+    folder.WriteText("kestrix.gba", "KTRX");
+    const std::string longest = "/" + std::string(238, 'r') + "/";
+    const RunResult result = folder.Run({"set", "rompath", longest});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(folder.Text("tarvelw.ini"),
+              IniText(folder.Home(), {{"number", "1"}, {"expert", "1"}, {"rompath", longest}, {"mappers", "4|0|"}}));
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
+TEST(CliMappers, ReplacesTheMapperLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string line;  // after "mappers=" in the file; "-" when no file is written
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"a list as the INI file writes it", {"mappers", "0|1|2|4|"}, 0, "0|1|2|4|", "mappers     0|1|2|4\n"},
+        {"blanks, commas and several arguments", {"mappers", "0 1", "2,4", "7"}, 0, "0|1|2|4|7|",
+         "mappers     0|1|2|4|7\n"},
+        {"order and repeats kept", {"mappers", "232|0|0"}, 0, "232|0|0|", "mappers     232|0|0\n"},
+        {"an empty list", {"mappers", "--none"}, 0, "", "mappers     (none)\n"},
+        {"the built-in list", {"mappers", "--default"}, 0, kDefaultMappers,
+         "mappers     " + kDefaultMappers.substr(0, kDefaultMappers.size() - 1) + "\n"},
+        {"shown, not written", {"mappers"}, 0, "-", "mappers     " + kDefaultMappers.substr(0, kDefaultMappers.size() - 1) + "\n"},
+        {"an empty item", {"mappers", "0||1"}, 2, "-", ""},
+        {"a number of four digits", {"mappers", "1000"}, 2, "-", ""},
+        {"a sign", {"mappers", "-1"}, 2, "-", ""},
+        {"no number at all", {"mappers", "|"}, 2, "-", ""},
+        // "mappers=" and the line end leave 240 of the reader's 249 characters: 120 numbers of one digit
+        // with their separators fit, 121 do not.
+        {"as long as the INI line holds", {"mappers", Repeated("7|", 120)}, 0, Repeated("7|", 120),
+         "mappers     " + Repeated("7|", 119) + "7\n"},
+        {"too long for the INI line", {"mappers", Repeated("7|", 121)}, 2, "-", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        folder.WriteText("tarvelw.mdb", MainDatabaseText({}));
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        if (c.line == "-") {
+            EXPECT_FALSE(folder.Exists("tarvelw.ini"));
+        } else {
+            EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {{"mappers", c.line}}));
+        }
+    }
+}
+
+TEST(CliMappers, AMapperLeftOutMakesItsRomsIncompatible) {
+    CliFolder folder;
+    folder.Write("a.nes", InesImage(16400, 1, 0x00));
+    folder.Write("b.nes", InesImage(16400, 2, 0x40));  // mapper 4
+    ASSERT_EQ(folder.Run({"mappers", "0"}).status, 0);
+    EXPECT_EQ(folder.Run({"list"}).out, "a.nes\n[inc] b.nes\nTotal Roms: 2\nTotal Size: 0.25 mbit\n");
+}
+
+TEST(CliOptions, ShowsEveryOptionPathAndTheMappers) {
+    CliFolder folder;
+    folder.WriteText("tarvelw.ini", "number=1\r\nusembyte=1\r\nrompath=/roms\r\nsplashfile=/s.raw\r\nmappers=0|1|\r\n");
+    const RunResult result = folder.Run({"options"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "number      on   Number Roms\n"
+              "showsmall   off  Mark Small Roms\n"
+              "lookupname  off  Look Up Database Name\n"  // no main database
+              "cleanlist   on   Clean Rom Names\n"
+              "usevars     off  Look Up Variables\n"
+              "padsize     off  Pad Rom Size\n"
+              "usesplash   off  Use Splash Screen\n"
+              "usembyte    on   Show Sizes In Mbyte\n"
+              "expert      off  Use Expert Mode\n"
+              "showsize    off  Show File Size In Rom List\n"
+              "rompath     /roms/\n"
+              "kestrix     " + folder.Home() + "kestrix.gba\n"
+              "romfile     " + folder.Home() + "KestrixMenu.gba\n"
+              "varsfile    " + folder.Home() + "tarvelw.mdb\n"
+              "splashfile  /s.raw\n"
+              "mappers     0|1\n");
+}
+
+}  // namespace
+}  // namespace tarvelin::testing
