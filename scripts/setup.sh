@@ -15,6 +15,7 @@ packages=(
     libbenchmark-dev                       # benchmarks
     nlohmann-json3-dev libcli11-dev        # the command line
     libstb-dev                             # image decoding for the command line
+    libexpat1-dev                          # DAT files in XML
     clang libclang-rt-14-dev               # fuzzing and sanitizers
     xvfb xauth zip unzip                   # screenshots, benchmark comparisons
 )

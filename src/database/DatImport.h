@@ -1,0 +1,71 @@
+// Builds or extends a main database file from a ROM-set DAT: Logiqx XML or the older clrmamepro text
+// form. Keys are the CRC-32 of the image after its 16-byte iNES header, as the program identifies ROMs,
+// so only rows whose CRC was taken without the header can be used:
+//   - every row of a DAT that says its CRCs skip the header: a header-skip rule (Logiqx
+//     <header><clrmamepro header="..."/>, clrmamepro `clrmamepro ( header "..." )`) or a name or
+//     description that calls the set "headerless";
+//   - a row whose ROM name ends in ".unh", in any DAT;
+//   - but never a row whose size is 16 bytes over a multiple of 1024: that image still carries its
+//     header, whatever the DAT says.
+// Every other row is headered and skipped. A used row becomes the record `crc|name|0|0`: the CRC as eight
+// lower-case digits, the game's name (the ROM's name without its extension when the game has none) with
+// each "|", line break or other control character made a blank and cut to what the loader keeps.
+//
+// Usage:
+//   const DatImportResult result = ImportDat("nes.dat", settings.varsfile);
+//   if (!result.ok) Report(result.error); else Report(DatImportSummary(result, settings.varsfile));
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvelin {
+
+struct DatRow {
+    std::string name;      // as the record will hold it
+    std::string crcKey;    // eight lower-case digits; empty when the DAT gives no usable CRC
+    bool headerless = false;
+};
+
+struct Dat {
+    bool readable = false;
+    std::string error;  // why it is not, when it is not
+    std::string name;   // the DAT's own name, from its header
+    std::vector<DatRow> rows;  // every ROM row, in DAT order
+};
+
+// Reads a DAT's text: XML when it starts with "<", else the clrmamepro text form.
+Dat ParseDat(std::string_view text);
+
+struct DatImportCounts {
+    int added = 0;       // new records
+    int kept = 0;        // CRCs the database already had: their lines stay as they are
+    int headered = 0;    // rows whose CRC includes the iNES header
+    int duplicates = 0;  // a CRC that an earlier row of the DAT already gave
+    int noCrc = 0;       // rows without a CRC of eight hexadecimal digits
+    int overLimit = 0;   // new rows past the records that the loader takes
+
+    int Skipped() const { return headered + duplicates + noCrc + overLimit; }
+};
+
+struct DatImportResult {
+    bool ok = false;
+    std::string error;     // why nothing was written, when not ok
+    bool created = false;  // there was no database file before
+    bool written = false;  // false when there was nothing to add: the file stays as it was
+    DatImportCounts counts;
+};
+
+// Adds the DAT's usable rows to the database file at databasePath, creating it when it does not exist.
+// An existing file keeps its preamble and every record line as it stands (line ends become CR LF); new
+// CRCs follow them in DAT order. The file is replaced only once the new one is complete, and not at all
+// when there is nothing to add or anything fails. An existing file without the marker line is not a
+// main database and is left alone.
+DatImportResult ImportDat(const std::string& datPath, const std::string& databasePath);
+
+// The counts as one line: "Added 3 ROMs to FILE, kept 1, skipped 2 (1 headered, 1 duplicate)."
+std::string DatImportSummary(const DatImportResult& result, const std::string& databasePath);
+
+}  // namespace tarvelin
