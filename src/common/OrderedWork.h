@@ -61,7 +61,7 @@ void ForEachInOrder(std::size_t count, Produce produce, Consume consume, Ordered
                 std::lock_guard lock(mutex);
                 slots[k].emplace(std::move(result));
             }
-            ready.notify_all();
+            ready.notify_one();  // only the job waits for results
         }
     };
     std::vector<std::thread> pool;
@@ -76,7 +76,7 @@ void ForEachInOrder(std::size_t count, Produce produce, Consume consume, Ordered
             result.swap(slots[k]);
             consumed = k + 1;
         }
-        space.notify_all();
+        space.notify_one();  // one more slot is free
         if (!consume(k, *result)) {
             std::lock_guard lock(mutex);
             stop = true;

@@ -1,0 +1,138 @@
+// Times the scan and the build on a generated collection against cat reading the same bytes and
+// unzip -p inflating the same archives, all in the same run, and prints the ratios.
+//
+//   tarvelin_bench_generate DIR && tarvelin_bench DIR [RUNS]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue/PathScan.h"
+#include "database/StartupLoad.h"
+#include "menurom/MenuRomWriter.h"
+#include "ui/AppState.h"
+#include "ui/MainWindow.h"
+
+namespace {
+
+using tarvelin::AppState;
+
+// A surface that shows nothing: the jobs' window calls cost what they cost in a headless run.
+class QuietWindow : public tarvelin::MainWindow {
+public:
+    void SetStatusTitle(const std::string&) override {}
+    void DisableControls() override {}
+    void EnableControls() override {}
+    void NotifyJobFinished() override {}
+    void SetProgress(int) override {}
+    int ShowMessage(const std::string& text, const std::string&, int) override {
+        lastMessage = text;
+        return tarvelin::kAnswerOk;
+    }
+    void ShowRomPath(const std::string&) override {}
+    void ClearRomList() override { lines = 0; }
+    void AddRomListLine(const std::string&) override { ++lines; }
+    void SelectRomListLine(int index) override { selected = index >= 0 && index < lines ? index : -1; }
+    int GetSelectedRomListLine() override { return selected; }
+    void ShowOutputInfo(const std::string&, const std::string&, const std::string&) override {}
+    bool IsInfoModeSelected() override { return true; }
+    void SetNameBox(const std::string&) override {}
+    void ShowRomInfo() override {}
+
+    std::string lastMessage;
+    int lines = 0, selected = -1;
+};
+
+// The best of runs timings of what, in seconds.
+double Best(int runs, const std::function<void()>& what) {
+    double best = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        what();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+void Shell(const std::string& command) {
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+void Row(const char* what, double ours, const char* against, double theirs, const char* aim) {
+    std::printf("%-34s %8.3f s   %-36s %8.3f s   ratio %5.2f   (aim %s)\n", what, ours, against, theirs, ours / theirs,
+                aim);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s DIR [RUNS]\n", argv[0]);
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    const std::string dir = fs::absolute(argv[1]).string() + "/";
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const std::string plain = dir + "plain/", zipped = dir + "zipped/", all = dir + "all/";
+    const std::string out = dir + "bench-out.gba", catOut = dir + "bench-cat.gba";
+
+    QuietWindow window;
+    AppState state = AppState::ForProgramDir(dir);
+    const double load = Best(runs, [&] { tarvelin::LoadSettingsWorker(state, window); });
+    state.settings.romfile = out;
+
+    auto scan = [&](const std::string& rompath) {
+        state.settings.rompath = rompath;
+        return Best(runs, [&] { tarvelin::LoadPathWorker(state, window); });
+    };
+    auto build = [&] {
+        return Best(runs, [&] {
+            if (!tarvelin::BuildRomWorker(state, window)) std::fprintf(stderr, "build: %s\n", window.lastMessage.c_str());
+        });
+    };
+
+    // Everything is read once first, so that every timing below reads from the page cache.
+    Shell("cat " + Quoted(plain) + "*.nes " + Quoted(zipped) + "*.zip > /dev/null");
+
+    const double catPlain = Best(runs, [&] { Shell("cat " + Quoted(plain) + "*.nes > /dev/null"); });
+    const double unzipAll = Best(runs, [&] { Shell("unzip -p -qq " + Quoted(zipped + "*.zip") + " > /dev/null"); });
+    const double scanPlain = scan(plain);
+    const int plainCount = state.catalogue.count();
+    const double buildPlain = build();
+    const double scanZipped = scan(zipped);
+    const int zippedCount = state.catalogue.count();
+    const double scanAll = scan(all);
+    const int allCount = state.catalogue.count();
+    const double buildAll = build();
+    const auto outLength = fs::file_size(out);
+
+    const std::string kestrix = Quoted(state.settings.kestrix);
+    const double catBuildPlain =
+        Best(runs, [&] { Shell("cat " + kestrix + " " + Quoted(plain) + "*.nes > " + Quoted(catOut)); });
+    const double catBuildPlainSync = Best(runs, [&] {
+        Shell("cat " + kestrix + " " + Quoted(plain) + "*.nes > " + Quoted(catOut) + " && sync " + Quoted(catOut));
+    });
+    const double catBuildAllSync = Best(runs, [&] {
+        Shell("{ cat " + kestrix + " " + Quoted(plain) + "*.nes; unzip -p -qq " + Quoted(zipped + "*.zip") + "; } > " +
+              Quoted(catOut) + " && sync " + Quoted(catOut));
+    });
+    fs::remove(catOut);
+    fs::remove(out);
+
+    std::printf("collection %s: %d plain, %d zipped, %d in all; menu ROM %.1f MiB; best of %d runs\n", dir.c_str(),
+                plainCount, zippedCount, allCount, static_cast<double>(outLength) / 1048576.0, runs);
+    std::printf("%-34s %8.3f s\n", "start-up load (ini, 2 x 16384 rec.)", load);
+    Row("scan, plain files", scanPlain, "cat of the same files", catPlain, "<= 1.5");
+    Row("scan, zip archives", scanZipped, "unzip -p of the same archives", unzipAll, "<= 1.0");
+    Row("scan, both", scanAll, "cat plain + unzip -p zips", catPlain + unzipAll, "-");
+    Row("build, plain files", buildPlain, "cat inputs > file; sync", catBuildPlainSync, "<= 1.5");
+    Row("build, plain files", buildPlain, "cat inputs > file (no sync)", catBuildPlain, "-");
+    Row("build, both", buildAll, "cat + unzip -p > file; sync", catBuildAllSync, "<= 1.5");
+    return 0;
+}
