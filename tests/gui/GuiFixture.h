@@ -1,0 +1,145 @@
+// A program directory in a temporary folder with ROMs, an emulator image and, on request, the INI
+// file and the two databases; and a main window on it, answered by ScriptedPrompts.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "catalogue/RomIdentity.h"
+#include "common/Paths.h"
+#include "settings/IniFile.h"
+#include "ui/AppState.h"
+#include "ui/qt/QtMainWindow.h"
+#include "gui/ScriptedPrompts.h"
+
+namespace tarvelin::testing {
+
+class GuiHome {
+public:
+    GuiHome() : home_(WithTrailingSeparator(dir_.path().toStdString())) {}
+
+    const std::string& Dir() const { return home_; }
+    std::string Path(const std::string& name) const { return home_ + name; }
+
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    bool Exists(const std::string& name) const { return std::ifstream(Path(name)).good(); }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void Remove(const std::string& name) const { std::remove(Path(name).c_str()); }
+
+    // An iNES image of one 16 KB bank (16400 bytes) whose data follows seed; returns its CRC.
+    uint32_t WriteRom(const std::string& name, uint8_t seed, uint8_t mapper = 0) const {
+        std::string image = {'N', 'E', 'S', '\x1a', 1, 0, static_cast<char>(mapper << 4), 0};
+        image.resize(16, '\0');
+        for (int i = 0; i < 16384; ++i) image.push_back(static_cast<char>((i * 7 + seed * 31) & 0xff));
+        Write(name, image);
+        const std::vector<uint8_t> bytes(image.begin(), image.end());
+        return RomImageCrc(bytes);
+    }
+
+    // Alpha.nes, Beta.nes and Gamma.nes, and an emulator image of 1024 bytes.
+    void WriteStandardRoms() {
+        alphaCrc = WriteRom("Alpha.nes", 1);
+        betaCrc = WriteRom("Beta.nes", 2);
+        gammaCrc = WriteRom("Gamma.nes", 3);
+        Write("kestrix.gba", std::string(1024, '\x2e'));
+    }
+
+    void WriteMainDatabase(const std::vector<std::string>& records) const {
+        std::string text = "Tarvelin main database\r\n- Sprite following Variables\r\n";
+        for (const std::string& record : records) text += record + "\r\n";
+        Write("tarvelw.mdb", text);
+    }
+    void WriteCustomDatabase(const std::vector<std::string>& records) const {
+        std::string text = "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n";
+        for (const std::string& record : records) text += record + "\r\n";
+        Write("tarvelw.cdb", text);
+    }
+    void WriteIni(const Settings& settings) const {
+        MapperTable mappers;
+        ParseMapperList(kDefaultMapperList, mappers);
+        Write("tarvelw.ini", FormatSettings(settings, mappers));
+    }
+
+    uint32_t alphaCrc = 0, betaCrc = 0, gammaCrc = 0;
+
+private:
+    QTemporaryDir dir_;
+    std::string home_;
+};
+
+// A main window on a program directory, started as the program starts it.
+class WindowUnderTest {
+public:
+    explicit WindowUnderTest(const GuiHome& home)
+        : state(AppState::ForProgramDir(home.Dir())),
+          window(std::make_unique<QtMainWindow>(state, prompts, home.Dir())) {}
+
+    void Start() {
+        window->show();
+        window->StartUp();
+        window->WaitForJob();
+    }
+    void Click(const char* name) {
+        Find<QAbstractButton>(name)->click();
+    }
+    // Clicks a button and lets the job it started, if any, run to its end.
+    void ClickAndWait(const char* name) {
+        Click(name);
+        window->WaitForJob();
+    }
+
+    template <class T>
+    T* Find(const char* name) const {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        if (!found) qFatal("no control %s", name);
+        return found;
+    }
+    bool Enabled(const char* name) const { return Find<QWidget>(name)->isEnabled(); }
+    QString Text(const char* name) const {
+        QWidget* widget = Find<QWidget>(name);
+        if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+        return qobject_cast<QAbstractButton*>(widget)->text();
+    }
+    bool Checked(const char* name) const { return Find<QAbstractButton>(name)->isChecked(); }
+
+    QStringList Lines() const {
+        return static_cast<QStringListModel*>(Find<QListView>("romList")->model())->stringList();
+    }
+    int SelectedLine() const { return window->GetSelectedRomListLine(); }
+    // Selects a line as a person does, with a click.
+    void ClickLine(int row) const {
+        QListView* list = Find<QListView>("romList");
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    }
+    void TypeName(const QString& text) const {
+        QLineEdit* box = Find<QLineEdit>("nameBox");
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+
+    AppState state;
+    ScriptedPrompts prompts;
+    std::unique_ptr<QtMainWindow> window;
+};
+
+}  // namespace tarvelin::testing

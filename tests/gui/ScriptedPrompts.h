@@ -1,0 +1,85 @@
+// Answers the windows' prompts, choosers and modal dialogs from queues set up by the test, and keeps
+// what was asked.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include <QDialog>
+#include <QString>
+
+#include "ui/MainWindow.h"
+#include "ui/qt/Prompts.h"
+
+namespace tarvelin::testing {
+
+class ScriptedPrompts : public Prompts {
+public:
+    struct Shown {
+        QString text, caption;
+        int style;
+    };
+    struct FileAsked {
+        QString filter;
+        bool mayBeNew;
+    };
+
+    std::vector<Shown> messages;
+    std::vector<QString> folderTitles;
+    std::vector<FileAsked> filesAsked;
+    std::vector<QString> opened;
+    // Runs when a message is shown, before it is answered (the window can be looked at then).
+    std::function<void(const Shown&)> onMessage;
+    // Drives a modal dialog to its end; without one the dialog is rejected at once.
+    std::function<void(QDialog&)> onDialog;
+
+    void setNextAnswer(int answer) { answers_.push_back(answer); }
+    // An empty name is a cancelled chooser.
+    void setNextFolder(const QString& folder) { folders_.push_back(folder); }
+    void setNextFileName(const QString& file) { files_.push_back(file); }
+
+    int Message(QWidget*, const QString& text, const QString& caption, int style) override {
+        messages.push_back({text, caption, style});
+        if (onMessage) onMessage(messages.back());
+        if (answers_.empty()) return kAnswerOk;
+        const int answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+    QString ChooseFolder(QWidget*, const QString& title, const QString&) override {
+        folderTitles.push_back(title);
+        return Next(folders_);
+    }
+    QString ChooseFile(QWidget*, const QString& filter, bool mayBeNew) override {
+        filesAsked.push_back({filter, mayBeNew});
+        return Next(files_);
+    }
+    int RunDialog(QDialog& dialog) override {
+        if (onDialog) {
+            onDialog(dialog);
+        } else {
+            dialog.reject();
+        }
+        return dialog.result();
+    }
+    void OpenWithDesktop(const QString& path) override { opened.push_back(path); }
+
+    std::vector<QString> Captions() const {
+        std::vector<QString> captions;
+        for (const Shown& shown : messages) captions.push_back(shown.caption);
+        return captions;
+    }
+
+private:
+    static QString Next(std::deque<QString>& queue) {
+        if (queue.empty()) return {};
+        QString next = queue.front();
+        queue.pop_front();
+        return next;
+    }
+    std::deque<int> answers_;
+    std::deque<QString> folders_, files_;
+};
+
+}  // namespace tarvelin::testing
