@@ -1,0 +1,128 @@
+// `tarvelin build` from start to end: the menu ROM it writes, byte for byte, against bytes put
+// together here; and the bundled demo folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/CliRun.h"
+
+namespace tarvelin::testing {
+namespace {
+
+void Append(Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+
+void AppendLe32(Bytes& to, uint32_t value) {
+    for (int i = 0; i < 4; ++i) to.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// The 48-byte header before each ROM: the menu line in 32 zero-filled bytes, size, flags, follow, 0.
+Bytes Header(const std::string& title, uint32_t size, uint32_t flags, uint32_t follow) {
+    Bytes header(title.begin(), title.end());
+    header.resize(32, 0);
+    AppendLe32(header, size);
+    AppendLe32(header, flags);
+    AppendLe32(header, follow);
+    AppendLe32(header, 0);
+    return header;
+}
+
+TEST(CliBuild, WritesTheMenuRomByteForByte) {
+    CliFolder folder;
+    const Bytes kestrix = InesImage(6000, 9);  // any bytes serve as the emulator image
+    const Bytes alpha = InesImage(16400, 1);
+    const Bytes beta = InesImage(24592, 2, 0x10);
+    const Bytes delta = InesImage(16400, 3);
+    const Bytes gamma = InesImage(16400, 4);
+    folder.Write("kestrix.gba", kestrix);
+    folder.Write("Alpha (U).nes", alpha);
+    WriteZippedRom(folder.File("Beta.zip"), "Beta.nes", beta);
+    folder.Write("Delta.nes", delta);
+    folder.Write("Gamma (E).nes", gamma);
+    const std::string ini = "number=1\r\nshowsmall=1\r\npadsize=1\r\n";
+    folder.WriteText("tarvelw.ini", ini);
+    folder.WriteText("tarvelw.mdb", MainDatabaseText({KeyOf(alpha) + "|Alpha Quest (U)|5|9 (c)"}));
+    const std::string custom = CustomDatabaseText(
+        {KeyOf(delta) + "|Delta|0|0|1", KeyOf(gamma) + "|Gamma With A Long Custom Title!|2|4|0"});
+    folder.WriteText("tarvelw.cdb", custom);
+
+    // List order is title order; the excluded Delta takes no number; the header keeps 31 characters
+    // of the menu line; the whole is padded to the next power of two.
+    Bytes expected = kestrix;
+    Append(expected, Header("* 1. Alpha Quest", 16400, 5, 9));
+    Append(expected, alpha);
+    Append(expected, Header("* 2. Beta", 24592, 0, 0));
+    Append(expected, beta);
+    Append(expected, Header("* 3. Gamma With A Long Custom T", 16400, 2, 4));
+    Append(expected, gamma);
+    ASSERT_EQ(expected.size(), 63536u);
+    expected.resize(65536, 0);
+
+    const RunResult result = folder.Run({"build"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "Rom Built Done!\n");
+    EXPECT_EQ(result.out, "Wrote " + folder.File("KestrixMenu.gba") + " (65536 bytes)\n");
+    EXPECT_EQ(ReadBytes(folder.File("KestrixMenu.gba")), expected);
+    // The custom database was saved as loaded; the settings were not written.
+    EXPECT_EQ(folder.Text("tarvelw.cdb"), custom);
+    EXPECT_EQ(folder.Text("tarvelw.ini"), ini);
+    EXPECT_FALSE(folder.Exists("ktrx.temp"));
+
+    // An edit made from the command line goes into the next build.
+    ASSERT_EQ(folder.Run({"include", "Delta.nes"}).status, 0);
+    ASSERT_EQ(folder.Run({"flags", "1", "-ppu"}).status, 0);
+    const RunResult verbose = folder.Run({"--verbose", "build"});
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_EQ(verbose.err,
+              "Tarvelin v1.2a - Loading Settings\n"
+              "Tarvelin v1.2a - Loading Path\n"
+              "Tarvelin v1.2a - Building Rom - Adding KTRX Rom\n"
+              "Tarvelin v1.2a - Building Rom - Adding Roms\n"
+              "Tarvelin v1.2a - Building Rom - Padding Rom\n"
+              "Rom Built Done!\n");
+    Bytes edited = kestrix;
+    Append(edited, Header("* 1. Alpha Quest", 16400, 4, 9));
+    Append(edited, alpha);
+    Append(edited, Header("* 2. Beta", 24592, 0, 0));
+    Append(edited, beta);
+    Append(edited, Header("* 3. Delta", 16400, 0, 0));
+    Append(edited, delta);
+    Append(edited, Header("* 4. Gamma With A Long Custom T", 16400, 2, 4));
+    Append(edited, gamma);
+    edited.resize(131072, 0);
+    EXPECT_EQ(ReadBytes(folder.File("KestrixMenu.gba")), edited);
+}
+
+TEST(CliDemo, TheBundledDemoFolderBuilds) {
+    TempDir base;
+    const std::filesystem::path run = base.Path() / "demo-run";
+    std::filesystem::copy(TARVELIN_DEMO_DIR, run);
+    const std::vector<std::string> home = {"--home", run.string()};
+    auto args = [&](std::vector<std::string> rest) {
+        rest.insert(rest.begin(), home.begin(), home.end());
+        return rest;
+    };
+    const RunResult list = RunProgram(TARVELIN_EXECUTABLE, args({"list"}));
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out,
+              "Alpha Quest (U) [!].nes\n"
+              "Beta Racer (E).nes\n"
+              "Delta Force (J).zip\n"
+              "[inc] Epsilon Tower (U).nes\n"
+              "Eta Sprites (G).nes\n"
+              "[bad] Gamma Blocks (U) [b1].nes\n"
+              "[unk] Zeta Puzzle (UE).nes\n"
+              "Total Roms: 7\n"
+              "Total Size: 1.88 mbit\n");
+    const RunResult build = RunProgram(TARVELIN_EXECUTABLE, args({"build"}));
+    EXPECT_EQ(build.status, 0);
+    EXPECT_EQ(build.err, "Rom Built Done!\n");
+    const Bytes menu = ReadBytes((run / "KestrixMenu.gba").string());
+    const Bytes placeholder = ReadBytes((run / "kestrix.gba").string());
+    ASSERT_GT(menu.size(), placeholder.size());
+    EXPECT_TRUE(std::equal(placeholder.begin(), placeholder.end(), menu.begin()));
+    const std::string first(menu.begin() + placeholder.size(), menu.begin() + placeholder.size() + 15);
+    EXPECT_EQ(first, std::string("1. Alpha Quest\0", 15));
+}
+
+}  // namespace
+}  // namespace tarvelin::testing
