@@ -1,6 +1,7 @@
 #include "common/ReplacingFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -47,25 +48,31 @@ bool ReplacingFile::Open() {
         return file_ != nullptr;
     }
 #ifndef _WIN32
-    // The new file takes the old one's permissions, or the usual ones for a new file.
-    std::string pattern = destination_ + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
     struct stat old {};
-    if (::stat(destination_.c_str(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+    const bool replacing = ::stat(destination_.c_str(), &old) == 0;
+    // A file that may not be written stays as it is, as it would for a plain write.
+    if (replacing && ::access(destination_.c_str(), W_OK) != 0) return false;
+    // The new file takes the old one's permissions; a new one gets the usual ones through the umask,
+    // which is never changed here (other threads may be creating files meanwhile).
+    const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::string prefix = destination_ + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(stamp);
+    int fd = -1;
+    std::string name;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        name = prefix + "-" + std::to_string(attempt);
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) return false;
     }
+    if (fd < 0) return false;
+    if (replacing) ::fchmod(fd, mode);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
         ::close(fd);
-        ::unlink(pattern.c_str());
+        ::unlink(name.c_str());
         return false;
     }
-    temp_ = pattern;
+    temp_ = name;
 #else
     temp_ = destination_ + ".new";
     file_ = std::fopen(temp_.c_str(), "wb");

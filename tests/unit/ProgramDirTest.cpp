@@ -65,7 +65,8 @@ TEST(ProgramDir, ExecutableDirectoryHoldsTheRunningProgram) {
     const std::string dir = ExecutableDirectory(nullptr);
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), '/');
-    EXPECT_TRUE(fs::exists(dir + "tarvelin_unit_tests"));
+    const fs::path running = fs::read_symlink("/proc/self/exe");
+    EXPECT_TRUE(fs::equivalent(dir + running.filename().string(), running)) << dir;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -30,6 +31,19 @@ TEST(ReplacingFile, ReplacesTheTargetAndKeepsItsPermissions) {
     EXPECT_EQ(testing::NamesIn(dir), std::vector<std::string>{"out.txt"});
 }
 
+TEST(ReplacingFile, NewFileTakesTheUsualPermissions) {
+    TempDir dir;
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        const mode_t old = ::umask(mask);
+        const std::string target = dir.File("new" + std::to_string(mask));
+        EXPECT_TRUE(ReplaceFileWith(target, "x"));
+        ::umask(old);
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask) << mask;
+    }
+}
+
 TEST(ReplacingFile, FailureLeavesTheOldFileAndNoTemporaryFile) {
     struct Case {
         const char* name;
@@ -41,11 +55,15 @@ TEST(ReplacingFile, FailureLeavesTheOldFileAndNoTemporaryFile) {
         {"directory is a file", "plain/out.txt", false},
         {"target is a directory", "sub", false},
         {"write fails (disk full)", "old.txt", true},
+        {"read-only file", "old.txt", false},
     };
     for (const auto& c : cases) {
+        const bool readOnly = std::string(c.name) == "read-only file";
+        if (readOnly && ::geteuid() == 0) continue;  // root may write any file
         TempDir dir;
         WriteText(dir.File("plain"), "plain");
         WriteText(dir.File("old.txt"), "old");
+        if (readOnly) ::chmod(dir.File("old.txt").c_str(), 0444);
         fs::create_directory(dir.File("sub"));
         const auto before = testing::NamesIn(dir);
         bool written = true;
