@@ -19,4 +19,4 @@ echo "demo: building the menu ROM"
 build/tarvelin --home demo-run build
 echo
 echo "demo: the menu ROM is $(pwd)/demo-run/KestrixMenu.gba"
-echo "demo: try build/tarvelin --home demo-run --help, or build/tarvelin-gui beside it"
+echo "demo: more to try in demo-run/readme.txt, and build/tarvelin --help"
