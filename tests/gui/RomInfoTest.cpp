@@ -1,0 +1,370 @@
+// The "Rom Info" panel: what it shows, the per-ROM edits and their "OK", "Cancel" and "Reset", the
+// save prompt on leaving an edited ROM, expert mode, moving ROMs and the two list views.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "catalogue/RomIdentity.h"
+#include "database/CustomDatabase.h"
+#include "gui/GuiFixture.h"
+
+using namespace tarvelin;
+using namespace tarvelin::testing;
+
+namespace {
+
+struct Buttons {
+    bool ok, cancel, reset;
+    bool operator==(const Buttons&) const = default;
+};
+
+Buttons EditButtons(const WindowUnderTest& w) { return {w.Enabled("ok"), w.Enabled("cancel"), w.Enabled("reset")}; }
+
+char* Describe(const Buttons& b) {
+    return qstrdup(QStringLiteral("OK %1 Cancel %2 Reset %3").arg(b.ok).arg(b.cancel).arg(b.reset).toLatin1());
+}
+
+}  // namespace
+
+namespace QTest {
+template <>
+char* toString(const Buttons& buttons) {
+    return Describe(buttons);
+}
+}  // namespace QTest
+
+class RomInfoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aFlagSetAndClearedLeavesOkEnabled();
+    void okStoresChangedValuesAndEnablesReset();
+    void leavingAnEditedRom();
+    void reset();
+    void cancelRestoresThePanel();
+    void flagBoxesMakeTheWholeFlagsWord();
+    void followBoxAndItsLabel();
+    void nameBoxTakes32CharactersAndTheTitle31();
+    void moveUpAndDown();
+    void listViewsKeepTheSelection();
+    void selectionChangesWhileAJobRunsAreIgnored();
+    void emptyListShowsAnEmptyPanel();
+};
+
+void RomInfoTest::aFlagSetAndClearedLeavesOkEnabled() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    QCOMPARE(EditButtons(w), (Buttons{false, false, false}));
+    w.Find<QCheckBox>("ppuHack")->click();
+    QCOMPARE(EditButtons(w), (Buttons{true, true, false}));
+    QCOMPARE(w.state.catalogue.entries[0].current.flags, 1u);
+    w.Find<QCheckBox>("ppuHack")->click();
+    QCOMPARE(EditButtons(w), (Buttons{true, true, false}));
+    // "OK" on values that equal the scanned ones keeps no record for the ROM.
+    w.Click("ok");
+    QCOMPARE(EditButtons(w), (Buttons{false, false, false}));
+    QCOMPARE(w.state.customDatabase.count(), 0);
+    QVERIFY(w.prompts.messages.empty());
+}
+
+void RomInfoTest::okStoresChangedValuesAndEnablesReset() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    w.TypeName("Alpha Mine");
+    w.Find<QCheckBox>("excludeRom")->click();
+    QCOMPARE(EditButtons(w), (Buttons{true, true, false}));
+    w.Click("ok");
+    QCOMPARE(EditButtons(w), (Buttons{false, false, true}));
+    QCOMPARE(FormatCustomDatabase(w.state.customDatabase),
+             "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n" + CrcKeyText(home.alphaCrc) + "|Alpha Mine|0|0|1\r\n");
+    QCOMPARE(w.Lines().at(0), QString("[ex] Alpha.nes"));
+    QCOMPARE(w.Text("totalRoms"), QString("2"));
+    QCOMPARE(w.SelectedLine(), 0);
+    QVERIFY(w.Checked("excludeRom"));
+    // Coming back to the ROM later, "Reset" is enabled again.
+    w.ClickLine(1);
+    QCOMPARE(EditButtons(w), (Buttons{false, false, false}));
+    w.ClickLine(0);
+    QCOMPARE(EditButtons(w), (Buttons{false, false, true}));
+    QCOMPARE(w.Text("nameBox"), QString("Alpha Mine"));
+    QVERIFY(w.prompts.messages.empty());
+}
+
+void RomInfoTest::leavingAnEditedRom() {
+    struct Case {
+        const char* name;
+        bool expert;
+        int answer;
+        bool prompted, kept;
+    };
+    const Case cases[] = {
+        {"answered OK", false, kAnswerOk, true, true},
+        {"answered Cancel", false, kAnswerCancel, true, false},
+        {"expert mode", true, kAnswerCancel, false, true},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        Settings settings = AppState::ForProgramDir(home.Dir()).settings;
+        settings.expert = c.expert;
+        home.WriteIni(settings);
+        WindowUnderTest w(home);
+        w.Start();
+        w.TypeName("Alpha Two");
+        w.Find<QCheckBox>("palTiming")->click();
+        w.prompts.setNextAnswer(c.answer);
+        w.ClickLine(1);
+
+        QCOMPARE(w.prompts.messages.size(), std::size_t{c.prompted});
+        if (c.prompted) {
+            QCOMPARE(w.prompts.messages[0].text, QString("Do You Want To Save Custom Settings?"));
+            QCOMPARE(w.prompts.messages[0].caption, QString("Custom INI"));
+            QCOMPARE(w.prompts.messages[0].style, kStyleOkCancelQuestion);
+        }
+        const RomEntry& alpha = w.state.catalogue.entries[0];
+        QCOMPARE(QString::fromStdString(alpha.current.title), QString(c.kept ? "Alpha Two" : "Alpha"));
+        QCOMPARE(alpha.current.flags, c.kept ? 4u : 0u);
+        QVERIFY(MenuSettingsEqual(alpha.current, alpha.committed));
+        const CustomDbRecord* record = FindCustomRecord(w.state.customDatabase, home.alphaCrc);
+        QVERIFY2((record != nullptr) == c.kept, c.name);
+        if (record) QCOMPARE(QString::fromStdString(record->name), QString("Alpha Two"));
+        // The new ROM is shown.
+        QCOMPARE(w.SelectedLine(), 1);
+        QCOMPARE(w.state.catalogue.selected, 1);
+        QCOMPARE(w.Text("nameBox"), QString("Beta"));
+        QVERIFY(!w.Checked("palTiming"));
+        QCOMPARE(EditButtons(w), (Buttons{false, false, false}));
+    }
+}
+
+void RomInfoTest::reset() {
+    struct Case {
+        const char* name;
+        bool expert;
+        int answer;
+        bool prompted, reset;
+    };
+    const Case cases[] = {
+        {"answered OK", false, kAnswerOk, true, true},
+        {"answered Cancel", false, kAnswerCancel, true, false},
+        {"expert mode", true, kAnswerCancel, false, true},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        home.WriteCustomDatabase({CrcKeyText(home.alphaCrc) + "|Alpha Custom|33|5|0"});
+        Settings settings = AppState::ForProgramDir(home.Dir()).settings;
+        settings.expert = c.expert;
+        home.WriteIni(settings);
+        WindowUnderTest w(home);
+        w.Start();
+        QCOMPARE(EditButtons(w), (Buttons{false, false, false}));
+        w.ClickLine(1);
+        w.ClickLine(0);
+        QCOMPARE(EditButtons(w), (Buttons{false, false, true}));
+        w.Find<QCheckBox>("ppuHack")->click();
+        w.prompts.setNextAnswer(c.answer);
+        w.Click("reset");
+
+        QCOMPARE(w.prompts.messages.size(), std::size_t{c.prompted});
+        if (c.prompted) {
+            QCOMPARE(w.prompts.messages[0].text, QString("Do You Want To Delete Custom Settings?"));
+            QCOMPARE(w.prompts.messages[0].caption, QString("Custom INI"));
+            QCOMPARE(w.prompts.messages[0].style, kStyleOkCancelQuestion);
+        }
+        const RomEntry& alpha = w.state.catalogue.entries[0];
+        QVERIFY2((FindCustomRecord(w.state.customDatabase, home.alphaCrc) == nullptr) == c.reset, c.name);
+        if (c.reset) {
+            QVERIFY(MenuSettingsEqual(alpha.current, alpha.defaults));
+            QVERIFY(MenuSettingsEqual(alpha.committed, alpha.defaults));
+            QCOMPARE(EditButtons(w), (Buttons{false, false, false}));
+            QCOMPARE(w.Text("nameBox"), QString("Alpha"));
+            QVERIFY(!w.Checked("followMemory"));
+        } else {
+            QCOMPARE(alpha.current.flags, 32u);  // the PPU box went off
+            QCOMPARE(EditButtons(w), (Buttons{true, true, true}));
+        }
+    }
+}
+
+void RomInfoTest::cancelRestoresThePanel() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    w.TypeName("Other");
+    w.Find<QCheckBox>("cpuHack")->click();
+    w.Find<QCheckBox>("followMemory")->click();
+    QTest::keyClicks(w.Find<QLineEdit>("followBox"), "12");
+    QCOMPARE(w.state.catalogue.entries[0].current.follow, 12u);
+    w.Click("cancel");
+    QCOMPARE(w.Text("nameBox"), QString("Alpha"));
+    QVERIFY(!w.Checked("cpuHack"));
+    QVERIFY(!w.Checked("followMemory"));
+    QCOMPARE(w.Text("followLabel"), QString("Sprite Value"));
+    QCOMPARE(w.Text("followBox"), QString("0"));
+    QCOMPARE(EditButtons(w), (Buttons{false, false, false}));
+    const RomEntry& alpha = w.state.catalogue.entries[0];
+    QVERIFY(MenuSettingsEqual(alpha.current, alpha.committed));
+    QCOMPARE(w.state.customDatabase.count(), 0);
+}
+
+void RomInfoTest::flagBoxesMakeTheWholeFlagsWord() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    home.WriteMainDatabase({CrcKeyText(home.alphaCrc) + "|Alpha (U)|65|3"});
+    WindowUnderTest w(home);
+    w.Start();
+    QCOMPARE(w.state.catalogue.entries[0].current.flags, 65u);
+    QVERIFY(w.Checked("ppuHack"));
+    w.Find<QCheckBox>("cpuHack")->click();
+    QCOMPARE(w.state.catalogue.entries[0].current.flags, 3u);
+    w.Find<QCheckBox>("cpuHack")->click();
+    QCOMPARE(w.state.catalogue.entries[0].current.flags, 1u);
+    // The bit that no box shows has gone, so the ROM stays edited.
+    QCOMPARE(EditButtons(w), (Buttons{true, true, false}));
+}
+
+void RomInfoTest::followBoxAndItsLabel() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    QCOMPARE(w.Text("followLabel"), QString("Sprite Value"));
+    w.Find<QCheckBox>("followMemory")->click();
+    QCOMPARE(w.Text("followLabel"), QString("Memory Value"));
+    QCOMPARE(w.state.catalogue.entries[0].current.flags, 32u);
+    QLineEdit* follow = w.Find<QLineEdit>("followBox");
+    follow->selectAll();
+    QTest::keyClicks(follow, "4x-2");
+    QCOMPARE(follow->text(), QString("42"));
+    QCOMPARE(w.state.catalogue.entries[0].current.follow, 42u);
+    w.Click("ok");
+    QCOMPARE(FormatCustomDatabase(w.state.customDatabase),
+             "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n" + CrcKeyText(home.alphaCrc) + "|Alpha|32|42|0\r\n");
+    w.Find<QCheckBox>("followMemory")->click();
+    QCOMPARE(w.Text("followLabel"), QString("Sprite Value"));
+}
+
+void RomInfoTest::nameBoxTakes32CharactersAndTheTitle31() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    const QString typed = QString("A").repeated(40);
+    w.TypeName(typed);
+    QCOMPARE(w.Text("nameBox"), typed.left(32));
+    QCOMPARE(QString::fromStdString(w.state.catalogue.entries[0].current.title), typed.left(31));
+    w.Find<QAbstractButton>("menuMode")->click();
+    QCOMPARE(w.Lines().at(0), typed.left(31));
+}
+
+void RomInfoTest::moveUpAndDown() {
+    struct Case {
+        const char* name;
+        int selectedLine;
+        const char* button;
+        QStringList order;
+        int selectedAfter;
+    };
+    const Case cases[] = {
+        {"up on the first line", 0, "up", {"Alpha", "Beta", "Gamma"}, 0},
+        {"down on the last line", 2, "down", {"Alpha", "Beta", "Gamma"}, 2},
+        {"up", 1, "up", {"Beta", "Alpha", "Gamma"}, 0},
+        {"down", 1, "down", {"Alpha", "Gamma", "Beta"}, 2},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        WindowUnderTest w(home);
+        w.Start();
+        w.ClickLine(c.selectedLine);
+        // A pending edit goes along with the ROM and the panel stays as it is.
+        w.Find<QCheckBox>("palTiming")->click();
+        w.Click(c.button);
+        QStringList order;
+        for (const RomEntry& entry : w.state.catalogue.entries) order << QString::fromStdString(entry.current.title);
+        QVERIFY2(order == c.order, c.name);
+        QCOMPARE(w.state.catalogue.selected, c.selectedAfter);
+        QCOMPARE(w.SelectedLine(), c.selectedAfter);
+        QCOMPARE(w.state.catalogue.entries[c.selectedAfter].current.flags, 4u);
+        QCOMPARE(EditButtons(w), (Buttons{true, true, false}));
+        QVERIFY(w.Checked("palTiming"));
+        QCOMPARE(w.Lines().at(c.selectedAfter), order.at(c.selectedAfter) + ".nes");
+    }
+}
+
+void RomInfoTest::listViewsKeepTheSelection() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    Settings settings = AppState::ForProgramDir(home.Dir()).settings;
+    settings.number = 1;
+    home.WriteIni(settings);
+    WindowUnderTest w(home);
+    w.Start();
+    w.ClickLine(1);
+    w.Find<QAbstractButton>("menuMode")->click();
+    QCOMPARE(w.Lines(), QStringList({"1. Alpha", "2. Beta", "3. Gamma"}));
+    QCOMPARE(w.SelectedLine(), 1);
+    w.Find<QAbstractButton>("infoMode")->click();
+    QCOMPARE(w.Lines(), QStringList({"Alpha.nes", "Beta.nes", "Gamma.nes"}));
+    QCOMPARE(w.SelectedLine(), 1);
+    QCOMPARE(w.state.catalogue.selected, 1);
+}
+
+void RomInfoTest::selectionChangesWhileAJobRunsAreIgnored() {
+    struct Case {
+        const char* name;
+        const char* job;
+        int selectedAfter;
+    };
+    const Case cases[] = {{"scan", "refresh", 0}, {"build", "makeRom", 1}};
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        WindowUnderTest w(home);
+        w.Start();
+        w.ClickLine(1);
+        w.TypeName("Beta Edited");
+        int clicked = 0;
+        QObject::connect(w.window.get(), &QtMainWindow::operationDone, [&](const QString& operation) {
+            if (operation != "DisableControls") return;
+            ++clicked;
+            w.ClickLine(2);
+            QCOMPARE(w.SelectedLine(), 1);
+        });
+        w.ClickAndWait(c.job);
+        QCOMPARE(clicked, 1);
+        QVERIFY2(w.prompts.Captions() == std::vector<QString>(c.job == QByteArray("makeRom") ? 1 : 0, "Rom Built"),
+                 c.name);
+        QCOMPARE(w.SelectedLine(), c.selectedAfter);
+        QCOMPARE(w.state.catalogue.selected, c.selectedAfter);
+        QCOMPARE(w.state.customDatabase.count(), 0);
+    }
+}
+
+void RomInfoTest::emptyListShowsAnEmptyPanel() {
+    GuiHome home;
+    home.Write("kestrix.gba", std::string(1024, '\0'));
+    WindowUnderTest w(home);
+    w.Start();
+    QVERIFY(w.Lines().isEmpty());
+    QCOMPARE(w.SelectedLine(), -1);
+    QCOMPARE(w.Text("nameBox"), QString());
+    QCOMPARE(w.Text("romSize"), QString("0KB"));
+    QCOMPARE(w.Text("mapper"), QString("0"));
+    QCOMPARE(w.Text("followBox"), QString("0"));
+    QCOMPARE(w.Text("followLabel"), QString("Sprite Value"));
+    QCOMPARE(w.Text("totalRoms"), QString("0"));
+    w.Find<QCheckBox>("ppuHack")->click();
+    w.TypeName("Nothing");
+    QCOMPARE(EditButtons(w), (Buttons{false, false, false}));
+    QCOMPARE(w.state.customDatabase.count(), 0);
+}
+
+QTEST_MAIN(RomInfoTest)
+#include "RomInfoTest.moc"
