@@ -1,7 +1,8 @@
 // Writes a file so that a reader never finds it half-written: the bytes go to a new file beside the
 // target, which replaces the target only once it is complete. A target that is not a regular file
 // (a device, a pipe) is written directly and never replaced; a symbolic link keeps pointing at the
-// file it names, which is the one replaced.
+// file it names, which is the one replaced. A file that may not be written is left alone: Open fails,
+// as a plain write would.
 #pragma once
 
 #include <cstddef>
