@@ -35,7 +35,7 @@ struct OutputTotals {
 
 OutputTotals ComputeOutputTotals(const AppState& state);
 
-// The smallest power of two strictly greater than length (1 for lengths below 1).
+// The smallest power of two strictly greater than length (1 for lengths below 1), at most 2^62.
 int64_t PaddedLength(int64_t length);
 
 // A value with two decimals, an exact half rounded up (0.125 gives "0.13").
