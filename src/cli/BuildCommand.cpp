@@ -6,6 +6,7 @@
 
 #include "cli/Commands.h"
 #include "database/CustomDatabase.h"
+#include "menurom/CartridgeFit.h"
 #include "menurom/MenuRomWriter.h"
 
 namespace tarvelin {
@@ -15,14 +16,24 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
     command->footer(
         "The menu ROM goes to the romfile path (see `tarvelin options`): the emulator image, the splash\n"
         "when usesplash is on, then every ROM that is not excluded, in list order. Exit status 0 after\n"
-        "\"Done!\", 1 when the ROM path cannot be read or the build failed.\n\n"
+        "\"Done!\", 1 when the ROM path cannot be read or the build failed. A menu ROM over the 32 MiB\n"
+        "that a GBA cartridge can address is not written (exit status 1) unless --force is given.\n\n"
         "Examples:\n"
         "  tarvelin build\n"
+        "  tarvelin build --force\n"
         "  tarvelin --home ~/gba --verbose build");
-    table.Add(command, [&global] {
+    auto force = std::make_shared<bool>(false);
+    command->add_flag("--force", *force, "Write the menu ROM even when it is too big for a GBA cartridge");
+    table.Add(command, [&global, force] {
         Session session(global);
         // A ROM path that cannot be read would give a menu ROM without a single ROM in it.
         if (!session.LoadAndScan()) return kExitFailed;
+        // A script cannot answer a question, so a file that cannot run is refused unless asked for.
+        const std::string warning = CartridgeWarning(ComputeOutputTotals(session.state), session.state.settings);
+        if (!warning.empty() && !*force) {
+            PrintError("build: " + warning + " Nothing was written; --force writes it anyway.");
+            return kExitFailed;
+        }
         SaveCustomDatabase(session.state.CustomDatabasePath(), session.state.customDatabase, session.window);
         if (!session.RunJob([&session] { return BuildRomWorker(session.state, session.window); }))
             return kExitFailed;
@@ -33,6 +44,9 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
             std::printf("Wrote %s\n", romfile.c_str());
         } else {
             std::printf("Wrote %s (%llu bytes)\n", romfile.c_str(), static_cast<unsigned long long>(length));
+            // The estimate counts one screen for the splash, whatever the splash file's length.
+            const std::string tooBig = CartridgeFileWarning(static_cast<int64_t>(length));
+            if (!tooBig.empty()) PrintError("build: " + tooBig);
         }
         return kExitOk;
     });

@@ -33,5 +33,7 @@ void AddFollowCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
 void AddExcludeCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 void AddResetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 void AddClearCustomCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddSplashCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddImportDatCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 
 }  // namespace tarvelin

@@ -4,6 +4,7 @@
 
 #include "cli/Commands.h"
 #include "cli/JsonOutput.h"
+#include "menurom/CartridgeFit.h"
 #include "menurom/MenuList.h"
 
 namespace tarvelin {
@@ -37,6 +38,7 @@ int PrintJson(Session& session) {
         {"infoLines", textArray(infoLines)},
         {"menuLines", textArray(menuLines)},
         {"totals", {{"roms", JsonText(totals.count)}, {"size", JsonText(totals.size)}, {"unit", JsonText(totals.unit)}}},
+        {"fitsCartridge", FitsCartridge(ComputeOutputTotals(state), state.settings)},
     };
     std::fputs(DumpJson(json).c_str(), stdout);
     return kExitOk;
@@ -55,6 +57,8 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
         "Each line of the file view is a ROM's file name behind its marks: [ex] excluded, [bad] bad dump,\n"
         "[inc] unsupported mapper, [unk] not in the main database, [ovr] over dump, [NKB] its size\n"
         "(with showsize on). The line number of a ROM is what the other commands take as SELECTOR.\n"
+        "A warning line follows the totals when the menu ROM would pass the 32 MiB that a GBA cartridge\n"
+        "can address (\"fitsCartridge\" in the JSON).\n"
         "Exit status 1 when the ROM path cannot be read.\n\n"
         "Examples:\n"
         "  tarvelin list\n"
@@ -69,6 +73,8 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
         const ConsoleWindow::Totals totals = session.window.OutputTotals();
         std::printf("Total Roms: %s\n", totals.count.c_str());
         std::printf("Total Size: %s%s\n", totals.size.c_str(), totals.unit.c_str());
+        const std::string warning = CartridgeWarning(ComputeOutputTotals(session.state), session.state.settings);
+        if (!warning.empty()) std::printf("Warning: %s\n", warning.c_str());
         return kExitOk;
     });
 }

@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
     AddExcludeCommands(app, global, table);
     AddResetCommand(app, global, table);
     AddClearCustomCommand(app, global, table);
+    AddSplashCommands(app, global, table);
+    AddImportDatCommand(app, global, table);
 
     try {
         app.parse(argc, argv);
