@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "catalogue/PathScan.h"
 #include "database/StartupLoad.h"
 #include "menurom/MenuRomWriter.h"
@@ -125,6 +127,22 @@ int main(int argc, char** argv) {
     fs::remove(catOut);
     fs::remove(out);
 
+    // The same build and cat with the output on a memory file system, where the flush that makes the
+    // new menu ROM durable costs nothing: what is left is the reading and writing itself.
+    const std::string shm = "/dev/shm/";
+    const bool haveShm = fs::is_directory(shm);
+    double buildPlainShm = 0, catPlainShm = 0;
+    if (haveShm) {
+        const std::string shmOut = shm + "tarvelin-bench-" + std::to_string(::getpid()) + ".gba";
+        state.settings.romfile = shmOut;
+        scan(plain);
+        buildPlainShm = build();
+        catPlainShm = Best(runs, [&] {
+            Shell("cat " + kestrix + " " + Quoted(plain) + "*.nes > " + Quoted(shmOut) + " && sync " + Quoted(shmOut));
+        });
+        fs::remove(shmOut);
+    }
+
     std::printf("collection %s: %d plain, %d zipped, %d in all; menu ROM %.1f MiB; best of %d runs\n", dir.c_str(),
                 plainCount, zippedCount, allCount, static_cast<double>(outLength) / 1048576.0, runs);
     std::printf("%-34s %8.3f s\n", "start-up load (ini, 2 x 16384 rec.)", load);
@@ -134,5 +152,6 @@ int main(int argc, char** argv) {
     Row("build, plain files", buildPlain, "cat inputs > file; sync", catBuildPlainSync, "<= 1.5");
     Row("build, plain files", buildPlain, "cat inputs > file (no sync)", catBuildPlain, "-");
     Row("build, both", buildAll, "cat + unzip -p > file; sync", catBuildAllSync, "<= 1.5");
+    if (haveShm) Row("build, plain files, to /dev/shm", buildPlainShm, "cat inputs > /dev/shm file", catPlainShm, "<= 1.5");
     return 0;
 }
