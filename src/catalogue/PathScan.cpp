@@ -1,8 +1,10 @@
 // The ROM path scan job.
 #include "catalogue/PathScan.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -50,44 +52,64 @@ struct RomRead {
     uint32_t size = 0;
 };
 
+// The identity of an image read piece by piece: its header bytes and the CRC of what follows them.
+struct ImageDigest {
+    uint8_t header[kInesHeaderSize] = {};
+    uint64_t length = 0;
+    uint32_t crc = 0;
+
+    void Add(std::span<const uint8_t> bytes) {
+        if (length < kInesHeaderSize) {
+            const std::size_t into = std::min<std::size_t>(bytes.size(), kInesHeaderSize - length);
+            std::copy_n(bytes.begin(), into, header + length);
+            length += into;
+            bytes = bytes.subspan(into);
+        }
+        crc = UpdateCrc32(crc, bytes);
+        length += bytes.size();
+    }
+    uint32_t Mapper() const {
+        return InesMapperOf(std::span<const uint8_t>(header, std::min<uint64_t>(length, kInesHeaderSize)));
+    }
+};
+
 // A plain ROM file in one pass: CRC after the header, the header's mapper bytes and the length.
 RomRead ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer) {
     RomRead read;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return read;
-    uint8_t header[kInesHeaderSize] = {};
-    uint64_t length = 0;
-    uint32_t crc = 0;
-    for (;;) {
-        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
-        if (got == 0) break;
-        std::size_t from = 0;
-        if (length < kInesHeaderSize) {
-            from = std::min<std::size_t>(got, kInesHeaderSize - length);
-            std::copy(buffer.data(), buffer.data() + from, header + length);
-        }
-        crc = UpdateCrc32(crc, std::span<const uint8_t>(buffer.data() + from, got - from));
-        length += got;
-    }
+    ImageDigest digest;
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;)
+        digest.Add(std::span<const uint8_t>(buffer.data(), got));
     std::fclose(file);
     read.produced = true;
-    read.crc = crc;
-    read.mapper = InesMapperOf(std::span<const uint8_t>(header, std::min<uint64_t>(length, kInesHeaderSize)));
-    read.size = static_cast<uint32_t>((length + 3) & ~uint64_t{3});
+    read.crc = digest.crc;
+    read.mapper = digest.Mapper();
+    read.size = static_cast<uint32_t>((digest.length + 3) & ~uint64_t{3});
     return read;
 }
 
-// A zipped ROM: the first member, which must be a ".nes" file, inflated once into memory. The image
-// is the member zero-padded to a multiple of 4, and the CRC covers the padding. A member that cannot
-// be inflated in full still gives its entry, from the bytes it did give.
-RomRead ReadZippedRom(const std::string& path) {
+// A zipped ROM: the first member, which must be a ".nes" file, inflated once through the buffer, so
+// that no archive costs more memory than the buffer. The image is the member zero-padded to a
+// multiple of 4, and the CRC covers the padding. A member that cannot be inflated in full still
+// gives its entry, from the bytes it did give, the rest zero.
+RomRead ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer) {
     RomRead read;
+    ImageDigest digest;
     ZipMember member;
-    if (ReadFirstZipMember(path, true, member) != ZipMemberStatus::Read) return read;
+    const auto status = StreamFirstZipMember(
+        path, true, buffer, [&](std::span<const uint8_t> bytes) { digest.Add(bytes); }, member);
+    if (status != ZipMemberStatus::Read) return read;
+    const uint64_t imageSize = (member.size + 3) & ~uint64_t{3};
+    std::fill(buffer.begin(), buffer.end(), 0);
+    while (digest.length < imageSize) {
+        const auto zeros = std::min<uint64_t>(buffer.size(), imageSize - digest.length);
+        digest.Add(std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(zeros)));
+    }
     read.produced = true;
-    read.crc = RomImageCrc(member.bytes);
-    read.mapper = InesMapperOf(member.bytes);
-    read.size = static_cast<uint32_t>(member.bytes.size());
+    read.crc = digest.crc;
+    read.mapper = digest.Mapper();
+    read.size = static_cast<uint32_t>(imageSize);
     return read;
 }
 
@@ -116,7 +138,8 @@ bool LoadPathWorker(AppState& state, MainWindow& window) {
         names.size(),
         [&](std::size_t k, std::vector<uint8_t>& buffer) {
             const std::string path = rompath + names[k];
-            return EqualsFolded(ExtensionOf(names[k]), ".nes") ? ReadPlainRom(path, buffer) : ReadZippedRom(path);
+            return EqualsFolded(ExtensionOf(names[k]), ".nes") ? ReadPlainRom(path, buffer)
+                                                               : ReadZippedRom(path, buffer);
         },
         [&](std::size_t k, RomRead& read) {
             if (read.produced) {

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,7 @@ enum class ZipMemberStatus {
     NotArchive,    // the file cannot be opened as a zip archive
     NoMemberInfo,  // the archive has no readable first member
     NotInes,       // the first member's name does not end in ".nes" (only when asked to check it)
-    TooLarge,      // the member is larger than kMaxZipMemberSize
+    TooLarge,      // the member is larger than the size asked for (at most kMaxZipMemberSize)
 };
 
 struct ZipMember {
@@ -34,8 +36,16 @@ struct ZipMember {
 };
 
 // Reads the first member of the archive at path into member. With requireInesName, a first member
-// whose name does not end in ".nes" (any letter case) is not read.
-ZipMemberStatus ReadFirstZipMember(const std::string& path, bool requireInesName, ZipMember& member);
+// whose name does not end in ".nes" (any letter case) is not read; nor is one larger than maxSize.
+ZipMemberStatus ReadFirstZipMember(const std::string& path, bool requireInesName, ZipMember& member,
+                                   uint64_t maxSize = kMaxZipMemberSize);
+
+// The same without holding the member: it is inflated through buffer, each piece handed to onBytes
+// in order, so that memory stays at the buffer's size however large the member is. member.bytes
+// stays empty.
+ZipMemberStatus StreamFirstZipMember(const std::string& path, bool requireInesName, std::vector<uint8_t>& buffer,
+                                     const std::function<void(std::span<const uint8_t>)>& onBytes,
+                                     ZipMember& member);
 
 // True when the part of name from its last '.' on is ".nes" in any letter case.
 bool HasInesExtension(const std::string& name);

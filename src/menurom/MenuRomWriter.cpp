@@ -67,13 +67,15 @@ void CopyWholeFile(std::FILE* file, std::vector<uint8_t>& buffer, ReplacingFile&
 // An included entry's data, read ahead of the job on a worker thread.
 struct EntryData {
     bool readable = false;       // the file could be opened, or the member read in full
-    bool stream = false;         // a plain file too large to hold: the job copies it from the file
+    bool stream = false;         // too large to hold: the job copies it from the file or the archive
     std::vector<uint8_t> bytes;  // the whole file, or the member (which may be followed by zero padding)
     uint64_t length = 0;         // the data's length within bytes
 };
 
-// Plain files up to this size are held whole; real NES ROMs are far smaller.
-constexpr uint64_t kMaxHeldFile = uint64_t{16} << 20;
+// Files and members up to this size are held whole while they wait for the job; real NES ROMs are
+// smaller. With a few threads and results ahead this keeps the memory a build needs small, however
+// large the ROM files are or their archives inflate to.
+constexpr uint64_t kMaxHeldFile = uint64_t{2} << 20;
 
 EntryData ReadPlainData(const std::string& path, std::vector<uint8_t>& buffer) {
     EntryData data;
@@ -108,7 +110,12 @@ EntryData ReadPlainData(const std::string& path, std::vector<uint8_t>& buffer) {
 EntryData ReadZippedData(const std::string& path) {
     EntryData data;
     ZipMember member;
-    if (ReadFirstZipMember(path, false, member) != ZipMemberStatus::Read || !member.complete) return data;
+    const ZipMemberStatus status = ReadFirstZipMember(path, false, member, kMaxHeldFile);
+    if (status == ZipMemberStatus::TooLarge && member.size <= kMaxZipMemberSize) {
+        data.readable = data.stream = true;
+        return data;
+    }
+    if (status != ZipMemberStatus::Read || !member.complete) return data;
     data.readable = true;
     data.length = member.size;
     data.bytes = std::move(member.bytes);
@@ -122,12 +129,40 @@ EntryData ReadEntryData(const Settings& settings, const RomEntry& entry, std::ve
     return HasInesExtension(entry.fileName) ? ReadPlainData(path, buffer) : ReadZippedData(path);
 }
 
+// A member too large to hold, inflated twice through the buffer: once to check it is whole and an
+// iNES image, then into the output. Should the archive change in between, what the second pass
+// gives is written, as for any file that changes during the build.
+void CopyLargeMember(const std::string& path, const std::array<uint8_t, kMenuRomHeaderSize>& header,
+                     std::vector<uint8_t>& buffer, ReplacingFile& output) {
+    uint8_t magic[4] = {};
+    uint64_t seen = 0;
+    ZipMember member;
+    const auto check = [&](std::span<const uint8_t> bytes) {
+        for (std::size_t i = 0; i < bytes.size() && seen < sizeof magic; ++i) magic[seen++] = bytes[i];
+    };
+    if (StreamFirstZipMember(path, false, buffer, check, member) != ZipMemberStatus::Read || !member.complete ||
+        !HasInesMagic(std::span<const uint8_t>(magic, static_cast<std::size_t>(seen))))
+        return;
+    uint64_t length = 0;
+    const auto copy = [&](std::span<const uint8_t> bytes) {
+        if (length == 0) output.Write(header.data(), header.size());
+        output.Write(bytes.data(), bytes.size());
+        length += bytes.size();
+    };
+    StreamFirstZipMember(path, false, buffer, copy, member);
+    WriteFiller(output, length);
+}
+
 // One included entry: its header and data, or nothing when its data could not be read or does not
 // begin with the iNES magic. Only this entry's own bytes are tested.
 void WriteEntry(const Settings& settings, const RomEntry& entry, int number, const EntryData& data,
                 std::vector<uint8_t>& buffer, ReplacingFile& output) {
     if (!data.readable) return;
     const auto header = MenuRomHeader(entry, number, settings);
+    if (data.stream && !HasInesExtension(entry.fileName)) {
+        CopyLargeMember(settings.rompath + entry.fileName, header, buffer, output);
+        return;
+    }
     if (data.stream) {
         std::FILE* file = std::fopen((settings.rompath + entry.fileName).c_str(), "rb");
         if (!file) return;
