@@ -1,0 +1,198 @@
+// The about dialog (its text and "View Read Me") and the tips of the three windows.
+#include <filesystem>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "gui/GuiFixture.h"
+#include "ui/qt/AboutDialog.h"
+#include "ui/qt/OptionsDialog.h"
+
+using namespace tarvelin;
+using namespace tarvelin::testing;
+
+namespace {
+
+struct Tip {
+    const char* control;
+    const char* tip;
+};
+
+void CheckTips(const QWidget& window, const std::vector<Tip>& tips) {
+    for (const Tip& tip : tips) {
+        auto* control = window.findChild<QWidget*>(QString::fromLatin1(tip.control));
+        QVERIFY2(control, tip.control);
+        QCOMPARE(control->toolTip(), QString::fromLatin1(tip.tip));
+    }
+}
+
+}  // namespace
+
+class AboutDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aboutText();
+    void viewReadMe();
+    void readMeRemovedBetweenTwoOpenings();
+    void helpOpensTheAboutDialog();
+    void tipsOfTheMainWindow();
+    void tipsOfTheOptionsDialog();
+    void tipsOfTheAboutDialog();
+};
+
+void AboutDialogTest::aboutText() {
+    const std::string expected =
+        "Tarvelin v1.2a\r\n"
+        "\r\n"
+        "Basic Usage\r\n"
+        "- Unzip program and included files to a directory\r\n"
+        "- Put kestrix.gba and a bunch of nes roms/zips in that same directory\r\n"
+        "- Open tarvelw.exe\r\n"
+        "- Press \"Make Rom\" button to create menu rom\r\n"
+        "- Flash KestrixMenu.gba\r\n"
+        "\r\n"
+        "Optional\r\n"
+        "Change rom name or variables: Select the rom in the Rom List and edit the fields in the Rom Info\r\n"
+        "Change filenames and paths: Press options and click [..] to browse\r\n"
+        "Change options for the menu: Press options and select the appropriate checkboxes\r\n"
+        "\r\n"
+        "Rom List Codes\r\n"
+        "[inc] = incompatible mapper\r\n"
+        "[ovr] = overdump\r\n"
+        "[bad] = bad dump\r\n"
+        "[ex] = excluded\r\n"
+        "[unk] = unknown\r\n"
+        "\r\n"
+        "For more details see readme.txt";
+    QCOMPARE(AboutText(), expected);
+    ScriptedPrompts prompts;
+    AboutDialog about("", "", prompts);
+    QCOMPARE(about.windowTitle(), QString("About Tarvelw"));
+    QCOMPARE(about.findChild<QLabel*>("aboutText")->text(), QString::fromStdString(expected).remove('\r'));
+}
+
+void AboutDialogTest::viewReadMe() {
+    struct Case {
+        const char* name;
+        const char* besideProgram;  // where readme.txt is written, relative to the folder; null: nowhere
+        bool enabled;
+        const char* opened;
+    };
+    // The program directory is home/, the executable is in home/prefix/bin/.
+    const Case cases[] = {
+        {"beside the program", "readme.txt", true, "readme.txt"},
+        {"installed", "prefix/share/doc/tarvelin/readme.txt", true, "prefix/share/doc/tarvelin/readme.txt"},
+        {"missing", nullptr, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        std::filesystem::create_directories(home.Path("prefix/bin"));
+        std::filesystem::create_directories(home.Path("prefix/share/doc/tarvelin"));
+        if (c.besideProgram) home.Write(c.besideProgram, "Tarvelin\r\n");
+        ScriptedPrompts prompts;
+        AboutDialog about(home.Dir(), home.Path("prefix/bin/"), prompts);
+        auto* view = about.findChild<QPushButton*>("viewReadMe");
+        QVERIFY2(view->isEnabled() == c.enabled, c.name);
+        view->click();
+        if (c.opened) {
+            QCOMPARE(prompts.opened, std::vector<QString>{QString::fromStdString(home.Path(c.opened))});
+        } else {
+            QVERIFY(prompts.opened.empty());
+        }
+        // The dialog stays open after "View Read Me"; "OK" closes it.
+        QCOMPARE(about.result(), int(QDialog::Rejected));
+        about.findChild<QPushButton*>("ok")->click();
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+    }
+}
+
+void AboutDialogTest::readMeRemovedBetweenTwoOpenings() {
+    GuiHome home;
+    home.Write("readme.txt", "Tarvelin\r\n");
+    ScriptedPrompts prompts;
+    {
+        AboutDialog about(home.Dir(), "", prompts);
+        QVERIFY(about.findChild<QPushButton*>("viewReadMe")->isEnabled());
+    }
+    home.Remove("readme.txt");
+    AboutDialog about(home.Dir(), "", prompts);
+    QVERIFY(!about.findChild<QPushButton*>("viewReadMe")->isEnabled());
+}
+
+void AboutDialogTest::helpOpensTheAboutDialog() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    QString title;
+    w.prompts.onDialog = [&](QDialog& dialog) {
+        title = dialog.windowTitle();
+        dialog.findChild<QPushButton*>("ok")->click();
+    };
+    w.Click("help");
+    QCOMPARE(title, QString("About Tarvelw"));
+    QVERIFY(!w.window->IsJobPending());
+}
+
+void AboutDialogTest::tipsOfTheMainWindow() {
+    GuiHome home;
+    WindowUnderTest w(home);
+    CheckTips(*w.window, {{"makeRom", "Build Kestrix menu rom"},
+                          {"exit", "Exit program"},
+                          {"refresh", "Refresh rom list"},
+                          {"browseRomPath", "Change rom directory"},
+                          {"help", "Help and about"},
+                          {"options", "Change options and paths"},
+                          {"infoMode", "Show files and detailed info"},
+                          {"menuMode", "Show menu as it would look on GBA"},
+                          {"up", "Move rom up"},
+                          {"down", "Move rom down"},
+                          {"excludeRom", "Exclude from from menu"},
+                          {"ppuHack", "Enable PPP speed hack"},
+                          {"cpuHack", "Disable CPU hack"},
+                          {"palTiming", "Enable PAL timing, good for (E) games"},
+                          {"followMemory", "Enable for memory following, disable for sprite number following"},
+                          {"ok", "Confirm changes"},
+                          {"cancel", "Cancel changes"},
+                          {"reset", "Clear all customization"}});
+    // The list, the edits and the labels have none.
+    for (const char* control : {"romList", "nameBox", "followBox", "totalRoms"})
+        QVERIFY2(w.Find<QWidget>(control)->toolTip().isEmpty(), control);
+}
+
+void AboutDialogTest::tipsOfTheOptionsDialog() {
+    GuiHome home;
+    AppState state = AppState::ForProgramDir(home.Dir());
+    ScriptedPrompts prompts;
+    OptionsDialog options(state, prompts);
+    CheckTips(options,
+              {{"browseRompath", "Change rom directory"},
+               {"browseKestrix", "Orignal Kestrix.gba rom"},
+               {"browseRomfile", "Output Kestrix menu rom file"},
+               {"browseVarsfile", "Main database with rom names and variables"},
+               {"browseSplashfile", "Raw splash image file"},
+               {"number", "Number menu"},
+               {"showsmall", "Mark roms smaller than 192k in the menu"},
+               {"lookupname", "Look up rom names in database"},
+               {"cleanlist", "Clean markers like (U) and [a1] from rom names"},
+               {"usevars", "Use database variables"},
+               {"padsize", "Pad rom size for turbo flash carts"},
+               {"usesplash", "Use splash screen"},
+               {"usembyte", "Show sizes in megabyte instead of megabits"},
+               {"expert", "Expert mode, bypasses confirmation prompts"},
+               {"showsize", "Show file sizes in rom list"},
+               {"clear", "Clear ALL entries to the custom database, this is permanent and can not be reversed"},
+               {"ok", "Confirm changes"},
+               {"cancel", "Cancel changes"}});
+}
+
+void AboutDialogTest::tipsOfTheAboutDialog() {
+    ScriptedPrompts prompts;
+    AboutDialog about("", "", prompts);
+    CheckTips(about, {{"ok", "OK"}, {"viewReadMe", "More detailed help and info"}});
+}
+
+QTEST_MAIN(AboutDialogTest)
+#include "AboutDialogTest.moc"

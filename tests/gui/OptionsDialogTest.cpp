@@ -1,0 +1,295 @@
+// The options dialog: the outcome it leaves for the main window, the file checks and warnings of
+// "OK", "Cancel", "Clear" and the choosers.
+#include <functional>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "catalogue/RomIdentity.h"
+#include "database/CustomDatabase.h"
+#include "gui/GuiFixture.h"
+#include "ui/OptionsEdit.h"
+#include "ui/qt/OptionsDialog.h"
+
+using namespace tarvelin;
+using namespace tarvelin::testing;
+
+namespace {
+
+// A program directory with a main database, an emulator image and a custom database of one record,
+// and the options dialog opened on it.
+struct OptionsUnderTest {
+    OptionsUnderTest() : state(AppState::ForProgramDir(home.Dir())) {
+        home.WriteMainDatabase({});
+        home.Write("kestrix.gba", std::string(64, '\0'));
+        home.WriteCustomDatabase({"0a1b2c3d|Mine|0|0|0"});
+        LoadCustomDatabase(state.CustomDatabasePath(), state.customDatabase);
+    }
+    OptionsDialog& Open() {
+        dialog = std::make_unique<OptionsDialog>(state, prompts);
+        return *dialog;
+    }
+    void Click(const char* name) { dialog->findChild<QAbstractButton*>(name)->click(); }
+    bool Checked(const char* name) { return dialog->findChild<QCheckBox*>(name)->isChecked(); }
+    QString Box(const char* name) { return dialog->findChild<QLineEdit*>(name)->text(); }
+    QString Path(const char* name) { return QString::fromStdString(home.Path(name)); }
+
+    GuiHome home;
+    AppState state;
+    ScriptedPrompts prompts;
+    std::unique_ptr<OptionsDialog> dialog;
+};
+
+}  // namespace
+
+class OptionsDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensWithTheSettings();
+    void outcomes();
+    void warningsOfOk();
+    void clearAsksFirstEvenInExpertMode();
+    void fileChoosers();
+    void romPathChooserAddsTheSeparator();
+};
+
+void OptionsDialogTest::opensWithTheSettings() {
+    OptionsUnderTest t;
+    t.state.settings.showsize = 1;
+    t.state.settings.cleanlist = 0;
+    t.Open();
+    QCOMPARE(t.dialog->windowTitle(), QString("Options"));
+    const std::pair<const char*, bool> boxes[] = {
+        {"number", false},  {"showsmall", false}, {"lookupname", true}, {"cleanlist", false}, {"usevars", true},
+        {"padsize", false}, {"usesplash", false}, {"usembyte", false},  {"expert", false},    {"showsize", true}};
+    for (const auto& [name, checked] : boxes) QVERIFY2(t.Checked(name) == checked, name);
+    QCOMPARE(t.Box("rompath"), QString::fromStdString(t.home.Dir()));
+    QCOMPARE(t.Box("kestrix"), t.Path("kestrix.gba"));
+    QCOMPARE(t.Box("romfile"), t.Path("KestrixMenu.gba"));
+    QCOMPARE(t.Box("varsfile"), t.Path("tarvelw.mdb"));
+    QCOMPARE(t.Box("splashfile"), t.Path("splash.raw"));
+    QVERIFY(t.dialog->findChild<QLineEdit*>("rompath")->isReadOnly());
+}
+
+void OptionsDialogTest::outcomes() {
+    struct Case {
+        const char* name;
+        std::function<void(OptionsUnderTest&)> act;
+        bool accepted;
+        int outcome;
+    };
+    auto click = [](const char* name) { return [name](OptionsUnderTest& t) { t.Click(name); }; };
+    auto both = [](std::function<void(OptionsUnderTest&)> a, std::function<void(OptionsUnderTest&)> b) {
+        return [a, b](OptionsUnderTest& t) {
+            a(t);
+            b(t);
+        };
+    };
+    auto chooseDatabase = [](OptionsUnderTest& t) {
+        t.home.WriteMainDatabase({});
+        t.home.Write("other.mdb", t.home.Read("tarvelw.mdb"));
+        t.prompts.setNextFileName(t.Path("other.mdb"));
+        t.Click("browseVarsfile");
+    };
+    auto chooseRomPath = [](const QString& relative) {
+        return [relative](OptionsUnderTest& t) {
+            t.prompts.setNextFolder(QString::fromStdString(t.home.Dir()) + relative);
+            t.Click("browseRompath");
+        };
+    };
+    auto clearAnswered = [](OptionsUnderTest& t) {
+        t.prompts.setNextAnswer(kAnswerOk);
+        t.Click("clear");
+    };
+    const Case cases[] = {
+        {"OK with no change refills", click("ok"), true, kOutcomeRefill},
+        {"Number Roms refills", both(click("number"), click("ok")), true, kOutcomeRefill},
+        {"Show File Size refills", both(click("showsize"), click("ok")), true, kOutcomeRefill},
+        {"Clean Rom Names rescans", both(click("cleanlist"), click("ok")), true, kOutcomeRescan},
+        {"Look Up Variables rescans", both(click("usevars"), click("ok")), true, kOutcomeRescan},
+        {"Look Up Database Name rescans", both(click("lookupname"), click("ok")), true, kOutcomeRescan},
+        {"another ROM path rescans", both(chooseRomPath("roms"), click("ok")), true, kOutcomeRescan},
+        {"the same ROM path rescans not", both(chooseRomPath(""), click("ok")), true, kOutcomeRefill},
+        {"another main database reloads", both(chooseDatabase, click("ok")), true, kOutcomeReload},
+        {"another main database and clean names reload",
+         both(both(click("cleanlist"), chooseDatabase), click("ok")), true, kOutcomeReload},
+        {"Clear then OK reloads", both(clearAnswered, click("ok")), true, kOutcomeReload},
+        {"Cancel does nothing", both(click("cleanlist"), click("cancel")), false, kOutcomeNothing},
+        {"Clear then Cancel reloads", both(clearAnswered, click("cancel")), false, kOutcomeReload},
+    };
+    for (const Case& c : cases) {
+        OptionsUnderTest t;
+        t.Open();
+        c.act(t);
+        QVERIFY2(t.dialog->result() == (c.accepted ? QDialog::Accepted : QDialog::Rejected), c.name);
+        QVERIFY2(t.dialog->Outcome() == c.outcome, c.name);
+        for (const QString& caption : t.prompts.Captions()) QVERIFY2(caption == "Custom INI", c.name);
+    }
+}
+
+void OptionsDialogTest::warningsOfOk() {
+    struct Case {
+        const char* name;
+        bool mainDatabase, splash, kestrix;
+        bool lookups, useSplash;
+        QStringList warnings;
+        bool closes;
+    };
+    const QString noDatabase = "Unable To Find Main Database", noSplash = "Unable To Find Splash File",
+                  noKestrix = "Unable To Find Kestrix Rom";
+    const Case cases[] = {
+        {"all there", true, true, true, true, true, {}, true},
+        {"no main database", false, true, true, true, false, {noDatabase}, false},
+        {"no main database, look-ups off", false, true, true, false, false, {}, true},
+        {"no splash file", true, false, true, true, true, {noSplash}, false},
+        {"no splash file, splash off", true, false, true, true, false, {}, true},
+        {"neither", false, false, true, true, true, {noDatabase, noSplash}, false},
+        {"no emulator image", true, true, false, true, false, {noKestrix}, true},
+    };
+    for (const Case& c : cases) {
+        OptionsUnderTest t;
+        if (!c.mainDatabase) t.home.Remove("tarvelw.mdb");
+        if (c.splash) t.home.Write("splash.raw", std::string(76800, '\0'));
+        if (!c.kestrix) t.home.Remove("kestrix.gba");
+        t.state.settings.lookupname = c.lookups;
+        t.state.settings.usevars = c.lookups;
+        t.Open();
+        if (c.useSplash) t.Click("usesplash");
+        t.Click("ok");
+        QStringList warnings;
+        for (const auto& shown : t.prompts.messages) {
+            QCOMPARE(shown.caption, QString("Warning!"));
+            QCOMPARE(shown.style, kStyleOkExclamation);
+            warnings << shown.text;
+        }
+        QVERIFY2(warnings == c.warnings, c.name);
+        QVERIFY2((t.dialog->result() == QDialog::Accepted) == c.closes, c.name);
+        if (c.closes) {
+            QCOMPARE(t.dialog->Outcome(), kOutcomeRefill);
+            QCOMPARE(t.state.settings.usesplash, int32_t{c.useSplash});
+            continue;
+        }
+        // What failed is switched off at once, in the settings and in the dialog.
+        if (!c.mainDatabase) {
+            QVERIFY(!t.Checked("lookupname") && !t.Checked("usevars"));
+            QCOMPARE(t.state.settings.lookupname, 0);
+            QCOMPARE(t.state.settings.usevars, 0);
+        }
+        if (!c.splash) {
+            QVERIFY(!t.Checked("usesplash"));
+            QCOMPARE(t.state.settings.usesplash, 0);
+        }
+        // A second "OK" closes the dialog now that the failed options are off.
+        t.prompts.messages.clear();
+        t.Click("ok");
+        QVERIFY2(t.dialog->result() == QDialog::Accepted, c.name);
+        QVERIFY(t.prompts.messages.empty());
+        // The failed options went off in the settings already, so they count as no change.
+        QCOMPARE(t.dialog->Outcome(), kOutcomeRefill);
+    }
+    // A "Cancel" after a failed check leaves the options off.
+    OptionsUnderTest t;
+    t.home.Remove("tarvelw.mdb");
+    t.Open();
+    t.Click("ok");
+    t.Click("cancel");
+    QCOMPARE(t.state.settings.lookupname, 0);
+    QCOMPARE(t.state.settings.usevars, 0);
+}
+
+void OptionsDialogTest::clearAsksFirstEvenInExpertMode() {
+    struct Case {
+        const char* name;
+        int answer;
+        bool cleared;
+    };
+    const Case cases[] = {{"OK", kAnswerOk, true}, {"Cancel", kAnswerCancel, false}};
+    for (const Case& c : cases) {
+        OptionsUnderTest t;
+        t.state.settings.expert = 1;
+        t.Open();
+        t.prompts.setNextAnswer(c.answer);
+        t.Click("clear");
+        QCOMPARE(t.prompts.messages.size(), std::size_t{1});
+        QCOMPARE(t.prompts.messages[0].text, QString("Delete All Custom Settings?"));
+        QCOMPARE(t.prompts.messages[0].caption, QString("Custom INI"));
+        QCOMPARE(t.prompts.messages[0].style, kStyleOkCancelQuestion);
+        // The file goes at once, before the dialog closes.
+        QVERIFY2(t.home.Exists("tarvelw.cdb") != c.cleared, c.name);
+        QCOMPARE(t.state.customDatabase.count(), c.cleared ? 0 : 1);
+        t.Click("cancel");
+        QCOMPARE(t.dialog->Outcome(), c.cleared ? kOutcomeReload : kOutcomeNothing);
+        QCOMPARE(t.state.customDatabase.count(), c.cleared ? 0 : 1);
+    }
+}
+
+void OptionsDialogTest::fileChoosers() {
+    struct Case {
+        const char* button;
+        const char* box;
+        std::string Settings::*field;
+        QString filter;
+        bool mayBeNew;
+    };
+    const Case cases[] = {
+        {"browseSplashfile", "splashfile", &Settings::splashfile, "Splash File (*.raw)", false},
+        {"browseKestrix", "kestrix", &Settings::kestrix, "Kestrix Rom (*.gba)", false},
+        {"browseRomfile", "romfile", &Settings::romfile, "Kestrix Menu Rom (*.gba)", true},
+        {"browseVarsfile", "varsfile", &Settings::varsfile, "Main Database (*.mdb)", false},
+    };
+    for (const Case& c : cases) {
+        OptionsUnderTest t;
+        t.Open();
+        const std::string before = t.state.settings.*c.field;
+        // A cancelled chooser keeps the path.
+        t.Click(c.button);
+        QCOMPARE(t.state.settings.*c.field, before);
+        QCOMPARE(t.Box(c.box), QString::fromStdString(before));
+        // A choice is taken at once.
+        t.prompts.setNextFileName(t.Path("chosen.file"));
+        t.Click(c.button);
+        QCOMPARE(t.state.settings.*c.field, t.home.Path("chosen.file"));
+        QCOMPARE(t.Box(c.box), t.Path("chosen.file"));
+        QCOMPARE(t.prompts.filesAsked.size(), std::size_t{2});
+        QCOMPARE(t.prompts.filesAsked[1].filter, c.filter);
+        QVERIFY2(t.prompts.filesAsked[1].mayBeNew == c.mayBeNew, c.button);
+        // "Cancel" puts it back.
+        t.Click("cancel");
+        QCOMPARE(t.state.settings.*c.field, before);
+    }
+}
+
+void OptionsDialogTest::romPathChooserAddsTheSeparator() {
+    struct Case {
+        const char* name;
+        QString chosen;  // relative to the program directory; "-" cancels
+        QString rompath;
+    };
+    const Case cases[] = {
+        {"cancelled", "-", ""},
+        {"without separator", "roms", "roms/"},
+        {"with separator", "roms/", "roms/"},
+    };
+    for (const Case& c : cases) {
+        OptionsUnderTest t;
+        t.Open();
+        const QString dir = QString::fromStdString(t.home.Dir());
+        if (c.chosen != "-") t.prompts.setNextFolder(dir + c.chosen);
+        t.Click("browseRompath");
+        QCOMPARE(t.prompts.folderTitles, std::vector<QString>{"Choose Rom Path"});
+        QCOMPARE(QString::fromStdString(t.state.settings.rompath), dir + c.rompath);
+        QCOMPARE(t.Box("rompath"), dir + c.rompath);
+    }
+    // The root stays as it is.
+    OptionsUnderTest t;
+    t.Open();
+    t.prompts.setNextFolder("/");
+    t.Click("browseRompath");
+    QCOMPARE(t.state.settings.rompath, std::string("/"));
+}
+
+QTEST_MAIN(OptionsDialogTest)
+#include "OptionsDialogTest.moc"
