@@ -1,0 +1,74 @@
+// Micro-benchmarks of the per-ROM steps of the scan and the build: the image CRC, inflating a zipped
+// ROM, and forming a header.
+#include <benchmark/benchmark.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "catalogue/RomCatalogue.h"
+#include "catalogue/RomIdentity.h"
+#include "catalogue/ZipMember.h"
+#include "menurom/MenuRomWriter.h"
+#include "settings/Settings.h"
+
+namespace {
+
+std::vector<uint8_t> RomLikeBytes(std::size_t length) {
+    std::vector<uint8_t> bytes(length);
+    std::mt19937 random(5);
+    for (std::size_t at = 0; at < length; at += 256) {
+        const bool noise = random() % 2;
+        const uint8_t fill = static_cast<uint8_t>(random());
+        for (std::size_t i = at; i < std::min(length, at + 256); ++i)
+            bytes[i] = noise ? static_cast<uint8_t>(random()) : fill;
+    }
+    return bytes;
+}
+
+void BM_RomImageCrc(benchmark::State& state) {
+    const auto image = RomLikeBytes(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(tarvelin::RomImageCrc(image));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_RomImageCrc)->Arg(256 << 10)->Arg(1 << 20);
+
+void BM_ReadFirstZipMember(benchmark::State& state) {
+    const auto image = RomLikeBytes(static_cast<std::size_t>(state.range(0)));
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("tarvelin-micro-" + std::to_string(::getpid()) + ".zip")).string();
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    zip_fileinfo info{};
+    zipOpenNewFileInZip(zip, "game.nes", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION);
+    zipWriteInFileInZip(zip, image.data(), static_cast<unsigned>(image.size()));
+    zipCloseFileInZip(zip);
+    zipClose(zip, nullptr);
+    tarvelin::ZipMember member;
+    for (auto _ : state) {
+        tarvelin::ReadFirstZipMember(path, true, member);
+        benchmark::DoNotOptimize(member.bytes.data());
+    }
+    std::remove(path.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ReadFirstZipMember)->Arg(256 << 10)->Arg(1 << 20);
+
+void BM_MenuRomHeader(benchmark::State& state) {
+    tarvelin::Settings settings;
+    settings.number = settings.showsmall = 1;
+    tarvelin::RomEntry entry;
+    entry.current.title = "Legend of the Long Menu Title";
+    entry.current.size = 262160;
+    for (auto _ : state) benchmark::DoNotOptimize(tarvelin::MenuRomHeader(entry, 1234, settings));
+}
+BENCHMARK(BM_MenuRomHeader);
+
+}  // namespace
+
+BENCHMARK_MAIN();
