@@ -1,0 +1,161 @@
+// `tarvelin splash import` and `tarvelin splash render`: pictures to splash files byte for byte, the
+// way back through a PNG, a raw file of the wrong length, and failures that write nothing.
+#include <gtest/gtest.h>
+
+#include "cli/CliRun.h"
+
+namespace tarvelin::testing {
+namespace {
+
+constexpr std::size_t kScreenBytes = 76800;
+
+// A 24-bit BMP of pixels given top row first, as {red, green, blue} triples.
+Bytes Bmp(int width, int height, const std::vector<std::array<uint8_t, 3>>& pixels) {
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const uint32_t dataSize = static_cast<uint32_t>(rowBytes * height);
+    Bytes bmp = {'B', 'M'};
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        bmp.push_back(static_cast<uint8_t>(v & 0xFF));
+        bmp.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    put32(54 + dataSize);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(static_cast<uint32_t>(width));
+    put32(static_cast<uint32_t>(height));
+    put16(1);
+    put16(24);
+    put32(0);
+    put32(dataSize);
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    for (int y = height - 1; y >= 0; --y) {  // bottom row first
+        for (int x = 0; x < width; ++x) {
+            const auto& p = pixels[static_cast<std::size_t>(y * width + x)];
+            bmp.insert(bmp.end(), {p[2], p[1], p[0]});
+        }
+        bmp.resize(bmp.size() + static_cast<std::size_t>(rowBytes - width * 3), 0);
+    }
+    return bmp;
+}
+
+uint16_t WordAt(const Bytes& raw, int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * 240 + static_cast<std::size_t>(x)) * 2;
+    return static_cast<uint16_t>(raw[at] | (raw[at + 1] << 8));
+}
+
+TEST(CliSplash, ImportWritesTheSplashFile) {
+    struct Probe {
+        int x, y;
+        uint16_t word;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string target;  // in the folder
+        std::string out;     // with HOME for the folder
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"fit, into the splashfile path: black borders above and below",
+         {"splash", "import", "rgb.bmp"},
+         "splash.raw",
+         "Wrote HOMEsplash.raw (76800 bytes) from rgb.bmp (3 x 1, fit)\n"
+         "The menu ROM takes it once usesplash is on: tarvelin set usesplash on\n",
+         {{0, 39, 0x0000}, {0, 40, 0x001F}, {80, 40, 0x03E0}, {239, 119, 0x7C00}, {239, 120, 0x0000}}},
+        {"stretch, into a file of its own",
+         {"splash", "import", "rgb.bmp", "own.raw", "--scale", "stretch", "--dither", "floyd"},
+         "own.raw",
+         "Wrote own.raw (76800 bytes) from rgb.bmp (3 x 1, stretch)\n",
+         {{0, 0, 0x001F}, {79, 159, 0x001F}, {80, 0, 0x03E0}, {160, 159, 0x7C00}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        folder.Write("rgb.bmp", Bmp(3, 1, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::string expected = c.out;
+        if (const auto home = expected.find("HOME"); home != std::string::npos) expected.replace(home, 4, folder.Home());
+        EXPECT_EQ(result.out, expected);
+        EXPECT_EQ(result.err, "");
+        const Bytes raw = ReadBytes(folder.File(c.target));
+        ASSERT_EQ(raw.size(), kScreenBytes);
+        for (const Probe& probe : c.probes) EXPECT_EQ(WordAt(raw, probe.x, probe.y), probe.word) << probe.x << "," << probe.y;
+    }
+}
+
+TEST(CliSplash, RenderedPngImportsBackToTheSameBytes) {
+    CliFolder folder;
+    Bytes raw(kScreenBytes);
+    for (std::size_t i = 0; i < raw.size(); i += 2) {
+        const auto word = static_cast<uint16_t>((i * 40503u) & 0x7FFF);
+        raw[i] = static_cast<uint8_t>(word & 0xFF);
+        raw[i + 1] = static_cast<uint8_t>(word >> 8);
+    }
+    folder.Write("splash.raw", raw);
+    const RunResult render = folder.Run({"splash", "render", "shown.png"});
+    EXPECT_EQ(render.status, 0) << render.err;
+    EXPECT_EQ(render.out, "Wrote shown.png from " + folder.Home() + "splash.raw\n");
+    EXPECT_EQ(render.err, "");
+    const Bytes png = ReadBytes(folder.File("shown.png"));
+    ASSERT_GE(png.size(), 8u);
+    EXPECT_EQ(Bytes(png.begin(), png.begin() + 8), (Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+
+    const RunResult import = folder.Run({"splash", "import", "shown.png", "back.raw"});
+    EXPECT_EQ(import.status, 0) << import.err;
+    EXPECT_EQ(ReadBytes(folder.File("back.raw")), raw);
+}
+
+TEST(CliSplash, RawOfTheWrongLengthIsShownWithAWarning) {
+    CliFolder folder;
+    folder.Write("short.raw", {0x1F, 0x00, 0xE0});  // one red pixel and half a word
+    const RunResult render = folder.Run({"splash", "render", "short.raw", "short.png"});
+    EXPECT_EQ(render.status, 0);
+    EXPECT_EQ(render.err,
+              "tarvelin: splash render: The splash file is 3 bytes, not 76800: what it lacks of the screen shows "
+              "black.\n");
+    ASSERT_EQ(folder.Run({"splash", "import", "short.png", "again.raw"}).status, 0);
+    Bytes expected(kScreenBytes, 0);
+    expected[0] = 0x1F;
+    EXPECT_EQ(ReadBytes(folder.File("again.raw")), expected);
+}
+
+TEST(CliSplash, FailuresWriteNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // the start of standard error
+    };
+    const Case cases[] = {
+        {"no such picture", {"splash", "import", "missing.png"}, 1, "tarvelin: splash import: cannot read missing.png"},
+        {"not a picture", {"splash", "import", "notes.txt"}, 1,
+         "tarvelin: splash import: notes.txt is not a PNG, BMP or JPEG picture that can be read"},
+        {"no splash file", {"splash", "render", "preview.png"}, 1,
+         "tarvelin: splash render: cannot read the splash file "},
+        {"unknown scaling", {"splash", "import", "notes.txt", "--scale", "zoom"}, 2, "--scale: zoom not in"},
+        {"no output directory", {"splash", "render", "notes.txt", "missing/preview.png"}, 1,
+         "tarvelin: splash render: The splash file is 6 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        folder.WriteText("notes.txt", "notes\n");
+        const auto before = Snapshot(folder.dir.Path());
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << result.err;
+        EXPECT_EQ(Snapshot(folder.dir.Path()), before);
+    }
+}
+
+}  // namespace
+}  // namespace tarvelin::testing
