@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/CliRun.h"
 
 namespace tarvelin::testing {
@@ -138,6 +140,18 @@ TEST(CliRom, ShowsTheInfoPanelsValues) {
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, expected);
     }
+    // The JSON form holds the three copies: the database's flags as scanned, the panel's after an edit.
+    ASSERT_EQ(folder.Run({"flags", "1", "-ppu"}).status, 0);
+    const RunResult json = folder.Run({"rom", "1", "--json"});
+    ASSERT_EQ(json.status, 0);
+    const nlohmann::json entry = nlohmann::json::parse(json.out);
+    EXPECT_EQ(entry["fileName"], "Alpha (U).nes");
+    EXPECT_EQ(entry["crc"], folder.a);
+    EXPECT_EQ(entry["defaults"]["flags"], 69);
+    EXPECT_EQ(entry["committed"]["flags"], 4);
+    EXPECT_EQ(entry["current"]["flags"], 4);
+    EXPECT_EQ(entry["current"]["follow"], 7);
+
     const RunResult memory = folder.Run({"flags", "3", "+memory"});
     EXPECT_NE(memory.out.find("Memory Value:          0\n"), std::string::npos) << memory.out;
 }
