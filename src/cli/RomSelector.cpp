@@ -1,6 +1,8 @@
 #include "cli/RomSelector.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "catalogue/RomIdentity.h"
 #include "cli/RomView.h"
