@@ -364,9 +364,18 @@ void MainWindowTest::closingDuringAJobSavesAfterIt() {
     WindowUnderTest w(home);
     w.Start();
     QCOMPARE(w.state.settings.usesplash, 1);
+    // The job's last message comes while the closing waits; a second close then saves nothing yet.
+    bool shown = false;
+    w.prompts.onMessage = [&](const ScriptedPrompts::Shown& message) {
+        if (message.text != "Done!") return;
+        shown = true;
+        w.window->close();
+        QVERIFY(home.Read("tarvelw.ini").find("usesplash=1\r\n") != std::string::npos);
+    };
     w.Click("makeRom");
     QVERIFY(w.window->IsJobPending());
     w.window->close();
+    QVERIFY(shown);
     QVERIFY(!w.window->IsJobPending());
     QVERIFY(!w.window->isVisible());
     QVERIFY(home.Exists("KestrixMenu.gba"));
