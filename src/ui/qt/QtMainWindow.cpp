@@ -130,7 +130,6 @@ void QtMainWindow::BuildControls() {
 
     followBox_ = new QLineEdit(this);
     followBox_->setObjectName("followBox");
-    followBox_->setMaxLength(kFollowBoxLimit);
     followBox_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), followBox_));
     units_.Place(followBox_, 356, 117, 36, 12);
     followLabel_ = AddLabel("followLabel", QStringLiteral("Sprite Value"), Qt::AlignRight, false, 301, 117, 48, 12);
@@ -510,7 +509,6 @@ void QtMainWindow::OnRefresh() {
 }
 
 void QtMainWindow::OnHelp() {
-    if (jobPending_) return;
     AboutDialog about(state_.programDir, executableDir_, prompts_, this);
     prompts_.RunDialog(about);
     activateWindow();
