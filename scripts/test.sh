@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the plain build, then the suites under
-# AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer, then a short run of each
-# fuzz target.
+# Installs what is missing, builds, and runs every test: the plain build, then the whole suite under
+# AddressSanitizer with UndefinedBehaviorSanitizer, the job and window tests under ThreadSanitizer,
+# and last a short run of each fuzz target. Any sanitizer report fails the run.
+#
+#   scripts/test.sh              # everything, as CI runs it
+#   scripts/test.sh --plain      # the plain build's tests only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -9,3 +12,29 @@ export QT_QPA_PLATFORM=offscreen
 
 scripts/setup.sh
 ctest --test-dir build --output-on-failure --parallel "$jobs"
+[ "${1:-}" = "--plain" ] && exit 0
+
+# Sanitizer builds, each in a directory of its own, without the benchmarks. -O1 with line tables only
+# keeps the reports' stack traces and halves the build time, which matters on a 2-core machine.
+sanitized_build() {
+    local dir=$1 sanitizers=$2
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O1 -g1" -DCMAKE_CXX_FLAGS="-O1 -g1" \
+        -DTARVELIN_SANITIZE="$sanitizers" -DTARVELIN_BENCH=OFF -DTARVELIN_GUI=ON >/dev/null
+    cmake --build "$dir" --parallel "$jobs"
+}
+
+echo "test: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+sanitized_build build-asan "address;undefined"
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+
+echo "test: the job and window tests under ThreadSanitizer"
+sanitized_build build-tsan thread
+# Qt's own libraries are not built with the sanitizer; the file suppresses reports inside them only.
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-suppressions.txt" \
+    ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" \
+    -R '^(PathScan|MenuRomWriter|StartupLoad|JobRunner|OrderedWork)\.|^gui\.'
+
+echo "test: a short run of every fuzz target"
+scripts/fuzz.sh 20
