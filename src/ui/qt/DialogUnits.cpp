@@ -65,14 +65,8 @@ int DialogUnits::TextWidthNeeded(QWidget* widget, const QString& text) const {
     if (text.isEmpty()) return 0;
     const int textWidth = widget->fontMetrics().horizontalAdvance(text);
     QStyle* style = widget->style();
-    if (qobject_cast<QCheckBox*>(widget)) {
-        return textWidth + style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget) +
-               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, widget) + 2;
-    }
-    if (qobject_cast<QRadioButton*>(widget)) {
-        return textWidth + style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, widget) +
-               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, widget) + 2;
-    }
+    // A box's own size hint is its indicator, the spacing and its text, exactly.
+    if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) return widget->sizeHint().width();
     if (qobject_cast<QPushButton*>(widget))
         return textWidth + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget);
     if (auto* label = qobject_cast<QLabel*>(widget)) return textWidth + 2 * label->margin() + 2 * label->frameWidth();
@@ -84,12 +78,14 @@ void DialogUnits::FitTexts() {
     auto require = [&](QWidget* widget, const QString& text) {
         const int available = widget->width();
         if (available <= 0) return;
-        scale = std::max(scale, static_cast<double>(TextWidthNeeded(widget, text)) / available);
+        // One pixel to spare for the rounding of the new unit.
+        scale = std::max(scale, static_cast<double>(TextWidthNeeded(widget, text) + 1) / available);
     };
     for (const Placed& placed : placed_) {
         if (auto* button = qobject_cast<QAbstractButton*>(placed.widget)) {
             require(button, button->text());
-        } else if (auto* label = qobject_cast<QLabel*>(placed.widget)) {
+        } else if (auto* label = qobject_cast<QLabel*>(placed.widget); label && !label->wordWrap()) {
+            // A text that wraps fits its box by wrapping.
             require(label, label->text());
         }
     }

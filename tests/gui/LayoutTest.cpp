@@ -1,0 +1,57 @@
+// The three windows keep their templates' arrangement and fixed sizes, and every check box and radio
+// button shows its whole text.
+#include <functional>
+#include <memory>
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTest>
+
+#include "gui/GuiFixture.h"
+#include "ui/qt/AboutDialog.h"
+#include "ui/qt/DialogUnits.h"
+#include "ui/qt/OptionsDialog.h"
+
+using namespace tarvelin;
+using namespace tarvelin::testing;
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowsKeepTheirTemplateSizes();
+};
+
+void LayoutTest::windowsKeepTheirTemplateSizes() {
+    GuiHome home;
+    AppState state = AppState::ForProgramDir(home.Dir());
+    ScriptedPrompts prompts;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> open;
+        int width, height;  // in dialog units
+    };
+    const Case cases[] = {
+        {"main window", [&] { return std::make_unique<QtMainWindow>(state, prompts, home.Dir()); }, 400, 242},
+        {"options", [&] { return std::make_unique<OptionsDialog>(state, prompts); }, 328, 205},
+        {"about", [&] { return std::make_unique<AboutDialog>(home.Dir(), "", prompts); }, 335, 221},
+    };
+    const DialogUnits units(DialogFont());
+    for (const Case& c : cases) {
+        std::unique_ptr<QWidget> window = c.open();
+        window->show();
+        QVERIFY2(window->minimumSize() == window->maximumSize(), c.name);
+        // The height is the template's; the width may grow a little for fonts with wide letters.
+        QCOMPARE(window->height(), units.Y(c.height));
+        QVERIFY2(window->width() >= units.X(c.width), c.name);
+        QVERIFY2(window->width() <= units.X(c.width) * 3 / 2, c.name);
+        QList<QAbstractButton*> boxes;
+        for (auto* box : window->findChildren<QCheckBox*>()) boxes << box;
+        for (auto* radio : window->findChildren<QRadioButton*>()) boxes << radio;
+        for (QAbstractButton* box : boxes)
+            QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(box->text()));
+    }
+}
+
+QTEST_MAIN(LayoutTest)
+#include "LayoutTest.moc"
