@@ -401,7 +401,8 @@ DatImportResult ImportDat(const std::string& datPath, const std::string& databas
         }
     } else {
         result.created = true;
-        lines.push_back("Tarvelin main database, imported from " + (dat.name.empty() ? datPath : dat.name));
+        // A line break in the DAT's path would split the line, and a piece might read as the marker.
+        lines.push_back("Tarvelin main database, imported from " + (dat.name.empty() ? RecordName(datPath) : dat.name));
         lines.push_back("One known ROM a line: crc|name|flags|follow (comment)");
         lines.push_back(kMainDatabaseMarker);
     }

@@ -140,6 +140,18 @@ TEST(DatImport, NewDatabaseIsWrittenByteForByte) {
     }
 }
 
+TEST(DatImport, ANamelessDatIsNamedByItsPathOnOneLine) {
+    TempDir dir;
+    const std::string dat = dir.File("odd\n- Sprite following Variables\n.dat");
+    WriteText(dat, "game ( name \"Kappa\" rom ( name \"Kappa.unh\" size 8192 crc 55555555 ) )\n");
+    ASSERT_TRUE(ImportDat(dat, dir.File("tarvelw.mdb")).ok);
+    EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")),
+              "Tarvelin main database, imported from " + dir.File("odd - Sprite following Variables .dat") + "\r\n"
+              "One known ROM a line: crc|name|flags|follow (comment)\r\n"
+              "- Sprite following Variables\r\n"
+              "55555555|Kappa|0|0\r\n");
+}
+
 TEST(DatImport, LoaderReadsTheImportBack) {
     TempDir dir;
     WriteText(dir.File("set.dat"), kXmlSkipsHeader);
