@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -193,6 +194,31 @@ TEST(HostileInput, FolderOfArchivesOfTheLargestSizeCostsNoMoreThan128MiB) {
     });
     EXPECT_GE(buildMemory, 0) << "the build died";
     EXPECT_LT(buildMemory, 128 * kMiB);
+}
+
+TEST(HostileInput, RomsTooLargeToHoldAreStillWrittenWhole) {
+    // Past a few MiB a file or member is streamed into the menu ROM rather than held.
+    Folder f;
+    const Bytes big = InesImage(3 * kMiB + 1, 7);
+    WriteBytes(f.Rom("a plain.nes"), big);
+    testing::WriteZippedRom(f.Rom("b zipped.zip"), "b.nes", big);
+    WriteZip(f.Rom("c damaged.zip"), {{.name = "c.nes", .data = big, .declaredCrc = 1}});
+    f.Scan();
+    ASSERT_EQ(f.state.catalogue.count(), 3);
+    Bytes padded = big;
+    padded.resize(big.size() + 3, 0);
+    const uint32_t size = static_cast<uint32_t>(padded.size());
+    Bytes expected = f.emulator;
+    for (const char* title : {"a plain", "b zipped"}) {
+        Bytes header(title, title + std::strlen(title));
+        header.resize(32, 0);
+        for (uint32_t word : {size, 0u, 0u, 0u})
+            for (int i = 0; i < 4; ++i) header.push_back(static_cast<uint8_t>(word >> (8 * i)));
+        expected.insert(expected.end(), header.begin(), header.end());
+        expected.insert(expected.end(), padded.begin(), padded.end());
+    }
+    // The damaged member is not whole: it gives nothing.
+    EXPECT_EQ(f.Build(), expected);
 }
 
 void AppendLe32(Bytes& to, uint32_t value) {
