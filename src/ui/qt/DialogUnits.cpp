@@ -30,7 +30,15 @@ QFont InfoFont() {
         font.setPixelSize(9);
         return font;
     }
-    return DialogFont();
+    // Elsewhere the dialog font, as much smaller as 9 pixels are beside the 11 of "MS Sans Serif" 8,
+    // so that a long name or comment still has its two lines.
+    QFont font = DialogFont();
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * 9.0 / 11.0);
+    } else {
+        font.setPixelSize(qMax(1, font.pixelSize() * 9 / 11));
+    }
+    return font;
 }
 
 QIcon ProgramIcon() {

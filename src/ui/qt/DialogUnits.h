@@ -15,8 +15,8 @@ namespace tarvelin {
 
 // The dialog font: "MS Sans Serif" 8 where it exists, else the platform's interface font.
 QFont DialogFont();
-// The font of the info panel's two database lines: "Tahoma" at 9 pixels where it exists, else the
-// dialog font.
+// The font of the info panel's two database lines: "Tahoma" at 9 pixels where it exists, else a
+// smaller dialog font.
 QFont InfoFont();
 // The program icon, drawn at 16, 32 and 256 pixels.
 QIcon ProgramIcon();
