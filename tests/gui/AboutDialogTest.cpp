@@ -1,7 +1,9 @@
-// The about dialog (its text and "View Read Me") and the tips of the three windows.
+// The about dialog (its text and "View Read Me"), the tips of the three windows, and the message
+// boxes.
 #include <filesystem>
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -40,6 +42,7 @@ private slots:
     void tipsOfTheMainWindow();
     void tipsOfTheOptionsDialog();
     void tipsOfTheAboutDialog();
+    void messageBoxesFollowTheirStyle();
 };
 
 void AboutDialogTest::aboutText() {
@@ -192,6 +195,27 @@ void AboutDialogTest::tipsOfTheAboutDialog() {
     ScriptedPrompts prompts;
     AboutDialog about("", "", prompts);
     CheckTips(about, {{"ok", "OK"}, {"viewReadMe", "More detailed help and info"}});
+}
+
+void AboutDialogTest::messageBoxesFollowTheirStyle() {
+    struct Case {
+        int style;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    };
+    const Case cases[] = {
+        {kStyleOkCancelQuestion, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel},
+        {kStyleOkExclamation, QMessageBox::Warning, QMessageBox::Ok},
+        {kStyleOkStop, QMessageBox::Critical, QMessageBox::Ok},
+    };
+    for (const Case& c : cases) {
+        const auto box = MakeMessageBox(nullptr, "Unable To Read\nFiles In Path <b>", "Error!", c.style);
+        QCOMPARE(box->windowTitle(), QString("Error!"));
+        QCOMPARE(box->text(), QString("Unable To Read\nFiles In Path <b>"));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->icon(), c.icon);
+        QCOMPARE(box->standardButtons(), c.buttons);
+    }
 }
 
 QTEST_MAIN(AboutDialogTest)

@@ -10,7 +10,7 @@
 
 namespace tarvelin {
 
-int DesktopPrompts::Message(QWidget* parent, const QString& text, const QString& caption, int style) {
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, const QString& caption, int style) {
     QMessageBox::Icon icon = QMessageBox::Warning;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     if (style == kStyleOkCancelQuestion) {
@@ -19,9 +19,14 @@ int DesktopPrompts::Message(QWidget* parent, const QString& text, const QString&
     } else if (style == kStyleOkStop) {
         icon = QMessageBox::Critical;
     }
-    QMessageBox box(icon, caption, text, buttons, parent);
-    box.setTextFormat(Qt::PlainText);
-    return box.exec() == QMessageBox::Ok ? kAnswerOk : kAnswerCancel;
+    auto box = std::make_unique<QMessageBox>(icon, caption, text, buttons, parent);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+int DesktopPrompts::Message(QWidget* parent, const QString& text, const QString& caption, int style) {
+    // Only "OK" is a yes; closing the box any other way is not.
+    return MakeMessageBox(parent, text, caption, style)->exec() == QMessageBox::Ok ? kAnswerOk : kAnswerCancel;
 }
 
 QString DesktopPrompts::ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) {

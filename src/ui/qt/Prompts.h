@@ -3,9 +3,12 @@
 // only, so that the tests answer it instead of a person.
 #pragma once
 
+#include <memory>
+
 #include <QString>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace tarvelin {
@@ -27,6 +30,9 @@ public:
     // Opens a file with the desktop's handler; failures are not reported.
     virtual void OpenWithDesktop(const QString& path) = 0;
 };
+
+// The message box that Message shows: its caption, text, icon and buttons follow the style.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, const QString& caption, int style);
 
 // The real thing: QMessageBox, QFileDialog, QDialog::exec and QDesktopServices.
 class DesktopPrompts : public Prompts {
