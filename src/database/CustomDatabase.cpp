@@ -17,13 +17,10 @@ void CustomDatabase::Reindex() { IndexByCrcText(records, firstByCrcText, indexed
 CustomDbRecord ParseCustomRecordLine(std::string_view line) {
     CustomDbRecord record;
     const std::size_t end = line.size();
-    std::size_t pos = line.find('|');
-    record.crcText = std::string(line.substr(0, pos == std::string_view::npos ? end : pos));
-    if (pos == std::string_view::npos) return record;
-    const std::size_t nameStart = pos + 1;
-    pos = line.find('|', nameStart);
-    const std::size_t nameEnd = pos == std::string_view::npos ? end : pos;
-    record.name = FirstChars(line.substr(nameStart, nameEnd - nameStart), kCustomNameMax);
+    RecordKeyAndName fields = SplitRecordKeyAndName(line, kCustomNameMax);
+    record.crcText = std::move(fields.crcText);
+    record.name = std::move(fields.name);
+    std::size_t pos = fields.valuesFrom;
     int32_t* numbers[] = {&record.flags, &record.follow, &record.excluded};
     for (int32_t* number : numbers) {
         if (pos == std::string_view::npos || pos >= end) break;

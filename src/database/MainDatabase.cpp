@@ -9,17 +9,26 @@ namespace tarvelin {
 
 void MainDatabase::Reindex() { IndexByCrcText(records, firstByCrcText, indexedCount); }
 
+RecordKeyAndName SplitRecordKeyAndName(std::string_view line, std::size_t nameMax) {
+    RecordKeyAndName fields;
+    std::size_t pos = line.find('|');
+    fields.crcText = std::string(line.substr(0, pos));
+    if (pos == std::string_view::npos) return fields;
+    const std::size_t nameStart = pos + 1;
+    pos = line.find('|', nameStart);
+    const std::size_t nameEnd = pos == std::string_view::npos ? line.size() : pos;
+    fields.name = FirstChars(line.substr(nameStart, nameEnd - nameStart), nameMax);
+    fields.valuesFrom = pos;
+    return fields;
+}
+
 MainDbRecord ParseMainRecordLine(std::string_view line) {
     MainDbRecord record;
     const std::size_t end = line.size();
-    std::size_t pos = line.find('|');
-    record.crcText = std::string(line.substr(0, pos == std::string_view::npos ? end : pos));
-    if (pos == std::string_view::npos) return record;
-
-    const std::size_t nameStart = pos + 1;
-    pos = line.find('|', nameStart);
-    const std::size_t nameEnd = pos == std::string_view::npos ? end : pos;
-    record.name = FirstChars(line.substr(nameStart, nameEnd - nameStart), kMainNameMax);
+    RecordKeyAndName fields = SplitRecordKeyAndName(line, kMainNameMax);
+    record.crcText = std::move(fields.crcText);
+    record.name = std::move(fields.name);
+    const std::size_t pos = fields.valuesFrom;
     if (pos == std::string_view::npos) return record;  // no values, and no comment behind them
 
     auto valueEnd = [&](std::size_t from) {

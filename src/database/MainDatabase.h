@@ -63,6 +63,16 @@ void IndexByCrcText(const std::vector<Record>& records, std::unordered_map<std::
     indexedCount = records.size();
 }
 
+// The two text fields that begin a record line of either database: the CRC text up to the first
+// "|", then the name up to the next "|" (cut to nameMax characters). valuesFrom is the position of
+// the "|" that ends the name, or npos when the line ends with the name or before it.
+struct RecordKeyAndName {
+    std::string crcText;
+    std::string name;
+    std::size_t valuesFrom = std::string_view::npos;
+};
+RecordKeyAndName SplitRecordKeyAndName(std::string_view line, std::size_t nameMax);
+
 // One record line (without its line end).
 MainDbRecord ParseMainRecordLine(std::string_view line);
 
