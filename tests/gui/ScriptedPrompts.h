@@ -24,10 +24,14 @@ public:
         QString filter;
         bool mayBeNew;
     };
+    struct SaveAsked {
+        QString filter, startPath;
+    };
 
     std::vector<Shown> messages;
     std::vector<QString> folderTitles;
     std::vector<FileAsked> filesAsked;
+    std::vector<SaveAsked> savesAsked;
     std::vector<QString> opened;
     // Runs when a message is shown, before it is answered (the window can be looked at then).
     std::function<void(const Shown&)> onMessage;
@@ -38,6 +42,7 @@ public:
     // An empty name is a cancelled chooser.
     void setNextFolder(const QString& folder) { folders_.push_back(folder); }
     void setNextFileName(const QString& file) { files_.push_back(file); }
+    void setNextSaveName(const QString& file) { saves_.push_back(file); }
 
     int Message(QWidget*, const QString& text, const QString& caption, int style) override {
         messages.push_back({text, caption, style});
@@ -54,6 +59,10 @@ public:
     QString ChooseFile(QWidget*, const QString& filter, bool mayBeNew) override {
         filesAsked.push_back({filter, mayBeNew});
         return Next(files_);
+    }
+    QString ChooseSaveFile(QWidget*, const QString& filter, const QString& startPath) override {
+        savesAsked.push_back({filter, startPath});
+        return Next(saves_);
     }
     int RunDialog(QDialog& dialog) override {
         if (onDialog) {
@@ -79,7 +88,7 @@ private:
         return next;
     }
     std::deque<int> answers_;
-    std::deque<QString> folders_, files_;
+    std::deque<QString> folders_, files_, saves_;
 };
 
 }  // namespace tarvelin::testing

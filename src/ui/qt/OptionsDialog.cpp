@@ -1,5 +1,6 @@
 #include "ui/qt/OptionsDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -11,10 +12,12 @@
 #include "common/Paths.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
+#include "database/DatImport.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
 #include "ui/RomPathChoice.h"
 #include "ui/qt/Prompts.h"
+#include "ui/qt/SplashDialogs.h"
 
 namespace tarvelin {
 
@@ -83,6 +86,17 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
                           QStringLiteral("Expert mode, bypasses confirmation prompts"), 222, 126, 96, 12);
     showsize_ = AddCheckBox("showsize", QStringLiteral("Show File Size In Rom List"),
                             QStringLiteral("Show file sizes in rom list"), 222, 114, 96, 12);
+    // The additions take the free row left of "OK", below the splash file, so that the template's
+    // controls keep their places.
+    QPushButton* importSplash = AddButton("importSplash", QStringLiteral("Splash Image..."),
+                                          QStringLiteral("Make the splash file from a PNG, BMP or JPEG picture"), 6,
+                                          186, 60, 12);
+    QPushButton* previewSplash = AddButton("previewSplash", QStringLiteral("Show Splash..."),
+                                           QStringLiteral("Show the splash file as the GBA shows it"), 69, 186, 60,
+                                           12);
+    QPushButton* importDat = AddButton("importDat", QStringLiteral("Import DAT..."),
+                                       QStringLiteral("Add the known ROMs of a ROM-set DAT to the main database"), 132,
+                                       186, 60, 12);
     // The group boxes of the template come after some of their contents; they stay behind them.
     for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
 
@@ -110,6 +124,9 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
     connect(browseVarsfile, &QPushButton::clicked, this, [this] {
         OnBrowseFile(varsfile_, state_.settings.varsfile, QStringLiteral("Main Database (*.mdb)"), false);
     });
+    connect(importSplash, &QPushButton::clicked, this, &OptionsDialog::OnImportSplash);
+    connect(previewSplash, &QPushButton::clicked, this, &OptionsDialog::OnPreviewSplash);
+    connect(importDat, &QPushButton::clicked, this, &OptionsDialog::OnImportDat);
     connect(ok, &QPushButton::clicked, this, &OptionsDialog::OnOk);
     connect(cancel, &QPushButton::clicked, this, &OptionsDialog::OnCancel);
     connect(clear, &QPushButton::clicked, this, &OptionsDialog::OnClear);
@@ -193,7 +210,7 @@ void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QStri
 
 void OptionsDialog::OnOk() {
     OptionBoxes boxes = Boxes();
-    const OptionsConfirmation result = ConfirmOptions(state_.settings, boxes, opened_, customCleared_);
+    const OptionsConfirmation result = ConfirmOptions(state_.settings, boxes, opened_, DatabaseFilesChanged());
     ShowBoxes(boxes);
     for (const std::string& warning : result.warnings)
         prompts_.Message(this, Q(warning), QStringLiteral("Warning!"), kStyleOkExclamation);
@@ -204,7 +221,7 @@ void OptionsDialog::OnOk() {
 }
 
 void OptionsDialog::OnCancel() {
-    outcome_ = CancelOptions(state_.settings, opened_, customCleared_);
+    outcome_ = CancelOptions(state_.settings, opened_, DatabaseFilesChanged());
     finished_ = true;
     reject();
 }
@@ -216,6 +233,49 @@ void OptionsDialog::OnClear() {
         return;
     customCleared_ = true;
     ClearCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase);
+}
+
+void OptionsDialog::OnImportSplash() {
+    const QString file = prompts_.ChooseFile(this, QString::fromLatin1(kPictureFilter), false);
+    if (file.isEmpty()) return;
+    RgbaImage picture;
+    QString error;
+    if (!ReadPicture(file, picture, error)) {
+        prompts_.Message(this, error, QStringLiteral("Error!"), kStyleOkExclamation);
+        return;
+    }
+    SplashImportDialog import(std::move(picture), splashfile_->text(), prompts_, this);
+    if (prompts_.RunDialog(import) != QDialog::Accepted) return;
+    // The file written is the splash file from now on, and a splash made is a splash wanted; both are
+    // undone by "Cancel" like any other change here.
+    state_.settings.splashfile = import.WrittenPath().toStdString();
+    splashfile_->setText(import.WrittenPath());
+    usesplash_->setChecked(true);
+}
+
+void OptionsDialog::OnPreviewSplash() {
+    SplashPreviewDialog preview(state_.settings.splashfile, this);
+    prompts_.RunDialog(preview);
+}
+
+void OptionsDialog::OnImportDat() {
+    const QString dat = prompts_.ChooseFile(this, QStringLiteral("ROM-set DAT (*.dat *.xml)"), false);
+    if (dat.isEmpty()) return;
+    const std::string database = varsfile_->text().toStdString();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const DatImportResult result = ImportDat(dat.toStdString(), database);
+    QApplication::restoreOverrideCursor();
+    if (!result.ok) {
+        prompts_.Message(this, Q(result.error), QStringLiteral("Error!"), kStyleOkExclamation);
+        return;
+    }
+    // The file on disk changed, so the main window loads it again however the dialog ends.
+    if (result.written) databaseImported_ = true;
+    QString summary = Q(DatImportSummary(result, database));
+    if (result.written && !(lookupname_->isChecked() && usevars_->isChecked()))
+        summary += QStringLiteral("\n\nNames and values are taken from it with \"Look Up Database Name\" and "
+                                  "\"Look Up Variables\" on.");
+    prompts_.Message(this, summary, QStringLiteral("Import DAT"), kStyleOkInformation);
 }
 
 void OptionsDialog::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 // The options dialog: the ten options and the five paths, the file checks of "OK", "Cancel", which
-// puts the paths back, and "Clear", which empties the custom database. It leaves behind what the main
-// window is to do next (Outcome, an OptionsOutcome value).
+// puts the paths back, and "Clear", which empties the custom database. Beside them: the splash file
+// made from a picture and shown, and known ROMs of a DAT added to the main database. It leaves behind
+// what the main window is to do next (Outcome, an OptionsOutcome value).
 #pragma once
 
 #include <QDialog>
@@ -41,7 +42,13 @@ private:
     void OnOk();
     void OnCancel();
     void OnClear();
+    void OnImportSplash();
+    void OnPreviewSplash();
+    void OnImportDat();
 
+    // "Clear" and a DAT import change the databases' files at once, so the main window loads them
+    // again however the dialog ends.
+    bool DatabaseFilesChanged() const { return customCleared_ || databaseImported_; }
     OptionBoxes Boxes() const;
     void ShowBoxes(const OptionBoxes& boxes);
 
@@ -50,6 +57,7 @@ private:
     DialogUnits units_;
     SettingsPaths opened_;
     bool customCleared_ = false;
+    bool databaseImported_ = false;  // a DAT import changed the main database file
     bool finished_ = false;
     int outcome_ = kOutcomeNothing;
 

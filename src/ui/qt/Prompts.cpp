@@ -18,6 +18,8 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text
         buttons = QMessageBox::Ok | QMessageBox::Cancel;
     } else if (style == kStyleOkStop) {
         icon = QMessageBox::Critical;
+    } else if (style == kStyleOkInformation) {
+        icon = QMessageBox::Information;
     }
     auto box = std::make_unique<QMessageBox>(icon, caption, text, buttons, parent);
     box->setTextFormat(Qt::PlainText);
@@ -38,6 +40,16 @@ QString DesktopPrompts::ChooseFile(QWidget* parent, const QString& filter, bool 
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(mayBeNew ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(filter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString DesktopPrompts::ChooseSaveFile(QWidget* parent, const QString& filter, const QString& startPath) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.selectFile(startPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }

@@ -13,18 +13,25 @@ class QWidget;
 
 namespace tarvelin {
 
+// A message that tells what was done: information icon, OK button. The jobs' own messages never
+// use it; the windows' additions do.
+inline constexpr int kStyleOkInformation = 0x40;
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
 
-    // A modal message box owned by parent, with style kStyleOkCancelQuestion, kStyleOkExclamation or
-    // kStyleOkStop; returns kAnswerOk or kAnswerCancel.
+    // A modal message box owned by parent, with style kStyleOkCancelQuestion, kStyleOkExclamation,
+    // kStyleOkStop or kStyleOkInformation; returns kAnswerOk or kAnswerCancel.
     virtual int Message(QWidget* parent, const QString& text, const QString& caption, int style) = 0;
     // The chosen folder, or an empty text when cancelled.
     virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) = 0;
     // The chosen file, or an empty text when cancelled. With mayBeNew a name that does not exist yet
     // is accepted (the output file).
     virtual QString ChooseFile(QWidget* parent, const QString& filter, bool mayBeNew) = 0;
+    // The file to write, or an empty text when cancelled; the chooser starts at startPath and asks
+    // itself before a file that exists is replaced.
+    virtual QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& startPath) = 0;
     // Runs a modal dialog to its end and returns its result.
     virtual int RunDialog(QDialog& dialog) = 0;
     // Opens a file with the desktop's handler; failures are not reported.
@@ -40,6 +47,7 @@ public:
     int Message(QWidget* parent, const QString& text, const QString& caption, int style) override;
     QString ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) override;
     QString ChooseFile(QWidget* parent, const QString& filter, bool mayBeNew) override;
+    QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& startPath) override;
     int RunDialog(QDialog& dialog) override;
     void OpenWithDesktop(const QString& path) override;
 };

@@ -3,12 +3,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +22,7 @@
 
 #include "catalogue/PathScan.h"
 #include "common/Texts.h"
+#include "menurom/CartridgeFit.h"
 #include "database/CustomDatabase.h"
 #include "database/StartupLoad.h"
 #include "menurom/MenuList.h"
@@ -39,6 +45,30 @@ constexpr int kFollowBoxLimit = 32;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// A size that no cartridge holds is shown in this colour.
+const QColor kWarningColour(0xc0, 0x00, 0x00);
+
+// The local files and folders of a drag, in its order.
+QStringList LocalPaths(const QMimeData* mime) {
+    QStringList paths;
+    if (!mime || !mime->hasUrls()) return paths;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths << url.toLocalFile();
+    return paths;
+}
+
+// The files that the scan takes: ".nes" and ".zip", the extension in any letter case.
+bool IsRomFile(const QFileInfo& file) {
+    if (!file.isFile()) return false;
+    const std::string name = file.fileName().toStdString();
+    const std::string_view extension = ExtensionOf(name);
+    return EqualsFolded(extension, ".nes") || EqualsFolded(extension, ".zip");
+}
+
+QString Count(qsizetype n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+}
+
 }  // namespace
 
 QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string executableDir, QWidget* parent)
@@ -49,6 +79,7 @@ QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string execut
     setWindowTitle(kTitleIdle);
     setWindowIcon(ProgramIcon());
     setFont(DialogFont());
+    setAcceptDrops(true);
     BuildControls();
     const QRect client = units_.Rect(0, 0, 400, 242);
     setFixedSize(client.size());
@@ -220,6 +251,9 @@ void QtMainWindow::BuildControls() {
 
     infoMode_->setChecked(true);
     nameBox_->setMaxLength(kNameBoxLimit);
+    // A drop anywhere on the window is the window's: a path dropped on a box would become its text.
+    nameBox_->setAcceptDrops(false);
+    followBox_->setAcceptDrops(false);
 
     connect(makeRom_, &QPushButton::clicked, this, &QtMainWindow::OnMakeRom);
     connect(refresh_, &QPushButton::clicked, this, &QtMainWindow::OnRefresh);
@@ -423,6 +457,13 @@ void QtMainWindow::ShowOutputInfo(const std::string& count, const std::string& s
         totalRoms_->setText(Q(count));
         totalSize_->setText(Q(size));
         sizeUnit_->setText(Q(unit));
+        // The texts come from these totals; a menu ROM that no cartridge can hold is plain to see.
+        const std::string warning = CartridgeWarning(ComputeOutputTotals(state_), state_.settings);
+        QPalette palette = totalSize_->palette();
+        palette.setColor(QPalette::WindowText,
+                         warning.empty() ? this->palette().color(QPalette::WindowText) : kWarningColour);
+        totalSize_->setPalette(palette);
+        totalSize_->setToolTip(Q(warning));
         Done("ShowOutputInfo");
     });
 }
@@ -497,6 +538,11 @@ void QtMainWindow::keyPressEvent(QKeyEvent* event) {
 
 void QtMainWindow::OnMakeRom() {
     if (jobPending_) return;
+    // Asked whatever the expert mode says: such a file cannot run.
+    const std::string warning = CartridgeWarning(ComputeOutputTotals(state_), state_.settings);
+    if (!warning.empty() && prompts_.Message(this, Q(warning + "\n\nWrite it anyway?"), QStringLiteral("Warning!"),
+                                             kStyleOkCancelQuestion) != kAnswerOk)
+        return;
     SaveCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase, *this);
     // Unconfirmed edits are built as they stand: the writer uses the current values.
     StartJob([this] { BuildRomWorker(state_, *this); });
@@ -536,13 +582,95 @@ void QtMainWindow::OnOptions() {
 
 void QtMainWindow::OnBrowseRomPath() {
     if (jobPending_) return;
+    TakeRomPath(prompts_.ChooseFolder(this, QStringLiteral("Choose Rom Path"), romPathField_->text()));
+}
+
+void QtMainWindow::TakeRomPath(const QString& chosen) {
+    if (jobPending_) return;
     const QString previous = romPathField_->text();
-    const QString chosen = prompts_.ChooseFolder(this, QStringLiteral("Choose Rom Path"), previous);
     if (!chosen.isEmpty()) romPathField_->setText(chosen);
     if (romPathField_->text().isEmpty()) return;
     state_.settings.rompath = RomPathFromChooser(romPathField_->text().toStdString());
     romPathField_->setText(Q(state_.settings.rompath));
     if (RomPathChanged(previous.toStdString(), state_.settings.rompath)) StartLoadPath();
+}
+
+void QtMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    // While a job runs the ROM folder is the job's: nothing may be dropped.
+    if (!jobPending_ && !LocalPaths(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void QtMainWindow::dropEvent(QDropEvent* event) {
+    const QStringList paths = LocalPaths(event->mimeData());
+    if (jobPending_ || paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    QStringList folders, roms;
+    int others = 0;
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        if (file.isDir()) {
+            folders << path;
+        } else if (IsRomFile(file)) {
+            roms << path;
+        } else {
+            ++others;
+        }
+    }
+    // One folder alone is a new ROM path, taken as the ".." chooser takes it.
+    if (folders.size() == 1 && roms.isEmpty() && others == 0) {
+        TakeRomPath(folders.constFirst());
+        return;
+    }
+    if (roms.isEmpty()) {
+        prompts_.Message(this, QStringLiteral("Drop one folder to make it the Rom Path, or .nes and .zip files to "
+                                              "copy them into it."),
+                         QStringLiteral("Warning!"), kStyleOkExclamation);
+        return;
+    }
+    CopyRomsIntoRomPath(roms, static_cast<int>(folders.size()) + others);
+}
+
+void QtMainWindow::CopyRomsIntoRomPath(const QStringList& files, int ignored) {
+    const QString folder = Q(state_.settings.rompath);
+    const QDir target(folder);
+    QStringList copies, there;
+    for (const QString& file : files) {
+        const QString name = QFileInfo(file).fileName();
+        (QFileInfo::exists(target.filePath(name)) ? there : copies) << file;
+    }
+    QString skipped;
+    if (!there.isEmpty())
+        skipped += QStringLiteral("\n%1 already there, not overwritten.")
+                       .arg(Count(there.size(), "file is", "files are"));
+    if (ignored > 0)
+        skipped += QStringLiteral("\n%1 not .nes or .zip, ignored.").arg(Count(ignored, "item is", "items are"));
+    if (copies.isEmpty()) {
+        prompts_.Message(this, QStringLiteral("Nothing To Copy Into %1").arg(folder) + skipped,
+                         QStringLiteral("Warning!"), kStyleOkExclamation);
+        return;
+    }
+    if (prompts_.Message(this,
+                         QStringLiteral("Copy %1 Into %2?").arg(Count(copies.size(), "Rom File", "Rom Files"), folder) +
+                             skipped,
+                         QStringLiteral("Copy Roms"), kStyleOkCancelQuestion) != kAnswerOk)
+        return;
+    QStringList failed;
+    for (const QString& file : copies) {
+        const QString name = QFileInfo(file).fileName();
+        // QFile::copy never replaces a file, so one that turned up meanwhile stays too.
+        if (!QFile::copy(file, target.filePath(name))) failed << name;
+    }
+    if (!failed.isEmpty())
+        prompts_.Message(this, QStringLiteral("Unable To Copy Into %1:\n%2").arg(folder, failed.join('\n')),
+                         QStringLiteral("Error!"), kStyleOkExclamation);
+    if (failed.size() < copies.size()) OnRefresh();
 }
 
 int QtMainWindow::SelectedIndex() const {

@@ -1,6 +1,7 @@
 // The main window: the ROM list, the "Rom Info" panel, the output totals and the commands. It carries
 // out the window operations for the jobs, which it runs one at a time on a worker thread; a job's
-// calls are done on the window's thread while the job waits.
+// calls are done on the window's thread while the job waits. A folder dropped on it becomes the ROM
+// path; ".nes" and ".zip" files dropped on it are copied into the ROM folder.
 //
 //   DesktopPrompts prompts;
 //   QtMainWindow window(state, prompts, ExecutableDirectory(argv[0]));
@@ -77,6 +78,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void RunPendingCalls();
@@ -120,6 +123,11 @@ private:
     void OnHelp();
     void OnOptions();
     void OnBrowseRomPath();
+    // A folder from the chooser or a drop (empty: cancelled) becomes the ROM path; another folder is
+    // scanned.
+    void TakeRomPath(const QString& chosen);
+    // Copies ROM files into the ROM folder after one question, never over a file there, then rescans.
+    void CopyRomsIntoRomPath(const QStringList& files, int ignored);
     void OnSelectionChange();
     void OnFlagBox();
     void OnNameChanged();
