@@ -89,7 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
         fuzz::Require(entry.defaults.size == ((data.size() + 3) & ~std::size_t{3}), "the size rounded up");
     }
 
-    // The writer, on what the scan found.
+    // The writer, on what the scan found; an archive the scan refused is handed to it all the same,
+    // as when the file was replaced after the scan.
+    if (state.catalogue.count() == 0 && shape == Shape::RawArchive) {
+        RomEntry entry;
+        entry.fileName = name;
+        entry.current.title = "game";
+        entry.current.size = static_cast<uint32_t>(data.size());
+        state.catalogue.entries.push_back(entry);
+    }
     const std::vector<uint8_t> emulator = {'K', 'T', 'R', 'X', 1, 2, 3, 4};
     fuzz::WriteFile(state.settings.kestrix, emulator.data(), emulator.size());
     std::filesystem::remove(state.settings.romfile, error);
