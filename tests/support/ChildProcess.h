@@ -29,11 +29,20 @@ public:
         if (::pipe(fds) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            // The child never returns into the test framework, whatever the body does.
             ::close(fds[0]);
-            body(fds[1]);
+            try {
+                body(fds[1]);
+            } catch (...) {
+                ::_exit(125);
+            }
             ::_exit(0);
         }
         ::close(fds[1]);
+        if (pid_ < 0) {
+            ::close(fds[0]);
+            return;
+        }
         fd_ = fds[0];
     }
     ~Child() {
