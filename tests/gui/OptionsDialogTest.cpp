@@ -54,6 +54,7 @@ private slots:
     void clearAsksFirstEvenInExpertMode();
     void fileChoosers();
     void romPathChooserAddsTheSeparator();
+    void datImportIntoTheMainDatabase();
 };
 
 void OptionsDialogTest::opensWithTheSettings() {
@@ -289,6 +290,83 @@ void OptionsDialogTest::romPathChooserAddsTheSeparator() {
     t.prompts.setNextFolder("/");
     t.Click("browseRompath");
     QCOMPARE(t.state.settings.rompath, std::string("/"));
+}
+
+void OptionsDialogTest::datImportIntoTheMainDatabase() {
+    // CRCs taken without the header, as the header-skip rule says; Beta's row is headered all the same
+    // (16 bytes over a multiple of 1024).
+    const std::string dat = R"dat(<?xml version="1.0"?>
+<datafile>
+	<header><name>Test Set</name><clrmamepro header="nes.xml"/></header>
+	<game name="Alpha (USA)"><rom name="Alpha (USA).nes" size="16384" crc="0A0B0C0D"/></game>
+	<game name="Beta (USA)"><rom name="Beta (USA).nes" size="16400" crc="01020304"/></game>
+	<game name="Gamma (Europe)"><rom name="Gamma (Europe).nes" size="32768" crc="deadbeef"/></game>
+</datafile>
+)dat";
+    const std::string headeredOnly = R"dat(<?xml version="1.0"?>
+<datafile><header><name>Headered</name></header>
+	<game name="Delta"><rom name="Delta.nes" size="16400" crc="11111111"/></game>
+</datafile>
+)dat";
+    const std::string existing = "Tarvelin main database\r\n- Sprite following Variables\r\n";
+    const std::string imported = "0a0b0c0d|Alpha (USA)|0|0\r\ndeadbeef|Gamma (Europe)|0|0\r\n";
+    const QString hint = "\n\nNames and values are taken from it with \"Look Up Database Name\" and \"Look Up "
+                         "Variables\" on.";
+    struct Case {
+        const char* name;
+        std::string datBytes;  // "-": the chooser is cancelled; "missing": a file that is not there
+        bool otherDatabase;    // the database box names new.mdb, which does not exist yet
+        bool lookups;
+        bool cancel;           // the dialog ends with "Cancel", else "OK"
+        QString caption, text;  // of the one message; "" when none; "%1" the database, "%2" the DAT
+        std::string database;  // the database file afterwards
+        int outcome;
+    };
+    const Case cases[] = {
+        {"added, then OK", dat, false, true, false, "Import DAT",
+         "Added 2 ROMs to %1, kept 0, skipped 1 (1 headered).", existing + imported, kOutcomeReload},
+        {"added, then Cancel", dat, false, true, true, "Import DAT",
+         "Added 2 ROMs to %1, kept 0, skipped 1 (1 headered).", existing + imported, kOutcomeReload},
+        {"added with look-ups off", dat, false, false, false, "Import DAT",
+         "Added 2 ROMs to %1, kept 0, skipped 1 (1 headered)." + hint, existing + imported, kOutcomeReload},
+        {"into the database the box names", dat, true, true, false, "Import DAT",
+         "Created %1 with 2 ROMs, kept 0, skipped 1 (1 headered).",
+         "Tarvelin main database, imported from Test Set\r\nOne known ROM a line: crc|name|flags|follow "
+         "(comment)\r\n- Sprite following Variables\r\n" +
+             imported,
+         kOutcomeReload},
+        {"nothing to add", headeredOnly, false, true, false, "Import DAT",
+         "Nothing to add: %1 is unchanged, kept 0, skipped 1 (1 headered).", existing, kOutcomeRefill},
+        {"nothing to add, then Cancel", headeredOnly, false, true, true, "Import DAT",
+         "Nothing to add: %1 is unchanged, kept 0, skipped 1 (1 headered).", existing, kOutcomeNothing},
+        {"a DAT that cannot be read", "missing", false, true, false, "Error!", "Cannot read the DAT file %2",
+         existing, kOutcomeRefill},
+        {"chooser cancelled", "-", false, true, true, "", "", existing, kOutcomeNothing},
+    };
+    for (const Case& c : cases) {
+        OptionsUnderTest t;
+        t.state.settings.lookupname = c.lookups;
+        t.state.settings.usevars = c.lookups;
+        if (c.datBytes != "-" && c.datBytes != "missing") t.home.Write("set.dat", c.datBytes);
+        t.Open();
+        const QString database = t.Path(c.otherDatabase ? "new.mdb" : "tarvelw.mdb");
+        if (c.otherDatabase) {
+            t.prompts.setNextFileName(database);
+            t.Click("browseVarsfile");
+        }
+        if (c.datBytes != "-") t.prompts.setNextFileName(t.Path("set.dat"));
+        t.Click("importDat");
+        QCOMPARE(t.prompts.filesAsked.back().filter, QString("ROM-set DAT (*.dat *.xml)"));
+        QVERIFY2(t.prompts.messages.size() == (c.caption.isEmpty() ? 0u : 1u), c.name);
+        if (!c.caption.isEmpty()) {
+            QCOMPARE(t.prompts.messages[0].caption, c.caption);
+            QCOMPARE(t.prompts.messages[0].text, QString(c.text).replace("%1", database).replace("%2", t.Path("set.dat")));
+            QCOMPARE(t.prompts.messages[0].style, c.caption == "Error!" ? kStyleOkExclamation : kStyleOkInformation);
+        }
+        QVERIFY2(t.home.Read(c.otherDatabase ? "new.mdb" : "tarvelw.mdb") == c.database, c.name);
+        t.Click(c.cancel ? "cancel" : "ok");
+        QVERIFY2(t.dialog->Outcome() == c.outcome, c.name);
+    }
 }
 
 QTEST_MAIN(OptionsDialogTest)
