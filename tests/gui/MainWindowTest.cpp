@@ -1,11 +1,16 @@
 // The main window: start-up with and without its files, the busy state during and after each job,
 // the commands that start jobs, the ROM folder chooser, the options' outcomes, and closing.
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QEvent>
 #include <QListView>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include "catalogue/RomIdentity.h"
 #include "database/CustomDatabase.h"
@@ -63,6 +68,29 @@ void MakeAllEditButtonsEnabled(WindowUnderTest& w) {
     QVERIFY(w.Enabled("ok") && w.Enabled("cancel") && w.Enabled("reset"));
 }
 
+// The emulator image of a length that makes the estimate of the three standard ROMs come to estimate;
+// sparse, so that a file of 32 MiB costs next to nothing.
+void WriteEmulatorImageFor(const GuiHome& home, int64_t estimate) {
+    const int64_t roms = 3 * (16400 + 48);
+    home.Write("kestrix.gba", "");
+    std::filesystem::resize_file(home.Path("kestrix.gba"), static_cast<std::uintmax_t>(estimate - roms));
+}
+
+// Drops paths on the window as a file manager does; true when the window took the drag.
+bool Drop(WindowUnderTest& w, const QStringList& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    mime.setUrls(urls);
+    const QPointF centre(w.window->width() / 2.0, w.window->height() / 2.0);
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.window.get(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.window.get(), &drop);
+    return drop.isAccepted();
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -79,6 +107,11 @@ private slots:
     void closingSavesOnce();
     void closingDuringAJobSavesAfterIt();
     void escapeDoesNothingAndEnterMakesTheRom();
+    void totalsWarnOverTheCartridgeLimit();
+    void makeRomOverTheCartridgeLimitAsks();
+    void droppedFolderBecomesTheRomPath();
+    void droppedRomFilesAreCopiedIntoTheRomFolder();
+    void datImportReloadsTheMainDatabase();
 };
 
 void MainWindowTest::startUpWithAndWithoutItsFiles() {
@@ -395,6 +428,220 @@ void MainWindowTest::escapeDoesNothingAndEnterMakesTheRom() {
     w.window->WaitForJob();
     QVERIFY(home.Exists("KestrixMenu.gba"));
     QCOMPARE(w.prompts.messages.back().text, QString("Done!"));
+}
+
+void MainWindowTest::totalsWarnOverTheCartridgeLimit() {
+    constexpr int64_t kLimit = 33554432;
+    const QString tooBig = "Too big for a GBA cartridge: the menu ROM comes to 33554433 bytes, over the 33554432 "
+                           "bytes (32 MiB) that a cartridge can address. Exclude some ROMs.";
+    const QString paddedTooBig = "Too big for a GBA cartridge: padded, the menu ROM comes to 67108864 bytes, over the "
+                                 "33554432 bytes (32 MiB) that a cartridge can address. Without padding it fits.";
+    struct Case {
+        const char* name;
+        int64_t estimate;
+        bool padsize;
+        QString tip;  // empty: it fits, and the value has the usual colour
+    };
+    const Case cases[] = {
+        {"at the limit", kLimit, false, ""},
+        {"a byte over", kLimit + 1, false, tooBig},
+        {"padded to the limit", kLimit - 1, true, ""},
+        {"padded past the limit", kLimit, true, paddedTooBig},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        WriteEmulatorImageFor(home, c.estimate);
+        Settings settings = AppState::ForProgramDir(home.Dir()).settings;
+        settings.padsize = c.padsize;
+        settings.usembyte = 1;
+        home.WriteIni(settings);
+        WindowUnderTest w(home);
+        w.Start();
+        // The scan's totals, which the job shows from its own thread.
+        QCOMPARE(w.Text("totalSize"), QString(c.padsize ? (c.tip.isEmpty() ? "32.00/32.00" : "32.00/64.00") : "32.00"));
+        auto* size = w.Find<QLabel>("totalSize");
+        QVERIFY2(size->toolTip() == c.tip, c.name);
+        const QColor usual = w.window->palette().color(QPalette::WindowText);
+        QVERIFY2((size->palette().color(QPalette::WindowText) == usual) == c.tip.isEmpty(), c.name);
+        QVERIFY(usual != QColor(0xc0, 0, 0));
+        // Excluding a ROM brings the size back under the limit; the warning goes with the next refill.
+        w.Find<QCheckBox>("excludeRom")->click();
+        w.Click("ok");
+        QVERIFY2(size->toolTip().isEmpty(), c.name);
+        QCOMPARE(size->palette().color(QPalette::WindowText), usual);
+    }
+}
+
+void MainWindowTest::makeRomOverTheCartridgeLimitAsks() {
+    constexpr int64_t kLimit = 33554432;
+    struct Case {
+        const char* name;
+        int64_t estimate;
+        int answer;
+        bool expert;
+        bool asked, built;
+    };
+    const Case cases[] = {
+        {"fits: no question", kLimit, kAnswerOk, false, false, true},
+        {"too big, Cancel", kLimit + 1, kAnswerCancel, false, true, false},
+        {"too big, Cancel, expert mode", kLimit + 1, kAnswerCancel, true, true, false},
+        {"too big, OK", kLimit + 1, kAnswerOk, false, true, true},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        WriteEmulatorImageFor(home, c.estimate);
+        Settings settings = AppState::ForProgramDir(home.Dir()).settings;
+        settings.expert = c.expert;
+        home.WriteIni(settings);
+        WindowUnderTest w(home);
+        w.Start();
+        w.prompts.setNextAnswer(c.answer);
+        w.Click("makeRom");
+        QVERIFY2(w.window->IsJobPending() == c.built, c.name);
+        w.window->WaitForJob();
+        QVERIFY2(!w.prompts.messages.empty(), c.name);
+        const auto& first = w.prompts.messages.front();
+        QVERIFY2((first.caption == "Warning!") == c.asked, c.name);
+        if (c.asked) {
+            QCOMPARE(first.text, QString("Too big for a GBA cartridge: the menu ROM comes to 33554433 bytes, over the "
+                                         "33554432 bytes (32 MiB) that a cartridge can address. Exclude some "
+                                         "ROMs.\n\nWrite it anyway?"));
+            QCOMPARE(first.style, kStyleOkCancelQuestion);
+        }
+        QVERIFY2(home.Exists("KestrixMenu.gba") == c.built, c.name);
+        QVERIFY2((w.prompts.messages.back().text == "Done!") == c.built, c.name);
+        // Cancel does nothing at all, not even the save that comes before a build.
+        QVERIFY2(home.Exists("tarvelw.cdb") == c.built, c.name);
+    }
+}
+
+void MainWindowTest::droppedFolderBecomesTheRomPath() {
+    // Paths relative to the program directory, as the ".." chooser's cases.
+    struct Case {
+        const char* name;
+        QStringList dropped;
+        bool duringAJob;
+        bool taken, rescans;
+        QString field;
+    };
+    const Case cases[] = {
+        {"another folder rescans", {"more"}, false, true, true, "more/"},
+        {"the same folder does not", {""}, false, true, false, ""},
+        {"the same folder without its separator does not", {"-"}, false, true, false, ""},
+        {"refused while a job runs", {"more"}, true, false, false, ""},
+        {"two folders are no ROM path", {"more", "other"}, false, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        const QString dir = QString::fromStdString(home.Dir());
+        QDir(dir).mkdir("more");
+        QDir(dir).mkdir("other");
+        home.WriteRom("more/Delta.nes", 4);
+        // "-" is the program directory as file managers give a folder, without its separator.
+        WindowUnderTest w(home);
+        w.Start();
+        // Every drop is the window's: no control takes one for itself.
+        for (QWidget* child : w.window->findChildren<QWidget*>())
+            QVERIFY2(!child->acceptDrops(), qPrintable(child->objectName()));
+        if (c.duringAJob) w.Click("refresh");
+        QStringList paths;
+        for (const QString& path : c.dropped) paths << (path == "-" ? dir.chopped(1) : dir + path);
+        QVERIFY2(Drop(w, paths) == c.taken, c.name);
+        QVERIFY2(w.window->IsJobPending() == (c.rescans || c.duringAJob), c.name);
+        w.window->WaitForJob();
+        QCOMPARE(w.Text("romPathField"), dir + c.field);
+        QCOMPARE(QString::fromStdString(w.state.settings.rompath), dir + c.field);
+        QVERIFY2(w.Lines() == QStringList(c.rescans ? QStringList{"Delta.nes"}
+                                                    : QStringList{"Alpha.nes", "Beta.nes", "Gamma.nes"}),
+                 c.name);
+        QVERIFY2(w.prompts.messages.size() == (c.dropped.size() > 1 ? 1u : 0u), c.name);
+    }
+}
+
+void MainWindowTest::droppedRomFilesAreCopiedIntoTheRomFolder() {
+    struct Case {
+        const char* name;
+        QStringList dropped;  // in the folder "incoming"
+        int answer;
+        QString caption, text;  // of the one message; "%1" is the ROM folder
+        QStringList lines;      // the list afterwards
+    };
+    const QStringList before = {"Alpha.nes", "Beta.nes", "Gamma.nes"};
+    const Case cases[] = {
+        {"new and existing ROMs and another file, OK",
+         {"Delta.nes", "Alpha.nes", "Echo.NES", "notes.txt"},
+         kAnswerOk,
+         "Copy Roms",
+         "Copy 2 Rom Files Into %1?\n1 file is already there, not overwritten.\n1 item is not .nes or .zip, ignored.",
+         {"Alpha.nes", "Beta.nes", "Delta.nes", "Echo.NES", "Gamma.nes"}},
+        {"Cancel copies nothing", {"Delta.nes"}, kAnswerCancel, "Copy Roms", "Copy 1 Rom File Into %1?", before},
+        {"only ROMs that are there already",
+         {"Alpha.nes", "Beta.nes"},
+         kAnswerOk,
+         "Warning!",
+         "Nothing To Copy Into %1\n2 files are already there, not overwritten.",
+         before},
+        {"no ROM at all",
+         {"notes.txt"},
+         kAnswerOk,
+         "Warning!",
+         "Drop one folder to make it the Rom Path, or .nes and .zip files to copy them into it.",
+         before},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        const std::string alpha = home.Read("Alpha.nes");
+        QDir(QString::fromStdString(home.Dir())).mkdir("incoming");
+        home.WriteRom("incoming/Delta.nes", 4);
+        home.WriteRom("incoming/Echo.NES", 5);
+        home.WriteRom("incoming/Alpha.nes", 9);  // another ROM of the same name
+        home.WriteRom("incoming/Beta.nes", 10);
+        home.Write("incoming/notes.txt", "not a ROM");
+        WindowUnderTest w(home);
+        w.Start();
+        w.prompts.setNextAnswer(c.answer);
+        QStringList paths;
+        for (const QString& name : c.dropped) paths << QString::fromStdString(home.Path("incoming/")) + name;
+        QVERIFY(Drop(w, paths));
+        w.window->WaitForJob();
+        QVERIFY2(w.prompts.messages.size() == 1, c.name);
+        QCOMPARE(w.prompts.messages[0].caption, c.caption);
+        QCOMPARE(w.prompts.messages[0].text, QString(c.text).replace("%1", QString::fromStdString(home.Dir())));
+        QCOMPARE(w.Lines(), c.lines);
+        // A copy is the dropped file byte for byte, and a ROM that was there stays as it was.
+        for (const QString& line : c.lines)
+            if (!before.contains(line))
+                QCOMPARE(home.Read(line.toStdString()), home.Read("incoming/" + line.toStdString()));
+        QCOMPARE(home.Read("Alpha.nes"), alpha);
+        QVERIFY(!home.Exists("notes.txt"));
+    }
+}
+
+void MainWindowTest::datImportReloadsTheMainDatabase() {
+    // The options dialog's DAT import, then "Cancel": the main window loads the changed database.
+    GuiHome home;
+    home.WriteStandardRoms();
+    home.WriteMainDatabase({});
+    home.Write("set.dat", "clrmamepro ( name \"Set\" header \"nes.xml\" )\ngame ( name \"Alpha From A DAT\" rom ( "
+                          "name \"Alpha.nes\" size 16384 crc " +
+                              CrcKeyText(home.alphaCrc) + " ) )\n");
+    WindowUnderTest w(home);
+    w.Start();
+    QCOMPARE(w.Text("nameBox"), QString("Alpha"));
+    w.prompts.setNextFileName(QString::fromStdString(home.Path("set.dat")));
+    w.prompts.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QAbstractButton*>("importDat")->click();
+        dialog.findChild<QAbstractButton*>("cancel")->click();
+    };
+    w.ClickAndWait("options");
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(w.prompts.messages[0].caption, QString("Import DAT"));
+    QCOMPARE(w.Text("nameBox"), QString("Alpha From A DAT"));
+    QCOMPARE(w.Lines().at(0), QString("Alpha.nes"));
 }
 
 QTEST_MAIN(MainWindowTest)

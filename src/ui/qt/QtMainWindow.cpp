@@ -252,8 +252,7 @@ void QtMainWindow::BuildControls() {
     infoMode_->setChecked(true);
     nameBox_->setMaxLength(kNameBoxLimit);
     // A drop anywhere on the window is the window's: a path dropped on a box would become its text.
-    nameBox_->setAcceptDrops(false);
-    followBox_->setAcceptDrops(false);
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setAcceptDrops(false);
 
     connect(makeRom_, &QPushButton::clicked, this, &QtMainWindow::OnMakeRom);
     connect(refresh_, &QPushButton::clicked, this, &QtMainWindow::OnRefresh);
