@@ -291,6 +291,14 @@ TEST(HostileInput, OddDirectoryEntriesAreSkippedAndLinksFollowed) {
     // A pipe would never end a read: it must not be opened at all.
     ASSERT_EQ(::mkfifo(f.Rom("pipe.nes").c_str(), 0600), 0);
     std::filesystem::create_symlink("pipe.nes", f.Rom("pipelink.zip"));
+    // Opening the pipe would block the scan for ever; a child with a watchdog turns that into a failure.
+    const auto child = testing::RunInChild([&] {
+        ::alarm(120);
+        RecordingWindow window;
+        LoadPathWorker(f.state, window);
+        return std::string("scanned");
+    });
+    ASSERT_EQ(child.report, "scanned") << "the scan did not end";
     f.Scan();
     std::set<std::string> names;
     for (const auto& entry : f.state.catalogue.entries) names.insert(entry.fileName);
