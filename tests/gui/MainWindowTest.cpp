@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 #include "catalogue/RomIdentity.h"
@@ -461,7 +462,7 @@ void MainWindowTest::totalsWarnOverTheCartridgeLimit() {
         // The scan's totals, which the job shows from its own thread.
         QCOMPARE(w.Text("totalSize"), QString(c.padsize ? (c.tip.isEmpty() ? "32.00/32.00" : "32.00/64.00") : "32.00"));
         auto* size = w.Find<QLabel>("totalSize");
-        QVERIFY2(size->toolTip() == c.tip, c.name);
+        QVERIFY2(QTextDocumentFragment::fromHtml(size->toolTip()).toPlainText() == c.tip, c.name);
         const QColor usual = w.window->palette().color(QPalette::WindowText);
         QVERIFY2((size->palette().color(QPalette::WindowText) == usual) == c.tip.isEmpty(), c.name);
         QVERIFY(usual != QColor(0xc0, 0, 0));

@@ -360,7 +360,8 @@ void OptionsDialogTest::datImportIntoTheMainDatabase() {
         QVERIFY2(t.prompts.messages.size() == (c.caption.isEmpty() ? 0u : 1u), c.name);
         if (!c.caption.isEmpty()) {
             QCOMPARE(t.prompts.messages[0].caption, c.caption);
-            QCOMPARE(t.prompts.messages[0].text, QString(c.text).replace("%1", database).replace("%2", t.Path("set.dat")));
+            const QString text = QString(c.text).replace("%1", database).replace("%2", t.Path("set.dat"));
+            QCOMPARE(t.prompts.messages[0].text, text);
             QCOMPARE(t.prompts.messages[0].style, c.caption == "Error!" ? kStyleOkExclamation : kStyleOkInformation);
         }
         QVERIFY2(t.home.Read(c.otherDatabase ? "new.mdb" : "tarvelw.mdb") == c.database, c.name);

@@ -125,8 +125,10 @@ void SplashDialogTest::pictureBecomesTheSplashFile() {
          Text(SplashFromRgba(small.Rgba(), SplashScaling::Fill, SplashDither::FloydSteinberg)), true},
         {"3 x 2 PNG, stretch, ordered, elsewhere", &small, "PNG", 2, 1, true, false, kAnswerOk,
          Text(SplashFromRgba(small.Rgba(), SplashScaling::Stretch, SplashDither::Ordered)), true},
-        {"replacing the splash file, answered OK", &quadrants, "PNG", 0, 0, false, true, kAnswerOk, QuadrantBytes(), true},
-        {"replacing the splash file, answered Cancel", &quadrants, "PNG", 0, 0, false, true, kAnswerCancel, QuadrantBytes(), false},
+        {"replacing the splash file, answered OK", &quadrants, "PNG", 0, 0, false, true, kAnswerOk, QuadrantBytes(),
+         true},
+        {"replacing the splash file, answered Cancel", &quadrants, "PNG", 0, 0, false, true, kAnswerCancel,
+         QuadrantBytes(), false},
     };
     for (const Case& c : cases) {
         OptionsOnHome t;

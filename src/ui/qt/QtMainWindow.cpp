@@ -462,7 +462,9 @@ void QtMainWindow::ShowOutputInfo(const std::string& count, const std::string& s
         palette.setColor(QPalette::WindowText,
                          warning.empty() ? this->palette().color(QPalette::WindowText) : kWarningColour);
         totalSize_->setPalette(palette);
-        totalSize_->setToolTip(Q(warning));
+        // As rich text the tip wraps instead of running across the screen.
+        totalSize_->setToolTip(warning.empty() ? QString()
+                                               : QStringLiteral("<p>%1</p>").arg(Q(warning).toHtmlEscaped()));
         Done("ShowOutputInfo");
     });
 }

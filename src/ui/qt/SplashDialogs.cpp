@@ -124,7 +124,8 @@ SplashImportDialog::SplashImportDialog(RgbaImage picture, const QString& target,
     dither_->addItem(QStringLiteral("None"), int(SplashDither::None));
     dither_->addItem(QStringLiteral("Ordered"), int(SplashDither::Ordered));
     dither_->addItem(QStringLiteral("Floyd-Steinberg"), int(SplashDither::FloydSteinberg));
-    dither_->setToolTip(QStringLiteral("Dithering smooths gradients, which the GBA's 32 levels a colour show as bands"));
+    dither_->setToolTip(
+        QStringLiteral("Dithering smooths gradients, which the GBA's 32 levels a colour show as bands"));
 
     auto* choices = new QFormLayout;
     choices->addRow(QStringLiteral("Scaling:"), scaling_);
