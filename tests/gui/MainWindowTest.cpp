@@ -579,6 +579,12 @@ void MainWindowTest::droppedRomFilesAreCopiedIntoTheRomFolder() {
          "Copy 2 Rom Files Into %1?\n1 file is already there, not overwritten.\n1 item is not .nes or .zip, ignored.",
          {"Alpha.nes", "Beta.nes", "Delta.nes", "Echo.NES", "Gamma.nes"}},
         {"Cancel copies nothing", {"Delta.nes"}, kAnswerCancel, "Copy Roms", "Copy 1 Rom File Into %1?", before},
+        {"two of one name: the first is copied",
+         {"Delta.nes", "../incoming2/Delta.nes"},
+         kAnswerOk,
+         "Copy Roms",
+         "Copy 1 Rom File Into %1?\n1 file is already there, not overwritten.",
+         {"Alpha.nes", "Beta.nes", "Delta.nes", "Gamma.nes"}},
         {"only ROMs that are there already",
          {"Alpha.nes", "Beta.nes"},
          kAnswerOk,
@@ -597,6 +603,8 @@ void MainWindowTest::droppedRomFilesAreCopiedIntoTheRomFolder() {
         home.WriteStandardRoms();
         const std::string alpha = home.Read("Alpha.nes");
         QDir(QString::fromStdString(home.Dir())).mkdir("incoming");
+        QDir(QString::fromStdString(home.Dir())).mkdir("incoming2");
+        home.WriteRom("incoming2/Delta.nes", 11);
         home.WriteRom("incoming/Delta.nes", 4);
         home.WriteRom("incoming/Echo.NES", 5);
         home.WriteRom("incoming/Alpha.nes", 9);  // another ROM of the same name

@@ -17,14 +17,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QRegularExpressionValidator>
 #include <QStringListModel>
 
 #include "catalogue/PathScan.h"
 #include "common/Texts.h"
-#include "menurom/CartridgeFit.h"
 #include "database/CustomDatabase.h"
 #include "database/StartupLoad.h"
+#include "menurom/CartridgeFit.h"
 #include "menurom/MenuList.h"
 #include "menurom/MenuRomWriter.h"
 #include "settings/IniFile.h"
@@ -642,9 +643,13 @@ void QtMainWindow::CopyRomsIntoRomPath(const QStringList& files, int ignored) {
     const QString folder = Q(state_.settings.rompath);
     const QDir target(folder);
     QStringList copies, there;
+    QSet<QString> names;
     for (const QString& file : files) {
         const QString name = QFileInfo(file).fileName();
-        (QFileInfo::exists(target.filePath(name)) ? there : copies) << file;
+        // Of two dropped files with one name, the first is copied; the second would meet it there.
+        const bool taken = names.contains(name) || QFileInfo::exists(target.filePath(name));
+        names.insert(name);
+        (taken ? there : copies) << file;
     }
     QString skipped;
     if (!there.isEmpty())
