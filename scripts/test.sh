@@ -18,9 +18,10 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 # keeps the reports' stack traces and halves the build time, which matters on a 2-core machine.
 sanitized_build() {
     local dir=$1 sanitizers=$2
+    shift 2
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O1 -g1" -DCMAKE_CXX_FLAGS="-O1 -g1" \
         -DTARVELIN_SANITIZE="$sanitizers" -DTARVELIN_BENCH=OFF -DTARVELIN_GUI=ON >/dev/null
-    cmake --build "$dir" --parallel "$jobs"
+    cmake --build "$dir" --parallel "$jobs" "$@"
 }
 
 echo "test: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -30,7 +31,8 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
 
 echo "test: the job and window tests under ThreadSanitizer"
-sanitized_build build-tsan thread
+# Only the unit and window tests are built; the command line's tests are not run here.
+sanitized_build build-tsan thread --target tests/unit/all tests/gui/all
 # Qt's own libraries are not built with the sanitizer; the file suppresses reports inside them only.
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-suppressions.txt" \
     ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" \
