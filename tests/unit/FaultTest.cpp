@@ -53,12 +53,15 @@ std::vector<std::string> Leftovers(const std::filesystem::path& dir, const std::
     return others;
 }
 
-// A child's account of a job or a save: its result, then each message as "caption|text".
-std::string Report(bool result, const RecordingWindow& window) {
-    std::string report = result ? "ok" : "failed";
-    for (const auto& message : window.messages) report += "\n" + message.caption + "|" + message.text;
-    return report;
+// Each message the window was shown, as "\ncaption|text".
+std::string Messages(const RecordingWindow& window) {
+    std::string messages;
+    for (const auto& message : window.messages) messages += "\n" + message.caption + "|" + message.text;
+    return messages;
 }
+
+// A child's account of a job or a save: its result, then its messages.
+std::string Report(bool result, const RecordingWindow& window) { return (result ? "ok" : "failed") + Messages(window); }
 
 void AppendLe32(Bytes& to, uint32_t value) {
     for (int i = 0; i < 4; ++i) to.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -174,7 +177,7 @@ struct SaveFixture {
         RecordingWindow window;
         const bool ini = WriteSettings(IniPath(), newSettings, newMappers, window);
         const bool cdb = SaveCustomDatabase(CdbPath(), newDatabase, window);
-        return std::string(ini ? "ok" : "failed") + " " + (cdb ? "ok" : "failed") + Report(true, window).substr(2);
+        return std::string(ini ? "ok" : "failed") + " " + (cdb ? "ok" : "failed") + Messages(window);
     }
     std::string Text(const std::string& path) const {
         const Bytes bytes = ReadBytes(path);
