@@ -47,8 +47,8 @@ void CheckNameRules(const std::string& title, const std::string& fullName, uint3
     }
 
     const std::string country = CountryFromName(fullName);
-    fuzz::Require(IsOneOf(country, {"Unknown", "USA", "Japan", "Europe", "World", "France", "German", "Sweden",
-                                    "Italy", "Australia", "Asia", "Canada"}),
+    fuzz::Require(IsOneOf(country, {"Unknown", "USA", "Japan", "Europe", "World", "France", "German", "Sweden", "Italy",
+                                    "Australia", "Asia", "Canada"}),
                   "a country from the table");
     if (fullName.find('(') == std::string::npos) fuzz::Require(country == "Unknown", "no marker, no country");
 
@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool loaded = input.ConsumeBool();
     MapperTable mappers;
     if (input.ConsumeBool()) ParseMapperList(kDefaultMapperList, mappers);
-    const uint32_t mapper = input.ConsumeBool() ? input.ConsumeIntegralInRange<uint32_t>(0, 270)
-                                                : input.ConsumeIntegral<uint32_t>();
+    const uint32_t mapper =
+        input.ConsumeBool() ? input.ConsumeIntegralInRange<uint32_t>(0, 270) : input.ConsumeIntegral<uint32_t>();
     const uint32_t crc = input.ConsumeIntegral<uint32_t>();
     // The scan takes no file name longer than the catalogue holds.
     const std::string fileName = input.ConsumeRandomLengthString(kNameMax);

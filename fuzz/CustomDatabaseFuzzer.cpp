@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const CustomDbRecord& b = again.records[i];
         fuzz::Require(a.crcText == b.crcText, "the CRC text comes back");
         fuzz::Require(CustomRecordName(a.name) == b.name, "the name comes back");
-        fuzz::Require(a.flags == b.flags && a.follow == b.follow && a.excluded == b.excluded,
-                      "the numbers come back");
+        fuzz::Require(a.flags == b.flags && a.follow == b.follow && a.excluded == b.excluded, "the numbers come back");
     }
     fuzz::Require(FormatCustomDatabase(again) == saved, "a second save gives the same bytes");
     return 0;

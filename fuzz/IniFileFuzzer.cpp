@@ -15,9 +15,9 @@ namespace {
 bool SameSettings(const Settings& a, const Settings& b) {
     return a.number == b.number && a.showsmall == b.showsmall && a.lookupname == b.lookupname &&
            a.cleanlist == b.cleanlist && a.usevars == b.usevars && a.padsize == b.padsize &&
-           a.usesplash == b.usesplash && a.usembyte == b.usembyte && a.expert == b.expert &&
-           a.showsize == b.showsize && a.rompath == b.rompath && a.kestrix == b.kestrix &&
-           a.romfile == b.romfile && a.varsfile == b.varsfile && a.splashfile == b.splashfile;
+           a.usesplash == b.usesplash && a.usembyte == b.usembyte && a.expert == b.expert && a.showsize == b.showsize &&
+           a.rompath == b.rompath && a.kestrix == b.kestrix && a.romfile == b.romfile && a.varsfile == b.varsfile &&
+           a.splashfile == b.splashfile;
 }
 
 void CheckInvariants(const Settings& settings, const MapperTable& mappers) {
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     const std::string written = FormatSettings(settings, mappers);
     bool lineBreakInPath = false;
-    for (const std::string* p : {&settings.rompath, &settings.kestrix, &settings.romfile, &settings.varsfile,
-                                 &settings.splashfile})
+    for (const std::string* p :
+         {&settings.rompath, &settings.kestrix, &settings.romfile, &settings.varsfile, &settings.splashfile})
         lineBreakInPath |= p->find_first_of("\r\n") != std::string::npos;
     if (lineBreakInPath || !EveryLineFits(written)) return 0;
 

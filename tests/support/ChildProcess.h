@@ -16,13 +16,13 @@ namespace tarvelin::testing {
 struct ChildResult {
     bool exited = false;  // ended by _exit rather than by a signal
     int exitCode = -1;
-    int signal = 0;       // the signal that ended it, when it did not exit
-    std::string report;   // what the child wrote before it ended
+    int signal = 0;      // the signal that ended it, when it did not exit
+    std::string report;  // what the child wrote before it ended
 };
 
 // A running child whose report can be read a byte at a time while it runs.
 class Child {
-public:
+  public:
     // body gets the write end of the report pipe.
     explicit Child(const std::function<void(int)>& body) {
         int fds[2];
@@ -81,7 +81,7 @@ public:
         return result;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int fd_ = -1;
 };

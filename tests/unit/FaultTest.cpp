@@ -2,7 +2,6 @@
 // directory that cannot be written, a save killed part way, and ROM files removed or replaced
 // between the scan and the build. Limits and deaths are set up in forked children.
 #include <gtest/gtest.h>
-
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -185,7 +184,8 @@ struct SaveFixture {
     }
 };
 
-constexpr const char* kBothSavesFailed = "failed failed\nError!|Unable To Save INI File\nError!|Unable To Save Custom INI";
+constexpr const char* kBothSavesFailed =
+    "failed failed\nError!|Unable To Save INI File\nError!|Unable To Save Custom INI";
 
 TEST(Fault, SavesOnAFullDiskReportAndKeepTheOldFiles) {
     SaveFixture f;
@@ -352,32 +352,43 @@ TEST(Fault, RomRemovedOrReplacedBetweenScanAndBuild) {
     const Bytes gammaAsScanned = HeaderAndData("3. Gamma", 100, gamma);
     const Case cases[] = {
         {"nothing changed", [](const std::string&) {}, betaAsScanned, gammaAsScanned},
-        {"plain ROM removed", [](const std::string& r) { std::filesystem::remove(r + "Beta.nes"); }, {}, gammaAsScanned},
-        {"plain ROM now text", [](const std::string& r) { WriteBytes(r + "Beta.nes", testing::TextBytes("text")); }, {},
+        {"plain ROM removed",
+         [](const std::string& r) { std::filesystem::remove(r + "Beta.nes"); },
+         {},
+         gammaAsScanned},
+        {"plain ROM now text",
+         [](const std::string& r) { WriteBytes(r + "Beta.nes", testing::TextBytes("text")); },
+         {},
          gammaAsScanned},
         {"plain ROM now three bytes of the magic",
-         [](const std::string& r) { WriteBytes(r + "Beta.nes", testing::TextBytes("NES")); }, {}, gammaAsScanned},
+         [](const std::string& r) { WriteBytes(r + "Beta.nes", testing::TextBytes("NES")); },
+         {},
+         gammaAsScanned},
         {"plain ROM now a directory",
          [](const std::string& r) {
              std::filesystem::remove(r + "Beta.nes");
              std::filesystem::create_directory(r + "Beta.nes");
          },
-         {}, gammaAsScanned},
-        {"plain ROM now holds a zip archive", [&](const std::string& r) { WriteBytes(r + "Beta.nes", zipBytes); }, {},
+         {},
+         gammaAsScanned},
+        {"plain ROM now holds a zip archive",
+         [&](const std::string& r) { WriteBytes(r + "Beta.nes", zipBytes); },
+         {},
          gammaAsScanned},
         {"plain ROM now a longer image: its data now, its size as scanned",
-         [&](const std::string& r) { WriteBytes(r + "Beta.nes", longerBeta); }, HeaderAndData("2. Beta", 5000, longerBeta),
-         gammaAsScanned},
+         [&](const std::string& r) { WriteBytes(r + "Beta.nes", longerBeta); },
+         HeaderAndData("2. Beta", 5000, longerBeta), gammaAsScanned},
         {"archive removed", [](const std::string& r) { std::filesystem::remove(r + "Gamma.zip"); }, betaAsScanned, {}},
-        {"archive now a plain image", [&](const std::string& r) { WriteBytes(r + "Gamma.zip", gamma); }, betaAsScanned,
+        {"archive now a plain image",
+         [&](const std::string& r) { WriteBytes(r + "Gamma.zip", gamma); },
+         betaAsScanned,
          {}},
         {"archive now truncated",
          [&](const std::string& r) { WriteBytes(r + "Gamma.zip", Bytes(zipBytes.begin(), zipBytes.begin() + 40)); },
-         betaAsScanned, {}},
+         betaAsScanned,
+         {}},
         {"archive now led by a member of another name",
-         [&](const std::string& r) {
-             testing::WriteZip(r + "Gamma.zip", {{.name = "notes.txt", .data = otherGamma}});
-         },
+         [&](const std::string& r) { testing::WriteZip(r + "Gamma.zip", {{.name = "notes.txt", .data = otherGamma}}); },
          betaAsScanned, HeaderAndData("3. Gamma", 100, otherGamma)},
     };
     const Bytes emulator = InesImage(1000, 9);

@@ -2,7 +2,6 @@
 // sizes around the iNES header, odd directory entries and names, more files than the catalogue
 // takes, and text files with overlong lines, NUL bytes and lone CRs.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,14 +131,19 @@ TEST(HostileInput, ZipArchivesNeverCrashOrCostMoreThan128MiB) {
          0},
         {"encrypted", [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .password = "pw"}}); },
          1},
-        {"a bad member CRC", [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredCrc = 1}}); },
-         1},
+        {"a bad member CRC",
+         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredCrc = 1}}); }, 1},
         {"zip64", [&](const std::string& p) { WriteZip64(p, "g.nes", image); }, 1},
         {"a zip64 member that claims 5 GiB",
          [&](const std::string& p) { WriteZip64(p, "g.nes", RawDeflate(image), uint64_t{5} << 30, 0, true); }, 0},
         {"a member that claims 4 GiB",
-         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredSize = 0xFFFFFFFFu}}); }, 0},
-        {"a small archive inflating past 64 MiB", [&](const std::string& p) { WriteZip(p, {{"g.nes", zeros65}}); }, 0},
+         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredSize = 0xFFFFFFFFu}}); },
+         0},
+        {"a small archive inflating past 64 MiB",
+         [&](const std::string& p) {
+             WriteZip(p, {{"g.nes", zeros65}});
+         },
+         0},
         {"a member that claims 1 MiB and inflates to 100 MiB",
          [&](const std::string& p) { WriteZip64(p, "g.nes", RawDeflate(zeros100), kMiB, crcOneMiB, true); }, 1},
     };
@@ -311,21 +315,21 @@ TEST(HostileInput, OddDirectoryEntriesAreSkippedAndLinksFollowed) {
 
 // Runs in the directory given for the scope, then goes back.
 class ScopedWorkingDirectory {
-public:
+  public:
     explicit ScopedWorkingDirectory(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
         std::filesystem::current_path(dir);
     }
     ~ScopedWorkingDirectory() { std::filesystem::current_path(old_); }
 
-private:
+  private:
     std::filesystem::path old_;
 };
 
 TEST(HostileInput, NamesAreTakenByteForByte) {
     const std::string longest = std::string(251, 'L') + ".nes";
     const std::string names[] = {
-        "Blank  Name (U).nes", " leading and trailing .nes", "Pok\xc3\xa9mon \xe3\x83\x9d\xe3\x82\xb1.nes",
-        "bad \xff\xfe\x80 bytes.nes", "zipped \xc3\xa9.zip", longest,
+        "Blank  Name (U).nes",        " leading and trailing .nes", "Pok\xc3\xa9mon \xe3\x83\x9d\xe3\x82\xb1.nes",
+        "bad \xff\xfe\x80 bytes.nes", "zipped \xc3\xa9.zip",        longest,
     };
     Folder f;
     // A ROM path short enough that a 255-byte name still fits the path limit.
@@ -378,34 +382,31 @@ TEST(HostileInput, IniLinesPastTheBufferNulsAndLoneCrs) {
     };
     const std::string a300(300, 'a');
     const Case cases[] = {
-        {"a path line longer than 249 characters keeps what fits",
-         "rompath=" + a300 + "\r\nnumber=1\r\n",
+        {"a path line longer than 249 characters keeps what fits", "rompath=" + a300 + "\r\nnumber=1\r\n",
          [](const Settings& s, const MapperTable&) {
              EXPECT_EQ(s.rompath, std::string(241, 'a') + "/");
              EXPECT_EQ(s.number, 1);
          }},
-        {"the rest of a long line is read as a line of its own",
-         "kestrix=" + std::string(241, 'k') + "number=1\r\n",
+        {"the rest of a long line is read as a line of its own", "kestrix=" + std::string(241, 'k') + "number=1\r\n",
          [](const Settings& s, const MapperTable&) {
              EXPECT_EQ(s.kestrix, std::string(241, 'k'));
              EXPECT_EQ(s.number, 1);
          }},
-        {"a line of 248 characters and its line end fits",
-         "kestrix=" + std::string(240, 'k') + "\r\nnumber=1\r\n",
+        {"a line of 248 characters and its line end fits", "kestrix=" + std::string(240, 'k') + "\r\nnumber=1\r\n",
          [](const Settings& s, const MapperTable&) {
              EXPECT_EQ(s.kestrix, std::string(240, 'k'));
              EXPECT_EQ(s.number, 1);
          }},
         {"a NUL ends the line's text",
-         "kestrix=ab\0number=1\r\nshowsmall=1\r\nexpert=\0" "1\r\n"s,
+         "kestrix=ab\0number=1\r\nshowsmall=1\r\nexpert=\0"
+         "1\r\n"s,
          [](const Settings& s, const MapperTable&) {
              EXPECT_EQ(s.kestrix, "ab");
              EXPECT_EQ(s.number, 0);
              EXPECT_EQ(s.showsmall, 1);
              EXPECT_EQ(s.expert, 0);
          }},
-        {"a CR without LF ends no line",
-         "number=1\rshowsmall=1\r\nromfile=/x\ry\r\n",
+        {"a CR without LF ends no line", "number=1\rshowsmall=1\r\nromfile=/x\ry\r\n",
          [](const Settings& s, const MapperTable&) {
              EXPECT_EQ(s.number, 1);
              EXPECT_EQ(s.showsmall, 0);
@@ -419,14 +420,15 @@ TEST(HostileInput, IniLinesPastTheBufferNulsAndLoneCrs) {
          }(),
          [](const Settings&, const MapperTable& m) { EXPECT_EQ(m.values, std::vector<int32_t>(121, 7)); }},
         {"a mappers line whose rest begins with mappers replaces it",
-         "mappers=" + [] {
-             std::string items;
-             for (int i = 0; i < 120; ++i) items += "7|";
-             return items + "7";
-         }() + "mappers=5|\r\n",
+         "mappers=" +
+             [] {
+                 std::string items;
+                 for (int i = 0; i < 120; ++i) items += "7|";
+                 return items + "7";
+             }() +
+             "mappers=5|\r\n",
          [](const Settings&, const MapperTable& m) { EXPECT_EQ(m.values, std::vector<int32_t>{5}); }},
-        {"items end after three characters",
-         "mappers=1234567|89|-1|+20\r\n",
+        {"items end after three characters", "mappers=1234567|89|-1|+20\r\n",
          [](const Settings&, const MapperTable& m) {
              EXPECT_EQ(m.values, (std::vector<int32_t>{123, 567, 89, -1, 20}));
          }},
@@ -463,11 +465,14 @@ TEST(HostileInput, DatabaseLinesPastTheBufferNulsAndLoneCrs) {
          marker + "0000000a|" + n1500 + "|3|4 (" + c1500 + "\r\n0000000b|Next|1|2\r\n",
          {{std::string(kMainNameMax, 'n'), "0000000a", 3, 4, std::string(kMainCommentMax, 'c')},
           {"Next", "0000000b", 1, 2, ""}}},
-        {"a NUL ends the line's text", marker + "0000000a|Na\0me|3|4\r\n0000000b|B|1|1\r\n"s,
+        {"a NUL ends the line's text",
+         marker + "0000000a|Na\0me|3|4\r\n0000000b|B|1|1\r\n"s,
          {{"Na", "0000000a", 0, 0, ""}, {"B", "0000000b", 1, 1, ""}}},
-        {"a CR without LF ends no line", marker + "0000000a|Game\r0000000b|Other|5|6\r\n",
+        {"a CR without LF ends no line",
+         marker + "0000000a|Game\r0000000b|Other|5|6\r\n",
          {{"Game\r0000000b", "0000000a", 0, 5, ""}}},
-        {"a marker ended by CR CR LF is not the marker", std::string(kMainDatabaseMarker) + "\r\r\n0000000a|G|1|1\r\n",
+        {"a marker ended by CR CR LF is not the marker",
+         std::string(kMainDatabaseMarker) + "\r\r\n0000000a|G|1|1\r\n",
          {}},
     };
     for (const auto& c : cases) {
@@ -503,10 +508,14 @@ TEST(HostileInput, CustomDatabaseLinesPastTheBufferNulsAndLoneCrs) {
          header + "0000000a|" + std::string(1500, 'n') + "|1|2|1\r\n",
          {{std::string(kCustomNameMax, 'n'), "0000000a", 1, 2, 1}},
          "0000000a|" + std::string(kCustomNameMax, 'n') + "|1|2|1\r\n"},
-        {"a NUL ends the line's text", header + "0000000a|My\0Game|1|2|1\r\n"s,
-         {{"My", "0000000a", 0, 0, 0}}, "0000000a|My|0|0|0\r\n"},
-        {"a CR without LF stays in the name and is saved as a blank", header + "0000000a|My\rGame|1|2|0\r\n",
-         {{"My\rGame", "0000000a", 1, 2, 0}}, "0000000a|My Game|1|2|0\r\n"},
+        {"a NUL ends the line's text",
+         header + "0000000a|My\0Game|1|2|1\r\n"s,
+         {{"My", "0000000a", 0, 0, 0}},
+         "0000000a|My|0|0|0\r\n"},
+        {"a CR without LF stays in the name and is saved as a blank",
+         header + "0000000a|My\rGame|1|2|0\r\n",
+         {{"My\rGame", "0000000a", 1, 2, 0}},
+         "0000000a|My Game|1|2|0\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
