@@ -13,7 +13,7 @@ namespace tarvelin {
 namespace {
 
 class ArchiveHandle {
-public:
+  public:
     explicit ArchiveHandle(const std::string& path) : handle_(unzOpen64(path.c_str())) {}
     ~ArchiveHandle() {
         if (handle_) unzClose(handle_);
@@ -23,7 +23,7 @@ public:
 
     unzFile get() const { return handle_; }
 
-private:
+  private:
     unzFile handle_;
 };
 
@@ -74,8 +74,7 @@ void InflateMember(const ArchiveHandle& archive, ZipMember& member, NextPiece ne
 
 }  // namespace
 
-ZipMemberStatus ReadFirstZipMember(const std::string& path, bool requireInesName, ZipMember& member,
-                                   uint64_t maxSize) {
+ZipMemberStatus ReadFirstZipMember(const std::string& path, bool requireInesName, ZipMember& member, uint64_t maxSize) {
     member = ZipMember{};
     ArchiveHandle archive(path);
     const ZipMemberStatus status = OpenFirstMember(archive, requireInesName, maxSize, member);
@@ -91,8 +90,7 @@ ZipMemberStatus ReadFirstZipMember(const std::string& path, bool requireInesName
 }
 
 ZipMemberStatus StreamFirstZipMember(const std::string& path, bool requireInesName, std::vector<uint8_t>& buffer,
-                                     const std::function<void(std::span<const uint8_t>)>& onBytes,
-                                     ZipMember& member) {
+                                     const std::function<void(std::span<const uint8_t>)>& onBytes, ZipMember& member) {
     member = ZipMember{};
     ArchiveHandle archive(path);
     const ZipMemberStatus status = OpenFirstMember(archive, requireInesName, kMaxZipMemberSize, member);

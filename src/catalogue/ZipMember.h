@@ -44,8 +44,7 @@ ZipMemberStatus ReadFirstZipMember(const std::string& path, bool requireInesName
 // in order, so that memory stays at the buffer's size however large the member is. member.bytes
 // stays empty.
 ZipMemberStatus StreamFirstZipMember(const std::string& path, bool requireInesName, std::vector<uint8_t>& buffer,
-                                     const std::function<void(std::span<const uint8_t>)>& onBytes,
-                                     ZipMember& member);
+                                     const std::function<void(std::span<const uint8_t>)>& onBytes, ZipMember& member);
 
 // True when the part of name from its last '.' on is ".nes" in any letter case.
 bool HasInesExtension(const std::string& name);
