@@ -9,6 +9,7 @@
 
 #include "ui/MainWindow.h"
 #include "ui/OptionsEdit.h"
+#include "ui/qt/ControlFactory.h"
 #include "ui/qt/DialogUnits.h"
 #include "ui/qt/Prompts.h"
 
@@ -61,26 +62,14 @@ AboutDialog::AboutDialog(const std::string& programDir, const std::string& execu
     setFont(DialogFont());
     setModal(true);
     DialogUnits units(font());
+    ControlFactory controls(this, units, ControlFactory::ButtonDefault::kNever);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName("ok");
-    ok->setToolTip(QStringLiteral("OK"));
-    ok->setAutoDefault(false);
-    units.Place(ok, 282, 204, 48, 12);
-
-    auto* text = new QLabel(this);
-    text->setObjectName("aboutText");
-    text->setTextFormat(Qt::PlainText);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPushButton* ok = controls.Button("ok", QStringLiteral("OK"), QStringLiteral("OK"), 282, 204, 48, 12);
+    QLabel* text = controls.Label("aboutText", QString::fromStdString(AboutText()).remove(QLatin1Char('\r')),
+                                  Qt::AlignLeft, false, 6, 6, 324, 198);
     text->setWordWrap(true);
-    text->setText(QString::fromStdString(AboutText()).remove(QLatin1Char('\r')));
-    units.Place(text, 6, 6, 324, 198);
-
-    auto* viewReadMe = new QPushButton(QStringLiteral("View Read Me"), this);
-    viewReadMe->setObjectName("viewReadMe");
-    viewReadMe->setToolTip(QStringLiteral("More detailed help and info"));
-    viewReadMe->setAutoDefault(false);
-    units.Place(viewReadMe, 6, 204, 66, 12);
+    QPushButton* viewReadMe = controls.Button("viewReadMe", QStringLiteral("View Read Me"),
+                                              QStringLiteral("More detailed help and info"), 6, 204, 66, 12);
 
     // Looked for at every opening, so a read-me removed meanwhile disables the button.
     const std::string readMe = ReadMePath(programDir, executableDir);

@@ -16,6 +16,7 @@
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
 #include "ui/RomPathChoice.h"
+#include "ui/qt/ControlFactory.h"
 #include "ui/qt/Prompts.h"
 #include "ui/qt/SplashDialogs.h"
 
@@ -36,67 +37,76 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
     setFont(DialogFont());
     setModal(true);
 
-    AddGroup(QStringLiteral("Options"), 216, 6, 108, 138);
-    number_ = AddCheckBox("number", QStringLiteral("Number Roms"), QStringLiteral("Number menu"), 222, 18, 96, 12);
-    showsmall_ = AddCheckBox("showsmall", QStringLiteral("Mark Small Roms"),
-                             QStringLiteral("Mark roms smaller than 192k in the menu"), 222, 30, 84, 12);
-    lookupname_ = AddCheckBox("lookupname", QStringLiteral("Look Up Database Name"),
-                              QStringLiteral("Look up rom names in database"), 222, 42, 96, 12);
-    cleanlist_ = AddCheckBox("cleanlist", QStringLiteral("Clean Rom Names"),
-                             QStringLiteral("Clean markers like (U) and [a1] from rom names"), 222, 66, 78, 12);
-    usevars_ = AddCheckBox("usevars", QStringLiteral("Look Up Variables"), QStringLiteral("Use database variables"),
-                           222, 54, 78, 12);
-    padsize_ = AddCheckBox("padsize", QStringLiteral("Pad Rom Size"),
-                           QStringLiteral("Pad rom size for turbo flash carts"), 222, 78, 66, 12);
-    usesplash_ = AddCheckBox("usesplash", QStringLiteral("Use Splash Screen"), QStringLiteral("Use splash screen"),
-                             222, 90, 84, 12);
+    // No button is the default one: Enter does nothing here.
+    ControlFactory controls(this, units_, ControlFactory::ButtonDefault::kNever);
+    auto pathBox = [&controls](const char* name, int x, int y, int w, int h) {
+        QLineEdit* box = controls.LineEdit(name, x, y, w, h);
+        box->setReadOnly(true);
+        return box;
+    };
+    controls.Group(QStringLiteral("Options"), 216, 6, 108, 138);
+    number_ =
+        controls.CheckBox("number", QStringLiteral("Number Roms"), QStringLiteral("Number menu"), 222, 18, 96, 12);
+    showsmall_ = controls.CheckBox("showsmall", QStringLiteral("Mark Small Roms"),
+                                   QStringLiteral("Mark roms smaller than 192k in the menu"), 222, 30, 84, 12);
+    lookupname_ = controls.CheckBox("lookupname", QStringLiteral("Look Up Database Name"),
+                                    QStringLiteral("Look up rom names in database"), 222, 42, 96, 12);
+    cleanlist_ = controls.CheckBox("cleanlist", QStringLiteral("Clean Rom Names"),
+                                   QStringLiteral("Clean markers like (U) and [a1] from rom names"), 222, 66, 78, 12);
+    usevars_ = controls.CheckBox("usevars", QStringLiteral("Look Up Variables"),
+                                 QStringLiteral("Use database variables"), 222, 54, 78, 12);
+    padsize_ = controls.CheckBox("padsize", QStringLiteral("Pad Rom Size"),
+                                 QStringLiteral("Pad rom size for turbo flash carts"), 222, 78, 66, 12);
+    usesplash_ = controls.CheckBox("usesplash", QStringLiteral("Use Splash Screen"),
+                                   QStringLiteral("Use splash screen"), 222, 90, 84, 12);
 
-    AddGroup(QStringLiteral("Splash File"), 6, 150, 204, 30);
-    splashfile_ = AddPathBox("splashfile", 12, 162, 180, 12);
-    QPushButton* browseSplash =
-        AddButton("browseSplashfile", QStringLiteral(".."), QStringLiteral("Raw splash image file"), 192, 162, 12, 12);
-    AddGroup(QStringLiteral("Kestrix Rom"), 6, 42, 204, 30);
-    kestrix_ = AddPathBox("kestrix", 12, 54, 180, 12);
-    QPushButton* browseKestrix =
-        AddButton("browseKestrix", QStringLiteral(".."), QStringLiteral("Orignal Kestrix.gba rom"), 192, 54, 12, 12);
-    AddGroup(QStringLiteral("Output Rom File"), 6, 78, 204, 30);
-    romfile_ = AddPathBox("romfile", 12, 90, 180, 12);
-    QPushButton* browseRomfile = AddButton("browseRomfile", QStringLiteral(".."),
-                                           QStringLiteral("Output Kestrix menu rom file"), 192, 90, 12, 12);
-    AddGroup(QStringLiteral("Main Database"), 6, 114, 204, 30);
-    varsfile_ = AddPathBox("varsfile", 12, 126, 180, 12);
-    QPushButton* browseVarsfile = AddButton("browseVarsfile", QStringLiteral(".."),
-                                            QStringLiteral("Main database with rom names and variables"), 192, 126, 12,
-                                            12);
+    controls.Group(QStringLiteral("Splash File"), 6, 150, 204, 30);
+    splashfile_ = pathBox("splashfile", 12, 162, 180, 12);
+    QPushButton* browseSplash = controls.Button("browseSplashfile", QStringLiteral(".."),
+                                                QStringLiteral("Raw splash image file"), 192, 162, 12, 12);
+    controls.Group(QStringLiteral("Kestrix Rom"), 6, 42, 204, 30);
+    kestrix_ = pathBox("kestrix", 12, 54, 180, 12);
+    QPushButton* browseKestrix = controls.Button("browseKestrix", QStringLiteral(".."),
+                                                 QStringLiteral("Orignal Kestrix.gba rom"), 192, 54, 12, 12);
+    controls.Group(QStringLiteral("Output Rom File"), 6, 78, 204, 30);
+    romfile_ = pathBox("romfile", 12, 90, 180, 12);
+    QPushButton* browseRomfile = controls.Button("browseRomfile", QStringLiteral(".."),
+                                                 QStringLiteral("Output Kestrix menu rom file"), 192, 90, 12, 12);
+    controls.Group(QStringLiteral("Main Database"), 6, 114, 204, 30);
+    varsfile_ = pathBox("varsfile", 12, 126, 180, 12);
+    QPushButton* browseVarsfile =
+        controls.Button("browseVarsfile", QStringLiteral(".."),
+                        QStringLiteral("Main database with rom names and variables"), 192, 126, 12, 12);
     QPushButton* browseRompath =
-        AddButton("browseRompath", QStringLiteral(".."), QStringLiteral("Change rom directory"), 192, 18, 12, 12);
-    rompath_ = AddPathBox("rompath", 12, 18, 180, 12);
-    AddGroup(QStringLiteral("Rom Path"), 6, 6, 204, 30);
-    AddGroup(QStringLiteral("Custom Names/Variables"), 216, 150, 108, 30);
-    QPushButton* clear = AddButton("clear", QStringLiteral("Clear"),
-                                   QStringLiteral("Clear ALL entries to the custom database, this is permanent and can "
-                                                  "not be reversed"),
-                                   222, 162, 96, 12);
-    QPushButton* ok = AddButton("ok", QStringLiteral("OK"), QStringLiteral("Confirm changes"), 198, 186, 60, 12);
+        controls.Button("browseRompath", QStringLiteral(".."), QStringLiteral("Change rom directory"), 192, 18, 12, 12);
+    rompath_ = pathBox("rompath", 12, 18, 180, 12);
+    controls.Group(QStringLiteral("Rom Path"), 6, 6, 204, 30);
+    controls.Group(QStringLiteral("Custom Names/Variables"), 216, 150, 108, 30);
+    QPushButton* clear =
+        controls.Button("clear", QStringLiteral("Clear"),
+                        QStringLiteral("Clear ALL entries to the custom database, this is permanent and can "
+                                       "not be reversed"),
+                        222, 162, 96, 12);
+    QPushButton* ok = controls.Button("ok", QStringLiteral("OK"), QStringLiteral("Confirm changes"), 198, 186, 60, 12);
     QPushButton* cancel =
-        AddButton("cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel changes"), 264, 186, 60, 12);
-    usembyte_ = AddCheckBox("usembyte", QStringLiteral("Show Sizes In Mbyte"),
-                            QStringLiteral("Show sizes in megabyte instead of megabits"), 222, 102, 90, 12);
-    expert_ = AddCheckBox("expert", QStringLiteral("Use Expert Mode"),
-                          QStringLiteral("Expert mode, bypasses confirmation prompts"), 222, 126, 96, 12);
-    showsize_ = AddCheckBox("showsize", QStringLiteral("Show File Size In Rom List"),
-                            QStringLiteral("Show file sizes in rom list"), 222, 114, 96, 12);
+        controls.Button("cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel changes"), 264, 186, 60, 12);
+    usembyte_ = controls.CheckBox("usembyte", QStringLiteral("Show Sizes In Mbyte"),
+                                  QStringLiteral("Show sizes in megabyte instead of megabits"), 222, 102, 90, 12);
+    expert_ = controls.CheckBox("expert", QStringLiteral("Use Expert Mode"),
+                                QStringLiteral("Expert mode, bypasses confirmation prompts"), 222, 126, 96, 12);
+    showsize_ = controls.CheckBox("showsize", QStringLiteral("Show File Size In Rom List"),
+                                  QStringLiteral("Show file sizes in rom list"), 222, 114, 96, 12);
     // The additions take the free row left of "OK", below the splash file, so that the template's
     // controls keep their places.
-    QPushButton* importSplash = AddButton("importSplash", QStringLiteral("Splash Image..."),
-                                          QStringLiteral("Make the splash file from a PNG, BMP or JPEG picture"), 6,
-                                          186, 60, 12);
-    QPushButton* previewSplash = AddButton("previewSplash", QStringLiteral("Show Splash..."),
-                                           QStringLiteral("Show the splash file as the GBA shows it"), 69, 186, 60,
-                                           12);
-    QPushButton* importDat = AddButton("importDat", QStringLiteral("Import DAT..."),
-                                       QStringLiteral("Add the known ROMs of a ROM-set DAT to the main database"), 132,
-                                       186, 60, 12);
+    QPushButton* importSplash =
+        controls.Button("importSplash", QStringLiteral("Splash Image..."),
+                        QStringLiteral("Make the splash file from a PNG, BMP or JPEG picture"), 6, 186, 60, 12);
+    QPushButton* previewSplash =
+        controls.Button("previewSplash", QStringLiteral("Show Splash..."),
+                        QStringLiteral("Show the splash file as the GBA shows it"), 69, 186, 60, 12);
+    QPushButton* importDat =
+        controls.Button("importDat", QStringLiteral("Import DAT..."),
+                        QStringLiteral("Add the known ROMs of a ROM-set DAT to the main database"), 132, 186, 60, 12);
     // The group boxes of the template come after some of their contents; they stay behind them.
     for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
 
@@ -130,39 +140,6 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &OptionsDialog::OnOk);
     connect(cancel, &QPushButton::clicked, this, &OptionsDialog::OnCancel);
     connect(clear, &QPushButton::clicked, this, &OptionsDialog::OnClear);
-}
-
-QPushButton* OptionsDialog::AddButton(const char* name, const QString& text, const QString& tip, int x, int y, int w,
-                                      int h) {
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    // No button is the default one: Enter does nothing here.
-    button->setAutoDefault(false);
-    units_.Place(button, x, y, w, h);
-    return button;
-}
-
-QCheckBox* OptionsDialog::AddCheckBox(const char* name, const QString& text, const QString& tip, int x, int y, int w,
-                                      int h) {
-    auto* box = new QCheckBox(text, this);
-    box->setObjectName(name);
-    box->setToolTip(tip);
-    units_.Place(box, x, y, w, h);
-    return box;
-}
-
-QLineEdit* OptionsDialog::AddPathBox(const char* name, int x, int y, int w, int h) {
-    auto* box = new QLineEdit(this);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    units_.Place(box, x, y, w, h);
-    return box;
-}
-
-void OptionsDialog::AddGroup(const QString& title, int x, int y, int w, int h) {
-    auto* group = new QGroupBox(title, this);
-    units_.Place(group, x, y, w, h);
 }
 
 OptionBoxes OptionsDialog::Boxes() const {

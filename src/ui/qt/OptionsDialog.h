@@ -32,11 +32,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QPushButton* AddButton(const char* name, const QString& text, const QString& tip, int x, int y, int w, int h);
-    QCheckBox* AddCheckBox(const char* name, const QString& text, const QString& tip, int x, int y, int w, int h);
-    QLineEdit* AddPathBox(const char* name, int x, int y, int w, int h);
-    void AddGroup(const QString& title, int x, int y, int w, int h);
-
     void OnBrowseRomPath();
     void OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter, bool mayBeNew);
     void OnOk();

@@ -34,6 +34,7 @@
 #include "ui/RomEdits.h"
 #include "ui/RomPathChoice.h"
 #include "ui/qt/AboutDialog.h"
+#include "ui/qt/ControlFactory.h"
 #include "ui/qt/OptionsDialog.h"
 #include "ui/qt/Prompts.h"
 
@@ -88,42 +89,10 @@ QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string execut
 
 QtMainWindow::~QtMainWindow() { WaitForJob(); }
 
-QPushButton* QtMainWindow::AddButton(const char* name, const QString& text, const QString& tip, int x, int y, int w,
-                                     int h) {
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(name);
-    if (!tip.isEmpty()) button->setToolTip(tip);
-    units_.Place(button, x, y, w, h);
-    return button;
-}
-
-QCheckBox* QtMainWindow::AddCheckBox(const char* name, const QString& text, const QString& tip, int x, int y, int w,
-                                     int h) {
-    auto* box = new QCheckBox(text, this);
-    box->setObjectName(name);
-    box->setToolTip(tip);
-    units_.Place(box, x, y, w, h);
-    return box;
-}
-
-QLabel* QtMainWindow::AddLabel(const char* name, const QString& text, Qt::Alignment align, bool bordered, int x,
-                               int y, int w, int h) {
-    auto* label = new QLabel(text, this);
-    if (name) label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(align | Qt::AlignTop);
-    if (bordered) {
-        label->setFrameStyle(QFrame::Box | QFrame::Plain);
-        label->setMargin(1);
-    }
-    units_.Place(label, x, y, w, h);
-    return label;
-}
-
 void QtMainWindow::BuildControls() {
+    ControlFactory controls(this, units_);
     // In the template's order, which is also the order of the focus chain.
-    auto* romListGroup = new QGroupBox(QStringLiteral("Rom List"), this);
-    units_.Place(romListGroup, 6, 6, 234, 216);
+    controls.Group(QStringLiteral("Rom List"), 6, 6, 234, 216);
 
     romList_ = new QListView(this);
     romList_->setObjectName("romList");
@@ -136,58 +105,51 @@ void QtMainWindow::BuildControls() {
     romList_->setTextElideMode(Qt::ElideNone);
     units_.Place(romList_, 12, 18, 222, 182);
 
-    refresh_ = AddButton("refresh", QStringLiteral("Refresh"), QStringLiteral("Refresh rom list"), 72, 228, 60, 12);
-    makeRom_ = AddButton("makeRom", QStringLiteral("Make Rom"), QStringLiteral("Build Kestrix menu rom"), 6, 228, 60, 12);
+    refresh_ =
+        controls.Button("refresh", QStringLiteral("Refresh"), QStringLiteral("Refresh rom list"), 72, 228, 60, 12);
+    makeRom_ = controls.Button("makeRom", QStringLiteral("Make Rom"), QStringLiteral("Build Kestrix menu rom"), 6, 228,
+                               60, 12);
     makeRom_->setDefault(true);
-    exit_ = AddButton("exit", QStringLiteral("Exit"), QStringLiteral("Exit program"), 336, 228, 60, 12);
-    help_ = AddButton("help", QStringLiteral("Help"), QStringLiteral("Help and about"), 270, 228, 60, 12);
+    exit_ = controls.Button("exit", QStringLiteral("Exit"), QStringLiteral("Exit program"), 336, 228, 60, 12);
+    help_ = controls.Button("help", QStringLiteral("Help"), QStringLiteral("Help and about"), 270, 228, 60, 12);
 
-    auto* romInfoGroup = new QGroupBox(QStringLiteral("Rom Info"), this);
-    units_.Place(romInfoGroup, 246, 6, 149, 169);
+    controls.Group(QStringLiteral("Rom Info"), 246, 6, 149, 169);
 
-    ppuHack_ = AddCheckBox("ppuHack", QStringLiteral("Enable PPU Hack (1)"), QStringLiteral("Enable PPP speed hack"),
-                           254, 69, 90, 12);
-    cpuHack_ = AddCheckBox("cpuHack", QStringLiteral("Disable CPU Hack (2)"), QStringLiteral("Disable CPU hack"), 254,
-                           81, 90, 12);
-    followMemory_ = AddCheckBox("followMemory", QStringLiteral("Follow Memory (32)"),
-                                QStringLiteral("Enable for memory following, disable for sprite number following"),
-                                254, 105, 78, 12);
-    palTiming_ = AddCheckBox("palTiming", QStringLiteral("Enable PAL Timing (4)"),
-                             QStringLiteral("Enable PAL timing, good for (E) games"), 254, 93, 90, 12);
+    ppuHack_ = controls.CheckBox("ppuHack", QStringLiteral("Enable PPU Hack (1)"),
+                                 QStringLiteral("Enable PPP speed hack"), 254, 69, 90, 12);
+    cpuHack_ = controls.CheckBox("cpuHack", QStringLiteral("Disable CPU Hack (2)"), QStringLiteral("Disable CPU hack"),
+                                 254, 81, 90, 12);
+    followMemory_ = controls.CheckBox(
+        "followMemory", QStringLiteral("Follow Memory (32)"),
+        QStringLiteral("Enable for memory following, disable for sprite number following"), 254, 105, 78, 12);
+    palTiming_ = controls.CheckBox("palTiming", QStringLiteral("Enable PAL Timing (4)"),
+                                   QStringLiteral("Enable PAL timing, good for (E) games"), 254, 93, 90, 12);
 
-    auto* outputGroup = new QGroupBox(QStringLiteral("Output File Info"), this);
-    units_.Place(outputGroup, 246, 180, 150, 42);
+    controls.Group(QStringLiteral("Output File Info"), 246, 180, 150, 42);
 
-    totalSize_ = AddLabel("totalSize", QStringLiteral("0.00"), Qt::AlignRight, true, 299, 203, 54, 12);
+    totalSize_ = controls.Label("totalSize", QStringLiteral("0.00"), Qt::AlignRight, true, 299, 203, 54, 12);
 
-    followBox_ = new QLineEdit(this);
-    followBox_->setObjectName("followBox");
+    followBox_ = controls.LineEdit("followBox", 356, 117, 36, 12);
     followBox_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), followBox_));
-    units_.Place(followBox_, 356, 117, 36, 12);
-    followLabel_ = AddLabel("followLabel", QStringLiteral("Sprite Value"), Qt::AlignRight, false, 301, 117, 48, 12);
+    followLabel_ =
+        controls.Label("followLabel", QStringLiteral("Sprite Value"), Qt::AlignRight, false, 301, 117, 48, 12);
 
-    AddLabel(nullptr, QStringLiteral("Total Roms"), Qt::AlignLeft, false, 252, 192, 48, 12);
-    AddLabel(nullptr, QStringLiteral("Total Size"), Qt::AlignLeft, false, 252, 204, 48, 12);
+    controls.Label(nullptr, QStringLiteral("Total Roms"), Qt::AlignLeft, false, 252, 192, 48, 12);
+    controls.Label(nullptr, QStringLiteral("Total Size"), Qt::AlignLeft, false, 252, 204, 48, 12);
 
-    options_ = AddButton("options", QStringLiteral("Options"), QStringLiteral("Change options and paths"), 204, 228,
-                         60, 12);
+    options_ = controls.Button("options", QStringLiteral("Options"), QStringLiteral("Change options and paths"), 204,
+                               228, 60, 12);
 
-    infoMode_ = new QRadioButton(QStringLiteral("Info"), this);
-    infoMode_->setObjectName("infoMode");
-    infoMode_->setToolTip(QStringLiteral("Show files and detailed info"));
-    units_.Place(infoMode_, 12, 204, 30, 12);
-    menuMode_ = new QRadioButton(QStringLiteral("Menu"), this);
-    menuMode_->setObjectName("menuMode");
-    menuMode_->setToolTip(QStringLiteral("Show menu as it would look on GBA"));
-    units_.Place(menuMode_, 42, 204, 36, 12);
+    infoMode_ = controls.RadioButton("infoMode", QStringLiteral("Info"), QStringLiteral("Show files and detailed info"),
+                                     12, 204, 30, 12);
+    menuMode_ = controls.RadioButton("menuMode", QStringLiteral("Menu"),
+                                     QStringLiteral("Show menu as it would look on GBA"), 42, 204, 36, 12);
 
-    nameBox_ = new QLineEdit(this);
-    nameBox_->setObjectName("nameBox");
-    units_.Place(nameBox_, 252, 30, 138, 12);
-    AddLabel(nullptr, QStringLiteral("Name:"), Qt::AlignLeft, false, 252, 18, 48, 12);
-    sizeUnit_ = AddLabel("sizeUnit", QStringLiteral(" mbit"), Qt::AlignLeft, false, 354, 204, 30, 12);
-    excludeRom_ = AddCheckBox("excludeRom", QStringLiteral("Exclude Rom"), QStringLiteral("Exclude from from menu"),
-                              254, 57, 84, 12);
+    nameBox_ = controls.LineEdit("nameBox", 252, 30, 138, 12);
+    controls.Label(nullptr, QStringLiteral("Name:"), Qt::AlignLeft, false, 252, 18, 48, 12);
+    sizeUnit_ = controls.Label("sizeUnit", QStringLiteral(" mbit"), Qt::AlignLeft, false, 354, 204, 30, 12);
+    excludeRom_ = controls.CheckBox("excludeRom", QStringLiteral("Exclude Rom"),
+                                    QStringLiteral("Exclude from from menu"), 254, 57, 84, 12);
 
     progress_ = new QProgressBar(this);
     progress_->setObjectName("progress");
@@ -196,26 +158,27 @@ void QtMainWindow::BuildControls() {
     progress_->setTextVisible(false);
     units_.Place(progress_, 138, 204, 96, 12);
 
-    reset_ = AddButton("reset", QStringLiteral("Reset"), QStringLiteral("Clear all customization"), 348, 156, 42, 12);
-    ok_ = AddButton("ok", QStringLiteral("OK"), QStringLiteral("Confirm changes"), 252, 156, 42, 12);
-    cancel_ = AddButton("cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel changes"), 300, 156, 42, 12);
+    reset_ =
+        controls.Button("reset", QStringLiteral("Reset"), QStringLiteral("Clear all customization"), 348, 156, 42, 12);
+    ok_ = controls.Button("ok", QStringLiteral("OK"), QStringLiteral("Confirm changes"), 252, 156, 42, 12);
+    cancel_ = controls.Button("cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel changes"), 300, 156, 42, 12);
     reset_->setEnabled(false);
     ok_->setEnabled(false);
     cancel_->setEnabled(false);
 
-    AddLabel(nullptr, QStringLiteral("Mapper:"), Qt::AlignLeft, false, 343, 69, 30, 12);
-    mapper_ = AddLabel("mapper", QString(), Qt::AlignRight, false, 372, 69, 18, 12);
-    AddLabel(nullptr, QStringLiteral("Size:"), Qt::AlignLeft, false, 344, 57, 24, 12);
-    romSize_ = AddLabel("romSize", QString(), Qt::AlignRight, false, 360, 57, 30, 12);
-    AddLabel(nullptr, QStringLiteral("Country:"), Qt::AlignLeft, false, 330, 18, 30, 12);
-    country_ = AddLabel("country", QString(), Qt::AlignRight, false, 360, 18, 30, 12);
-    status_ = AddLabel("status", QString(), Qt::AlignLeft, false, 343, 81, 48, 12);
+    controls.Label(nullptr, QStringLiteral("Mapper:"), Qt::AlignLeft, false, 343, 69, 30, 12);
+    mapper_ = controls.Label("mapper", QString(), Qt::AlignRight, false, 372, 69, 18, 12);
+    controls.Label(nullptr, QStringLiteral("Size:"), Qt::AlignLeft, false, 344, 57, 24, 12);
+    romSize_ = controls.Label("romSize", QString(), Qt::AlignRight, false, 360, 57, 30, 12);
+    controls.Label(nullptr, QStringLiteral("Country:"), Qt::AlignLeft, false, 330, 18, 30, 12);
+    country_ = controls.Label("country", QString(), Qt::AlignRight, false, 360, 18, 30, 12);
+    status_ = controls.Label("status", QString(), Qt::AlignLeft, false, 343, 81, 48, 12);
 
-    up_ = AddButton("up", QString(), QStringLiteral("Move rom up"), 90, 204, 18, 12);
+    up_ = controls.Button("up", QString(), QStringLiteral("Move rom up"), 90, 204, 18, 12);
     up_->setIcon(QIcon(QStringLiteral(":/tarvelin/up.png")));
     up_->setAccessibleName(QStringLiteral("U"));
     up_->setEnabled(false);
-    down_ = AddButton("down", QString(), QStringLiteral("Move rom down"), 114, 204, 18, 12);
+    down_ = controls.Button("down", QString(), QStringLiteral("Move rom down"), 114, 204, 18, 12);
     down_->setIcon(QIcon(QStringLiteral(":/tarvelin/down.png")));
     down_->setAccessibleName(QStringLiteral("D"));
     down_->setEnabled(false);
@@ -223,20 +186,19 @@ void QtMainWindow::BuildControls() {
     up_->setIconSize(QSize(iconSide, iconSide));
     down_->setIconSize(QSize(iconSide, iconSide));
 
-    browse_ = AddButton("browseRomPath", QStringLiteral(".."), QStringLiteral("Change rom directory"), 138, 228, 12, 12);
+    browse_ = controls.Button("browseRomPath", QStringLiteral(".."), QStringLiteral("Change rom directory"), 138, 228,
+                              12, 12);
 
-    fullName_ = AddLabel("fullName", QString(), Qt::AlignLeft, false, 252, 42, 138, 15);
+    fullName_ = controls.Label("fullName", QString(), Qt::AlignLeft, false, 252, 42, 138, 15);
     fullName_->setFont(InfoFont());
     fullName_->setWordWrap(true);
-    totalRoms_ = AddLabel("totalRoms", QStringLiteral("0"), Qt::AlignRight, true, 300, 192, 54, 12);
+    totalRoms_ = controls.Label("totalRoms", QStringLiteral("0"), Qt::AlignRight, true, 300, 192, 54, 12);
 
-    romPathField_ = new QLineEdit(this);
-    romPathField_->setObjectName("romPathField");
+    romPathField_ = controls.LineEdit("romPathField", 156, 228, 12, 12);
     romPathField_->setReadOnly(true);
     romPathField_->hide();
-    units_.Place(romPathField_, 156, 228, 12, 12);
 
-    comment_ = AddLabel("comment", QString(), Qt::AlignLeft, false, 250, 131, 138, 21);
+    comment_ = controls.Label("comment", QString(), Qt::AlignLeft, false, 250, 131, 138, 21);
     comment_->setFont(InfoFont());
     comment_->setWordWrap(true);
     units_.AlsoFit(followLabel_, QStringLiteral("Memory Value"));

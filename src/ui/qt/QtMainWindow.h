@@ -108,10 +108,6 @@ private:
     void CallAcross(std::function<void()> run);
 
     void BuildControls();
-    QPushButton* AddButton(const char* name, const QString& text, const QString& tip, int x, int y, int w, int h);
-    QCheckBox* AddCheckBox(const char* name, const QString& text, const QString& tip, int x, int y, int w, int h);
-    QLabel* AddLabel(const char* name, const QString& text, Qt::Alignment align, bool bordered, int x, int y, int w,
-                     int h);
 
     bool StartJob(std::function<void()> job);
     void StartLoadSettings();
