@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "FailedSave.h"
 #include "TestFiles.h"
 #include "catalogue/RomCatalogue.h"
 #include "database/MainDatabase.h"
@@ -244,41 +245,18 @@ TEST(CustomDatabase, TableChangedByHandIsFound) {
 }
 
 TEST(CustomDatabase, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
-    struct Case {
-        const char* name;
-        const char* path;
-        bool diskFull;
-    };
-    const Case cases[] = {
-        {"directory missing", "missing/tarvelw.cdb", false},
-        {"directory is a file", "plain/tarvelw.cdb", false},
-        {"target is a directory", "sub", false},
-        {"disk full", "tarvelw.cdb", true},
-    };
     CustomDatabase database;
     StoreCustomRecord(database, Entry(1, "One"));
-    for (const auto& c : cases) {
-        TempDir dir;
-        WriteText(dir.File("plain"), "not a directory");
-        WriteText(dir.File("tarvelw.cdb"), "[db]\r\n");
-        std::filesystem::create_directory(dir.File("sub"));
-        const auto before = testing::NamesIn(dir);
-        RecordingWindow window;
-        bool saved = true;
-        {
-            std::optional<testing::FileSizeLimit> limit;
-            if (c.diskFull) limit.emplace(16);
-            saved = SaveCustomDatabase(dir.File(c.path), database, window);
-        }
-        EXPECT_FALSE(saved) << c.name;
-        ASSERT_EQ(window.messages.size(), 1u) << c.name;
-        EXPECT_EQ(window.messages[0].text, "Unable To Save Custom INI");
-        EXPECT_EQ(window.messages[0].caption, "Error!");
-        EXPECT_EQ(window.messages[0].style, kStyleOkExclamation);
-        EXPECT_EQ(testing::NamesIn(dir), before) << c.name;
-        EXPECT_EQ(ReadText(dir.File("tarvelw.cdb")), "[db]\r\n") << c.name;
-        EXPECT_EQ(database.count(), 1);
-    }
+    // Counted during each case, checked once the file-size limit of the full disk is lifted.
+    std::vector<int> countsAfter;
+    testing::ExpectFailedSavesKeepTheOldFile("tarvelw.cdb", "[db]\r\n", "Unable To Save Custom INI",
+                                             [&](const std::string& path, RecordingWindow& window) {
+                                                 const bool saved = SaveCustomDatabase(path, database, window);
+                                                 countsAfter.push_back(database.count());
+                                                 return saved;
+                                             });
+    EXPECT_FALSE(countsAfter.empty());
+    for (const int count : countsAfter) EXPECT_EQ(count, 1);
 }
 
 }  // namespace

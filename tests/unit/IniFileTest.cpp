@@ -8,6 +8,7 @@
 #include <optional>
 #include <tuple>
 
+#include "FailedSave.h"
 #include "TestFiles.h"
 #include "support/RecordingWindow.h"
 
@@ -242,39 +243,10 @@ TEST(IniFile, PathWithLineBreakCannotAddLines) {
 }
 
 TEST(IniFile, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
-    struct Case {
-        const char* name;
-        const char* path;
-        bool diskFull;
-    };
-    const Case cases[] = {
-        {"directory missing", "missing/tarvelw.ini", false},
-        {"directory is a file", "plain/tarvelw.ini", false},
-        {"target is a directory", "sub", false},
-        {"disk full", "tarvelw.ini", true},
-    };
-    for (const auto& c : cases) {
-        TempDir dir;
-        WriteText(dir.File("plain"), "not a directory");
-        WriteText(dir.File("tarvelw.ini"), "number=1\r\n");
-        std::filesystem::create_directory(dir.File("sub"));
-        const auto before = testing::NamesIn(dir);
-        RecordingWindow window;
-        bool written = true;
-        {
-            std::optional<testing::FileSizeLimit> limit;
-            if (c.diskFull) limit.emplace(16);
-            written = WriteSettings(dir.File(c.path), StartupSettings(), MapperTable{}, window);
-        }
-        EXPECT_FALSE(written) << c.name;
-        ASSERT_EQ(window.messages.size(), 1u) << c.name;
-        EXPECT_EQ(window.messages[0].text, "Unable To Save INI File");
-        EXPECT_EQ(window.messages[0].caption, "Error!");
-        EXPECT_EQ(window.messages[0].style, kStyleOkExclamation);
-        EXPECT_EQ(testing::NamesIn(dir), before) << c.name;
-        EXPECT_EQ(ReadText(dir.File("tarvelw.ini")), "number=1\r\n") << c.name;
-        EXPECT_EQ(ReadText(dir.File("plain")), "not a directory") << c.name;
-    }
+    testing::ExpectFailedSavesKeepTheOldFile("tarvelw.ini", "number=1\r\n", "Unable To Save INI File",
+                                             [](const std::string& path, RecordingWindow& window) {
+                                                 return WriteSettings(path, StartupSettings(), MapperTable{}, window);
+                                             });
 }
 
 }  // namespace
