@@ -9,23 +9,6 @@
 namespace tarvelin::testing {
 namespace {
 
-void Append(Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
-
-void AppendLe32(Bytes& to, uint32_t value) {
-    for (int i = 0; i < 4; ++i) to.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// The 48-byte header before each ROM: the menu line in 32 zero-filled bytes, size, flags, follow, 0.
-Bytes Header(const std::string& title, uint32_t size, uint32_t flags, uint32_t follow) {
-    Bytes header(title.begin(), title.end());
-    header.resize(32, 0);
-    AppendLe32(header, size);
-    AppendLe32(header, flags);
-    AppendLe32(header, follow);
-    AppendLe32(header, 0);
-    return header;
-}
-
 TEST(CliBuild, WritesTheMenuRomByteForByte) {
     CliFolder folder;
     const Bytes kestrix = InesImage(6000, 9);  // any bytes serve as the emulator image
@@ -48,11 +31,11 @@ TEST(CliBuild, WritesTheMenuRomByteForByte) {
     // List order is title order; the excluded Delta takes no number; the header keeps 31 characters
     // of the menu line; the whole is padded to the next power of two.
     Bytes expected = kestrix;
-    Append(expected, Header("* 1. Alpha Quest", 16400, 5, 9));
+    Append(expected, ExpectedHeader("* 1. Alpha Quest", 16400, 5, 9));
     Append(expected, alpha);
-    Append(expected, Header("* 2. Beta", 24592, 0, 0));
+    Append(expected, ExpectedHeader("* 2. Beta", 24592, 0, 0));
     Append(expected, beta);
-    Append(expected, Header("* 3. Gamma With A Long Custom T", 16400, 2, 4));
+    Append(expected, ExpectedHeader("* 3. Gamma With A Long Custom T", 16400, 2, 4));
     Append(expected, gamma);
     ASSERT_EQ(expected.size(), 63536u);
     expected.resize(65536, 0);
@@ -80,13 +63,13 @@ TEST(CliBuild, WritesTheMenuRomByteForByte) {
               "Tarvelin v1.2a - Building Rom - Padding Rom\n"
               "Rom Built Done!\n");
     Bytes edited = kestrix;
-    Append(edited, Header("* 1. Alpha Quest", 16400, 4, 9));
+    Append(edited, ExpectedHeader("* 1. Alpha Quest", 16400, 4, 9));
     Append(edited, alpha);
-    Append(edited, Header("* 2. Beta", 24592, 0, 0));
+    Append(edited, ExpectedHeader("* 2. Beta", 24592, 0, 0));
     Append(edited, beta);
-    Append(edited, Header("* 3. Delta", 16400, 0, 0));
+    Append(edited, ExpectedHeader("* 3. Delta", 16400, 0, 0));
     Append(edited, delta);
-    Append(edited, Header("* 4. Gamma With A Long Custom T", 16400, 2, 4));
+    Append(edited, ExpectedHeader("* 4. Gamma With A Long Custom T", 16400, 2, 4));
     Append(edited, gamma);
     edited.resize(131072, 0);
     EXPECT_EQ(ReadBytes(folder.File("KestrixMenu.gba")), edited);

@@ -1,5 +1,6 @@
-// Fixtures for the tests of the scan and the writer: a temporary folder, iNES images, plain files and
-// zip archives (written with minizip, stored or deflated, optionally damaged on purpose).
+// Fixtures for the tests of the scan and the writer: a temporary folder, iNES images, plain files, zip
+// archives (written with minizip, stored or deflated, optionally damaged on purpose) and the header bytes
+// the writer must put before each ROM.
 #pragma once
 
 #include <zip.h>
@@ -65,6 +66,24 @@ inline void WriteBytes(const std::string& path, const Bytes& bytes) {
 inline Bytes ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void Append(Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+
+inline void AppendLe32(Bytes& to, uint32_t value) {
+    for (int i = 0; i < 4; ++i) to.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// The 48 bytes the menu ROM must hold before each ROM: the menu line in 32 zero-filled bytes, then size,
+// flags, follow value and a zero, little-endian.
+inline Bytes ExpectedHeader(const std::string& title, uint32_t size, uint32_t flags = 0, uint32_t follow = 0) {
+    Bytes header(title.begin(), title.end());
+    header.resize(32, 0);
+    AppendLe32(header, size);
+    AppendLe32(header, flags);
+    AppendLe32(header, follow);
+    AppendLe32(header, 0);
+    return header;
 }
 
 inline uint32_t ZlibCrc(const Bytes& bytes, std::size_t from = 0) {

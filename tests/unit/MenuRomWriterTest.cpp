@@ -1,6 +1,7 @@
 // The menu ROM writer: the header bytes, the copy rule, the menu numbers, the data sources, padding,
 // the splash, failures, and the window calls, each output checked byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sys/resource.h>
 
@@ -15,7 +16,9 @@
 namespace tarvelin {
 namespace {
 
+using testing::Append;
 using testing::Bytes;
+using testing::ExpectedHeader;
 using testing::InesImage;
 using testing::ReadBytes;
 using testing::RecordingWindow;
@@ -24,23 +27,6 @@ using testing::WriteBytes;
 using testing::WriteZip;
 
 uint32_t RoundUp4(std::size_t length) { return static_cast<uint32_t>((length + 3) & ~std::size_t{3}); }
-
-void Append(Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
-
-void AppendLe32(Bytes& to, uint32_t value) {
-    for (int i = 0; i < 4; ++i) to.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// The 48 header bytes as the output must hold them.
-Bytes Header(const std::string& title, uint32_t size, uint32_t flags = 0, uint32_t follow = 0) {
-    Bytes header(title.begin(), title.end());
-    header.resize(32, 0);
-    AppendLe32(header, size);
-    AppendLe32(header, flags);
-    AppendLe32(header, follow);
-    AppendLe32(header, 0);
-    return header;
-}
 
 // What the copy rule writes for a file: nothing for 3 bytes or less, the exact bytes up to 4096,
 // beyond that the bytes followed by zeros up to a multiple of 4.
@@ -127,7 +113,7 @@ TEST(MenuRomWriter, RomDataFollowsItsHeaderByTheCopyRule) {
         const Bytes image = InesImage(c.length, 3);
         f.AddPlain("game.nes", "Game", image);
         Bytes expected = f.emulator;
-        Append(expected, Header("Game", RoundUp4(c.length)));
+        Append(expected, ExpectedHeader("Game", RoundUp4(c.length)));
         Bytes data = image;
         data.resize(c.dataLength, 0);
         Append(expected, data);
@@ -151,10 +137,10 @@ TEST(MenuRomWriter, WholeOutputWithSplashPlainAndZippedRoms) {
 
     Bytes expected = f.emulator;
     Append(expected, splash);
-    Append(expected, Header("  1. Alpha", 200004, 33, 0x7E0010));
+    Append(expected, ExpectedHeader("  1. Alpha", 200004, 33, 0x7E0010));
     Append(expected, alpha);
     Append(expected, {0, 0, 0});
-    Append(expected, Header("* 2. Beta", 5004, 4));
+    Append(expected, ExpectedHeader("* 2. Beta", 5004, 4));
     Append(expected, beta);
     Append(expected, {0, 0, 0});
     EXPECT_EQ(f.Build(), expected);
@@ -196,9 +182,9 @@ TEST(MenuRomWriter, ExcludedEntriesUseNoNumberAndUnwrittenOnesUseOneUp) {
         c.addBeta(f);
         f.AddPlain("gamma.nes", "Gamma", gamma);
         Bytes expected = f.emulator;
-        Append(expected, Header("1. Alpha", 64));
+        Append(expected, ExpectedHeader("1. Alpha", 64));
         Append(expected, alpha);
-        Append(expected, Header(c.gammaLine, 64));
+        Append(expected, ExpectedHeader(c.gammaLine, 64));
         Append(expected, gamma);
         EXPECT_EQ(f.Build(), expected);
     }
@@ -228,7 +214,7 @@ TEST(MenuRomWriter, NameDecidesBetweenPlainFileAndArchive) {
         f.Add(c.fileName, "G", 304);
         Bytes expected = f.emulator;
         if (c.written) {
-            Append(expected, Header("G", 304));
+            Append(expected, ExpectedHeader("G", 304));
             Append(expected, image);
         }
         EXPECT_EQ(f.Build(), expected);
@@ -257,7 +243,7 @@ TEST(MenuRomWriter, ArchiveMemberMustBeReadInFull) {
         f.Add("g.zip", "G", 6004);
         Bytes expected = f.emulator;
         if (c.written) {
-            Append(expected, Header("G", 6004));
+            Append(expected, ExpectedHeader("G", 6004));
             Append(expected, image);
             Append(expected, {0, 0, 0});
         }
@@ -290,7 +276,7 @@ TEST(MenuRomWriter, MissingSplashIsLeftOutAndSwitchedOff) {
     const Bytes image = InesImage(64);
     f.AddPlain("a.nes", "A", image);
     Bytes expected = f.emulator;
-    Append(expected, Header("A", 64));
+    Append(expected, ExpectedHeader("A", 64));
     Append(expected, image);
     EXPECT_EQ(f.Build(), expected);
     EXPECT_EQ(f.state.settings.usesplash, 0);
@@ -363,8 +349,12 @@ TEST(MenuRomWriter, FailuresAreReportedAndLeaveAnEarlierOutputUntouched) {
          "Unable To Open Output File"},
         {"emulator image missing", [](BuildFixture& f) { std::filesystem::remove(f.state.settings.kestrix); },
          "Kestrix Rom Not Found"},
-        {"device that takes no bytes", [](BuildFixture& f) { f.state.settings.romfile = "/dev/full"; },
-         "Unable To Write Output File"},
+        {"emulator image is a FIFO that nobody writes",
+         [](BuildFixture& f) {
+             std::filesystem::remove(f.state.settings.kestrix);
+             ASSERT_EQ(mkfifo(f.state.settings.kestrix.c_str(), 0600), 0);
+         },
+         "Kestrix Rom Not Found"},
     };
     const Bytes earlier = testing::TextBytes("an earlier menu rom");
     for (const auto& c : cases) {
