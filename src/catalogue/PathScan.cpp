@@ -76,7 +76,7 @@ struct ImageDigest {
 // A plain ROM file in one pass: CRC after the header, the header's mapper bytes and the length.
 RomRead ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer) {
     RomRead read;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return read;
     ImageDigest digest;
     for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;)

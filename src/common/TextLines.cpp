@@ -1,5 +1,7 @@
 #include "common/TextLines.h"
 
+#include "common/Paths.h"
+
 #include <cstdio>
 
 namespace tarvelin {
@@ -7,7 +9,7 @@ namespace tarvelin {
 TextLines::TextLines(const std::string& path) {
     // C stdio rather than a stream: a stream reading a directory throws from inside the library, while
     // fread simply fails, and a file that cannot be read counts as missing.
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return;
     char buffer[1 << 14];
     std::size_t got = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/Paths.h"
 #include "settings/Settings.h"
 #include "ui/AppState.h"
 #include "ui/MainWindow.h"
@@ -98,7 +99,7 @@ void MeasureEmulatorImage(AppState& state) {
     // gives a nonsense position.
     std::error_code error;
     if (!std::filesystem::is_regular_file(state.settings.kestrix, error)) return;
-    std::FILE* file = std::fopen(state.settings.kestrix.c_str(), "rb");
+    std::FILE* file = OpenRegularFileForReading(state.settings.kestrix);
     if (!file) return;
     const auto length = std::filesystem::file_size(state.settings.kestrix, error);
     if (!error) {

@@ -79,7 +79,7 @@ constexpr uint64_t kMaxHeldFile = uint64_t{2} << 20;
 
 EntryData ReadPlainData(const std::string& path, std::vector<uint8_t>& buffer) {
     EntryData data;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return data;
     data.readable = true;
     long expected = 0;
@@ -164,7 +164,7 @@ void WriteEntry(const Settings& settings, const RomEntry& entry, int number, con
         return;
     }
     if (data.stream) {
-        std::FILE* file = std::fopen((settings.rompath + entry.fileName).c_str(), "rb");
+        std::FILE* file = OpenRegularFileForReading(settings.rompath + entry.fileName);
         if (!file) return;
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
         if (HasInesMagic(std::span<const uint8_t>(buffer.data(), got))) {
@@ -205,7 +205,7 @@ bool BuildRomWorker(AppState& state, MainWindow& window) {
         window.NotifyJobFinished();
         return false;
     }
-    std::FILE* emulator = std::fopen(settings.kestrix.c_str(), "rb");
+    std::FILE* emulator = OpenRegularFileForReading(settings.kestrix);
     if (!emulator) {
         output.Abandon();
         window.ShowMessage("Kestrix Rom Not Found", "Error!", kStyleOkExclamation);
@@ -217,7 +217,7 @@ bool BuildRomWorker(AppState& state, MainWindow& window) {
     std::fclose(emulator);
 
     if (settings.usesplash) {
-        if (std::FILE* splash = std::fopen(settings.splashfile.c_str(), "rb")) {
+        if (std::FILE* splash = OpenRegularFileForReading(settings.splashfile)) {
             CopyWholeFile(splash, buffer, output);
             std::fclose(splash);
         } else {

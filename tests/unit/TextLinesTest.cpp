@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "TestFiles.h"
@@ -77,6 +79,9 @@ TEST(TextLines, UnreadablePathsAreNotOpen) {
     EXPECT_FALSE(TextLines(dir.File("missing")).IsOpen());
     EXPECT_FALSE(TextLines(dir.File("sub")).IsOpen());  // a directory opens for reading, but has no text
     EXPECT_TRUE(TextLines(dir.File("empty")).IsOpen());
+    // A FIFO that nobody writes would block the reader for ever; it counts as missing.
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(TextLines(dir.File("fifo")).IsOpen());
 }
 
 }  // namespace
