@@ -61,13 +61,11 @@ TEST(CliCartridgeLimit, ListWarnsAfterTheTotals) {
 
 TEST(CliCartridgeLimit, BuildRefusesUnlessForced) {
     LimitFolder folder(4);
-    const auto before = Snapshot(folder.dir.Path());
-    const RunResult refused = folder.Run({"build"});
+    const RunResult refused = RunChangingNothing(folder, {"build"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, "tarvelin: build: " + kOverWarning.substr(9, kOverWarning.size() - 10) +
                                " Nothing was written; --force writes it anyway.\n");
-    EXPECT_EQ(Snapshot(folder.dir.Path()), before);
 
     const RunResult forced = folder.Run({"build", "--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -83,6 +85,14 @@ public:
         return RunProgram(TARVELIN_EXECUTABLE, args, dir.Path());
     }
 };
+
+// Runs the program in folder and checks that the run left every file there as it was.
+inline RunResult RunChangingNothing(const CliFolder& folder, const std::vector<std::string>& args) {
+    const auto before = Snapshot(folder.dir.Path());
+    RunResult result = folder.Run(args);
+    EXPECT_EQ(Snapshot(folder.dir.Path()), before);
+    return result;
+}
 
 // Lines joined with CR LF, each ended by one, as the program's files are written.
 inline std::string CrLfLines(const std::vector<std::string>& lines) {

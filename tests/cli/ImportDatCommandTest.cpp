@@ -83,12 +83,10 @@ TEST(CliImportDat, FailuresLeaveTheFilesAlone) {
         SCOPED_TRACE(c.name);
         DatFolder folder;
         folder.WriteText("notes.txt", "just notes\r\n");
-        const auto before = Snapshot(folder.dir.Path());
-        const RunResult result = folder.Run(c.args);
+        const RunResult result = RunChangingNothing(folder, c.args);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.substr(0, c.err.size()), c.err);
-        EXPECT_EQ(Snapshot(folder.dir.Path()), before);
     }
 }
 

@@ -148,11 +148,9 @@ TEST(CliList, LookingWritesNoFile) {
              {"list"}, {"list", "--menu"}, {"list", "--json"}, {"options"}, {"rom", "1"}, {"mappers"}}) {
         SCOPED_TRACE(args[0]);
         ListFolder folder;
-        const auto before = Snapshot(folder.dir.Path());
-        const RunResult result = folder.Run(args);
-        EXPECT_EQ(result.status, 0) << result.err;
         // No tarvelw.ini, no ktrx.temp left from the zipped ROM, the databases as they were.
-        EXPECT_EQ(Snapshot(folder.dir.Path()), before);
+        const RunResult result = RunChangingNothing(folder, args);
+        EXPECT_EQ(result.status, 0) << result.err;
     }
 }
 

@@ -148,12 +148,10 @@ TEST(CliSplash, FailuresWriteNothing) {
         SCOPED_TRACE(c.name);
         CliFolder folder;
         folder.WriteText("notes.txt", "notes\n");
-        const auto before = Snapshot(folder.dir.Path());
-        const RunResult result = folder.Run(c.args);
+        const RunResult result = RunChangingNothing(folder, c.args);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << result.err;
-        EXPECT_EQ(Snapshot(folder.dir.Path()), before);
     }
 }
 
