@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -76,6 +77,12 @@ public:
         MapperTable mappers;
         ParseMapperList(kDefaultMapperList, mappers);
         Write("tarvelw.ini", FormatSettings(settings, mappers));
+    }
+    // The INI of a first start in this directory, with the changes that change makes.
+    void WriteIni(const std::function<void(Settings&)>& change) const {
+        Settings settings = AppState::ForProgramDir(home_).settings;
+        change(settings);
+        WriteIni(settings);
     }
 
     uint32_t alphaCrc = 0, betaCrc = 0, gammaCrc = 0;

@@ -142,9 +142,7 @@ void MainWindowTest::startUpWithAndWithoutItsFiles() {
         GuiHome home;
         home.WriteStandardRoms();
         if (c.ini) {
-            Settings settings = AppState::ForProgramDir(home.Dir()).settings;
-            settings.showsize = 1;
-            home.WriteIni(settings);
+            home.WriteIni([&](Settings& settings) { settings.showsize = 1; });
         }
         if (c.mdb) home.WriteMainDatabase({CrcKeyText(home.alphaCrc) + "|Alpha Prime (U)|1|7 (from the main database)"});
         if (c.cdb) home.WriteCustomDatabase({CrcKeyText(home.alphaCrc) + "|Alpha Custom|4|9|0"});
@@ -298,9 +296,7 @@ void MainWindowTest::romPathChooser() {
         QDir(dir).mkdir("more");
         QDir(dir).mkdir("MORE");
         home.WriteRom("more/Delta.nes", 4);
-        Settings settings = AppState::ForProgramDir(home.Dir()).settings;
-        settings.rompath = (dir + c.start).toStdString();
-        home.WriteIni(settings);
+        home.WriteIni([&](Settings& settings) { settings.rompath = (dir + c.start).toStdString(); });
         WindowUnderTest w(home);
         w.Start();
         QCOMPARE(w.Text("romPathField"), dir + c.start);
@@ -392,9 +388,7 @@ void MainWindowTest::closingDuringAJobSavesAfterIt() {
     // so the save came after the job.
     GuiHome home;
     home.WriteStandardRoms();
-    Settings settings = AppState::ForProgramDir(home.Dir()).settings;
-    settings.usesplash = 1;
-    home.WriteIni(settings);
+    home.WriteIni([&](Settings& settings) { settings.usesplash = 1; });
     WindowUnderTest w(home);
     w.Start();
     QCOMPARE(w.state.settings.usesplash, 1);
@@ -453,10 +447,10 @@ void MainWindowTest::totalsWarnOverTheCartridgeLimit() {
         GuiHome home;
         home.WriteStandardRoms();
         WriteEmulatorImageFor(home, c.estimate);
-        Settings settings = AppState::ForProgramDir(home.Dir()).settings;
-        settings.padsize = c.padsize;
-        settings.usembyte = 1;
-        home.WriteIni(settings);
+        home.WriteIni([&](Settings& settings) {
+            settings.padsize = c.padsize;
+            settings.usembyte = 1;
+        });
         WindowUnderTest w(home);
         w.Start();
         // The scan's totals, which the job shows from its own thread.
@@ -493,9 +487,7 @@ void MainWindowTest::makeRomOverTheCartridgeLimitAsks() {
         GuiHome home;
         home.WriteStandardRoms();
         WriteEmulatorImageFor(home, c.estimate);
-        Settings settings = AppState::ForProgramDir(home.Dir()).settings;
-        settings.expert = c.expert;
-        home.WriteIni(settings);
+        home.WriteIni([&](Settings& settings) { settings.expert = c.expert; });
         WindowUnderTest w(home);
         w.Start();
         w.prompts.setNextAnswer(c.answer);

@@ -109,9 +109,7 @@ void RomInfoTest::leavingAnEditedRom() {
     for (const Case& c : cases) {
         GuiHome home;
         home.WriteStandardRoms();
-        Settings settings = AppState::ForProgramDir(home.Dir()).settings;
-        settings.expert = c.expert;
-        home.WriteIni(settings);
+        home.WriteIni([&](Settings& settings) { settings.expert = c.expert; });
         WindowUnderTest w(home);
         w.Start();
         w.TypeName("Alpha Two");
@@ -157,9 +155,7 @@ void RomInfoTest::reset() {
         GuiHome home;
         home.WriteStandardRoms();
         home.WriteCustomDatabase({CrcKeyText(home.alphaCrc) + "|Alpha Custom|33|5|0"});
-        Settings settings = AppState::ForProgramDir(home.Dir()).settings;
-        settings.expert = c.expert;
-        home.WriteIni(settings);
+        home.WriteIni([&](Settings& settings) { settings.expert = c.expert; });
         WindowUnderTest w(home);
         w.Start();
         QCOMPARE(EditButtons(w), (Buttons{false, false, false}));
@@ -301,9 +297,7 @@ void RomInfoTest::moveUpAndDown() {
 void RomInfoTest::listViewsKeepTheSelection() {
     GuiHome home;
     home.WriteStandardRoms();
-    Settings settings = AppState::ForProgramDir(home.Dir()).settings;
-    settings.number = 1;
-    home.WriteIni(settings);
+    home.WriteIni([&](Settings& settings) { settings.number = 1; });
     WindowUnderTest w(home);
     w.Start();
     w.ClickLine(1);
