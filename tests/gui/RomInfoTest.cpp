@@ -20,6 +20,30 @@ struct Buttons {
 
 Buttons EditButtons(const WindowUnderTest& w) { return {w.Enabled("ok"), w.Enabled("cancel"), w.Enabled("reset")}; }
 
+// The three ways the "Custom INI" question of an edit goes; in expert mode it is not asked and the edit
+// goes ahead.
+struct CustomIniAnswer {
+    const char* name;
+    bool expert;
+    int answer;
+    bool prompted, goesAhead;
+};
+const CustomIniAnswer kCustomIniAnswers[] = {
+    {"answered OK", false, kAnswerOk, true, true},
+    {"answered Cancel", false, kAnswerCancel, true, false},
+    {"expert mode", true, kAnswerCancel, false, true},
+};
+
+// The question asked once with its text when the case asks it, else nothing asked.
+void CheckCustomIniQuestion(const WindowUnderTest& w, const CustomIniAnswer& c, const char* text) {
+    QCOMPARE(w.prompts.messages.size(), std::size_t{c.prompted});
+    if (c.prompted) {
+        QCOMPARE(w.prompts.messages[0].text, QString(text));
+        QCOMPARE(w.prompts.messages[0].caption, QString("Custom INI"));
+        QCOMPARE(w.prompts.messages[0].style, kStyleOkCancelQuestion);
+    }
+}
+
 char* Describe(const Buttons& b) {
     return qstrdup(QStringLiteral("OK %1 Cancel %2 Reset %3").arg(b.ok).arg(b.cancel).arg(b.reset).toLatin1());
 }
@@ -95,18 +119,8 @@ void RomInfoTest::okStoresChangedValuesAndEnablesReset() {
 }
 
 void RomInfoTest::leavingAnEditedRom() {
-    struct Case {
-        const char* name;
-        bool expert;
-        int answer;
-        bool prompted, kept;
-    };
-    const Case cases[] = {
-        {"answered OK", false, kAnswerOk, true, true},
-        {"answered Cancel", false, kAnswerCancel, true, false},
-        {"expert mode", true, kAnswerCancel, false, true},
-    };
-    for (const Case& c : cases) {
+    for (const CustomIniAnswer& c : kCustomIniAnswers) {
+        const bool kept = c.goesAhead;
         GuiHome home;
         home.WriteStandardRoms();
         home.WriteIni([&](Settings& settings) { settings.expert = c.expert; });
@@ -117,18 +131,14 @@ void RomInfoTest::leavingAnEditedRom() {
         w.prompts.setNextAnswer(c.answer);
         w.ClickLine(1);
 
-        QCOMPARE(w.prompts.messages.size(), std::size_t{c.prompted});
-        if (c.prompted) {
-            QCOMPARE(w.prompts.messages[0].text, QString("Do You Want To Save Custom Settings?"));
-            QCOMPARE(w.prompts.messages[0].caption, QString("Custom INI"));
-            QCOMPARE(w.prompts.messages[0].style, kStyleOkCancelQuestion);
-        }
+        CheckCustomIniQuestion(w, c, "Do You Want To Save Custom Settings?");
+        if (QTest::currentTestFailed()) return;
         const RomEntry& alpha = w.state.catalogue.entries[0];
-        QCOMPARE(QString::fromStdString(alpha.current.title), QString(c.kept ? "Alpha Two" : "Alpha"));
-        QCOMPARE(alpha.current.flags, c.kept ? 4u : 0u);
+        QCOMPARE(QString::fromStdString(alpha.current.title), QString(kept ? "Alpha Two" : "Alpha"));
+        QCOMPARE(alpha.current.flags, kept ? 4u : 0u);
         QVERIFY(MenuSettingsEqual(alpha.current, alpha.committed));
         const CustomDbRecord* record = FindCustomRecord(w.state.customDatabase, home.alphaCrc);
-        QVERIFY2((record != nullptr) == c.kept, c.name);
+        QVERIFY2((record != nullptr) == kept, c.name);
         if (record) QCOMPARE(QString::fromStdString(record->name), QString("Alpha Two"));
         // The new ROM is shown.
         QCOMPARE(w.SelectedLine(), 1);
@@ -140,18 +150,8 @@ void RomInfoTest::leavingAnEditedRom() {
 }
 
 void RomInfoTest::reset() {
-    struct Case {
-        const char* name;
-        bool expert;
-        int answer;
-        bool prompted, reset;
-    };
-    const Case cases[] = {
-        {"answered OK", false, kAnswerOk, true, true},
-        {"answered Cancel", false, kAnswerCancel, true, false},
-        {"expert mode", true, kAnswerCancel, false, true},
-    };
-    for (const Case& c : cases) {
+    for (const CustomIniAnswer& c : kCustomIniAnswers) {
+        const bool reset = c.goesAhead;
         GuiHome home;
         home.WriteStandardRoms();
         home.WriteCustomDatabase({CrcKeyText(home.alphaCrc) + "|Alpha Custom|33|5|0"});
@@ -166,15 +166,11 @@ void RomInfoTest::reset() {
         w.prompts.setNextAnswer(c.answer);
         w.Click("reset");
 
-        QCOMPARE(w.prompts.messages.size(), std::size_t{c.prompted});
-        if (c.prompted) {
-            QCOMPARE(w.prompts.messages[0].text, QString("Do You Want To Delete Custom Settings?"));
-            QCOMPARE(w.prompts.messages[0].caption, QString("Custom INI"));
-            QCOMPARE(w.prompts.messages[0].style, kStyleOkCancelQuestion);
-        }
+        CheckCustomIniQuestion(w, c, "Do You Want To Delete Custom Settings?");
+        if (QTest::currentTestFailed()) return;
         const RomEntry& alpha = w.state.catalogue.entries[0];
-        QVERIFY2((FindCustomRecord(w.state.customDatabase, home.alphaCrc) == nullptr) == c.reset, c.name);
-        if (c.reset) {
+        QVERIFY2((FindCustomRecord(w.state.customDatabase, home.alphaCrc) == nullptr) == reset, c.name);
+        if (reset) {
             QVERIFY(MenuSettingsEqual(alpha.current, alpha.defaults));
             QVERIFY(MenuSettingsEqual(alpha.committed, alpha.defaults));
             QCOMPARE(EditButtons(w), (Buttons{false, false, false}));
