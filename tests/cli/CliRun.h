@@ -25,11 +25,6 @@ struct RunResult {
     std::string out, err;
 };
 
-inline std::string ReadText(const std::string& path) {
-    const Bytes bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // Runs executable with args in workDir (the test's own directory when empty).
 inline RunResult RunProgram(const std::string& executable, const std::vector<std::string>& args,
                             const std::filesystem::path& workDir = {}) {

@@ -1,5 +1,5 @@
-// Text files for the unit tests, on top of the shared fixtures (TempDir): whole-file text reads and
-// writes, a directory's names, a scoped environment variable and a scoped file-size limit.
+// Helpers for the unit tests, on top of the shared fixtures (TempDir, whole-file text reads and
+// writes): a directory's names, joined lines, a scoped environment variable and a scoped file-size limit.
 #pragma once
 
 #include <stdlib.h>
@@ -9,8 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,16 +16,6 @@
 #include "support/RomFixtures.h"
 
 namespace tarvelin::testing {
-
-inline void WriteText(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The names in a directory, sorted.
 inline std::vector<std::string> NamesIn(const TempDir& dir) {
