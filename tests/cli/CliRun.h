@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DatabaseTexts.h"
 #include "support/RomFixtures.h"
 
 extern char** environ;
@@ -87,27 +88,6 @@ inline RunResult RunChangingNothing(const CliFolder& folder, const std::vector<s
     RunResult result = folder.Run(args);
     EXPECT_EQ(Snapshot(folder.dir.Path()), before);
     return result;
-}
-
-// Lines joined with CR LF, each ended by one, as the program's files are written.
-inline std::string CrLfLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
-// A main database file with the marker line and these record lines.
-inline std::string MainDatabaseText(const std::vector<std::string>& records) {
-    std::vector<std::string> lines = {"test database", "- Sprite following Variables"};
-    lines.insert(lines.end(), records.begin(), records.end());
-    return CrLfLines(lines);
-}
-
-// A custom database file: the three header lines and these record lines.
-inline std::string CustomDatabaseText(const std::vector<std::string>& records) {
-    std::vector<std::string> lines = {"# TARVELW Custom DataBase INI", "", "[db]"};
-    lines.insert(lines.end(), records.begin(), records.end());
-    return CrLfLines(lines);
 }
 
 // The CRC key of an image: "%08x" of the CRC-32 after its 16-byte header.

@@ -25,6 +25,7 @@
 #include "ui/AppState.h"
 #include "ui/qt/QtMainWindow.h"
 #include "gui/ScriptedPrompts.h"
+#include "support/DatabaseTexts.h"
 
 namespace tarvelin::testing {
 
@@ -64,14 +65,10 @@ public:
     }
 
     void WriteMainDatabase(const std::vector<std::string>& records) const {
-        std::string text = "Tarvelin main database\r\n- Sprite following Variables\r\n";
-        for (const std::string& record : records) text += record + "\r\n";
-        Write("tarvelw.mdb", text);
+        Write("tarvelw.mdb", MainDatabaseText(records, "Tarvelin main database"));
     }
     void WriteCustomDatabase(const std::vector<std::string>& records) const {
-        std::string text = "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n";
-        for (const std::string& record : records) text += record + "\r\n";
-        Write("tarvelw.cdb", text);
+        Write("tarvelw.cdb", CustomDatabaseText(records));
     }
     void WriteIni(const Settings& settings) const {
         MapperTable mappers;
