@@ -140,4 +140,11 @@ inline void WriteZippedRom(const std::string& path, const std::string& memberNam
     WriteZip(path, {{memberName, image}});
 }
 
+// The bytes of an archive holding image as its one member.
+inline Bytes ZippedRomBytes(const std::string& memberName, const Bytes& image) {
+    TempDir scratch;
+    WriteZippedRom(scratch.File("rom.zip"), memberName, image);
+    return ReadBytes(scratch.File("rom.zip"));
+}
+
 }  // namespace tarvelin::testing

@@ -335,12 +335,7 @@ TEST(Fault, RomRemovedOrReplacedBetweenScanAndBuild) {
     const Bytes gamma = InesImage(100, 3);
     const Bytes longerBeta = InesImage(6001, 5);
     const Bytes otherGamma = InesImage(200, 6);
-    Bytes zipBytes;
-    {
-        TempDir scratch;
-        testing::WriteZippedRom(scratch.File("z.zip"), "z.nes", gamma);
-        zipBytes = ReadBytes(scratch.File("z.zip"));
-    }
+    const Bytes zipBytes = testing::ZippedRomBytes("z.nes", gamma);
     struct Case {
         const char* name;
         std::function<void(const std::string& roms)> change;

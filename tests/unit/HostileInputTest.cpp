@@ -79,6 +79,16 @@ long ExtraPeakMemory(const std::function<void()>& body) {
     return std::stol(child.report);
 }
 
+// Runs a job in a child of its own and expects it to live and to cost less than 128 MiB more.
+void ExpectUnder128MiB(const char* what, const std::function<void(RecordingWindow&)>& job) {
+    const long extra = ExtraPeakMemory([&] {
+        RecordingWindow window;
+        job(window);
+    });
+    EXPECT_GE(extra, 0) << what << " died";
+    EXPECT_LT(extra, 128 * kMiB) << what;
+}
+
 // A raw deflate stream of the bytes, as a zip member holds it.
 Bytes RawDeflate(const Bytes& data) {
     z_stream stream{};
@@ -114,12 +124,7 @@ TEST(HostileInput, ZipArchivesNeverCrashOrCostMoreThan128MiB) {
     const Bytes zeros65(65 * kMiB, 0);
     const Bytes zeros100(100 * kMiB, 0);
     const uint32_t crcOneMiB = testing::ZlibCrc(Bytes(kMiB, 0));
-    Bytes valid;
-    {
-        TempDir scratch;
-        testing::WriteZippedRom(scratch.File("v.zip"), "v.nes", image);
-        valid = ReadBytes(scratch.File("v.zip"));
-    }
+    const Bytes valid = testing::ZippedRomBytes("v.nes", image);
     struct Case {
         const char* name;
         std::function<void(const std::string&)> write;
@@ -152,12 +157,7 @@ TEST(HostileInput, ZipArchivesNeverCrashOrCostMoreThan128MiB) {
         Folder f;
         c.write(f.Rom("hostile.zip"));
         // The scan, in a child of its own.
-        const long scanMemory = ExtraPeakMemory([&] {
-            RecordingWindow window;
-            LoadPathWorker(f.state, window);
-        });
-        EXPECT_GE(scanMemory, 0) << "the scan died";
-        EXPECT_LT(scanMemory, 128 * kMiB);
+        ExpectUnder128MiB("the scan", [&](RecordingWindow& window) { LoadPathWorker(f.state, window); });
         f.Scan();
         EXPECT_EQ(f.state.catalogue.count(), c.entries);
         // The build, with an entry for the archive whether the scan took it or not, as when the
@@ -168,12 +168,7 @@ TEST(HostileInput, ZipArchivesNeverCrashOrCostMoreThan128MiB) {
             entry.current.title = "Hostile";
             f.state.catalogue.entries.push_back(entry);
         }
-        const long buildMemory = ExtraPeakMemory([&] {
-            RecordingWindow window;
-            BuildRomWorker(f.state, window);
-        });
-        EXPECT_GE(buildMemory, 0) << "the build died";
-        EXPECT_LT(buildMemory, 128 * kMiB);
+        ExpectUnder128MiB("the build", [&](RecordingWindow& window) { BuildRomWorker(f.state, window); });
     }
 }
 
@@ -183,21 +178,11 @@ TEST(HostileInput, FolderOfArchivesOfTheLargestSizeCostsNoMoreThan128MiB) {
     WriteZip(f.Rom("big0.zip"), {{"big.nes", Bytes(kMaxZipMemberSize, 0)}});
     for (int i = 1; i < 8; ++i)
         std::filesystem::copy_file(f.Rom("big0.zip"), f.Rom("big" + std::to_string(i) + ".zip"));
-    const long scanMemory = ExtraPeakMemory([&] {
-        RecordingWindow window;
-        LoadPathWorker(f.state, window);
-    });
-    EXPECT_GE(scanMemory, 0) << "the scan died";
-    EXPECT_LT(scanMemory, 128 * kMiB);
+    ExpectUnder128MiB("the scan", [&](RecordingWindow& window) { LoadPathWorker(f.state, window); });
     f.Scan();
     ASSERT_EQ(f.state.catalogue.count(), 8);
     // The members hold no iNES magic: nothing is written, but every one of them is read.
-    const long buildMemory = ExtraPeakMemory([&] {
-        RecordingWindow window;
-        BuildRomWorker(f.state, window);
-    });
-    EXPECT_GE(buildMemory, 0) << "the build died";
-    EXPECT_LT(buildMemory, 128 * kMiB);
+    ExpectUnder128MiB("the build", [&](RecordingWindow& window) { BuildRomWorker(f.state, window); });
 }
 
 TEST(HostileInput, RomsTooLargeToHoldAreStillWrittenWhole) {

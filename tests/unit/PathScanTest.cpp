@@ -121,12 +121,7 @@ TEST(PathScan, PlainAndZippedCopiesHaveOneIdentityAndSizesRoundedUpToFour) {
 
 TEST(PathScan, DamagedOrOversizedArchivesNeverCrashTheScan) {
     const Bytes image = InesImage(4000, 5);
-    Bytes valid;
-    {
-        TempDir scratch;
-        testing::WriteZippedRom(scratch.File("v.zip"), "v.nes", image);
-        valid = testing::ReadBytes(scratch.File("v.zip"));
-    }
+    const Bytes valid = testing::ZippedRomBytes("v.nes", image);
     Bytes padded = image;
     padded.resize(8000, 0);
     struct Case {
