@@ -19,7 +19,7 @@
 
 #include "catalogue/RomIdentity.h"
 #include "settings/IniFile.h"
-#include "ui/AppState.h"
+#include "app/AppState.h"
 
 namespace {
 

@@ -13,40 +13,27 @@
 
 #include <unistd.h>
 
-#include "catalogue/PathScan.h"
-#include "database/StartupLoad.h"
-#include "menurom/MenuRomWriter.h"
-#include "ui/AppState.h"
-#include "ui/MainWindow.h"
+#include "app/AppState.h"
+#include "app/Jobs.h"
+#include "app/MainWindow.h"
 
 namespace {
 
 using tarvelin::AppState;
 
-// A surface that shows nothing: the jobs' window calls cost what they cost in a headless run.
-class QuietWindow : public tarvelin::MainWindow {
+// A report that shows nothing: the jobs run as they do for the command line, without a list.
+class QuietReport : public tarvelin::JobReport {
 public:
     void SetStatusTitle(const std::string&) override {}
     void DisableControls() override {}
-    void EnableControls() override {}
     void NotifyJobFinished() override {}
     void SetProgress(int) override {}
-    int ShowMessage(const std::string& text, const std::string&, int) override {
+    tarvelin::Answer ShowMessage(const std::string& text, const std::string&, tarvelin::MessageStyle) override {
         lastMessage = text;
-        return tarvelin::kAnswerOk;
+        return tarvelin::Answer::Ok;
     }
-    void ShowRomPath(const std::string&) override {}
-    void ClearRomList() override { lines = 0; }
-    void AddRomListLine(const std::string&) override { ++lines; }
-    void SelectRomListLine(int index) override { selected = index >= 0 && index < lines ? index : -1; }
-    int GetSelectedRomListLine() override { return selected; }
-    void ShowOutputInfo(const std::string&, const std::string&, const std::string&) override {}
-    bool IsInfoModeSelected() override { return true; }
-    void SetNameBox(const std::string&) override {}
-    void ShowRomInfo() override {}
 
     std::string lastMessage;
-    int lines = 0, selected = -1;
 };
 
 // The best of runs timings of what, in seconds.
@@ -84,7 +71,7 @@ int main(int argc, char** argv) {
     const std::string plain = dir + "plain/", zipped = dir + "zipped/", all = dir + "all/";
     const std::string out = dir + "bench-out.gba", catOut = dir + "bench-cat.gba";
 
-    QuietWindow window;
+    QuietReport window;
     AppState state = AppState::ForProgramDir(dir);
     const double load = Best(runs, [&] { tarvelin::LoadSettingsWorker(state, window); });
     state.settings.romfile = out;

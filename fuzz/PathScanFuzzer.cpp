@@ -19,7 +19,7 @@
 #include "menurom/MenuRomWriter.h"
 #include "settings/IniFile.h"
 #include "support/RecordingWindow.h"
-#include "ui/AppState.h"
+#include "app/AppState.h"
 
 using namespace tarvelin;
 

@@ -1,4 +1,3 @@
-// The ROM path scan job.
 #include "catalogue/PathScan.h"
 
 #include <algorithm>
@@ -14,9 +13,8 @@
 #include "common/OrderedWork.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
-#include "menurom/MenuList.h"
-#include "ui/AppState.h"
-#include "ui/MainWindow.h"
+#include "common/FileProbe.h"
+#include "settings/Settings.h"
 
 namespace tarvelin {
 
@@ -115,25 +113,17 @@ RomRead ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer) {
 
 }  // namespace
 
-bool LoadPathWorker(AppState& state, MainWindow& window) {
-    const std::string& rompath = state.settings.rompath;
-    window.ShowRomPath(rompath);
-    window.SetStatusTitle(kTitleLoadingPath);
-    window.DisableControls();
-    window.ClearRomList();
-    ClearCatalogue(state.catalogue);
-
+ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
+    ScanResult result;
+    const std::string& rompath = tables.settings.rompath;
     std::vector<std::string> names;
-    if (!CollectRomNames(rompath, names)) {
-        window.ShowMessage("Unable To Read\nFiles In Path", "Error!", kStyleOkExclamation);
-        window.NotifyJobFinished();
-        return false;
-    }
+    if (!CollectRomNames(rompath, names)) return result;
+    result.listed = true;
 
     // The files are read on a few threads ahead; entries, classification and progress follow the
     // collection order here.
     const int n = static_cast<int>(names.size());
-    state.catalogue.entries.reserve(names.size());
+    result.entries.reserve(names.size());
     ForEachInOrder<RomRead>(
         names.size(),
         [&](std::size_t k, std::vector<uint8_t>& buffer) {
@@ -152,23 +142,13 @@ bool LoadPathWorker(AppState& state, MainWindow& window) {
                 // Only the lower-case ".nes" and ".zip" are cut: "Game (U).NES" keeps its extension.
                 entry.fullName = CutAtFirst(CutAtFirst(name, ".nes"), ".zip");
                 entry.defaults.title = FirstChars(entry.fullName, kTitleMax + 1);
-                ClassifyEntry(entry, state.settings, state.mappers, state.mainDatabase, state.customDatabase);
-                state.catalogue.entries.push_back(std::move(entry));
+                ClassifyEntry(entry, tables.settings, tables.mappers, tables.mainDatabase, tables.customDatabase);
+                result.entries.push_back(std::move(entry));
             }
-            window.SetProgress(static_cast<int>(100 * (static_cast<int>(k) + 1) / n));
+            if (progress) progress(static_cast<int>(100 * (static_cast<int>(k) + 1) / n));
             return true;
         });
-
-    SortByTitle(state.catalogue);
-    RefreshRomList(state, window);
-    window.SelectRomListLine(0);
-    state.catalogue.selected = window.GetSelectedRomListLine();
-    const int selected = state.catalogue.selected;
-    window.SetNameBox(selected >= 0 && selected < state.catalogue.count() ? state.catalogue.entries[selected].current.title
-                                                                          : std::string());
-    window.ShowRomInfo();
-    window.NotifyJobFinished();
-    return true;
+    return result;
 }
 
 }  // namespace tarvelin

@@ -67,16 +67,6 @@ uint32_t InesMapperOf(std::span<const uint8_t> image) {
     return InesMapperNumber(byte6, byte7);
 }
 
-std::string CrcKeyText(uint32_t crc) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text(8, '0');
-    for (int i = 7; i >= 0; --i) {
-        text[i] = kDigits[crc & 0xF];
-        crc >>= 4;
-    }
-    return text;
-}
-
 bool HasInesMagic(std::span<const uint8_t> data) {
     return data.size() >= 4 && data[0] == 'N' && data[1] == 'E' && data[2] == 'S' && data[3] == 0x1A;
 }

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "database/CrcKey.h"
+
 namespace tarvelin {
 
 inline constexpr std::size_t kInesHeaderSize = 16;
@@ -31,8 +33,6 @@ uint32_t InesMapperNumber(uint8_t byte6, uint8_t byte7);
 // The mapper of an image's header; bytes the image does not have count as 0.
 uint32_t InesMapperOf(std::span<const uint8_t> image);
 
-// The database key: eight lower-case hexadecimal digits ("%08x").
-std::string CrcKeyText(uint32_t crc);
 
 // True when data begins with the iNES magic "NES" 0x1A.
 bool HasInesMagic(std::span<const uint8_t> data);

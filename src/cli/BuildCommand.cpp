@@ -1,11 +1,11 @@
 // `tarvelin build`: what "Make Rom" does after start-up: the custom database is saved, then the menu
 // ROM is written to romfile.
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
+#include "app/Jobs.h"
+#include "app/Saves.h"
 #include "cli/Commands.h"
-#include "database/CustomDatabase.h"
+#include "common/FileProbe.h"
 #include "menurom/CartridgeFit.h"
 #include "menurom/MenuRomWriter.h"
 
@@ -16,7 +16,8 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
     command->footer(
         "The menu ROM goes to the romfile path (see `tarvelin options`): the emulator image, the splash\n"
         "when usesplash is on, then every ROM that is not excluded, in list order. Exit status 0 after\n"
-        "\"Done!\", 1 when the ROM path cannot be read or the build failed. A menu ROM over the 32 MiB\n"
+        "\"Done!\", 1 when the ROM path cannot be read, the custom database could not be saved or the build\n"
+        "failed. A menu ROM over the 32 MiB\n"
         "that a GBA cartridge can address is not written (exit status 1) unless --force is given.\n\n"
         "Examples:\n"
         "  tarvelin build\n"
@@ -29,26 +30,28 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
         // A ROM path that cannot be read would give a menu ROM without a single ROM in it.
         if (!session.LoadAndScan()) return kExitFailed;
         // A script cannot answer a question, so a file that cannot run is refused unless asked for.
-        const std::string warning = CartridgeWarning(ComputeOutputTotals(session.state), session.state.settings);
+        const AppState& state = session.state;
+        const std::string warning = CartridgeWarning(
+            ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize), state.settings);
         if (!warning.empty() && !*force) {
             PrintError("build: " + warning + " Nothing was written; --force writes it anyway.");
             return kExitFailed;
         }
-        SaveCustomDatabase(session.state.CustomDatabasePath(), session.state.customDatabase, session.window);
-        if (!session.RunJob([&session] { return BuildRomWorker(session.state, session.window); }))
+        // As "Make Rom" does, the build goes on after a failed save; the command still fails.
+        const bool saved = SaveCustomDatabaseOrWarn(state, session.report);
+        if (!session.RunJob([&session] { return BuildRomWorker(session.state, session.report); }))
             return kExitFailed;
-        const std::string& romfile = session.state.settings.romfile;
-        std::error_code error;
-        const auto length = std::filesystem::file_size(romfile, error);
-        if (error) {
+        const std::string& romfile = state.settings.romfile;
+        const auto length = RegularFileLength(romfile);
+        if (!length) {
             std::printf("Wrote %s\n", romfile.c_str());
         } else {
-            std::printf("Wrote %s (%llu bytes)\n", romfile.c_str(), static_cast<unsigned long long>(length));
+            std::printf("Wrote %s (%llu bytes)\n", romfile.c_str(), static_cast<unsigned long long>(*length));
             // The estimate counts one screen for the splash, whatever the splash file's length.
-            const std::string tooBig = CartridgeFileWarning(static_cast<int64_t>(length));
+            const std::string tooBig = CartridgeFileWarning(static_cast<int64_t>(*length));
             if (!tooBig.empty()) PrintError("build: " + tooBig);
         }
-        return kExitOk;
+        return saved ? kExitOk : kExitFailed;
     });
 }
 

@@ -2,7 +2,7 @@
 // back in ("Exclude Rom"), confirmed into the custom database.
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
-#include "ui/RomEdits.h"
+#include "app/RomEdits.h"
 
 namespace tarvelin {
 

@@ -2,7 +2,7 @@
 // check boxes switch them and confirmed into the custom database.
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
-#include "ui/RomEdits.h"
+#include "app/RomEdits.h"
 
 namespace tarvelin {
 

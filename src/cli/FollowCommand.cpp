@@ -3,7 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
 #include "common/Texts.h"
-#include "ui/RomEdits.h"
+#include "app/RomEdits.h"
 
 namespace tarvelin {
 

@@ -15,14 +15,11 @@ void PrintLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
 }
 
-int PrintJson(Session& session) {
-    const std::vector<std::string> infoLines = session.window.Lines();
-    session.window.SetInfoMode(false);
-    RefreshRomList(session.state, session.window);
-    const std::vector<std::string> menuLines = session.window.Lines();
-    const ConsoleWindow::Totals totals = session.window.OutputTotals();
+int PrintJson(const AppState& state) {
+    const std::vector<std::string> infoLines = RomListLines(state.catalogue, state.settings, ListMode::Info);
+    const std::vector<std::string> menuLines = RomListLines(state.catalogue, state.settings, ListMode::Menu);
+    const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
 
-    const AppState& state = session.state;
     nlohmann::ordered_json entries = nlohmann::ordered_json::array();
     for (const RomEntry& entry : state.catalogue.entries) entries.push_back(EntryJson(entry));
     auto textArray = [](const std::vector<std::string>& lines) {
@@ -37,8 +34,9 @@ int PrintJson(Session& session) {
         {"entries", entries},
         {"infoLines", textArray(infoLines)},
         {"menuLines", textArray(menuLines)},
-        {"totals", {{"roms", JsonText(totals.count)}, {"size", JsonText(totals.size)}, {"unit", JsonText(totals.unit)}}},
-        {"fitsCartridge", FitsCartridge(ComputeOutputTotals(state), state.settings)},
+        {"totals",
+         {{"roms", JsonText(totals.countText)}, {"size", JsonText(totals.sizeText)}, {"unit", JsonText(totals.unitText)}}},
+        {"fitsCartridge", FitsCartridge(totals, state.settings)},
     };
     std::fputs(DumpJson(json).c_str(), stdout);
     return kExitOk;
@@ -66,14 +64,14 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
         "  tarvelin --home ~/gba list --json > roms.json");
     table.Add(command, [&global, menu, json] {
         Session session(global);
-        session.window.SetInfoMode(!*menu);
         if (!session.LoadAndScan()) return kExitFailed;
-        if (*json) return PrintJson(session);
-        PrintLines(session.window.Lines());
-        const ConsoleWindow::Totals totals = session.window.OutputTotals();
-        std::printf("Total Roms: %s\n", totals.count.c_str());
-        std::printf("Total Size: %s%s\n", totals.size.c_str(), totals.unit.c_str());
-        const std::string warning = CartridgeWarning(ComputeOutputTotals(session.state), session.state.settings);
+        const AppState& state = session.state;
+        if (*json) return PrintJson(state);
+        PrintLines(RomListLines(state.catalogue, state.settings, *menu ? ListMode::Menu : ListMode::Info));
+        const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
+        std::printf("Total Roms: %s\n", totals.countText.c_str());
+        std::printf("Total Size: %s%s\n", totals.sizeText.c_str(), totals.unitText.c_str());
+        const std::string warning = CartridgeWarning(totals, state.settings);
         if (!warning.empty()) std::printf("Warning: %s\n", warning.c_str());
         return kExitOk;
     });

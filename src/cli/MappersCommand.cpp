@@ -2,6 +2,7 @@
 // whose mapper is not in the list is marked "Incompatible".
 #include <cstdio>
 
+#include "app/Saves.h"
 #include "cli/Commands.h"
 #include "cli/SettingNames.h"
 #include "settings/IniFile.h"
@@ -99,7 +100,7 @@ void AddMappersCommand(CLI::App& app, const GlobalOptions& global, CommandTable&
         session.LoadSettings();
         if (change) {
             session.state.mappers = replacement;
-            if (!WriteSettings(session.state.IniPath(), session.state.settings, session.state.mappers, session.window))
+            if (!WriteSettingsOrWarn(session.state, session.report))
                 return kExitFailed;
         }
         std::printf("%s\n", MapperLine(session.state.mappers).c_str());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Saves.h"
 #include "catalogue/RomIdentity.h"
 #include "cli/RomView.h"
 #include "common/Texts.h"
@@ -70,7 +71,7 @@ int RunRomCommand(const GlobalOptions& global, const std::string& selector,
     }
     SelectEntry(session.state.catalogue, selection.index);
     apply(session.state, selection.index);
-    if (!SaveCustomDatabase(session.state.CustomDatabasePath(), session.state.customDatabase, session.window))
+    if (!SaveCustomDatabaseOrWarn(session.state, session.report))
         return kExitFailed;
     std::fputs(RomInfoText(session.state.catalogue.entries[selection.index]).c_str(), stdout);
     return kExitOk;

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "catalogue/RomIdentity.h"
-#include "ui/RomEdits.h"
+#include "app/RomEdits.h"
 
 namespace tarvelin {
 

@@ -2,10 +2,9 @@
 
 #include <cstdio>
 
-#include "catalogue/PathScan.h"
-#include "database/StartupLoad.h"
-#include "ui/JobRunner.h"
-#include "ui/ProgramDir.h"
+#include "app/JobRunner.h"
+#include "app/Jobs.h"
+#include "app/ProgramDir.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -32,7 +31,7 @@ std::string ProgramDirFor(const GlobalOptions& options) {
 
 Session::Session(const GlobalOptions& options)
     : state(AppState::ForProgramDir(ProgramDirFor(options))),
-      window(stderr, options.verbose, StandardErrorIsTerminal()) {}
+      report(stderr, options.verbose, StandardErrorIsTerminal()) {}
 
 bool Session::RunJob(const std::function<bool()>& job) {
     bool result = false;
@@ -44,14 +43,14 @@ bool Session::RunJob(const std::function<bool()>& job) {
 
 void Session::LoadSettings() {
     RunJob([this] {
-        LoadSettingsWorker(state, window);
+        LoadSettingsWorker(state, report);
         return true;
     });
 }
 
 bool Session::LoadAndScan() {
     LoadSettings();
-    return RunJob([this] { return LoadPathWorker(state, window); });
+    return RunJob([this] { return LoadPathWorker(state, report); });
 }
 
 void PrintError(const std::string& text) {

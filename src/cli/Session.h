@@ -1,13 +1,13 @@
 // What every sub-command starts from: the program directory (from --home, else beside the executable
 // or in the user's configuration directory), the application state with its start-up paths, the
-// console window, and the jobs run on a worker thread as the window runs them.
+// console report, and the jobs run on a worker thread as the window runs them.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "cli/ConsoleWindow.h"
-#include "ui/AppState.h"
+#include "cli/ConsoleReport.h"
+#include "app/AppState.h"
 
 namespace tarvelin {
 
@@ -31,7 +31,7 @@ public:
     explicit Session(const GlobalOptions& options);
 
     AppState state;
-    ConsoleWindow window;
+    ConsoleReport report;
 
     // Runs job on the job runner's worker thread and waits for it; the job's result.
     bool RunJob(const std::function<bool()>& job);

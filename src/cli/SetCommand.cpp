@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/Saves.h"
 #include "cli/Commands.h"
 #include "cli/SettingNames.h"
+#include "common/FileProbe.h"
 #include "common/Paths.h"
 #include "settings/IniFile.h"
 
@@ -23,13 +25,6 @@ std::string SettingNamesText() {
     for (const FlagSetting& flag : kFlagSettings) names += std::string(names.empty() ? "" : ", ") + flag.key;
     for (const PathSetting& path : kPathSettings) names += std::string(", ") + path.key;
     return names;
-}
-
-bool CanOpen(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
 }
 
 // The path as it is stored: absolute, so that it means the same from any working directory; a ROM
@@ -58,16 +53,16 @@ std::string StoredPath(const PathSetting& setting, const std::string& value, std
 
 // The checks of the options dialog's "OK": an option whose file cannot be opened is switched off,
 // with the dialog's warning. False when one was.
-bool CheckNeededFiles(Settings& settings, MainWindow& window) {
+bool CheckNeededFiles(Settings& settings, JobReport& window) {
     bool passed = true;
-    if ((settings.lookupname || settings.usevars) && !CanOpen(settings.varsfile)) {
-        window.ShowMessage("Unable To Find Main Database", "Warning!", kStyleOkExclamation);
+    if ((settings.lookupname || settings.usevars) && !CanOpenForReading(settings.varsfile)) {
+        window.ShowMessage("Unable To Find Main Database", "Warning!", MessageStyle::OkExclamation);
         settings.lookupname = 0;
         settings.usevars = 0;
         passed = false;
     }
-    if (settings.usesplash && !CanOpen(settings.splashfile)) {
-        window.ShowMessage("Unable To Find Splash File", "Warning!", kStyleOkExclamation);
+    if (settings.usesplash && !CanOpenForReading(settings.splashfile)) {
+        window.ShowMessage("Unable To Find Splash File", "Warning!", MessageStyle::OkExclamation);
         settings.usesplash = 0;
         passed = false;
     }
@@ -122,11 +117,10 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         Settings& settings = session.state.settings;
         if (flag) settings.*flag->field = flagValue;
         if (pathSetting) settings.*pathSetting->field = pathValue;
-        const bool passed = CheckNeededFiles(settings, session.window);
-        if (!CanOpen(settings.kestrix))
-            session.window.ShowMessage("Unable To Find Kestrix Rom", "Warning!", kStyleOkExclamation);
-        if (!WriteSettings(session.state.IniPath(), settings, session.state.mappers, session.window))
-            return kExitFailed;
+        const bool passed = CheckNeededFiles(settings, session.report);
+        if (!CanOpenForReading(settings.kestrix))
+            session.report.ShowMessage("Unable To Find Kestrix Rom", "Warning!", MessageStyle::OkExclamation);
+        if (!WriteSettingsOrWarn(session.state, session.report)) return kExitFailed;
         std::printf("%s\n", (flag ? FlagLine(*flag, settings) : PathLine(*pathSetting, settings)).c_str());
         return passed ? kExitOk : kExitFailed;
     });

@@ -2,7 +2,7 @@
 // that end with their separator.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,9 +19,5 @@ inline constexpr std::size_t kPathMax = 259;
 
 bool EndsWithSeparator(std::string_view path);
 std::string WithTrailingSeparator(std::string path);
-
-// Opens a regular file (a link to one is followed) for binary reading; anything else, a FIFO or a
-// device that could block or never end, counts as a file that cannot be opened.
-std::FILE* OpenRegularFileForReading(const std::string& path);
 
 }  // namespace tarvelin

@@ -1,22 +1,16 @@
 #include "common/TextLines.h"
 
-#include "common/Paths.h"
+#include "common/FileProbe.h"
 
-#include <cstdio>
+#include <utility>
 
 namespace tarvelin {
 
 TextLines::TextLines(const std::string& path) {
-    // C stdio rather than a stream: a stream reading a directory throws from inside the library, while
-    // fread simply fails, and a file that cannot be read counts as missing.
-    std::FILE* file = OpenRegularFileForReading(path);
-    if (!file) return;
-    char buffer[1 << 14];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text_.append(buffer, got);
-    open_ = !std::ferror(file);
-    std::fclose(file);
-    if (!open_) text_.clear();
+    if (auto text = ReadWholeFile(path)) {
+        text_ = std::move(*text);
+        open_ = true;
+    }
 }
 
 bool TextLines::NextPiece(std::string& piece, std::size_t maxChars) {

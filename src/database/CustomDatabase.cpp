@@ -2,13 +2,11 @@
 
 #include <cstdio>
 
-#include "catalogue/RomCatalogue.h"
-#include "catalogue/RomIdentity.h"
 #include "common/ReplacingFile.h"
 #include "common/TextLines.h"
 #include "common/Texts.h"
+#include "database/CrcKey.h"
 #include "database/MainDatabase.h"
-#include "ui/MainWindow.h"
 
 namespace tarvelin {
 
@@ -65,10 +63,8 @@ std::string FormatCustomDatabase(const CustomDatabase& database) {
     return out;
 }
 
-bool SaveCustomDatabase(const std::string& path, const CustomDatabase& database, MainWindow& window) {
-    if (ReplaceFileWith(path, FormatCustomDatabase(database))) return true;
-    window.ShowMessage("Unable To Save Custom INI", "Error!", kStyleOkExclamation);
-    return false;
+bool SaveCustomDatabase(const std::string& path, const CustomDatabase& database) {
+    return ReplaceFileWith(path, FormatCustomDatabase(database));
 }
 
 namespace {
@@ -79,8 +75,8 @@ CustomDbRecord* FindRecord(CustomDatabase& database, const std::string& key) {
 
 }  // namespace
 
-bool StoreCustomRecord(CustomDatabase& database, const RomEntry& entry) {
-    const std::string key = CrcKeyText(entry.crc);
+bool StoreCustomRecord(CustomDatabase& database, uint32_t crc, const CustomDbRecord& values) {
+    const std::string key = CrcKeyText(crc);
     CustomDbRecord* record = FindRecord(database, key);
     if (!record) {
         if (database.count() >= kMaxDatabaseRecords) return false;
@@ -93,15 +89,15 @@ bool StoreCustomRecord(CustomDatabase& database, const RomEntry& entry) {
         record = &database.records.back();
     }
     record->crcText = key;
-    record->excluded = static_cast<int32_t>(entry.current.excluded);
-    record->flags = static_cast<int32_t>(entry.current.flags);
-    record->follow = static_cast<int32_t>(entry.current.follow);
-    record->name = CustomRecordName(entry.current.title);
+    record->excluded = values.excluded;
+    record->flags = values.flags;
+    record->follow = values.follow;
+    record->name = CustomRecordName(values.name);
     return true;
 }
 
-void DeleteCustomRecord(CustomDatabase& database, const RomEntry& entry) {
-    const CustomDbRecord* record = FindRecord(database, CrcKeyText(entry.crc));
+void DeleteCustomRecord(CustomDatabase& database, uint32_t crc) {
+    const CustomDbRecord* record = FindRecord(database, CrcKeyText(crc));
     if (!record) return;
     database.records.erase(database.records.begin() + (record - database.records.data()));
     database.Reindex();

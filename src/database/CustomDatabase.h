@@ -10,8 +10,6 @@
 
 namespace tarvelin {
 
-class MainWindow;
-struct RomEntry;
 
 inline constexpr std::size_t kCustomNameMax = 32;
 
@@ -46,15 +44,16 @@ void LoadCustomDatabase(const std::string& path, CustomDatabase& database);
 // The file's bytes: the three header lines, then one line a record, CR LF.
 std::string FormatCustomDatabase(const CustomDatabase& database);
 
-// Writes the file, replacing the old one only once the new one is complete. On failure: the message
-// "Unable To Save Custom INI", the old file untouched; returns false.
-bool SaveCustomDatabase(const std::string& path, const CustomDatabase& database, MainWindow& window);
+// Writes the file, replacing the old one only once the new one is complete; false, with the old file
+// untouched, when it could not be written.
+[[nodiscard]] bool SaveCustomDatabase(const std::string& path, const CustomDatabase& database);
 
-// Adds or updates the record of an entry from its current values; false when the table is full.
-bool StoreCustomRecord(CustomDatabase& database, const RomEntry& entry);
+// Adds or updates the record of the ROM with this CRC from the name, flags, follow value and exclusion
+// of values (the name as CustomRecordName stores it); false when the table is full.
+[[nodiscard]] bool StoreCustomRecord(CustomDatabase& database, uint32_t crc, const CustomDbRecord& values);
 
-// Removes the entry's record, moving the later ones down; nothing happens when it has none.
-void DeleteCustomRecord(CustomDatabase& database, const RomEntry& entry);
+// Removes the ROM's record, moving the later ones down; nothing happens when it has none.
+void DeleteCustomRecord(CustomDatabase& database, uint32_t crc);
 
 // Empties the table and deletes the file at once.
 void ClearCustomDatabase(const std::string& path, CustomDatabase& database);

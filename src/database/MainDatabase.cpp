@@ -1,6 +1,6 @@
 #include "database/MainDatabase.h"
 
-#include "catalogue/RomIdentity.h"
+#include "database/CrcKey.h"
 #include "common/TextLines.h"
 #include "common/Texts.h"
 #include "settings/Settings.h"

@@ -1,5 +1,5 @@
 // The main database: a read-only list of known ROMs keyed by CRC text, with their full names, emulator
-// flags, follow values and comments. The program never writes the ".mdb" file.
+// flags, follow values and comments. Only the DAT import writes the ".mdb" file.
 #pragma once
 
 #include <cstdint>

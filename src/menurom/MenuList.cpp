@@ -2,13 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <vector>
 
-#include "common/Paths.h"
+#include "menurom/MenuRomHeader.h"
 #include "settings/Settings.h"
-#include "ui/AppState.h"
-#include "ui/MainWindow.h"
+#include "splash/Splash.h"
 
 namespace tarvelin {
 
@@ -53,13 +50,12 @@ std::string FormatTwoDecimals(double value) {
     return text;
 }
 
-OutputTotals ComputeOutputTotals(const AppState& state) {
-    const Settings& settings = state.settings;
+OutputTotals ComputeOutputTotals(const RomCatalogue& catalogue, const Settings& settings, int64_t emulatorImageSize) {
     OutputTotals totals;
-    totals.estimate = state.emulatorImageSize + (settings.usesplash ? kSplashLength : 0);
-    for (const RomEntry& entry : state.catalogue.entries) {
+    totals.estimate = emulatorImageSize + (settings.usesplash ? static_cast<int64_t>(kSplashBytes) : 0);
+    for (const RomEntry& entry : catalogue.entries) {
         if (entry.current.excluded) continue;
-        totals.estimate += static_cast<int64_t>(entry.current.size) + kMenuHeaderLength;
+        totals.estimate += static_cast<int64_t>(entry.current.size) + static_cast<int64_t>(kMenuRomHeaderSize);
         ++totals.included;
     }
     totals.padded = PaddedLength(totals.estimate);
@@ -73,41 +69,19 @@ OutputTotals ComputeOutputTotals(const AppState& state) {
     return totals;
 }
 
-void RefreshRomList(const AppState& state, MainWindow& window) {
-    window.ClearRomList();
-    const bool infoMode = window.IsInfoModeSelected();
+std::vector<std::string> RomListLines(const RomCatalogue& catalogue, const Settings& settings, ListMode mode) {
     std::vector<std::string> lines;
-    lines.reserve(state.catalogue.entries.size());
+    lines.reserve(catalogue.entries.size());
     int number = 1;
-    for (const RomEntry& entry : state.catalogue.entries) {
-        if (infoMode) {
-            lines.push_back(BuildInfoLine(entry, state.settings));
+    for (const RomEntry& entry : catalogue.entries) {
+        if (mode == ListMode::Info) {
+            lines.push_back(BuildInfoLine(entry, settings));
         } else {
-            lines.push_back(entry.current.excluded ? std::string() : BuildMenuLine(entry, number, state.settings));
+            lines.push_back(entry.current.excluded ? std::string() : BuildMenuLine(entry, number, settings));
         }
         if (!entry.current.excluded) ++number;
     }
-    window.AddRomListLines(lines);
-    const OutputTotals totals = ComputeOutputTotals(state);
-    window.ShowOutputInfo(totals.countText, totals.sizeText, totals.unitText);
-    const int selected = state.catalogue.selected;
-    window.SelectRomListLine(selected >= 0 && selected < state.catalogue.count() ? selected : 0);
-}
-
-void MeasureEmulatorImage(AppState& state) {
-    // Only a regular file has a length: a directory opens for reading here, and seeking to its end
-    // gives a nonsense position.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(state.settings.kestrix, error)) return;
-    std::FILE* file = OpenRegularFileForReading(state.settings.kestrix);
-    if (!file) return;
-    const auto length = std::filesystem::file_size(state.settings.kestrix, error);
-    if (!error) {
-        state.emulatorImageSize = static_cast<int64_t>(length);
-    } else if (std::fseek(file, 0, SEEK_END) == 0) {
-        if (const long position = std::ftell(file); position >= 0) state.emulatorImageSize = position;
-    }
-    std::fclose(file);
+    return lines;
 }
 
 }  // namespace tarvelin

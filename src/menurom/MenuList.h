@@ -1,21 +1,22 @@
-// The menu line of each ROM, the two views of the ROM list ("Info" and "Menu"), the output totals
-// and the measured length of the emulator image that they count.
+// The menu line of each ROM, the two views of the ROM list ("Info" and "Menu") and the output totals:
+// pure functions of the catalogue and the settings.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
 #include "catalogue/RomCatalogue.h"
 
 namespace tarvelin {
 
-class MainWindow;
-struct AppState;
 struct Settings;
 
 inline constexpr uint32_t kSmallRomLimit = 192000;  // below it a ROM fits a multiboot image
-inline constexpr int64_t kSplashLength = 76800;      // one 240 x 160 screen of 2-byte pixels
-inline constexpr int64_t kMenuHeaderLength = 48;
+
+// The two views of the ROM list: file names with their marks, or the menu as the GBA shows it.
+enum class ListMode { Info, Menu };
 
 // The menu line of an entry that is the number-th included one: "* " or two blanks (showsmall), then
 // "N. " (number), then the title. Not cut here; the header keeps its first 31 characters.
@@ -33,18 +34,17 @@ struct OutputTotals {
     std::string unitText;  // " mbit" or " mbyte"
 };
 
-OutputTotals ComputeOutputTotals(const AppState& state);
+// The lines of the ROM list in the view, one per entry in catalogue order (an excluded entry has an
+// empty Menu line).
+std::vector<std::string> RomListLines(const RomCatalogue& catalogue, const Settings& settings, ListMode mode);
+
+// The totals for the catalogue with an emulator image of emulatorImageSize bytes.
+OutputTotals ComputeOutputTotals(const RomCatalogue& catalogue, const Settings& settings, int64_t emulatorImageSize);
 
 // The smallest power of two strictly greater than length (1 for lengths below 1), at most 2^62.
 int64_t PaddedLength(int64_t length);
 
 // A value with two decimals, an exact half rounded up (0.125 gives "0.13").
 std::string FormatTwoDecimals(double value);
-
-// Rebuilds the ROM list in the chosen view and the totals, then restores the selection.
-void RefreshRomList(const AppState& state, MainWindow& window);
-
-// Sets emulatorImageSize to the emulator image's length; unchanged when it cannot be opened.
-void MeasureEmulatorImage(AppState& state);
 
 }  // namespace tarvelin

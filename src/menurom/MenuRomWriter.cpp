@@ -1,4 +1,3 @@
-// The menu ROM writer job.
 #include "menurom/MenuRomWriter.h"
 
 #include <algorithm>
@@ -11,12 +10,11 @@
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
 #include "common/OrderedWork.h"
+#include "common/FileProbe.h"
 #include "common/Paths.h"
 #include "common/ReplacingFile.h"
 #include "menurom/MenuList.h"
 #include "settings/Settings.h"
-#include "ui/AppState.h"
-#include "ui/MainWindow.h"
 
 namespace tarvelin {
 
@@ -132,7 +130,7 @@ EntryData ReadEntryData(const Settings& settings, const RomEntry& entry, std::ve
 // A member too large to hold, inflated twice through the buffer: once to check it is whole and an
 // iNES image, then into the output. Should the archive change in between, what the second pass
 // gives is written, as for any file that changes during the build.
-void CopyLargeMember(const std::string& path, const std::array<uint8_t, kMenuRomHeaderSize>& header,
+bool CopyLargeMember(const std::string& path, const std::array<uint8_t, kMenuRomHeaderSize>& header,
                      std::vector<uint8_t>& buffer, ReplacingFile& output) {
     uint8_t magic[4] = {};
     uint64_t seen = 0;
@@ -142,7 +140,7 @@ void CopyLargeMember(const std::string& path, const std::array<uint8_t, kMenuRom
     };
     if (StreamFirstZipMember(path, false, buffer, check, member) != ZipMemberStatus::Read || !member.complete ||
         !HasInesMagic(std::span<const uint8_t>(magic, static_cast<std::size_t>(seen))))
-        return;
+        return false;
     uint64_t length = 0;
     const auto copy = [&](std::span<const uint8_t> bytes) {
         if (length == 0) output.Write(header.data(), header.size());
@@ -151,34 +149,35 @@ void CopyLargeMember(const std::string& path, const std::array<uint8_t, kMenuRom
     };
     StreamFirstZipMember(path, false, buffer, copy, member);
     WriteFiller(output, length);
+    return true;
 }
 
-// One included entry: its header and data, or nothing when its data could not be read or does not
-// begin with the iNES magic. Only this entry's own bytes are tested.
-void WriteEntry(const Settings& settings, const RomEntry& entry, int number, const EntryData& data,
+// One included entry: its header and data, or nothing (and false) when its data could not be read or
+// does not begin with the iNES magic. Only this entry's own bytes are tested.
+bool WriteEntry(const Settings& settings, const RomEntry& entry, int number, const EntryData& data,
                 std::vector<uint8_t>& buffer, ReplacingFile& output) {
-    if (!data.readable) return;
+    if (!data.readable) return false;
     const auto header = MenuRomHeader(entry, number, settings);
-    if (data.stream && !HasInesExtension(entry.fileName)) {
-        CopyLargeMember(settings.rompath + entry.fileName, header, buffer, output);
-        return;
-    }
+    if (data.stream && !HasInesExtension(entry.fileName))
+        return CopyLargeMember(settings.rompath + entry.fileName, header, buffer, output);
     if (data.stream) {
         std::FILE* file = OpenRegularFileForReading(settings.rompath + entry.fileName);
-        if (!file) return;
+        if (!file) return false;
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
-        if (HasInesMagic(std::span<const uint8_t>(buffer.data(), got))) {
+        const bool isImage = HasInesMagic(std::span<const uint8_t>(buffer.data(), got));
+        if (isImage) {
             output.Write(header.data(), header.size());
             CopyFile(file, got, buffer, output);
         }
         std::fclose(file);
-        return;
+        return isImage;
     }
     const std::span<const uint8_t> bytes(data.bytes.data(), static_cast<std::size_t>(data.length));
-    if (!HasInesMagic(bytes)) return;
+    if (!HasInesMagic(bytes)) return false;
     output.Write(header.data(), header.size());
     output.Write(bytes.data(), bytes.size());
     WriteFiller(output, bytes.size());
+    return true;
 }
 
 }  // namespace
@@ -187,30 +186,25 @@ std::array<uint8_t, kMenuRomHeaderSize> MenuRomHeader(const RomEntry& entry, int
     std::array<uint8_t, kMenuRomHeaderSize> header{};
     const std::string line = BuildMenuLine(entry, number, settings);
     std::memcpy(header.data(), line.data(), std::min<std::size_t>(line.size(), kTitleMax));
-    PutLe32(header.data() + 32, entry.current.size);
-    PutLe32(header.data() + 36, entry.current.flags);
-    PutLe32(header.data() + 40, entry.current.follow);
+    PutLe32(header.data() + kHeaderSizeOffset, entry.current.size);
+    PutLe32(header.data() + kHeaderFlagsOffset, entry.current.flags);
+    PutLe32(header.data() + kHeaderFollowOffset, entry.current.follow);
     return header;
 }
 
-bool BuildRomWorker(AppState& state, MainWindow& window) {
-    Settings& settings = state.settings;
-    window.SetStatusTitle(kTitleAddingKtrx);
-    window.DisableControls();
-
+BuildResult WriteMenuRom(const RomCatalogue& catalogue, const Settings& settings, const BuildProgress& progress) {
+    BuildResult result;
     // The new menu ROM replaces an earlier one only once it is complete.
     ReplacingFile output(settings.romfile);
     if (!output.Open()) {
-        window.ShowMessage("Unable To Open Output File", "Error!", kStyleOkExclamation);
-        window.NotifyJobFinished();
-        return false;
+        result.status = BuildStatus::UnableToOpenOutput;
+        return result;
     }
     std::FILE* emulator = OpenRegularFileForReading(settings.kestrix);
     if (!emulator) {
         output.Abandon();
-        window.ShowMessage("Kestrix Rom Not Found", "Error!", kStyleOkExclamation);
-        window.NotifyJobFinished();
-        return false;
+        result.status = BuildStatus::EmulatorImageNotFound;
+        return result;
     }
     std::vector<uint8_t> buffer(kReadBlock);
     CopyWholeFile(emulator, buffer, output);
@@ -221,12 +215,11 @@ bool BuildRomWorker(AppState& state, MainWindow& window) {
             CopyWholeFile(splash, buffer, output);
             std::fclose(splash);
         } else {
-            settings.usesplash = 0;
+            result.splashLeftOut = true;
         }
     }
 
-    window.SetStatusTitle(kTitleAddingRoms);
-    const RomCatalogue& catalogue = state.catalogue;
+    if (progress.stage) progress.stage(BuildStage::AddingRoms);
     const int count = catalogue.count();
     int number = 1;
     // The ROM files are read and inflated on a few threads ahead; they are written here in order.
@@ -238,18 +231,19 @@ bool BuildRomWorker(AppState& state, MainWindow& window) {
         [&](std::size_t i, EntryData& data) {
             const RomEntry& entry = catalogue.entries[i];
             if (!entry.current.excluded) {
-                WriteEntry(settings, entry, number, data, buffer, output);
+                if (!WriteEntry(settings, entry, number, data, buffer, output))
+                    result.leftOut.push_back(static_cast<int>(i));
                 // The number is used up even when the entry's data could not be written.
                 ++number;
             }
-            window.SetProgress(100 * (static_cast<int>(i) + 1) / count);
+            if (progress.percent) progress.percent(100 * (static_cast<int>(i) + 1) / count);
             // Once the output has failed nothing more can reach it.
             return !output.Failed();
         },
         OrderedWorkLimits{.maxAhead = 8});
 
     if (settings.padsize) {
-        window.SetStatusTitle(kTitlePadding);
+        if (progress.stage) progress.stage(BuildStage::Padding);
         const uint64_t length = output.Length();
         uint64_t remaining = static_cast<uint64_t>(PaddedLength(static_cast<int64_t>(length))) - length;
         std::fill(buffer.begin(), buffer.end(), 0);
@@ -260,16 +254,8 @@ bool BuildRomWorker(AppState& state, MainWindow& window) {
         }
     }
 
-    const bool written = output.Commit();
-    RefreshRomList(state, window);
-    if (!written) {
-        window.ShowMessage("Unable To Write Output File", "Error!", kStyleOkExclamation);
-        window.NotifyJobFinished();
-        return false;
-    }
-    window.ShowMessage("Done!", "Rom Built", kStyleOkExclamation);
-    window.NotifyJobFinished();
-    return true;
+    result.status = output.Commit() ? BuildStatus::Written : BuildStatus::UnableToWriteOutput;
+    return result;
 }
 
 }  // namespace tarvelin

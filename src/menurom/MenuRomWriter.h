@@ -1,26 +1,52 @@
 // The menu ROM writer: the emulator image, the splash, every included ROM behind its 48-byte header,
-// and the padding, written to romfile.
+// and the padding, written to romfile. It returns what happened; the messages are the caller's.
 //
-//   runner.Start([&] { BuildRomWorker(state, window); });
+//   BuildResult result = WriteMenuRom(catalogue, settings, {.stage = ..., .percent = ...});
+//   if (result.status == BuildStatus::Written) ...;
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "menurom/MenuRomHeader.h"
 
 namespace tarvelin {
 
-class MainWindow;
-struct AppState;
+struct RomCatalogue;
 struct RomEntry;
 struct Settings;
-
-inline constexpr std::size_t kMenuRomHeaderSize = 48;
 
 // The header before each ROM: title (the menu line cut to 31 bytes, NUL-terminated, zero-filled), then
 // size, flags, follow and a reserved 0, each 32-bit little-endian.
 std::array<uint8_t, kMenuRomHeaderSize> MenuRomHeader(const RomEntry& entry, int number, const Settings& settings);
 
-// Builds the menu ROM on the calling thread, reporting through window. Returns true after "Done!".
-bool BuildRomWorker(AppState& state, MainWindow& window);
+enum class BuildStatus {
+    Written,                // the new menu ROM replaced romfile
+    UnableToOpenOutput,     // nothing written
+    EmulatorImageNotFound,  // nothing written
+    UnableToWriteOutput,    // a write failed; romfile is as it was
+};
+
+// The steps after the emulator image and the splash, in the order the writer reaches them.
+enum class BuildStage { AddingRoms, Padding };
+
+struct BuildProgress {
+    std::function<void(BuildStage)> stage;
+    std::function<void(int percent)> percent;  // after each entry of the catalogue, 0 to 100
+};
+
+struct BuildResult {
+    BuildStatus status = BuildStatus::UnableToOpenOutput;
+    bool splashLeftOut = false;  // usesplash was on, but the splash file could not be opened
+    // Included entries (catalogue indices) whose data could not be read or is no iNES image: their
+    // menu numbers are used up, their headers and data left out.
+    std::vector<int> leftOut;
+};
+
+// Builds the menu ROM on the calling thread; the ROM files are read ahead on a few worker threads.
+[[nodiscard]] BuildResult WriteMenuRom(const RomCatalogue& catalogue, const Settings& settings,
+                                       const BuildProgress& progress = {});
 
 }  // namespace tarvelin

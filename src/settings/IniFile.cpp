@@ -6,7 +6,6 @@
 #include "common/ReplacingFile.h"
 #include "common/TextLines.h"
 #include "common/Texts.h"
-#include "ui/MainWindow.h"
 
 namespace tarvelin {
 
@@ -148,11 +147,8 @@ std::string FormatSettings(const Settings& settings, const MapperTable& mappers)
     return out;
 }
 
-bool WriteSettings(const std::string& path, const Settings& settings, const MapperTable& mappers,
-                   MainWindow& window) {
-    if (ReplaceFileWith(path, FormatSettings(settings, mappers))) return true;
-    window.ShowMessage("Unable To Save INI File", "Error!", kStyleOkExclamation);
-    return false;
+bool WriteSettings(const std::string& path, const Settings& settings, const MapperTable& mappers) {
+    return ReplaceFileWith(path, FormatSettings(settings, mappers));
 }
 
 }  // namespace tarvelin

@@ -9,8 +9,6 @@
 
 namespace tarvelin {
 
-class MainWindow;
-
 inline constexpr const char* kDefaultMapperList =
     "mappers=0|1|2|3|4|7|9|11|15|16|17|18|19|21|22|23|24|25|26|32|33|34|65|66|67|68|69|70|71|72|73|75|76|78|"
     "79|80|86|87|92|93|94|97|99|105|151|152|180|228|232|";
@@ -22,10 +20,9 @@ void ReadSettings(const std::string& path, Settings& settings, MapperTable& mapp
 // The file's bytes for these settings.
 std::string FormatSettings(const Settings& settings, const MapperTable& mappers);
 
-// Writes the file, replacing the old one only once the new one is complete. On failure: the message
-// "Unable To Save INI File", the old file untouched; returns false.
-bool WriteSettings(const std::string& path, const Settings& settings, const MapperTable& mappers,
-                   MainWindow& window);
+// Writes the file, replacing the old one only once the new one is complete; false, with the old file
+// untouched, when it could not be written.
+[[nodiscard]] bool WriteSettings(const std::string& path, const Settings& settings, const MapperTable& mappers);
 
 // Fills mappers from a line that begins with "mappers=".
 void ParseMapperList(std::string_view line, MapperTable& mappers);

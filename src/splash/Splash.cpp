@@ -8,11 +8,9 @@
 #include <system_error>
 
 #include "common/ReplacingFile.h"
-#include "menurom/MenuList.h"
 
 namespace tarvelin {
 
-static_assert(static_cast<int64_t>(kSplashBytes) == kSplashLength, "the totals count one screen for the splash");
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "gui/GuiFixture.h"
-#include "ui/qt/AboutDialog.h"
-#include "ui/qt/OptionsDialog.h"
+#include "gui/AboutDialog.h"
+#include "gui/OptionsDialog.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -199,14 +199,14 @@ void AboutDialogTest::tipsOfTheAboutDialog() {
 
 void AboutDialogTest::messageBoxesFollowTheirStyle() {
     struct Case {
-        int style;
+        MessageStyle style;
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
     };
     const Case cases[] = {
-        {kStyleOkCancelQuestion, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel},
-        {kStyleOkExclamation, QMessageBox::Warning, QMessageBox::Ok},
-        {kStyleOkStop, QMessageBox::Critical, QMessageBox::Ok},
+        {MessageStyle::OkCancelQuestion, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel},
+        {MessageStyle::OkExclamation, QMessageBox::Warning, QMessageBox::Ok},
+        {MessageStyle::OkStop, QMessageBox::Critical, QMessageBox::Ok},
     };
     for (const Case& c : cases) {
         const auto box = MakeMessageBox(nullptr, "Unable To Read\nFiles In Path <b>", "Error!", c.style);

@@ -22,8 +22,8 @@
 #include "catalogue/RomIdentity.h"
 #include "common/Paths.h"
 #include "settings/IniFile.h"
-#include "ui/AppState.h"
-#include "ui/qt/QtMainWindow.h"
+#include "app/AppState.h"
+#include "gui/QtMainWindow.h"
 #include "gui/ScriptedPrompts.h"
 #include "support/DatabaseTexts.h"
 
@@ -128,7 +128,7 @@ public:
     QStringList Lines() const {
         return static_cast<QStringListModel*>(Find<QListView>("romList")->model())->stringList();
     }
-    int SelectedLine() const { return window->GetSelectedRomListLine(); }
+    int SelectedLine() const { return window->SelectedListLine(); }
     // Selects a line as a person does, with a click.
     void ClickLine(int row) const {
         QListView* list = Find<QListView>("romList");

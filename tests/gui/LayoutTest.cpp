@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "gui/GuiFixture.h"
-#include "ui/qt/AboutDialog.h"
-#include "ui/qt/DialogUnits.h"
-#include "ui/qt/OptionsDialog.h"
+#include "gui/AboutDialog.h"
+#include "gui/DialogUnits.h"
+#include "gui/OptionsDialog.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;

@@ -17,7 +17,7 @@
 #include "database/CustomDatabase.h"
 #include "gui/GuiFixture.h"
 #include "settings/IniFile.h"
-#include "ui/qt/OptionsDialog.h"
+#include "gui/OptionsDialog.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -226,7 +226,7 @@ void MainWindowTest::editButtonsAreDisabledAfterEveryJob() {
         {"Refresh", [](WindowUnderTest& w) { w.ClickAndWait("refresh"); }},
         {"Make Rom", [](WindowUnderTest& w) { w.ClickAndWait("makeRom"); }},
         {"Options reload", [](WindowUnderTest& w) {
-             w.prompts.setNextAnswer(kAnswerOk);
+             w.prompts.setNextAnswer(Answer::Ok);
              w.prompts.onDialog = [](QDialog& dialog) {
                  dialog.findChild<QPushButton*>("clear")->click();
                  dialog.findChild<QPushButton*>("cancel")->click();
@@ -473,15 +473,15 @@ void MainWindowTest::makeRomOverTheCartridgeLimitAsks() {
     struct Case {
         const char* name;
         int64_t estimate;
-        int answer;
+        Answer answer;
         bool expert;
         bool asked, built;
     };
     const Case cases[] = {
-        {"fits: no question", kLimit, kAnswerOk, false, false, true},
-        {"too big, Cancel", kLimit + 1, kAnswerCancel, false, true, false},
-        {"too big, Cancel, expert mode", kLimit + 1, kAnswerCancel, true, true, false},
-        {"too big, OK", kLimit + 1, kAnswerOk, false, true, true},
+        {"fits: no question", kLimit, Answer::Ok, false, false, true},
+        {"too big, Cancel", kLimit + 1, Answer::Cancel, false, true, false},
+        {"too big, Cancel, expert mode", kLimit + 1, Answer::Cancel, true, true, false},
+        {"too big, OK", kLimit + 1, Answer::Ok, false, true, true},
     };
     for (const Case& c : cases) {
         GuiHome home;
@@ -501,7 +501,7 @@ void MainWindowTest::makeRomOverTheCartridgeLimitAsks() {
             QCOMPARE(first.text, QString("Too big for a GBA cartridge: the menu ROM comes to 33554433 bytes, over the "
                                          "33554432 bytes (32 MiB) that a cartridge can address. Exclude some "
                                          "ROMs.\n\nWrite it anyway?"));
-            QCOMPARE(first.style, kStyleOkCancelQuestion);
+            QCOMPARE(first.style, MessageStyle::OkCancelQuestion);
         }
         QVERIFY2(home.Exists("KestrixMenu.gba") == c.built, c.name);
         QVERIFY2((w.prompts.messages.back().text == "Done!") == c.built, c.name);
@@ -558,7 +558,7 @@ void MainWindowTest::droppedRomFilesAreCopiedIntoTheRomFolder() {
     struct Case {
         const char* name;
         QStringList dropped;  // in the folder "incoming"
-        int answer;
+        Answer answer;
         QString caption, text;  // of the one message; "%1" is the ROM folder
         QStringList lines;      // the list afterwards
     };
@@ -566,26 +566,26 @@ void MainWindowTest::droppedRomFilesAreCopiedIntoTheRomFolder() {
     const Case cases[] = {
         {"new and existing ROMs and another file, OK",
          {"Delta.nes", "Alpha.nes", "Echo.NES", "notes.txt"},
-         kAnswerOk,
+         Answer::Ok,
          "Copy Roms",
          "Copy 2 Rom Files Into %1?\n1 file is already there, not overwritten.\n1 item is not .nes or .zip, ignored.",
          {"Alpha.nes", "Beta.nes", "Delta.nes", "Echo.NES", "Gamma.nes"}},
-        {"Cancel copies nothing", {"Delta.nes"}, kAnswerCancel, "Copy Roms", "Copy 1 Rom File Into %1?", before},
+        {"Cancel copies nothing", {"Delta.nes"}, Answer::Cancel, "Copy Roms", "Copy 1 Rom File Into %1?", before},
         {"two of one name: the first is copied",
          {"Delta.nes", "../incoming2/Delta.nes"},
-         kAnswerOk,
+         Answer::Ok,
          "Copy Roms",
          "Copy 1 Rom File Into %1?\n1 file is already there, not overwritten.",
          {"Alpha.nes", "Beta.nes", "Delta.nes", "Gamma.nes"}},
         {"only ROMs that are there already",
          {"Alpha.nes", "Beta.nes"},
-         kAnswerOk,
+         Answer::Ok,
          "Warning!",
          "Nothing To Copy Into %1\n2 files are already there, not overwritten.",
          before},
         {"no ROM at all",
          {"notes.txt"},
-         kAnswerOk,
+         Answer::Ok,
          "Warning!",
          "Drop one folder to make it the Rom Path, or .nes and .zip files to copy them into it.",
          before},

@@ -10,8 +10,8 @@
 #include "catalogue/RomIdentity.h"
 #include "database/CustomDatabase.h"
 #include "gui/GuiFixture.h"
-#include "ui/OptionsEdit.h"
-#include "ui/qt/OptionsDialog.h"
+#include "app/OptionsEdit.h"
+#include "gui/OptionsDialog.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -102,7 +102,7 @@ void OptionsDialogTest::outcomes() {
         };
     };
     auto clearAnswered = [](OptionsUnderTest& t) {
-        t.prompts.setNextAnswer(kAnswerOk);
+        t.prompts.setNextAnswer(Answer::Ok);
         t.Click("clear");
     };
     const Case cases[] = {
@@ -163,7 +163,7 @@ void OptionsDialogTest::warningsOfOk() {
         QStringList warnings;
         for (const auto& shown : t.prompts.messages) {
             QCOMPARE(shown.caption, QString("Warning!"));
-            QCOMPARE(shown.style, kStyleOkExclamation);
+            QCOMPARE(shown.style, MessageStyle::OkExclamation);
             warnings << shown.text;
         }
         QVERIFY2(warnings == c.warnings, c.name);
@@ -204,10 +204,10 @@ void OptionsDialogTest::warningsOfOk() {
 void OptionsDialogTest::clearAsksFirstEvenInExpertMode() {
     struct Case {
         const char* name;
-        int answer;
+        Answer answer;
         bool cleared;
     };
-    const Case cases[] = {{"OK", kAnswerOk, true}, {"Cancel", kAnswerCancel, false}};
+    const Case cases[] = {{"OK", Answer::Ok, true}, {"Cancel", Answer::Cancel, false}};
     for (const Case& c : cases) {
         OptionsUnderTest t;
         t.state.settings.expert = 1;
@@ -217,7 +217,7 @@ void OptionsDialogTest::clearAsksFirstEvenInExpertMode() {
         QCOMPARE(t.prompts.messages.size(), std::size_t{1});
         QCOMPARE(t.prompts.messages[0].text, QString("Delete All Custom Settings?"));
         QCOMPARE(t.prompts.messages[0].caption, QString("Custom INI"));
-        QCOMPARE(t.prompts.messages[0].style, kStyleOkCancelQuestion);
+        QCOMPARE(t.prompts.messages[0].style, MessageStyle::OkCancelQuestion);
         // The file goes at once, before the dialog closes.
         QVERIFY2(t.home.Exists("tarvelw.cdb") != c.cleared, c.name);
         QCOMPARE(t.state.customDatabase.count(), c.cleared ? 0 : 1);
@@ -362,7 +362,7 @@ void OptionsDialogTest::datImportIntoTheMainDatabase() {
             QCOMPARE(t.prompts.messages[0].caption, c.caption);
             const QString text = QString(c.text).replace("%1", database).replace("%2", t.Path("set.dat"));
             QCOMPARE(t.prompts.messages[0].text, text);
-            QCOMPARE(t.prompts.messages[0].style, c.caption == "Error!" ? kStyleOkExclamation : kStyleOkInformation);
+            QCOMPARE(t.prompts.messages[0].style, c.caption == "Error!" ? MessageStyle::OkExclamation : MessageStyle::OkInformation);
         }
         QVERIFY2(t.home.Read(c.otherDatabase ? "new.mdb" : "tarvelw.mdb") == c.database, c.name);
         t.Click(c.cancel ? "cancel" : "ok");

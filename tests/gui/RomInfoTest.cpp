@@ -25,13 +25,13 @@ Buttons EditButtons(const WindowUnderTest& w) { return {w.Enabled("ok"), w.Enabl
 struct CustomIniAnswer {
     const char* name;
     bool expert;
-    int answer;
+    Answer answer;
     bool prompted, goesAhead;
 };
 const CustomIniAnswer kCustomIniAnswers[] = {
-    {"answered OK", false, kAnswerOk, true, true},
-    {"answered Cancel", false, kAnswerCancel, true, false},
-    {"expert mode", true, kAnswerCancel, false, true},
+    {"answered OK", false, Answer::Ok, true, true},
+    {"answered Cancel", false, Answer::Cancel, true, false},
+    {"expert mode", true, Answer::Cancel, false, true},
 };
 
 // The question asked once with its text when the case asks it, else nothing asked.
@@ -40,7 +40,7 @@ void CheckCustomIniQuestion(const WindowUnderTest& w, const CustomIniAnswer& c, 
     if (c.prompted) {
         QCOMPARE(w.prompts.messages[0].text, QString(text));
         QCOMPARE(w.prompts.messages[0].caption, QString("Custom INI"));
-        QCOMPARE(w.prompts.messages[0].style, kStyleOkCancelQuestion);
+        QCOMPARE(w.prompts.messages[0].style, MessageStyle::OkCancelQuestion);
     }
 }
 

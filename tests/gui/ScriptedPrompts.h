@@ -9,8 +9,8 @@
 #include <QDialog>
 #include <QString>
 
-#include "ui/MainWindow.h"
-#include "ui/qt/Prompts.h"
+#include "app/MainWindow.h"
+#include "gui/Prompts.h"
 
 namespace tarvelin::testing {
 
@@ -18,7 +18,7 @@ class ScriptedPrompts : public Prompts {
 public:
     struct Shown {
         QString text, caption;
-        int style;
+        MessageStyle style;
     };
     struct FileAsked {
         QString filter;
@@ -38,17 +38,17 @@ public:
     // Drives a modal dialog to its end; without one the dialog is rejected at once.
     std::function<void(QDialog&)> onDialog;
 
-    void setNextAnswer(int answer) { answers_.push_back(answer); }
+    void setNextAnswer(Answer answer) { answers_.push_back(answer); }
     // An empty name is a cancelled chooser.
     void setNextFolder(const QString& folder) { folders_.push_back(folder); }
     void setNextFileName(const QString& file) { files_.push_back(file); }
     void setNextSaveName(const QString& file) { saves_.push_back(file); }
 
-    int Message(QWidget*, const QString& text, const QString& caption, int style) override {
+    Answer Message(QWidget*, const QString& text, const QString& caption, MessageStyle style) override {
         messages.push_back({text, caption, style});
         if (onMessage) onMessage(messages.back());
-        if (answers_.empty()) return kAnswerOk;
-        const int answer = answers_.front();
+        if (answers_.empty()) return Answer::Ok;
+        const Answer answer = answers_.front();
         answers_.pop_front();
         return answer;
     }
@@ -87,7 +87,7 @@ private:
         queue.pop_front();
         return next;
     }
-    std::deque<int> answers_;
+    std::deque<Answer> answers_;
     std::deque<QString> folders_, files_, saves_;
 };
 

@@ -16,8 +16,8 @@
 
 #include "gui/GuiFixture.h"
 #include "splash/Splash.h"
-#include "ui/qt/OptionsDialog.h"
-#include "ui/qt/SplashDialogs.h"
+#include "gui/OptionsDialog.h"
+#include "gui/SplashDialogs.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -112,22 +112,22 @@ void SplashDialogTest::pictureBecomesTheSplashFile() {
         int scaling, dither;  // indexes of the two lists
         bool writeAs;         // else "Write", at the splash file's path
         bool splashThere;     // a splash file exists there already
-        int replaceAnswer;
+        Answer replaceAnswer;
         std::string bytes;  // of the splash file, written out
         bool written;
     };
     const std::string oldSplash(76800, '\x11');
     const Case cases[] = {
-        {"240 x 160 PNG, pixel for pixel", &quadrants, "PNG", 2, 0, false, false, kAnswerOk, QuadrantBytes(), true},
-        {"3 x 2 BMP, fit", &small, "BMP", 0, 0, false, false, kAnswerOk,
+        {"240 x 160 PNG, pixel for pixel", &quadrants, "PNG", 2, 0, false, false, Answer::Ok, QuadrantBytes(), true},
+        {"3 x 2 BMP, fit", &small, "BMP", 0, 0, false, false, Answer::Ok,
          Text(SplashFromRgba(small.Rgba(), SplashScaling::Fit, SplashDither::None)), true},
-        {"3 x 2 PNG, fill, Floyd-Steinberg", &small, "PNG", 1, 2, false, false, kAnswerOk,
+        {"3 x 2 PNG, fill, Floyd-Steinberg", &small, "PNG", 1, 2, false, false, Answer::Ok,
          Text(SplashFromRgba(small.Rgba(), SplashScaling::Fill, SplashDither::FloydSteinberg)), true},
-        {"3 x 2 PNG, stretch, ordered, elsewhere", &small, "PNG", 2, 1, true, false, kAnswerOk,
+        {"3 x 2 PNG, stretch, ordered, elsewhere", &small, "PNG", 2, 1, true, false, Answer::Ok,
          Text(SplashFromRgba(small.Rgba(), SplashScaling::Stretch, SplashDither::Ordered)), true},
-        {"replacing the splash file, answered OK", &quadrants, "PNG", 0, 0, false, true, kAnswerOk, QuadrantBytes(),
+        {"replacing the splash file, answered OK", &quadrants, "PNG", 0, 0, false, true, Answer::Ok, QuadrantBytes(),
          true},
-        {"replacing the splash file, answered Cancel", &quadrants, "PNG", 0, 0, false, true, kAnswerCancel,
+        {"replacing the splash file, answered Cancel", &quadrants, "PNG", 0, 0, false, true, Answer::Cancel,
          QuadrantBytes(), false},
     };
     for (const Case& c : cases) {
@@ -162,7 +162,7 @@ void SplashDialogTest::pictureBecomesTheSplashFile() {
         }
         if (c.splashThere) {
             QCOMPARE(t.prompts.messages.size(), std::size_t{1});
-            QCOMPARE(t.prompts.messages[0].style, kStyleOkCancelQuestion);
+            QCOMPARE(t.prompts.messages[0].style, MessageStyle::OkCancelQuestion);
             QVERIFY(t.prompts.messages[0].text.contains(t.Path("splash.raw")));
         } else {
             QVERIFY2(t.prompts.messages.empty(), c.name);

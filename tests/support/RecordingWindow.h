@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/MainWindow.h"
+#include "app/MainWindow.h"
 
 namespace tarvelin::testing {
 
@@ -14,17 +14,17 @@ class RecordingWindow : public MainWindow {
 public:
     struct Message {
         std::string text, caption;
-        int style;
+        MessageStyle style;
     };
 
     // Every call as one line: "SetStatusTitle Tarvelin v1.2a - Loading Path", "DisableControls", ...
     std::vector<std::string> calls;
     std::vector<std::string> lines;  // the ROM list
     std::vector<Message> messages;
-    std::deque<int> answers;         // answers to ShowMessage; kAnswerOk when empty
+    std::deque<Answer> answers;        // answers to ShowMessage; Answer::Ok when empty
     std::string title = kTitleIdle, romPath, nameBox, count, size, unit;
     int selectedLine = -1, progress = -1, showRomInfoCalls = 0;
-    bool busy = false, infoMode = true;
+    bool busy = false;
 
     void SetStatusTitle(const std::string& text) override { Record("SetStatusTitle " + text); title = text; }
     void DisableControls() override { Record("DisableControls"); busy = true; }
@@ -35,29 +35,29 @@ public:
         busy = false;
     }
     void SetProgress(int percent) override { Record("SetProgress " + std::to_string(percent)); progress = percent; }
-    int ShowMessage(const std::string& text, const std::string& caption, int style) override {
+    Answer ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) override {
         Record("ShowMessage " + caption + " " + text);
         messages.push_back({text, caption, style});
-        if (answers.empty()) return kAnswerOk;
-        const int answer = answers.front();
+        if (answers.empty()) return Answer::Ok;
+        const Answer answer = answers.front();
         answers.pop_front();
         return answer;
     }
     void ShowRomPath(const std::string& path) override { Record("ShowRomPath " + path); romPath = path; }
     void ClearRomList() override { Record("ClearRomList"); lines.clear(); selectedLine = -1; }
-    void AddRomListLine(const std::string& line) override { lines.push_back(line); }
+    void AddRomListLines(const std::vector<std::string>& added) override {
+        lines.insert(lines.end(), added.begin(), added.end());
+    }
     void SelectRomListLine(int index) override {
         Record("SelectRomListLine " + std::to_string(index));
         selectedLine = index >= 0 && index < static_cast<int>(lines.size()) ? index : -1;
     }
-    int GetSelectedRomListLine() override { return selectedLine; }
     void ShowOutputInfo(const std::string& c, const std::string& s, const std::string& u) override {
         Record("ShowOutputInfo " + c + " " + s + u);
         count = c;
         size = s;
         unit = u;
     }
-    bool IsInfoModeSelected() override { return infoMode; }
     void SetNameBox(const std::string& text) override { Record("SetNameBox " + text); nameBox = text; }
     void ShowRomInfo() override { Record("ShowRomInfo"); ++showRomInfoCalls; }
 

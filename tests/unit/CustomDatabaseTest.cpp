@@ -22,17 +22,25 @@ using testing::RecordingWindow;
 using testing::TempDir;
 using testing::WriteText;
 
-RomEntry Entry(uint32_t crc, const std::string& title, uint32_t flags = 0, uint32_t follow = 0,
-               uint32_t excluded = 0) {
-    RomEntry entry;
-    entry.crc = crc;
-    entry.current.title = title;
-    entry.current.flags = flags;
-    entry.current.follow = follow;
-    entry.current.excluded = excluded;
-    entry.committed.title = "not this copy";
-    entry.defaults.title = "nor this one";
-    return entry;
+// A ROM's CRC and the values to store for it.
+struct Edit {
+    uint32_t crc;
+    CustomDbRecord values;
+};
+
+Edit Entry(uint32_t crc, const std::string& title, uint32_t flags = 0, uint32_t follow = 0, uint32_t excluded = 0) {
+    return {crc, CustomDbRecord{.name = title,
+                                .flags = static_cast<int32_t>(flags),
+                                .follow = static_cast<int32_t>(follow),
+                                .excluded = static_cast<int32_t>(excluded)}};
+}
+
+bool StoreCustomRecord(CustomDatabase& database, const Edit& edit) {
+    return tarvelin::StoreCustomRecord(database, edit.crc, edit.values);
+}
+
+void DeleteCustomRecord(CustomDatabase& database, const Edit& edit) {
+    tarvelin::DeleteCustomRecord(database, edit.crc);
 }
 
 std::vector<std::string> Names(const CustomDatabase& database) {
@@ -131,12 +139,12 @@ TEST(CustomDatabase, SavesHeaderAndRecordLines) {
     TempDir dir;
     const std::string path = dir.File("tarvelw.cdb");
     RecordingWindow window;
-    ASSERT_TRUE(SaveCustomDatabase(path, database, window));
+    ASSERT_TRUE(SaveCustomDatabase(path, database));
     EXPECT_EQ(ReadText(path), "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n");
 
     StoreCustomRecord(database, Entry(0x0a1b2c3d, "My Game", 33, 12, 0));
     StoreCustomRecord(database, Entry(0x00000001, "Other  Game (U)", 0xFFFFFFFFu, 0x80000000u, 1));
-    ASSERT_TRUE(SaveCustomDatabase(path, database, window));
+    ASSERT_TRUE(SaveCustomDatabase(path, database));
     EXPECT_EQ(ReadText(path),
               "# TARVELW Custom DataBase INI\r\n"
               "\r\n"
@@ -185,13 +193,13 @@ TEST(CustomDatabase, ClearEmptiesTheTableAndRemovesTheFile) {
     CustomDatabase database;
     StoreCustomRecord(database, Entry(1, "One"));
     RecordingWindow window;
-    ASSERT_TRUE(SaveCustomDatabase(path, database, window));
+    ASSERT_TRUE(SaveCustomDatabase(path, database));
     ClearCustomDatabase(path, database);
     EXPECT_EQ(database.count(), 0);
     EXPECT_EQ(FindCustomRecord(database, 1), nullptr);
     EXPECT_FALSE(std::filesystem::exists(path));
     ClearCustomDatabase(path, database);  // no file: nothing to report
-    ASSERT_TRUE(SaveCustomDatabase(path, database, window));
+    ASSERT_TRUE(SaveCustomDatabase(path, database));
     EXPECT_EQ(ReadText(path), "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n");
 }
 
@@ -244,14 +252,14 @@ TEST(CustomDatabase, TableChangedByHandIsFound) {
     EXPECT_EQ(Names(database), std::vector<std::string>{"00000002=By Hand"});
 }
 
-TEST(CustomDatabase, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
+TEST(CustomDatabase, FailedSaveKeepsTheOldFile) {
     CustomDatabase database;
     StoreCustomRecord(database, Entry(1, "One"));
     // Counted during each case, checked once the file-size limit of the full disk is lifted.
     std::vector<int> countsAfter;
-    testing::ExpectFailedSavesKeepTheOldFile("tarvelw.cdb", "[db]\r\n", "Unable To Save Custom INI",
-                                             [&](const std::string& path, RecordingWindow& window) {
-                                                 const bool saved = SaveCustomDatabase(path, database, window);
+    testing::ExpectFailedSavesKeepTheOldFile("tarvelw.cdb", "[db]\r\n", "",
+                                             [&](const std::string& path, RecordingWindow&) {
+                                                 const bool saved = SaveCustomDatabase(path, database);
                                                  countsAfter.push_back(database.count());
                                                  return saved;
                                              });

@@ -11,13 +11,14 @@
 
 #include "TestFiles.h"
 #include "support/RecordingWindow.h"
-#include "ui/MainWindow.h"
+#include "app/MainWindow.h"
 
 namespace tarvelin::testing {
 
 // Each case starts from a fresh folder holding fileName with oldBytes, a file "plain" and a folder
 // "sub". save writes to the path it is given and reports through window; every failure must return
-// false, show message as the one error, and leave every name and byte in the folder as it was.
+// false, show message as the one error (no message at all when message is empty: the core's saves
+// only return their status), and leave every name and byte in the folder as it was.
 inline void ExpectFailedSavesKeepTheOldFile(const std::string& fileName, const std::string& oldBytes,
                                             const std::string& message,
                                             const std::function<bool(const std::string&, RecordingWindow&)>& save) {
@@ -46,10 +47,14 @@ inline void ExpectFailedSavesKeepTheOldFile(const std::string& fileName, const s
             saved = save(dir.File(c.path), window);
         }
         EXPECT_FALSE(saved) << c.name;
-        ASSERT_EQ(window.messages.size(), 1u) << c.name;
-        EXPECT_EQ(window.messages[0].text, message);
-        EXPECT_EQ(window.messages[0].caption, "Error!");
-        EXPECT_EQ(window.messages[0].style, kStyleOkExclamation);
+        if (message.empty()) {
+            EXPECT_TRUE(window.messages.empty()) << c.name;
+        } else {
+            ASSERT_EQ(window.messages.size(), 1u) << c.name;
+            EXPECT_EQ(window.messages[0].text, message);
+            EXPECT_EQ(window.messages[0].caption, "Error!");
+            EXPECT_EQ(window.messages[0].style, MessageStyle::OkExclamation);
+        }
         EXPECT_EQ(NamesIn(dir), before) << c.name;
         EXPECT_EQ(ReadText(dir.File(fileName)), oldBytes) << c.name;
         EXPECT_EQ(ReadText(dir.File("plain")), "not a directory") << c.name;

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/Jobs.h"
+#include "app/Saves.h"
 #include "catalogue/PathScan.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
@@ -19,7 +21,7 @@
 #include "support/ChildProcess.h"
 #include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
-#include "ui/AppState.h"
+#include "app/AppState.h"
 
 namespace tarvelin {
 namespace {
@@ -174,8 +176,12 @@ struct SaveFixture {
     // Both saves of the program's closing, with the new values; the report of each.
     std::string SaveNew() const {
         RecordingWindow window;
-        const bool ini = WriteSettings(IniPath(), newSettings, newMappers, window);
-        const bool cdb = SaveCustomDatabase(CdbPath(), newDatabase, window);
+        AppState state = AppState::ForProgramDir(programDir);
+        state.settings = newSettings;
+        state.mappers = newMappers;
+        state.customDatabase = newDatabase;
+        const bool ini = WriteSettingsOrWarn(state, window);
+        const bool cdb = SaveCustomDatabaseOrWarn(state, window);
         return std::string(ini ? "ok" : "failed") + " " + (cdb ? "ok" : "failed") + Messages(window);
     }
     std::string Text(const std::string& path) const {
@@ -311,10 +317,9 @@ TEST(Fault, SaveKilledAtAnyMomentLeavesEachFileOldOrNewAndWhole) {
         testing::Child child([&](int fd) {
             // Saves the two versions in turn for ever, telling the parent after each pair.
             for (int k = 0;; ++k) {
-                RecordingWindow window;
-                WriteSettings(f.IniPath(), k % 2 ? f.oldSettings : f.newSettings, k % 2 ? f.oldMappers : f.newMappers,
-                              window);
-                SaveCustomDatabase(f.CdbPath(), k % 2 ? f.oldDatabase : f.newDatabase, window);
+                (void)WriteSettings(f.IniPath(), k % 2 ? f.oldSettings : f.newSettings,
+                                    k % 2 ? f.oldMappers : f.newMappers);
+                (void)SaveCustomDatabase(f.CdbPath(), k % 2 ? f.oldDatabase : f.newDatabase);
                 testing::WriteAll(fd, "s");
             }
         });

@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 
+#include "app/Jobs.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
@@ -24,7 +25,7 @@
 #include "support/ChildProcess.h"
 #include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
-#include "ui/AppState.h"
+#include "app/AppState.h"
 
 namespace tarvelin {
 namespace {

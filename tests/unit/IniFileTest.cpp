@@ -104,7 +104,7 @@ TEST(IniFile, WritesTheFortyFiveLines) {
         "mappers=0|4|-1|255|\r\n";
     TempDir dir;
     RecordingWindow window;
-    ASSERT_TRUE(WriteSettings(dir.File("tarvelw.ini"), settings, mappers, window));
+    ASSERT_TRUE(WriteSettings(dir.File("tarvelw.ini"), settings, mappers));
     EXPECT_EQ(ReadText(dir.File("tarvelw.ini")), expected);
     EXPECT_TRUE(window.messages.empty());
 
@@ -213,7 +213,7 @@ TEST(IniFile, WriteThenReadGivesTheSameSettings) {
         MapperTable mappers;
         mappers.values = {232, 0, 4, 4};
         RecordingWindow window;
-        ASSERT_TRUE(WriteSettings(path, written, mappers, window));
+        ASSERT_TRUE(WriteSettings(path, written, mappers));
         Settings read = StartupSettings();
         MapperTable readMappers;
         ReadSettings(path, read, readMappers);
@@ -230,7 +230,7 @@ TEST(IniFile, PathWithLineBreakCannotAddLines) {
     written.kestrix = "/k.gba\r\nexpert=1";
     TempDir dir;
     RecordingWindow window;
-    ASSERT_TRUE(WriteSettings(dir.File("tarvelw.ini"), written, MapperTable{}, window));
+    ASSERT_TRUE(WriteSettings(dir.File("tarvelw.ini"), written, MapperTable{}));
     const std::string bytes = ReadText(dir.File("tarvelw.ini"));
     EXPECT_NE(bytes.find("\r\nromfile=/out.gba\r\nvarsfile="), std::string::npos);
     EXPECT_NE(bytes.find("\r\nkestrix=/k.gba\r\nromfile="), std::string::npos);
@@ -242,10 +242,10 @@ TEST(IniFile, PathWithLineBreakCannotAddLines) {
     EXPECT_EQ(read.romfile, "/out.gba");
 }
 
-TEST(IniFile, FailedSaveShowsTheErrorAndKeepsTheOldFile) {
-    testing::ExpectFailedSavesKeepTheOldFile("tarvelw.ini", "number=1\r\n", "Unable To Save INI File",
-                                             [](const std::string& path, RecordingWindow& window) {
-                                                 return WriteSettings(path, StartupSettings(), MapperTable{}, window);
+TEST(IniFile, FailedSaveKeepsTheOldFile) {
+    testing::ExpectFailedSavesKeepTheOldFile("tarvelw.ini", "number=1\r\n", "",
+                                             [](const std::string& path, RecordingWindow&) {
+                                                 return WriteSettings(path, StartupSettings(), MapperTable{});
                                              });
 }
 

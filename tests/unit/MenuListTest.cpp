@@ -1,5 +1,6 @@
 // The ROM list in both views, the menu line, the output totals and the emulator image's length, as a
 // window sees them.
+#include "app/Jobs.h"
 #include "menurom/MenuList.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 
 #include "TestFiles.h"
 #include "support/RecordingWindow.h"
-#include "ui/AppState.h"
+#include "app/AppState.h"
 
 namespace tarvelin {
 namespace {
@@ -90,9 +91,8 @@ TEST(MenuList, InfoLinesShowSizeStatusAndExclusionMarks) {
         AppState state = StateWith({c.rom});
         state.settings.showsize = c.showsize;
         state.settings.number = state.settings.showsmall = 1;
-        RecordingWindow window;
-        RefreshRomList(state, window);
-        EXPECT_EQ(window.lines, std::vector<std::string>{c.line}) << c.line;
+        EXPECT_EQ(RomListLines(state.catalogue, state.settings, ListMode::Info), std::vector<std::string>{c.line})
+            << c.line;
     }
 }
 
@@ -102,15 +102,13 @@ TEST(MenuList, MenuViewLeavesExcludedLinesEmptyAndNumbersTheRest) {
                                 {"c.nes", "Gamma", 100, 0, "Unknown"}});
     state.settings.number = 1;
     state.settings.showsize = 1;
-    RecordingWindow window;
-    window.infoMode = false;
-    RefreshRomList(state, window);
-    EXPECT_EQ(window.lines, (std::vector<std::string>{"1. Alpha", "", "2. Gamma"}));
-    EXPECT_EQ(window.count, "2");
+    EXPECT_EQ(RomListLines(state.catalogue, state.settings, ListMode::Menu),
+              (std::vector<std::string>{"1. Alpha", "", "2. Gamma"}));
+    EXPECT_EQ(ComputeOutputTotals(state.catalogue, state.settings, 0).countText, "2");
 
     state.settings.showsmall = 1;
-    RefreshRomList(state, window);
-    EXPECT_EQ(window.lines, (std::vector<std::string>{"  1. Alpha", "", "* 2. Gamma"}));
+    EXPECT_EQ(RomListLines(state.catalogue, state.settings, ListMode::Menu),
+              (std::vector<std::string>{"  1. Alpha", "", "* 2. Gamma"}));
 }
 
 TEST(MenuList, Totals) {
@@ -148,11 +146,10 @@ TEST(MenuList, Totals) {
         state.settings.usesplash = c.usesplash;
         state.settings.usembyte = c.usembyte;
         state.settings.padsize = c.padsize;
-        RecordingWindow window;
-        RefreshRomList(state, window);
-        EXPECT_EQ(window.count, c.count) << c.name;
-        EXPECT_EQ(window.size, c.size) << c.name;
-        EXPECT_EQ(window.unit, c.unit) << c.name;
+        const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
+        EXPECT_EQ(totals.countText, c.count) << c.name;
+        EXPECT_EQ(totals.sizeText, c.size) << c.name;
+        EXPECT_EQ(totals.unitText, c.unit) << c.name;
     }
 }
 

@@ -8,10 +8,11 @@
 #include <csignal>
 #include <filesystem>
 
+#include "app/Jobs.h"
 #include "menurom/MenuRomWriter.h"
 #include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
-#include "ui/AppState.h"
+#include "app/AppState.h"
 
 namespace tarvelin {
 namespace {
@@ -324,7 +325,7 @@ TEST(MenuRomWriter, RunCallsTheWindowInOrder) {
     };
     EXPECT_EQ(f.window.calls, expected);
     ASSERT_EQ(f.window.messages.size(), 1u);
-    EXPECT_EQ(f.window.messages[0].style, kStyleOkExclamation);
+    EXPECT_EQ(f.window.messages[0].style, MessageStyle::OkExclamation);
 }
 
 // Files in dir other than the ones named.
@@ -367,7 +368,7 @@ TEST(MenuRomWriter, FailuresAreReportedAndLeaveAnEarlierOutputUntouched) {
         ASSERT_EQ(f.window.messages.size(), 1u);
         EXPECT_EQ(f.window.messages[0].text, c.message);
         EXPECT_EQ(f.window.messages[0].caption, "Error!");
-        EXPECT_EQ(f.window.messages[0].style, kStyleOkExclamation);
+        EXPECT_EQ(f.window.messages[0].style, MessageStyle::OkExclamation);
         EXPECT_EQ(f.window.calls.back(), "NotifyJobFinished");
         EXPECT_EQ(f.window.calls[0], "SetStatusTitle Tarvelin v1.2a - Building Rom - Adding KTRX Rom");
         EXPECT_EQ(f.window.calls[1], "DisableControls");

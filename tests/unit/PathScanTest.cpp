@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <map>
 
+#include "app/Jobs.h"
 #include "catalogue/PathScan.h"
 #include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
-#include "ui/AppState.h"
+#include "app/AppState.h"
 
 namespace tarvelin {
 namespace {
@@ -222,7 +223,7 @@ TEST(PathScan, UnreadableFolderIsReportedAndEmptiesTheCatalogue) {
     };
     EXPECT_EQ(window.calls, expected);
     ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_EQ(window.messages[0].style, kStyleOkExclamation);
+    EXPECT_EQ(window.messages[0].style, MessageStyle::OkExclamation);
     EXPECT_EQ(f.state.catalogue.count(), 0);
     EXPECT_EQ(f.state.catalogue.selected, -1);
 }

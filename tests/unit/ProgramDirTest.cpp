@@ -1,6 +1,6 @@
 // Where the program keeps its files: beside the executable when that directory can be written, else
 // in the per-user configuration directory.
-#include "ui/ProgramDir.h"
+#include "app/ProgramDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

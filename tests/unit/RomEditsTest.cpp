@@ -1,6 +1,6 @@
 // The per-ROM edit rules: what "OK", leaving an edited ROM, "Cancel" and "Reset" do to the three
 // copies of an entry and to the custom database.
-#include "ui/RomEdits.h"
+#include "app/RomEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ AppState StateWithOneRom(bool withRecord) {
     entry.committed = entry.current = entry.defaults;
     if (withRecord) {
         entry.current.title = "Mine";
-        StoreCustomRecord(state.customDatabase, entry);
+        EXPECT_TRUE(StoreCustomRecord(state.customDatabase, entry.crc, {.name = "Mine", .flags = 1, .follow = 2}));
         entry.committed = entry.current;
     }
     state.catalogue.entries.push_back(entry);

@@ -5,11 +5,11 @@
 
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
-#include "database/StartupLoad.h"
+#include "app/Jobs.h"
 #include "settings/IniFile.h"
 #include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
-#include "ui/AppState.h"
+#include "app/AppState.h"
 
 namespace tarvelin {
 namespace {

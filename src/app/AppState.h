@@ -1,0 +1,37 @@
+// The application state: one per running program (and one per test), owning every table that the
+// jobs and the window share, with the list's view and, in the catalogue, its selection. Nothing of it is
+// process-wide.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "catalogue/RomCatalogue.h"
+#include "database/CustomDatabase.h"
+#include "database/MainDatabase.h"
+#include "menurom/MenuList.h"
+#include "settings/Settings.h"
+
+namespace tarvelin {
+
+struct AppState {
+    Settings settings;
+    MapperTable mappers;
+    MainDatabase mainDatabase;
+    CustomDatabase customDatabase;
+    RomCatalogue catalogue;
+    // Length of the emulator image when last measured; 0 until the first measurement.
+    int64_t emulatorImageSize = 0;
+    // The directory of the program's own files, ending with its separator.
+    std::string programDir;
+    // The list's view; "Info" at start-up.
+    ListMode listMode = ListMode::Info;
+
+    std::string IniPath() const { return programDir + "tarvelw.ini"; }
+    std::string CustomDatabasePath() const { return programDir + "tarvelw.cdb"; }
+
+    // A state for programDir with the start-up paths set, as at program start.
+    static AppState ForProgramDir(std::string programDir);
+};
+
+}  // namespace tarvelin

@@ -1,0 +1,91 @@
+#include "app/Jobs.h"
+
+#include "catalogue/PathScan.h"
+#include "common/FileProbe.h"
+#include "database/CustomDatabase.h"
+#include "database/MainDatabase.h"
+#include "menurom/MenuList.h"
+#include "menurom/MenuRomWriter.h"
+#include "settings/IniFile.h"
+
+namespace tarvelin {
+
+void LoadSettingsWorker(AppState& state, JobReport& report) {
+    report.SetStatusTitle(kTitleLoadingSettings);
+    report.DisableControls();
+    ReadSettings(state.IniPath(), state.settings, state.mappers);
+    // The main database is looked for where the file just read says.
+    LoadMainDatabase(state.settings.varsfile, state.mainDatabase, state.settings);
+    LoadCustomDatabase(state.CustomDatabasePath(), state.customDatabase);
+    MeasureEmulatorImage(state);
+    report.NotifyJobFinished();
+}
+
+bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
+    if (list) list->ShowRomPath(state.settings.rompath);
+    report.SetStatusTitle(kTitleLoadingPath);
+    report.DisableControls();
+    if (list) list->ClearRomList();
+    ClearCatalogue(state.catalogue);
+
+    ScanResult scan = ScanRomPath({state.settings, state.mappers, state.mainDatabase, state.customDatabase},
+                                  [&](int percent) { report.SetProgress(percent); });
+    if (!scan.listed) {
+        report.ShowMessage(kMessageUnableToReadPath);
+        report.NotifyJobFinished();
+        return false;
+    }
+    RomCatalogue& catalogue = state.catalogue;
+    catalogue.entries = std::move(scan.entries);
+    SortByTitle(catalogue);
+    catalogue.selected = catalogue.count() > 0 ? 0 : -1;
+    if (list) {
+        RefreshRomList(state, *list);
+        list->SelectRomListLine(0);
+        list->SetNameBox(catalogue.selected >= 0 ? catalogue.entries[catalogue.selected].current.title
+                                                 : std::string());
+        list->ShowRomInfo();
+    }
+    report.NotifyJobFinished();
+    return true;
+}
+
+bool BuildRomWorker(AppState& state, JobReport& report, RomListView* list) {
+    report.SetStatusTitle(kTitleAddingKtrx);
+    report.DisableControls();
+    const BuildResult result = WriteMenuRom(
+        state.catalogue, state.settings,
+        {.stage = [&](BuildStage stage) {
+             report.SetStatusTitle(stage == BuildStage::AddingRoms ? kTitleAddingRoms : kTitlePadding);
+         },
+         .percent = [&](int percent) { report.SetProgress(percent); }});
+    if (result.status == BuildStatus::UnableToOpenOutput || result.status == BuildStatus::EmulatorImageNotFound) {
+        report.ShowMessage(result.status == BuildStatus::UnableToOpenOutput ? kMessageUnableToOpenOutput
+                                                                            : kMessageKestrixNotFound);
+        report.NotifyJobFinished();
+        return false;
+    }
+    // A splash that could not be opened is left out, and the option goes off with it.
+    if (result.splashLeftOut) state.settings.usesplash = 0;
+    if (list) RefreshRomList(state, *list);
+    const bool written = result.status == BuildStatus::Written;
+    report.ShowMessage(written ? kMessageRomBuilt : kMessageUnableToWriteOutput);
+    report.NotifyJobFinished();
+    return written;
+}
+
+void RefreshRomList(const AppState& state, RomListView& list) {
+    list.ClearRomList();
+    list.AddRomListLines(RomListLines(state.catalogue, state.settings, state.listMode));
+    const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
+    list.ShowOutputInfo(totals.countText, totals.sizeText, totals.unitText);
+    const int selected = state.catalogue.selected;
+    list.SelectRomListLine(selected >= 0 && selected < state.catalogue.count() ? selected : 0);
+}
+
+void MeasureEmulatorImage(AppState& state) {
+    if (const auto length = RegularFileLength(state.settings.kestrix))
+        state.emulatorImageSize = static_cast<int64_t>(*length);
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,34 @@
+// The three jobs as the window and the command line run them: each calls the core and turns its
+// results into the window operations and messages, in the order the program has always shown them.
+// A job runs on the job runner's worker thread; the list view is the window's, and the command line,
+// which has none, passes nullptr.
+//
+//   runner.Start([&] { LoadSettingsWorker(state, window); LoadPathWorker(state, window); });
+#pragma once
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+
+namespace tarvelin {
+
+// The start-up loading job: tarvelw.ini, the main database at varsfile, tarvelw.cdb and the emulator
+// image's length. The scan that follows is the caller's to start.
+void LoadSettingsWorker(AppState& state, JobReport& report);
+
+// The ROM path scan: the catalogue is refilled, sorted by title and shown with its first ROM
+// selected. False when the ROM path could not be listed (after its message).
+bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list = nullptr);
+inline bool LoadPathWorker(AppState& state, MainWindow& window) { return LoadPathWorker(state, window, &window); }
+
+// The menu ROM writer. True after "Done!".
+bool BuildRomWorker(AppState& state, JobReport& report, RomListView* list = nullptr);
+inline bool BuildRomWorker(AppState& state, MainWindow& window) { return BuildRomWorker(state, window, &window); }
+
+// Rebuilds the ROM list in the state's view and the totals, then restores the selection (the first
+// line when none is).
+void RefreshRomList(const AppState& state, RomListView& list);
+
+// Sets emulatorImageSize to the emulator image's length; unchanged when it cannot be opened.
+void MeasureEmulatorImage(AppState& state);
+
+}  // namespace tarvelin

@@ -1,0 +1,57 @@
+// Every caption and message text that the jobs and the rules of both faces show, in one place, with
+// the message box styles and answers. The window shows them in message boxes, the command line as
+// one line on standard error.
+#pragma once
+
+namespace tarvelin {
+
+enum class MessageStyle {
+    OkCancelQuestion = 0x21,  // OK and Cancel, question icon
+    OkExclamation = 0x30,     // OK, exclamation icon
+    OkStop = 0x10,            // OK, stop icon
+    OkInformation = 0x40,     // OK, information icon: the windows' own reports of what was done
+};
+
+enum class Answer { Ok = 1, Cancel = 2 };  // only Ok counts as yes
+
+struct Message {
+    const char* text;
+    const char* caption;
+    MessageStyle style = MessageStyle::OkExclamation;
+};
+
+inline constexpr const char* kCaptionError = "Error!";
+inline constexpr const char* kCaptionWarning = "Warning!";
+inline constexpr const char* kCaptionQuestion = "Custom INI";
+
+// The jobs' messages.
+inline constexpr Message kMessageUnableToReadPath{"Unable To Read\nFiles In Path", kCaptionError};
+inline constexpr Message kMessageUnableToOpenOutput{"Unable To Open Output File", kCaptionError};
+inline constexpr Message kMessageKestrixNotFound{"Kestrix Rom Not Found", kCaptionError};
+inline constexpr Message kMessageUnableToWriteOutput{"Unable To Write Output File", kCaptionError};
+inline constexpr Message kMessageRomBuilt{"Done!", "Rom Built"};
+inline constexpr Message kMessageUnableToSaveCustom{"Unable To Save Custom INI", kCaptionError};
+inline constexpr Message kMessageUnableToSaveIni{"Unable To Save INI File", kCaptionError};
+
+// The options' warnings.
+inline constexpr Message kMessageNoMainDatabase{"Unable To Find Main Database", kCaptionWarning};
+inline constexpr Message kMessageNoSplash{"Unable To Find Splash File", kCaptionWarning};
+inline constexpr Message kMessageNoKestrix{"Unable To Find Kestrix Rom", kCaptionWarning};
+
+// The per-ROM and options questions.
+inline constexpr Message kQuestionSaveCustom{"Do You Want To Save Custom Settings?", kCaptionQuestion,
+                                             MessageStyle::OkCancelQuestion};
+inline constexpr Message kQuestionDeleteCustom{"Do You Want To Delete Custom Settings?", kCaptionQuestion,
+                                               MessageStyle::OkCancelQuestion};
+inline constexpr Message kQuestionDeleteAllCustom{"Delete All Custom Settings?", kCaptionQuestion,
+                                                  MessageStyle::OkCancelQuestion};
+
+// Status texts shown in the window's caption.
+inline constexpr const char* kTitleIdle = "Tarvelin v1.2a";
+inline constexpr const char* kTitleLoadingSettings = "Tarvelin v1.2a - Loading Settings";
+inline constexpr const char* kTitleLoadingPath = "Tarvelin v1.2a - Loading Path";
+inline constexpr const char* kTitleAddingKtrx = "Tarvelin v1.2a - Building Rom - Adding KTRX Rom";
+inline constexpr const char* kTitleAddingRoms = "Tarvelin v1.2a - Building Rom - Adding Roms";
+inline constexpr const char* kTitlePadding = "Tarvelin v1.2a - Building Rom - Padding Rom";
+
+}  // namespace tarvelin

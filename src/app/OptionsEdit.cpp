@@ -1,0 +1,87 @@
+#include "app/OptionsEdit.h"
+
+#include "common/FileProbe.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace tarvelin {
+
+OptionBoxes OptionBoxes::FromSettings(const Settings& s) {
+    OptionBoxes boxes;
+    boxes.number = s.number == 1;
+    boxes.showsmall = s.showsmall == 1;
+    boxes.lookupname = s.lookupname == 1;
+    boxes.cleanlist = s.cleanlist == 1;
+    boxes.usevars = s.usevars == 1;
+    boxes.padsize = s.padsize == 1;
+    boxes.usesplash = s.usesplash == 1;
+    boxes.usembyte = s.usembyte == 1;
+    boxes.expert = s.expert == 1;
+    boxes.showsize = s.showsize == 1;
+    return boxes;
+}
+
+SettingsPaths SettingsPaths::FromSettings(const Settings& s) {
+    return {s.rompath, s.kestrix, s.romfile, s.varsfile, s.splashfile};
+}
+
+void SettingsPaths::RestoreInto(Settings& s) const {
+    s.rompath = rompath;
+    s.varsfile = varsfile;
+    s.romfile = romfile;
+    s.kestrix = kestrix;
+    s.splashfile = splashfile;
+}
+
+OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
+                                   bool customCleared) {
+    OptionsConfirmation result;
+    bool failed = false;
+    if ((boxes.lookupname || boxes.usevars) && !CanOpenForReading(settings.varsfile)) {
+        result.warnings.push_back(kWarningNoMainDatabase);
+        settings.lookupname = 0;
+        settings.usevars = 0;
+        boxes.lookupname = false;
+        boxes.usevars = false;
+        failed = true;
+    }
+    if (boxes.usesplash && !CanOpenForReading(settings.splashfile)) {
+        result.warnings.push_back(kWarningNoSplash);
+        settings.usesplash = 0;
+        boxes.usesplash = false;
+        return result;
+    }
+    if (failed) return result;
+
+    result.closes = true;
+    result.outcome = kOutcomeRefill;
+    settings.number = boxes.number;
+    settings.showsmall = boxes.showsmall;
+    settings.padsize = boxes.padsize;
+    settings.usesplash = boxes.usesplash;
+    settings.usembyte = boxes.usembyte;
+    settings.showsize = boxes.showsize;
+    settings.expert = boxes.expert;
+    // Options that change what the scan derives ask for a new scan.
+    for (auto [box, field] : {std::pair{boxes.lookupname, &settings.lookupname},
+                              std::pair{boxes.cleanlist, &settings.cleanlist},
+                              std::pair{boxes.usevars, &settings.usevars}}) {
+        if (static_cast<int32_t>(box) != *field) result.outcome = kOutcomeRescan;
+        *field = box;
+    }
+    // The dialog's chooser keeps the letter case it was given, so any difference counts here.
+    if (settings.rompath != opened.rompath) result.outcome = kOutcomeRescan;
+    if (settings.varsfile != opened.varsfile) result.outcome = kOutcomeReload;
+    if (customCleared) result.outcome = kOutcomeReload;
+    if (!CanOpenForReading(settings.kestrix)) result.warnings.push_back(kWarningNoKestrix);
+    return result;
+}
+
+int CancelOptions(Settings& settings, const SettingsPaths& opened, bool customCleared) {
+    opened.RestoreInto(settings);
+    return customCleared ? kOutcomeReload : kOutcomeNothing;
+}
+
+}  // namespace tarvelin

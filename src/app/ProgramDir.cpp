@@ -1,0 +1,67 @@
+#include "app/ProgramDir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "common/Paths.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace tarvelin {
+
+namespace fs = std::filesystem;
+
+std::string ExecutableDirectory(const char* argv0) {
+    std::error_code error;
+    fs::path exe;
+#ifdef __linux__
+    exe = fs::read_symlink("/proc/self/exe", error);
+#endif
+    if (exe.empty() && argv0 && *argv0) exe = fs::absolute(argv0, error);
+    if (exe.empty()) return {};
+    return WithTrailingSeparator(exe.parent_path().string());
+}
+
+bool IsWritableDirectory(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::error_code error;
+    if (!fs::is_directory(dir, error)) return false;
+#ifndef _WIN32
+    return ::access(dir.c_str(), W_OK | X_OK) == 0;
+#else
+    return true;
+#endif
+}
+
+std::string UserConfigDirectory() {
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = fs::path(home) / ".config";
+    } else {
+        base = fs::temp_directory_path();
+    }
+    const fs::path dir = base / "tarvelin";
+    std::error_code error;
+    fs::create_directories(dir, error);
+    return WithTrailingSeparator(dir.string());
+}
+
+std::string ChooseProgramDir(const std::string& executableDir) {
+    if (IsWritableDirectory(executableDir)) return executableDir;
+    return UserConfigDirectory();
+}
+
+std::string ProgramDirFromOption(const std::string& home) {
+    std::error_code error;
+    fs::create_directories(home, error);
+    fs::path absolute = fs::absolute(home, error);
+    if (error) absolute = home;
+    return WithTrailingSeparator(absolute.lexically_normal().string());
+}
+
+}  // namespace tarvelin

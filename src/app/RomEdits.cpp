@@ -1,0 +1,63 @@
+#include "app/RomEdits.h"
+
+namespace tarvelin {
+
+namespace {
+
+bool Valid(const AppState& state, int index) { return index >= 0 && index < state.catalogue.count(); }
+
+// The entry's current values as its custom record. A full table refuses a new record: the edit then
+// lives in memory only, as it always has.
+void StoreCurrentValues(CustomDatabase& database, const RomEntry& entry) {
+    const CustomDbRecord values{.name = entry.current.title,
+                                .flags = static_cast<int32_t>(entry.current.flags),
+                                .follow = static_cast<int32_t>(entry.current.follow),
+                                .excluded = static_cast<int32_t>(entry.current.excluded)};
+    [[maybe_unused]] const bool stored = StoreCustomRecord(database, entry.crc, values);
+}
+
+}  // namespace
+
+uint32_t FlagsFromBoxes(bool ppuHack, bool noCpuHack, bool palTiming, bool followMemory) {
+    return (ppuHack ? kFlagPpuHack : 0) | (noCpuHack ? kFlagNoCpuHack : 0) | (palTiming ? kFlagPalTiming : 0) |
+           (followMemory ? kFlagFollowMemory : 0);
+}
+
+bool HasUnconfirmedEdits(const RomEntry& entry) { return !MenuSettingsEqual(entry.current, entry.committed); }
+
+bool DiffersFromDefaults(const RomEntry& entry) { return !MenuSettingsEqual(entry.current, entry.defaults); }
+
+bool ConfirmEdits(AppState& state, int index) {
+    if (!Valid(state, index)) return false;
+    RomEntry& entry = state.catalogue.entries[index];
+    StoreCurrentValues(state.customDatabase, entry);
+    entry.committed = entry.current;
+    if (!DiffersFromDefaults(entry)) {
+        DeleteCustomRecord(state.customDatabase, entry.crc);
+        return false;
+    }
+    return true;
+}
+
+void KeepEditsOnLeave(AppState& state, int index) {
+    if (!Valid(state, index)) return;
+    RomEntry& entry = state.catalogue.entries[index];
+    StoreCurrentValues(state.customDatabase, entry);
+    entry.committed = entry.current;
+}
+
+void DropEdits(AppState& state, int index) {
+    if (!Valid(state, index)) return;
+    RomEntry& entry = state.catalogue.entries[index];
+    entry.current = entry.committed;
+}
+
+void ResetToDefaults(AppState& state, int index) {
+    if (!Valid(state, index)) return;
+    RomEntry& entry = state.catalogue.entries[index];
+    DeleteCustomRecord(state.customDatabase, entry.crc);
+    entry.committed = entry.defaults;
+    entry.current = entry.defaults;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,36 @@
+// The per-ROM edit rules that the window's info panel and the command line share: what "OK",
+// "Cancel", "Reset" and leaving an edited ROM do to the entry's three copies and the custom database.
+#pragma once
+
+#include <cstdint>
+
+#include "app/AppState.h"
+
+namespace tarvelin {
+
+// The flag bits of the four check boxes.
+inline constexpr uint32_t kFlagPpuHack = 1;
+inline constexpr uint32_t kFlagNoCpuHack = 2;
+inline constexpr uint32_t kFlagPalTiming = 4;
+inline constexpr uint32_t kFlagFollowMemory = 32;
+
+// The flags word built from the four boxes; any other bit is dropped.
+uint32_t FlagsFromBoxes(bool ppuHack, bool noCpuHack, bool palTiming, bool followMemory);
+
+bool HasUnconfirmedEdits(const RomEntry& entry);  // current differs from committed
+bool DiffersFromDefaults(const RomEntry& entry);  // current differs from defaults
+
+// "OK": the current values go into the custom database and become the committed ones; a record that
+// only repeats the scanned values is removed again. Returns whether "Reset" is to be enabled.
+bool ConfirmEdits(AppState& state, int index);
+
+// Leaving an edited ROM with its edits saved (the prompt answered OK, or expert mode).
+void KeepEditsOnLeave(AppState& state, int index);
+
+// "Cancel", or leaving an edited ROM with its edits dropped.
+void DropEdits(AppState& state, int index);
+
+// "Reset": back to the scanned values, and the ROM's custom record goes.
+void ResetToDefaults(AppState& state, int index);
+
+}  // namespace tarvelin

@@ -1,0 +1,16 @@
+// The program's two saves as the faces ask for them: the file is written, and a failure is shown
+// with the system's message. The file formats themselves are settings/ and database/.
+#pragma once
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+
+namespace tarvelin {
+
+// tarvelw.cdb; on failure "Unable To Save Custom INI", the old file untouched, and false.
+bool SaveCustomDatabaseOrWarn(const AppState& state, JobReport& report);
+
+// tarvelw.ini; on failure "Unable To Save INI File", the old file untouched, and false.
+bool WriteSettingsOrWarn(const AppState& state, JobReport& report);
+
+}  // namespace tarvelin

@@ -1,0 +1,62 @@
+#include "cli/ConsoleReport.h"
+
+namespace tarvelin {
+
+namespace {
+
+constexpr int kBarWidth = 30;
+
+}  // namespace
+
+std::string MessageLine(const std::string& text, const std::string& caption) {
+    std::string line = caption + " ";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // one blank for CR LF
+        line += (text[i] == '\n' || text[i] == '\r') ? ' ' : text[i];
+    }
+    return line;
+}
+
+ConsoleReport::ConsoleReport(std::FILE* err, bool verbose, bool showProgress)
+    : err_(err), verbose_(verbose), showProgress_(showProgress) {}
+
+void ConsoleReport::ClearBarLocked() {
+    if (!barShown_) return;
+    std::fprintf(err_, "\r%*s\r", kBarWidth + 8, "");
+    barShown_ = false;
+}
+
+void ConsoleReport::SetStatusTitle(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    if (!verbose_) return;
+    ClearBarLocked();
+    std::fprintf(err_, "%s\n", text.c_str());
+    std::fflush(err_);
+}
+
+void ConsoleReport::NotifyJobFinished() {
+    std::lock_guard lock(mutex_);
+    ClearBarLocked();
+    std::fflush(err_);
+}
+
+void ConsoleReport::SetProgress(int percent) {
+    std::lock_guard lock(mutex_);
+    if (!showProgress_) return;
+    const int clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+    const int filled = clamped * kBarWidth / 100;
+    std::fprintf(err_, "\r[%s%s] %3d%%", std::string(filled, '#').c_str(), std::string(kBarWidth - filled, '.').c_str(),
+                 clamped);
+    std::fflush(err_);
+    barShown_ = true;
+}
+
+Answer ConsoleReport::ShowMessage(const std::string& text, const std::string& caption, MessageStyle) {
+    std::lock_guard lock(mutex_);
+    ClearBarLocked();
+    std::fprintf(err_, "%s\n", MessageLine(text, caption).c_str());
+    std::fflush(err_);
+    return Answer::Ok;
+}
+
+}  // namespace tarvelin

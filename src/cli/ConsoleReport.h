@@ -1,0 +1,39 @@
+// The console's carrier of what the jobs report: messages go to standard error as one line each, a
+// progress bar is drawn there when it is a terminal and, when asked, the status captions. Prompts are
+// answered OK: the command itself is the user's confirmation.
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "app/MainWindow.h"
+
+namespace tarvelin {
+
+// A message as one line: the caption, a blank and the text, line breaks in the text as blanks.
+std::string MessageLine(const std::string& text, const std::string& caption);
+
+class ConsoleReport : public JobReport {
+public:
+    // Messages, captions and the bar go to err; the bar only when showProgress.
+    ConsoleReport(std::FILE* err, bool verbose, bool showProgress);
+
+    void SetStatusTitle(const std::string& text) override;
+    void DisableControls() override {}
+    void NotifyJobFinished() override;
+    void SetProgress(int percent) override;
+    Answer ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) override;
+    using JobReport::ShowMessage;
+
+private:
+    void ClearBarLocked();
+
+    mutable std::mutex mutex_;
+    std::FILE* err_;
+    bool verbose_;
+    bool showProgress_;
+    bool barShown_ = false;
+};
+
+}  // namespace tarvelin

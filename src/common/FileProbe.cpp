@@ -1,0 +1,94 @@
+#include "common/FileProbe.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <filesystem>
+#include <system_error>
+#endif
+
+namespace tarvelin {
+
+namespace {
+
+// The length of an open file, or nothing when it cannot be measured.
+std::optional<uint64_t> LengthOf(std::FILE* file) {
+#ifndef _WIN32
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) != 0 || info.st_size < 0) return std::nullopt;
+    return static_cast<uint64_t>(info.st_size);
+#else
+    if (_fseeki64(file, 0, SEEK_END) != 0) return std::nullopt;
+    const auto position = _ftelli64(file);
+    std::rewind(file);
+    if (position < 0) return std::nullopt;
+    return static_cast<uint64_t>(position);
+#endif
+}
+
+}  // namespace
+
+std::FILE* OpenRegularFileForReading(const std::string& path) {
+#ifndef _WIN32
+    // Opened without blocking, so a FIFO with no writer does not hang the open, then checked.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+#else
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+bool CanOpenForReading(const std::string& path) {
+    std::FILE* file = OpenRegularFileForReading(path);
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+std::optional<uint64_t> RegularFileLength(const std::string& path) {
+    std::FILE* file = OpenRegularFileForReading(path);
+    if (!file) return std::nullopt;
+    const auto length = LengthOf(file);
+    std::fclose(file);
+    return length;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLength) {
+    std::FILE* file = OpenRegularFileForReading(path);
+    if (!file) return std::nullopt;
+    std::string text;
+    const auto length = LengthOf(file);
+    if (length && *length > maxLength) {
+        std::fclose(file);
+        return std::nullopt;
+    }
+    if (length) text.reserve(static_cast<std::size_t>(*length));
+    char buffer[1 << 14];
+    bool tooLong = false;
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        if (text.size() + got > maxLength) {
+            tooLong = true;  // it grew since it was measured
+            break;
+        }
+        text.append(buffer, got);
+    }
+    const bool failed = std::ferror(file) != 0 || tooLong;
+    std::fclose(file);
+    if (failed) return std::nullopt;
+    return text;
+}
+
+}  // namespace tarvelin

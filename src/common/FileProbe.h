@@ -1,0 +1,27 @@
+// Every "can this file be opened", length measurement and whole-file read of the program's inputs.
+// Only a regular file (a link to one is followed) counts: it is opened without blocking, so that a
+// FIFO with no writer, a device or a directory counts as a file that cannot be opened instead of
+// hanging the program or giving a nonsense length.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace tarvelin {
+
+// The open regular file for binary reading, or nullptr.
+std::FILE* OpenRegularFileForReading(const std::string& path);
+
+// True when path names a regular file that can be opened for reading.
+bool CanOpenForReading(const std::string& path);
+
+// The length of the regular file at path, or nothing when it cannot be opened.
+std::optional<uint64_t> RegularFileLength(const std::string& path);
+
+// The whole regular file at path, or nothing when it cannot be opened or read. A file longer than
+// maxLength is refused too, before anything is allocated for it.
+std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLength = UINT64_MAX);
+
+}  // namespace tarvelin

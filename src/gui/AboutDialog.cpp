@@ -1,0 +1,93 @@
+#include "gui/AboutDialog.h"
+
+#include <filesystem>
+
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/MainWindow.h"
+#include "common/FileProbe.h"
+#include "gui/ControlFactory.h"
+#include "gui/DialogUnits.h"
+#include "gui/Prompts.h"
+
+namespace tarvelin {
+
+std::string AboutText() {
+    static constexpr const char* kLines[] = {
+        "Basic Usage",
+        "- Unzip program and included files to a directory",
+        "- Put kestrix.gba and a bunch of nes roms/zips in that same directory",
+        "- Open tarvelw.exe",
+        "- Press \"Make Rom\" button to create menu rom",
+        "- Flash KestrixMenu.gba",
+        "",
+        "Optional",
+        "Change rom name or variables: Select the rom in the Rom List and edit the fields in the Rom Info",
+        "Change filenames and paths: Press options and click [..] to browse",
+        "Change options for the menu: Press options and select the appropriate checkboxes",
+        "",
+        "Rom List Codes",
+        "[inc] = incompatible mapper",
+        "[ovr] = overdump",
+        "[bad] = bad dump",
+        "[ex] = excluded",
+        "[unk] = unknown",
+        "",
+        "For more details see readme.txt",
+    };
+    std::string text = std::string(kTitleIdle) + "\r\n\r\n";
+    for (const char* line : kLines) text += std::string(line) + "\r\n";
+    text.resize(text.size() - 2);
+    return text;
+}
+
+std::string ReadMePath(const std::string& programDir, const std::string& executableDir) {
+    namespace fs = std::filesystem;
+    const std::string beside = programDir + "readme.txt";
+    if (CanOpenForReading(beside) || executableDir.empty()) return beside;
+    const fs::path installed = fs::path(executableDir).parent_path().parent_path() / "share" / "doc" / "tarvelin" /
+                               "readme.txt";
+    return CanOpenForReading(installed.string()) ? installed.string() : beside;
+}
+
+AboutDialog::AboutDialog(const std::string& programDir, const std::string& executableDir, Prompts& prompts,
+                         QWidget* parent)
+    : QDialog(parent) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("About Tarvelw"));
+    setWindowIcon(ProgramIcon());
+    setFont(DialogFont());
+    setModal(true);
+    DialogUnits units(font());
+    ControlFactory controls(this, units, ControlFactory::ButtonDefault::kNever);
+
+    QPushButton* ok = controls.Button("ok", QStringLiteral("OK"), QStringLiteral("OK"), 282, 204, 48, 12);
+    QLabel* text = controls.Label("aboutText", QString::fromStdString(AboutText()).remove(QLatin1Char('\r')),
+                                  Qt::AlignLeft, false, 6, 6, 324, 198);
+    text->setWordWrap(true);
+    QPushButton* viewReadMe = controls.Button("viewReadMe", QStringLiteral("View Read Me"),
+                                              QStringLiteral("More detailed help and info"), 6, 204, 66, 12);
+
+    // Looked for at every opening, so a read-me removed meanwhile disables the button.
+    const std::string readMe = ReadMePath(programDir, executableDir);
+    viewReadMe->setEnabled(CanOpenForReading(readMe));
+
+    units.FitTexts();
+    setFixedSize(units.Rect(0, 0, 335, 221).size());
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(viewReadMe, &QPushButton::clicked, this,
+            [&prompts, readMe] { prompts.OpenWithDesktop(QString::fromStdString(readMe)); });
+}
+
+void AboutDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,272 @@
+#include "gui/OptionsDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/Paths.h"
+#include "common/Texts.h"
+#include "database/CustomDatabase.h"
+#include "database/DatImport.h"
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "app/RomPathChoice.h"
+#include "gui/ControlFactory.h"
+#include "gui/Prompts.h"
+#include "gui/SplashDialogs.h"
+
+namespace tarvelin {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
+    : QDialog(parent), state_(state), prompts_(prompts), units_(DialogFont()) {
+    // No close box: the dialog ends through "OK" or "Cancel".
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("Options"));
+    setWindowIcon(ProgramIcon());
+    setFont(DialogFont());
+    setModal(true);
+
+    // No button is the default one: Enter does nothing here.
+    ControlFactory controls(this, units_, ControlFactory::ButtonDefault::kNever);
+    auto pathBox = [&controls](const char* name, int x, int y, int w, int h) {
+        QLineEdit* box = controls.LineEdit(name, x, y, w, h);
+        box->setReadOnly(true);
+        return box;
+    };
+    controls.Group(QStringLiteral("Options"), 216, 6, 108, 138);
+    number_ =
+        controls.CheckBox("number", QStringLiteral("Number Roms"), QStringLiteral("Number menu"), 222, 18, 96, 12);
+    showsmall_ = controls.CheckBox("showsmall", QStringLiteral("Mark Small Roms"),
+                                   QStringLiteral("Mark roms smaller than 192k in the menu"), 222, 30, 84, 12);
+    lookupname_ = controls.CheckBox("lookupname", QStringLiteral("Look Up Database Name"),
+                                    QStringLiteral("Look up rom names in database"), 222, 42, 96, 12);
+    cleanlist_ = controls.CheckBox("cleanlist", QStringLiteral("Clean Rom Names"),
+                                   QStringLiteral("Clean markers like (U) and [a1] from rom names"), 222, 66, 78, 12);
+    usevars_ = controls.CheckBox("usevars", QStringLiteral("Look Up Variables"),
+                                 QStringLiteral("Use database variables"), 222, 54, 78, 12);
+    padsize_ = controls.CheckBox("padsize", QStringLiteral("Pad Rom Size"),
+                                 QStringLiteral("Pad rom size for turbo flash carts"), 222, 78, 66, 12);
+    usesplash_ = controls.CheckBox("usesplash", QStringLiteral("Use Splash Screen"),
+                                   QStringLiteral("Use splash screen"), 222, 90, 84, 12);
+
+    controls.Group(QStringLiteral("Splash File"), 6, 150, 204, 30);
+    splashfile_ = pathBox("splashfile", 12, 162, 180, 12);
+    QPushButton* browseSplash = controls.Button("browseSplashfile", QStringLiteral(".."),
+                                                QStringLiteral("Raw splash image file"), 192, 162, 12, 12);
+    controls.Group(QStringLiteral("Kestrix Rom"), 6, 42, 204, 30);
+    kestrix_ = pathBox("kestrix", 12, 54, 180, 12);
+    QPushButton* browseKestrix = controls.Button("browseKestrix", QStringLiteral(".."),
+                                                 QStringLiteral("Orignal Kestrix.gba rom"), 192, 54, 12, 12);
+    controls.Group(QStringLiteral("Output Rom File"), 6, 78, 204, 30);
+    romfile_ = pathBox("romfile", 12, 90, 180, 12);
+    QPushButton* browseRomfile = controls.Button("browseRomfile", QStringLiteral(".."),
+                                                 QStringLiteral("Output Kestrix menu rom file"), 192, 90, 12, 12);
+    controls.Group(QStringLiteral("Main Database"), 6, 114, 204, 30);
+    varsfile_ = pathBox("varsfile", 12, 126, 180, 12);
+    QPushButton* browseVarsfile =
+        controls.Button("browseVarsfile", QStringLiteral(".."),
+                        QStringLiteral("Main database with rom names and variables"), 192, 126, 12, 12);
+    QPushButton* browseRompath =
+        controls.Button("browseRompath", QStringLiteral(".."), QStringLiteral("Change rom directory"), 192, 18, 12, 12);
+    rompath_ = pathBox("rompath", 12, 18, 180, 12);
+    controls.Group(QStringLiteral("Rom Path"), 6, 6, 204, 30);
+    controls.Group(QStringLiteral("Custom Names/Variables"), 216, 150, 108, 30);
+    QPushButton* clear =
+        controls.Button("clear", QStringLiteral("Clear"),
+                        QStringLiteral("Clear ALL entries to the custom database, this is permanent and can "
+                                       "not be reversed"),
+                        222, 162, 96, 12);
+    QPushButton* ok = controls.Button("ok", QStringLiteral("OK"), QStringLiteral("Confirm changes"), 198, 186, 60, 12);
+    QPushButton* cancel =
+        controls.Button("cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel changes"), 264, 186, 60, 12);
+    usembyte_ = controls.CheckBox("usembyte", QStringLiteral("Show Sizes In Mbyte"),
+                                  QStringLiteral("Show sizes in megabyte instead of megabits"), 222, 102, 90, 12);
+    expert_ = controls.CheckBox("expert", QStringLiteral("Use Expert Mode"),
+                                QStringLiteral("Expert mode, bypasses confirmation prompts"), 222, 126, 96, 12);
+    showsize_ = controls.CheckBox("showsize", QStringLiteral("Show File Size In Rom List"),
+                                  QStringLiteral("Show file sizes in rom list"), 222, 114, 96, 12);
+    // The additions take the free row left of "OK", below the splash file, so that the template's
+    // controls keep their places.
+    QPushButton* importSplash =
+        controls.Button("importSplash", QStringLiteral("Splash Image..."),
+                        QStringLiteral("Make the splash file from a PNG, BMP or JPEG picture"), 6, 186, 60, 12);
+    QPushButton* previewSplash =
+        controls.Button("previewSplash", QStringLiteral("Show Splash..."),
+                        QStringLiteral("Show the splash file as the GBA shows it"), 69, 186, 60, 12);
+    QPushButton* importDat =
+        controls.Button("importDat", QStringLiteral("Import DAT..."),
+                        QStringLiteral("Add the known ROMs of a ROM-set DAT to the main database"), 132, 186, 60, 12);
+    // The group boxes of the template come after some of their contents; they stay behind them.
+    for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
+
+    const Settings& settings = state_.settings;
+    rompath_->setText(Q(settings.rompath));
+    romfile_->setText(Q(settings.romfile));
+    kestrix_->setText(Q(settings.kestrix));
+    varsfile_->setText(Q(settings.varsfile));
+    splashfile_->setText(Q(settings.splashfile));
+    opened_ = SettingsPaths::FromSettings(settings);
+    ShowBoxes(OptionBoxes::FromSettings(settings));
+    units_.FitTexts();
+    setFixedSize(units_.Rect(0, 0, 328, 205).size());
+
+    connect(browseRompath, &QPushButton::clicked, this, &OptionsDialog::OnBrowseRomPath);
+    connect(browseSplash, &QPushButton::clicked, this, [this] {
+        OnBrowseFile(splashfile_, state_.settings.splashfile, QStringLiteral("Splash File (*.raw)"), false);
+    });
+    connect(browseKestrix, &QPushButton::clicked, this, [this] {
+        OnBrowseFile(kestrix_, state_.settings.kestrix, QStringLiteral("Kestrix Rom (*.gba)"), false);
+    });
+    connect(browseRomfile, &QPushButton::clicked, this, [this] {
+        OnBrowseFile(romfile_, state_.settings.romfile, QStringLiteral("Kestrix Menu Rom (*.gba)"), true);
+    });
+    connect(browseVarsfile, &QPushButton::clicked, this, [this] {
+        OnBrowseFile(varsfile_, state_.settings.varsfile, QStringLiteral("Main Database (*.mdb)"), false);
+    });
+    connect(importSplash, &QPushButton::clicked, this, &OptionsDialog::OnImportSplash);
+    connect(previewSplash, &QPushButton::clicked, this, &OptionsDialog::OnPreviewSplash);
+    connect(importDat, &QPushButton::clicked, this, &OptionsDialog::OnImportDat);
+    connect(ok, &QPushButton::clicked, this, &OptionsDialog::OnOk);
+    connect(cancel, &QPushButton::clicked, this, &OptionsDialog::OnCancel);
+    connect(clear, &QPushButton::clicked, this, &OptionsDialog::OnClear);
+}
+
+OptionBoxes OptionsDialog::Boxes() const {
+    OptionBoxes boxes;
+    boxes.number = number_->isChecked();
+    boxes.showsmall = showsmall_->isChecked();
+    boxes.lookupname = lookupname_->isChecked();
+    boxes.cleanlist = cleanlist_->isChecked();
+    boxes.usevars = usevars_->isChecked();
+    boxes.padsize = padsize_->isChecked();
+    boxes.usesplash = usesplash_->isChecked();
+    boxes.usembyte = usembyte_->isChecked();
+    boxes.expert = expert_->isChecked();
+    boxes.showsize = showsize_->isChecked();
+    return boxes;
+}
+
+void OptionsDialog::ShowBoxes(const OptionBoxes& boxes) {
+    number_->setChecked(boxes.number);
+    showsmall_->setChecked(boxes.showsmall);
+    lookupname_->setChecked(boxes.lookupname);
+    cleanlist_->setChecked(boxes.cleanlist);
+    usevars_->setChecked(boxes.usevars);
+    padsize_->setChecked(boxes.padsize);
+    usesplash_->setChecked(boxes.usesplash);
+    usembyte_->setChecked(boxes.usembyte);
+    expert_->setChecked(boxes.expert);
+    showsize_->setChecked(boxes.showsize);
+}
+
+void OptionsDialog::OnBrowseRomPath() {
+    const QString chosen = prompts_.ChooseFolder(this, QStringLiteral("Choose Rom Path"), rompath_->text());
+    if (chosen.isEmpty()) return;
+    state_.settings.rompath = RomPathFromChooser(chosen.toStdString());
+    rompath_->setText(Q(state_.settings.rompath));
+}
+
+void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter, bool mayBeNew) {
+    const QString chosen = prompts_.ChooseFile(this, filter, mayBeNew);
+    if (chosen.isEmpty()) return;
+    // The path is taken at once; "Cancel" puts the old one back.
+    field = FirstChars(chosen.toStdString(), kPathMax);
+    box->setText(Q(field));
+}
+
+void OptionsDialog::OnOk() {
+    OptionBoxes boxes = Boxes();
+    const OptionsConfirmation result = ConfirmOptions(state_.settings, boxes, opened_, DatabaseFilesChanged());
+    ShowBoxes(boxes);
+    for (const std::string& warning : result.warnings)
+        prompts_.Message(this, Q(warning), QStringLiteral("Warning!"), MessageStyle::OkExclamation);
+    if (!result.closes) return;
+    outcome_ = result.outcome;
+    finished_ = true;
+    accept();
+}
+
+void OptionsDialog::OnCancel() {
+    outcome_ = CancelOptions(state_.settings, opened_, DatabaseFilesChanged());
+    finished_ = true;
+    reject();
+}
+
+void OptionsDialog::OnClear() {
+    // Asked whatever the expert mode says.
+    if (prompts_.Message(this, QStringLiteral("Delete All Custom Settings?"), QStringLiteral("Custom INI"),
+                         MessageStyle::OkCancelQuestion) != Answer::Ok)
+        return;
+    customCleared_ = true;
+    ClearCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase);
+}
+
+void OptionsDialog::OnImportSplash() {
+    const QString file = prompts_.ChooseFile(this, QString::fromLatin1(kPictureFilter), false);
+    if (file.isEmpty()) return;
+    RgbaImage picture;
+    QString error;
+    if (!ReadPicture(file, picture, error)) {
+        prompts_.Message(this, error, QStringLiteral("Error!"), MessageStyle::OkExclamation);
+        return;
+    }
+    SplashImportDialog import(std::move(picture), splashfile_->text(), prompts_, this);
+    if (prompts_.RunDialog(import) != QDialog::Accepted) return;
+    // The file written is the splash file from now on, and a splash made is a splash wanted; both are
+    // undone by "Cancel" like any other change here.
+    state_.settings.splashfile = import.WrittenPath().toStdString();
+    splashfile_->setText(import.WrittenPath());
+    usesplash_->setChecked(true);
+}
+
+void OptionsDialog::OnPreviewSplash() {
+    SplashPreviewDialog preview(state_.settings.splashfile, this);
+    prompts_.RunDialog(preview);
+}
+
+void OptionsDialog::OnImportDat() {
+    const QString dat = prompts_.ChooseFile(this, QStringLiteral("ROM-set DAT (*.dat *.xml)"), false);
+    if (dat.isEmpty()) return;
+    const std::string database = varsfile_->text().toStdString();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const DatImportResult result = ImportDat(dat.toStdString(), database);
+    QApplication::restoreOverrideCursor();
+    if (!result.ok) {
+        prompts_.Message(this, Q(result.error), QStringLiteral("Error!"), MessageStyle::OkExclamation);
+        return;
+    }
+    // The file on disk changed, so the main window loads it again however the dialog ends.
+    if (result.written) databaseImported_ = true;
+    QString summary = Q(DatImportSummary(result, database));
+    if (result.written && !(lookupname_->isChecked() && usevars_->isChecked()))
+        summary += QStringLiteral("\n\nNames and values are taken from it with \"Look Up Database Name\" and "
+                                  "\"Look Up Variables\" on.");
+    prompts_.Message(this, summary, QStringLiteral("Import DAT"), MessageStyle::OkInformation);
+}
+
+void OptionsDialog::closeEvent(QCloseEvent* event) {
+    // Closed by the window manager: taken as "Cancel", so that the paths chosen are not half kept.
+    if (!finished_) OnCancel();
+    QDialog::closeEvent(event);
+}
+
+void OptionsDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace tarvelin

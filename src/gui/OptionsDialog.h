@@ -1,0 +1,66 @@
+// The options dialog: the ten options and the five paths, the file checks of "OK", "Cancel", which
+// puts the paths back, and "Clear", which empties the custom database. Beside them: the splash file
+// made from a picture and shown, and known ROMs of a DAT added to the main database. It leaves behind
+// what the main window is to do next (Outcome, an OptionsOutcome value).
+#pragma once
+
+#include <QDialog>
+
+#include "app/OptionsEdit.h"
+#include "gui/DialogUnits.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tarvelin {
+
+struct AppState;
+class Prompts;
+
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent = nullptr);
+
+    // kOutcomeNothing until "OK" or "Cancel" has closed the dialog.
+    int Outcome() const { return outcome_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void OnBrowseRomPath();
+    void OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter, bool mayBeNew);
+    void OnOk();
+    void OnCancel();
+    void OnClear();
+    void OnImportSplash();
+    void OnPreviewSplash();
+    void OnImportDat();
+
+    // "Clear" and a DAT import change the databases' files at once, so the main window loads them
+    // again however the dialog ends.
+    bool DatabaseFilesChanged() const { return customCleared_ || databaseImported_; }
+    OptionBoxes Boxes() const;
+    void ShowBoxes(const OptionBoxes& boxes);
+
+    AppState& state_;
+    Prompts& prompts_;
+    DialogUnits units_;
+    SettingsPaths opened_;
+    bool customCleared_ = false;
+    bool databaseImported_ = false;  // a DAT import changed the main database file
+    bool finished_ = false;
+    int outcome_ = kOutcomeNothing;
+
+    QCheckBox *number_ = nullptr, *showsmall_ = nullptr, *lookupname_ = nullptr, *cleanlist_ = nullptr,
+              *usevars_ = nullptr, *padsize_ = nullptr, *usesplash_ = nullptr, *usembyte_ = nullptr,
+              *expert_ = nullptr, *showsize_ = nullptr;
+    QLineEdit *rompath_ = nullptr, *kestrix_ = nullptr, *romfile_ = nullptr, *varsfile_ = nullptr,
+              *splashfile_ = nullptr;
+};
+
+}  // namespace tarvelin

@@ -1,0 +1,65 @@
+#include "gui/Prompts.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "app/MainWindow.h"
+
+namespace tarvelin {
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, const QString& caption, MessageStyle style) {
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if (style == MessageStyle::OkCancelQuestion) {
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    } else if (style == MessageStyle::OkStop) {
+        icon = QMessageBox::Critical;
+    } else if (style == MessageStyle::OkInformation) {
+        icon = QMessageBox::Information;
+    }
+    auto box = std::make_unique<QMessageBox>(icon, caption, text, buttons, parent);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+Answer DesktopPrompts::Message(QWidget* parent, const QString& text, const QString& caption, MessageStyle style) {
+    // Only "OK" is a yes; closing the box any other way is not.
+    return MakeMessageBox(parent, text, caption, style)->exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+QString DesktopPrompts::ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) {
+    return QFileDialog::getExistingDirectory(parent, title, startDir);
+}
+
+QString DesktopPrompts::ChooseFile(QWidget* parent, const QString& filter, bool mayBeNew) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(mayBeNew ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString DesktopPrompts::ChooseSaveFile(QWidget* parent, const QString& filter, const QString& startPath) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    // A name typed without an extension gets the filter's, as "Splash File (*.raw)" gives ".raw".
+    const QRegularExpressionMatch pattern = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+    if (pattern.hasMatch()) dialog.setDefaultSuffix(pattern.captured(1));
+    dialog.selectFile(startPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+int DesktopPrompts::RunDialog(QDialog& dialog) { return dialog.exec(); }
+
+void DesktopPrompts::OpenWithDesktop(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+}  // namespace tarvelin

@@ -1,0 +1,53 @@
+// Everything the windows ask of the person at the desktop: message boxes, folder and file choosers,
+// the modal dialogs and opening a file with the desktop's handler. The windows go through this seam
+// only, so that the tests answer it instead of a person.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "app/Messages.h"
+
+class QDialog;
+class QMessageBox;
+class QWidget;
+
+namespace tarvelin {
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A modal message box owned by parent, with style MessageStyle::OkCancelQuestion, MessageStyle::OkExclamation,
+    // MessageStyle::OkStop or MessageStyle::OkInformation; returns Answer::Ok or Answer::Cancel.
+    virtual Answer Message(QWidget* parent, const QString& text, const QString& caption, MessageStyle style) = 0;
+    // The chosen folder, or an empty text when cancelled.
+    virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) = 0;
+    // The chosen file, or an empty text when cancelled. With mayBeNew a name that does not exist yet
+    // is accepted (the output file).
+    virtual QString ChooseFile(QWidget* parent, const QString& filter, bool mayBeNew) = 0;
+    // The file to write, or an empty text when cancelled; the chooser starts at startPath and asks
+    // itself before a file that exists is replaced.
+    virtual QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& startPath) = 0;
+    // Runs a modal dialog to its end and returns its result.
+    virtual int RunDialog(QDialog& dialog) = 0;
+    // Opens a file with the desktop's handler; failures are not reported.
+    virtual void OpenWithDesktop(const QString& path) = 0;
+};
+
+// The message box that Message shows: its caption, text, icon and buttons follow the style.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, const QString& caption, MessageStyle style);
+
+// The real thing: QMessageBox, QFileDialog, QDialog::exec and QDesktopServices.
+class DesktopPrompts : public Prompts {
+public:
+    Answer Message(QWidget* parent, const QString& text, const QString& caption, MessageStyle style) override;
+    QString ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) override;
+    QString ChooseFile(QWidget* parent, const QString& filter, bool mayBeNew) override;
+    QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& startPath) override;
+    int RunDialog(QDialog& dialog) override;
+    void OpenWithDesktop(const QString& path) override;
+};
+
+}  // namespace tarvelin

@@ -1,0 +1,785 @@
+#include "gui/QtMainWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QRegularExpressionValidator>
+#include <QStringListModel>
+
+#include "catalogue/PathScan.h"
+#include "common/Texts.h"
+#include "database/CustomDatabase.h"
+#include "menurom/CartridgeFit.h"
+#include "menurom/MenuList.h"
+#include "menurom/MenuRomWriter.h"
+#include "settings/IniFile.h"
+#include "app/AppState.h"
+#include "app/Jobs.h"
+#include "app/Saves.h"
+#include "app/OptionsEdit.h"
+#include "app/RomEdits.h"
+#include "app/RomPathChoice.h"
+#include "gui/AboutDialog.h"
+#include "gui/ControlFactory.h"
+#include "gui/OptionsDialog.h"
+#include "gui/Prompts.h"
+
+namespace tarvelin {
+
+namespace {
+
+constexpr int kNameBoxLimit = 32;
+constexpr int kFollowBoxLimit = 32;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// A size that no cartridge holds is shown in this colour.
+const QColor kWarningColour(0xc0, 0x00, 0x00);
+
+// The local files and folders of a drag, in its order.
+QStringList LocalPaths(const QMimeData* mime) {
+    QStringList paths;
+    if (!mime || !mime->hasUrls()) return paths;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths << url.toLocalFile();
+    return paths;
+}
+
+// The files that the scan takes: ".nes" and ".zip", the extension in any letter case.
+bool IsRomFile(const QFileInfo& file) {
+    if (!file.isFile()) return false;
+    const std::string name = file.fileName().toStdString();
+    const std::string_view extension = ExtensionOf(name);
+    return EqualsFolded(extension, ".nes") || EqualsFolded(extension, ".zip");
+}
+
+QString Count(qsizetype n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+}
+
+}  // namespace
+
+QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string executableDir, QWidget* parent)
+    : QDialog(parent), state_(state), prompts_(prompts), executableDir_(std::move(executableDir)),
+      units_(DialogFont()) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(kTitleIdle);
+    setWindowIcon(ProgramIcon());
+    setFont(DialogFont());
+    setAcceptDrops(true);
+    BuildControls();
+    const QRect client = units_.Rect(0, 0, 400, 242);
+    setFixedSize(client.size());
+}
+
+QtMainWindow::~QtMainWindow() { WaitForJob(); }
+
+void QtMainWindow::BuildControls() {
+    ControlFactory controls(this, units_);
+    // In the template's order, which is also the order of the focus chain.
+    controls.Group(QStringLiteral("Rom List"), 6, 6, 234, 216);
+
+    romList_ = new QListView(this);
+    romList_->setObjectName("romList");
+    romLines_ = new QStringListModel(romList_);
+    romList_->setModel(romLines_);
+    romList_->setUniformItemSizes(true);
+    romList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    romList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    romList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    romList_->setTextElideMode(Qt::ElideNone);
+    units_.Place(romList_, 12, 18, 222, 182);
+
+    refresh_ =
+        controls.Button("refresh", QStringLiteral("Refresh"), QStringLiteral("Refresh rom list"), 72, 228, 60, 12);
+    makeRom_ = controls.Button("makeRom", QStringLiteral("Make Rom"), QStringLiteral("Build Kestrix menu rom"), 6, 228,
+                               60, 12);
+    makeRom_->setDefault(true);
+    exit_ = controls.Button("exit", QStringLiteral("Exit"), QStringLiteral("Exit program"), 336, 228, 60, 12);
+    help_ = controls.Button("help", QStringLiteral("Help"), QStringLiteral("Help and about"), 270, 228, 60, 12);
+
+    controls.Group(QStringLiteral("Rom Info"), 246, 6, 149, 169);
+
+    ppuHack_ = controls.CheckBox("ppuHack", QStringLiteral("Enable PPU Hack (1)"),
+                                 QStringLiteral("Enable PPP speed hack"), 254, 69, 90, 12);
+    cpuHack_ = controls.CheckBox("cpuHack", QStringLiteral("Disable CPU Hack (2)"), QStringLiteral("Disable CPU hack"),
+                                 254, 81, 90, 12);
+    followMemory_ = controls.CheckBox(
+        "followMemory", QStringLiteral("Follow Memory (32)"),
+        QStringLiteral("Enable for memory following, disable for sprite number following"), 254, 105, 78, 12);
+    palTiming_ = controls.CheckBox("palTiming", QStringLiteral("Enable PAL Timing (4)"),
+                                   QStringLiteral("Enable PAL timing, good for (E) games"), 254, 93, 90, 12);
+
+    controls.Group(QStringLiteral("Output File Info"), 246, 180, 150, 42);
+
+    totalSize_ = controls.Label("totalSize", QStringLiteral("0.00"), Qt::AlignRight, true, 299, 203, 54, 12);
+
+    followBox_ = controls.LineEdit("followBox", 356, 117, 36, 12);
+    followBox_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), followBox_));
+    followLabel_ =
+        controls.Label("followLabel", QStringLiteral("Sprite Value"), Qt::AlignRight, false, 301, 117, 48, 12);
+
+    controls.Label(nullptr, QStringLiteral("Total Roms"), Qt::AlignLeft, false, 252, 192, 48, 12);
+    controls.Label(nullptr, QStringLiteral("Total Size"), Qt::AlignLeft, false, 252, 204, 48, 12);
+
+    options_ = controls.Button("options", QStringLiteral("Options"), QStringLiteral("Change options and paths"), 204,
+                               228, 60, 12);
+
+    infoMode_ = controls.RadioButton("infoMode", QStringLiteral("Info"), QStringLiteral("Show files and detailed info"),
+                                     12, 204, 30, 12);
+    menuMode_ = controls.RadioButton("menuMode", QStringLiteral("Menu"),
+                                     QStringLiteral("Show menu as it would look on GBA"), 42, 204, 36, 12);
+
+    nameBox_ = controls.LineEdit("nameBox", 252, 30, 138, 12);
+    controls.Label(nullptr, QStringLiteral("Name:"), Qt::AlignLeft, false, 252, 18, 48, 12);
+    sizeUnit_ = controls.Label("sizeUnit", QStringLiteral(" mbit"), Qt::AlignLeft, false, 354, 204, 30, 12);
+    excludeRom_ = controls.CheckBox("excludeRom", QStringLiteral("Exclude Rom"),
+                                    QStringLiteral("Exclude from from menu"), 254, 57, 84, 12);
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName("progress");
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    progress_->setTextVisible(false);
+    units_.Place(progress_, 138, 204, 96, 12);
+
+    reset_ =
+        controls.Button("reset", QStringLiteral("Reset"), QStringLiteral("Clear all customization"), 348, 156, 42, 12);
+    ok_ = controls.Button("ok", QStringLiteral("OK"), QStringLiteral("Confirm changes"), 252, 156, 42, 12);
+    cancel_ = controls.Button("cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel changes"), 300, 156, 42, 12);
+    reset_->setEnabled(false);
+    ok_->setEnabled(false);
+    cancel_->setEnabled(false);
+
+    controls.Label(nullptr, QStringLiteral("Mapper:"), Qt::AlignLeft, false, 343, 69, 30, 12);
+    mapper_ = controls.Label("mapper", QString(), Qt::AlignRight, false, 372, 69, 18, 12);
+    controls.Label(nullptr, QStringLiteral("Size:"), Qt::AlignLeft, false, 344, 57, 24, 12);
+    romSize_ = controls.Label("romSize", QString(), Qt::AlignRight, false, 360, 57, 30, 12);
+    controls.Label(nullptr, QStringLiteral("Country:"), Qt::AlignLeft, false, 330, 18, 30, 12);
+    country_ = controls.Label("country", QString(), Qt::AlignRight, false, 360, 18, 30, 12);
+    status_ = controls.Label("status", QString(), Qt::AlignLeft, false, 343, 81, 48, 12);
+
+    up_ = controls.Button("up", QString(), QStringLiteral("Move rom up"), 90, 204, 18, 12);
+    up_->setIcon(QIcon(QStringLiteral(":/tarvelin/up.png")));
+    up_->setAccessibleName(QStringLiteral("U"));
+    up_->setEnabled(false);
+    down_ = controls.Button("down", QString(), QStringLiteral("Move rom down"), 114, 204, 18, 12);
+    down_->setIcon(QIcon(QStringLiteral(":/tarvelin/down.png")));
+    down_->setAccessibleName(QStringLiteral("D"));
+    down_->setEnabled(false);
+    const int iconSide = qMax(8, units_.Y(12) - 6);
+    up_->setIconSize(QSize(iconSide, iconSide));
+    down_->setIconSize(QSize(iconSide, iconSide));
+
+    browse_ = controls.Button("browseRomPath", QStringLiteral(".."), QStringLiteral("Change rom directory"), 138, 228,
+                              12, 12);
+
+    fullName_ = controls.Label("fullName", QString(), Qt::AlignLeft, false, 252, 42, 138, 15);
+    fullName_->setFont(InfoFont());
+    fullName_->setWordWrap(true);
+    totalRoms_ = controls.Label("totalRoms", QStringLiteral("0"), Qt::AlignRight, true, 300, 192, 54, 12);
+
+    romPathField_ = controls.LineEdit("romPathField", 156, 228, 12, 12);
+    romPathField_->setReadOnly(true);
+    romPathField_->hide();
+
+    comment_ = controls.Label("comment", QString(), Qt::AlignLeft, false, 250, 131, 138, 21);
+    comment_->setFont(InfoFont());
+    comment_->setWordWrap(true);
+    units_.AlsoFit(followLabel_, QStringLiteral("Memory Value"));
+    units_.FitTexts();
+
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
+    makeRom_->setDefault(true);
+
+    // The controls a job disables, in the order in which it disables them.
+    busySet_ = {infoMode_, menuMode_, makeRom_, help_,       ppuHack_, cpuHack_, followMemory_, palTiming_, followBox_,
+                options_,  nameBox_,  refresh_, excludeRom_, up_,      down_,    ok_,           cancel_,    reset_,
+                browse_};
+
+    infoMode_->setChecked(true);
+    nameBox_->setMaxLength(kNameBoxLimit);
+    // A drop anywhere on the window is the window's: a path dropped on a box would become its text.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setAcceptDrops(false);
+
+    connect(makeRom_, &QPushButton::clicked, this, &QtMainWindow::OnMakeRom);
+    connect(refresh_, &QPushButton::clicked, this, &QtMainWindow::OnRefresh);
+    connect(exit_, &QPushButton::clicked, this, &QtMainWindow::close);
+    connect(help_, &QPushButton::clicked, this, &QtMainWindow::OnHelp);
+    connect(options_, &QPushButton::clicked, this, &QtMainWindow::OnOptions);
+    connect(browse_, &QPushButton::clicked, this, &QtMainWindow::OnBrowseRomPath);
+    connect(romList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &QtMainWindow::OnSelectionChange);
+    for (QCheckBox* box : {ppuHack_, cpuHack_, followMemory_, palTiming_})
+        connect(box, &QCheckBox::clicked, this, &QtMainWindow::OnFlagBox);
+    connect(nameBox_, &QLineEdit::textChanged, this, &QtMainWindow::OnNameChanged);
+    connect(followBox_, &QLineEdit::textChanged, this, &QtMainWindow::OnFollowChanged);
+    connect(infoMode_, &QRadioButton::clicked, this, &QtMainWindow::OnListMode);
+    connect(menuMode_, &QRadioButton::clicked, this, &QtMainWindow::OnListMode);
+    connect(excludeRom_, &QCheckBox::clicked, this, &QtMainWindow::OnExcludeRom);
+    connect(reset_, &QPushButton::clicked, this, &QtMainWindow::OnReset);
+    connect(ok_, &QPushButton::clicked, this, &QtMainWindow::OnConfirm);
+    connect(cancel_, &QPushButton::clicked, this, &QtMainWindow::OnCancelEdits);
+    connect(up_, &QPushButton::clicked, this, &QtMainWindow::OnMoveUp);
+    connect(down_, &QPushButton::clicked, this, &QtMainWindow::OnMoveDown);
+}
+
+// --- jobs -----------------------------------------------------------------------------------------
+
+void QtMainWindow::StartUp() { StartLoadSettings(); }
+
+bool QtMainWindow::StartJob(std::function<void()> job) {
+    // Also refused in the moment between the two jobs of a chain, when the controls are enabled.
+    if (jobPending_) return false;
+    jobPending_ = true;
+    const bool started = jobs_.Start([this, job = std::move(job)] {
+        job();
+        QMetaObject::invokeMethod(this, "OnJobThreadDone", Qt::QueuedConnection);
+    });
+    if (!started) jobPending_ = false;
+    return started;
+}
+
+void QtMainWindow::StartLoadSettings() {
+    StartJob([this] {
+        LoadSettingsWorker(state_, *this);
+        LoadPathWorker(state_, *this);
+    });
+}
+
+void QtMainWindow::StartLoadPath() {
+    StartJob([this] { LoadPathWorker(state_, *this); });
+}
+
+void QtMainWindow::OnJobThreadDone() {
+    jobs_.Wait();
+    jobPending_ = false;
+    emit jobEnded();
+}
+
+void QtMainWindow::WaitForJob() {
+    // The job may be waiting for one of its calls, so events go on being handled meanwhile.
+    while (jobPending_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void QtMainWindow::CallAcross(std::function<void()> run) {
+    PendingCall call{std::move(run)};
+    {
+        std::lock_guard lock(callMutex_);
+        calls_.push_back(&call);
+    }
+    QMetaObject::invokeMethod(this, "RunPendingCalls", Qt::QueuedConnection);
+    std::unique_lock lock(callMutex_);
+    callDone_.wait(lock, [&] { return call.done; });
+}
+
+void QtMainWindow::RunPendingCalls() {
+    for (;;) {
+        PendingCall* call = nullptr;
+        {
+            std::lock_guard lock(callMutex_);
+            if (calls_.empty()) return;
+            call = calls_.front();
+            calls_.pop_front();
+        }
+        call->run();
+        {
+            std::lock_guard lock(callMutex_);
+            call->done = true;
+        }
+        callDone_.notify_all();
+    }
+}
+
+// --- window operations -------------------------------------------------------------------------
+
+void QtMainWindow::Done(const char* operation) { emit operationDone(QString::fromLatin1(operation)); }
+
+void QtMainWindow::SetStatusTitle(const std::string& text) {
+    OnWindowThread([&] {
+        setWindowTitle(Q(text));
+        Done("SetStatusTitle");
+    });
+}
+
+void QtMainWindow::DisableControls() {
+    OnWindowThread([&] {
+        for (QWidget* control : busySet_) control->setEnabled(false);
+        Done("DisableControls");
+    });
+}
+
+void QtMainWindow::EnableControls() {
+    OnWindowThread([&] {
+        for (QWidget* control : busySet_)
+            if (control != ok_ && control != cancel_ && control != reset_) control->setEnabled(true);
+        Done("EnableControls");
+    });
+}
+
+void QtMainWindow::NotifyJobFinished() {
+    OnWindowThread([&] {
+        setWindowTitle(kTitleIdle);
+        EnableControls();
+        Done("NotifyJobFinished");
+    });
+}
+
+void QtMainWindow::SetProgress(int percent) {
+    OnWindowThread([&] {
+        progress_->setValue(qBound(0, percent, 100));
+        Done("SetProgress");
+    });
+}
+
+Answer QtMainWindow::ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) {
+    return OnWindowThread([&] {
+        const Answer answer = prompts_.Message(this, Q(text), Q(caption), style);
+        Done("ShowMessage");
+        return answer;
+    });
+}
+
+void QtMainWindow::ShowRomPath(const std::string& path) {
+    OnWindowThread([&] {
+        romPathField_->setText(Q(path));
+        Done("ShowRomPath");
+    });
+}
+
+void QtMainWindow::ClearRomList() {
+    OnWindowThread([&] {
+        ++selectingLine_;
+        romLines_->setStringList({});
+        --selectingLine_;
+        Done("ClearRomList");
+    });
+}
+
+void QtMainWindow::AddRomListLines(const std::vector<std::string>& lines) {
+    OnWindowThread([&] {
+        QStringList all = romLines_->stringList();
+        all.reserve(all.size() + static_cast<qsizetype>(lines.size()));
+        for (const std::string& line : lines) all.append(Q(line));
+        ++selectingLine_;
+        romLines_->setStringList(all);
+        --selectingLine_;
+        Done("AddRomListLines");
+    });
+}
+
+void QtMainWindow::SelectLine(int index) {
+    ++selectingLine_;
+    shownLine_ = index;
+    QItemSelectionModel* selection = romList_->selectionModel();
+    if (index >= 0 && index < romLines_->rowCount()) {
+        const QModelIndex line = romLines_->index(index);
+        selection->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect);
+        romList_->scrollTo(line);
+    } else {
+        selection->clearSelection();
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    --selectingLine_;
+}
+
+void QtMainWindow::SelectRomListLine(int index) {
+    OnWindowThread([&] {
+        SelectLine(index);
+        Done("SelectRomListLine");
+    });
+}
+
+int QtMainWindow::SelectedListLine() const {
+    const QModelIndexList selected = romList_->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
+}
+
+void QtMainWindow::ShowOutputInfo(const std::string& count, const std::string& size, const std::string& unit) {
+    OnWindowThread([&] {
+        totalRoms_->setText(Q(count));
+        totalSize_->setText(Q(size));
+        sizeUnit_->setText(Q(unit));
+        // The texts come from these totals; a menu ROM that no cartridge can hold is plain to see.
+        const std::string warning = CartridgeWarning(ComputeOutputTotals(state_.catalogue, state_.settings, state_.emulatorImageSize), state_.settings);
+        QPalette palette = totalSize_->palette();
+        palette.setColor(QPalette::WindowText,
+                         warning.empty() ? this->palette().color(QPalette::WindowText) : kWarningColour);
+        totalSize_->setPalette(palette);
+        // As rich text the tip wraps instead of running across the screen.
+        totalSize_->setToolTip(warning.empty() ? QString()
+                                               : QStringLiteral("<p>%1</p>").arg(Q(warning).toHtmlEscaped()));
+        Done("ShowOutputInfo");
+    });
+}
+
+void QtMainWindow::SetNameBox(const std::string& text) {
+    OnWindowThread([&] {
+        nameBox_->setText(Q(text));
+        Done("SetNameBox");
+    });
+}
+
+void QtMainWindow::ShowRomInfo() {
+    OnWindowThread([&] {
+        const int index = SelectedIndex();
+        const RomEntry* entry = index >= 0 ? &state_.catalogue.entries[index] : nullptr;
+        const RomMenuInfo empty;
+        const RomMenuInfo& info = entry ? entry->current : empty;
+        // Setting a box's check state is no click, so the edit commands do not run here.
+        excludeRom_->setChecked(info.excluded != 0);
+        ppuHack_->setChecked(info.flags & kFlagPpuHack);
+        cpuHack_->setChecked(info.flags & kFlagNoCpuHack);
+        palTiming_->setChecked(info.flags & kFlagPalTiming);
+        followMemory_->setChecked(info.flags & kFlagFollowMemory);
+        UpdateFollowLabel();
+        // The two edits raise their change commands, which write the same values back.
+        nameBox_->setText(Q(info.title));
+        fullName_->setText(entry ? Q(entry->fullName) : QString());
+        comment_->setText(entry ? Q(entry->comment) : QString());
+        country_->setText(Q(info.country));
+        romSize_->setText(QStringLiteral("%1KB").arg(static_cast<int32_t>(info.size) / 1024));
+        mapper_->setText(QString::number(static_cast<int32_t>(info.mapper)));
+        followBox_->setText(QString::number(static_cast<int32_t>(info.follow)));
+        status_->setText(Q(info.status));
+        Done("ShowRomInfo");
+    });
+}
+
+// --- closing ---------------------------------------------------------------------------------------
+
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        // A second close while the first waits for the job.
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    // No job may write after the saves, so a running one ends first.
+    WaitForJob();
+    if (!saved_) {
+        saved_ = true;
+        WriteSettingsOrWarn(state_, *this);
+        SaveCustomDatabaseOrWarn(state_, *this);
+    }
+    QDialog::closeEvent(event);
+    closing_ = false;
+}
+
+void QtMainWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape does nothing here; it does not close the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// --- commands -----------------------------------------------------------------------------------
+
+void QtMainWindow::OnMakeRom() {
+    if (jobPending_) return;
+    // Asked whatever the expert mode says: such a file cannot run.
+    const std::string warning = CartridgeWarning(ComputeOutputTotals(state_.catalogue, state_.settings, state_.emulatorImageSize), state_.settings);
+    if (!warning.empty() && prompts_.Message(this, Q(warning + "\n\nWrite it anyway?"), QStringLiteral("Warning!"),
+                                             MessageStyle::OkCancelQuestion) != Answer::Ok)
+        return;
+    SaveCustomDatabaseOrWarn(state_, *this);
+    // Unconfirmed edits are built as they stand: the writer uses the current values.
+    StartJob([this] { BuildRomWorker(state_, *this); });
+}
+
+void QtMainWindow::OnRefresh() {
+    if (jobPending_) return;
+    SaveCustomDatabaseOrWarn(state_, *this);
+    StartLoadPath();
+}
+
+void QtMainWindow::OnHelp() {
+    AboutDialog about(state_.programDir, executableDir_, prompts_, this);
+    prompts_.RunDialog(about);
+    activateWindow();
+}
+
+void QtMainWindow::OnOptions() {
+    if (jobPending_) return;
+    SaveCustomDatabaseOrWarn(state_, *this);
+    int outcome = kOutcomeNothing;
+    {
+        OptionsDialog options(state_, prompts_, this);
+        prompts_.RunDialog(options);
+        outcome = options.Outcome();
+    }
+    activateWindow();
+    WriteSettingsOrWarn(state_, *this);
+    MeasureEmulatorImage(state_);
+    switch (outcome) {
+        case kOutcomeRefill: RefreshRomList(state_, *this); break;
+        case kOutcomeRescan: StartLoadPath(); break;
+        case kOutcomeReload: StartLoadSettings(); break;
+        default: break;
+    }
+}
+
+void QtMainWindow::OnBrowseRomPath() {
+    if (jobPending_) return;
+    TakeRomPath(prompts_.ChooseFolder(this, QStringLiteral("Choose Rom Path"), romPathField_->text()));
+}
+
+void QtMainWindow::TakeRomPath(const QString& chosen) {
+    if (jobPending_) return;
+    const QString previous = romPathField_->text();
+    if (!chosen.isEmpty()) romPathField_->setText(chosen);
+    if (romPathField_->text().isEmpty()) return;
+    state_.settings.rompath = RomPathFromChooser(romPathField_->text().toStdString());
+    romPathField_->setText(Q(state_.settings.rompath));
+    if (RomPathChanged(previous.toStdString(), state_.settings.rompath)) StartLoadPath();
+}
+
+void QtMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    // While a job runs the ROM folder is the job's: nothing may be dropped.
+    if (!jobPending_ && !LocalPaths(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void QtMainWindow::dropEvent(QDropEvent* event) {
+    const QStringList paths = LocalPaths(event->mimeData());
+    if (jobPending_ || paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    QStringList folders, roms;
+    int others = 0;
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        if (file.isDir()) {
+            folders << path;
+        } else if (IsRomFile(file)) {
+            roms << path;
+        } else {
+            ++others;
+        }
+    }
+    // One folder alone is a new ROM path, taken as the ".." chooser takes it.
+    if (folders.size() == 1 && roms.isEmpty() && others == 0) {
+        TakeRomPath(folders.constFirst());
+        return;
+    }
+    if (roms.isEmpty()) {
+        prompts_.Message(this, QStringLiteral("Drop one folder to make it the Rom Path, or .nes and .zip files to "
+                                              "copy them into it."),
+                         QStringLiteral("Warning!"), MessageStyle::OkExclamation);
+        return;
+    }
+    CopyRomsIntoRomPath(roms, static_cast<int>(folders.size()) + others);
+}
+
+void QtMainWindow::CopyRomsIntoRomPath(const QStringList& files, int ignored) {
+    const QString folder = Q(state_.settings.rompath);
+    const QDir target(folder);
+    QStringList copies, there;
+    QSet<QString> names;
+    for (const QString& file : files) {
+        const QString name = QFileInfo(file).fileName();
+        // Of two dropped files with one name, the first is copied; the second would meet it there.
+        const bool taken = names.contains(name) || QFileInfo::exists(target.filePath(name));
+        names.insert(name);
+        (taken ? there : copies) << file;
+    }
+    QString skipped;
+    if (!there.isEmpty())
+        skipped += QStringLiteral("\n%1 already there, not overwritten.")
+                       .arg(Count(there.size(), "file is", "files are"));
+    if (ignored > 0)
+        skipped += QStringLiteral("\n%1 not .nes or .zip, ignored.").arg(Count(ignored, "item is", "items are"));
+    if (copies.isEmpty()) {
+        prompts_.Message(this, QStringLiteral("Nothing To Copy Into %1").arg(folder) + skipped,
+                         QStringLiteral("Warning!"), MessageStyle::OkExclamation);
+        return;
+    }
+    if (prompts_.Message(this,
+                         QStringLiteral("Copy %1 Into %2?").arg(Count(copies.size(), "Rom File", "Rom Files"), folder) +
+                             skipped,
+                         QStringLiteral("Copy Roms"), MessageStyle::OkCancelQuestion) != Answer::Ok)
+        return;
+    QStringList failed;
+    for (const QString& file : copies) {
+        const QString name = QFileInfo(file).fileName();
+        // QFile::copy never replaces a file, so one that turned up meanwhile stays too.
+        if (!QFile::copy(file, target.filePath(name))) failed << name;
+    }
+    if (!failed.isEmpty())
+        prompts_.Message(this, QStringLiteral("Unable To Copy Into %1:\n%2").arg(folder, failed.join('\n')),
+                         QStringLiteral("Error!"), MessageStyle::OkExclamation);
+    if (failed.size() < copies.size()) OnRefresh();
+}
+
+int QtMainWindow::SelectedIndex() const {
+    const int selected = state_.catalogue.selected;
+    return selected >= 0 && selected < state_.catalogue.count() ? selected : -1;
+}
+
+void QtMainWindow::ReadSelectionIntoCatalogue() { SelectEntry(state_.catalogue, SelectedListLine()); }
+
+void QtMainWindow::UpdateFollowLabel() {
+    followLabel_->setText(followMemory_->isChecked() ? QStringLiteral("Memory Value") : QStringLiteral("Sprite Value"));
+}
+
+void QtMainWindow::EnableConfirmWhenEdited() {
+    const int index = SelectedIndex();
+    if (index >= 0 && HasUnconfirmedEdits(state_.catalogue.entries[index])) {
+        ok_->setEnabled(true);
+        cancel_->setEnabled(true);
+    }
+}
+
+void QtMainWindow::SetEditButtons(bool confirm, bool reset) {
+    ok_->setEnabled(confirm);
+    cancel_->setEnabled(confirm);
+    reset_->setEnabled(reset);
+}
+
+void QtMainWindow::OnSelectionChange() {
+    if (selectingLine_ > 0) return;
+    const int pending = SelectedListLine();
+    if (jobPending_ || pending < 0) {
+        // While a job runs the list keeps the job's selection; and a click beside the lines selects
+        // nothing, so the selection stays.
+        SelectLine(shownLine_);
+        return;
+    }
+    const int previous = SelectedIndex();
+    if (previous >= 0 && HasUnconfirmedEdits(state_.catalogue.entries[previous])) {
+        const bool keep = state_.settings.expert ||
+                          prompts_.Message(this, QStringLiteral("Do You Want To Save Custom Settings?"),
+                                           QStringLiteral("Custom INI"), MessageStyle::OkCancelQuestion) == Answer::Ok;
+        if (keep) {
+            KeepEditsOnLeave(state_, previous);
+        } else {
+            DropEdits(state_, previous);
+        }
+        RefreshRomList(state_, *this);
+    }
+    SelectLine(pending);
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index >= 0) SetNameBox(state_.catalogue.entries[index].current.title);
+    ShowRomInfo();
+    SetEditButtons(false, index >= 0 && DiffersFromDefaults(state_.catalogue.entries[index]));
+}
+
+void QtMainWindow::OnFlagBox() {
+    UpdateFollowLabel();
+    if (jobPending_) return;
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    // The four boxes make the whole word; any other bit the ROM had goes.
+    state_.catalogue.entries[index].current.flags = FlagsFromBoxes(
+        ppuHack_->isChecked(), cpuHack_->isChecked(), palTiming_->isChecked(), followMemory_->isChecked());
+    EnableConfirmWhenEdited();
+}
+
+void QtMainWindow::OnNameChanged() {
+    if (jobPending_) return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    // The box takes 32 characters; a title keeps the first 31 of them.
+    state_.catalogue.entries[index].current.title = FirstChars(nameBox_->text().toStdString(), kTitleMax);
+    EnableConfirmWhenEdited();
+}
+
+void QtMainWindow::OnFollowChanged() {
+    if (jobPending_) return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    state_.catalogue.entries[index].current.follow =
+        static_cast<uint32_t>(ParseLeadingInt(followBox_->text().left(kFollowBoxLimit).toStdString()));
+    EnableConfirmWhenEdited();
+}
+
+void QtMainWindow::OnExcludeRom() {
+    if (jobPending_) return;
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    state_.catalogue.entries[index].current.excluded = excludeRom_->isChecked() ? 1 : 0;
+    EnableConfirmWhenEdited();
+}
+
+void QtMainWindow::OnConfirm() {
+    if (jobPending_) return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    const bool custom = ConfirmEdits(state_, index);
+    SetEditButtons(false, custom);
+    RefreshRomList(state_, *this);
+    ShowRomInfo();
+}
+
+void QtMainWindow::OnCancelEdits() {
+    if (jobPending_) return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    DropEdits(state_, index);
+    ok_->setEnabled(false);
+    cancel_->setEnabled(false);
+    RefreshRomList(state_, *this);
+    ShowRomInfo();
+}
+
+void QtMainWindow::OnReset() {
+    if (jobPending_) return;
+    if (!state_.settings.expert &&
+        prompts_.Message(this, QStringLiteral("Do You Want To Delete Custom Settings?"), QStringLiteral("Custom INI"),
+                         MessageStyle::OkCancelQuestion) != Answer::Ok)
+        return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    ResetToDefaults(state_, index);
+    SetEditButtons(false, false);
+    RefreshRomList(state_, *this);
+    ShowRomInfo();
+}
+
+void QtMainWindow::OnMoveUp() {
+    if (jobPending_) return;
+    // A move takes the ROM's pending edits along and leaves the panel as it is.
+    if (MoveEntryUp(state_.catalogue)) RefreshRomList(state_, *this);
+}
+
+void QtMainWindow::OnMoveDown() {
+    if (jobPending_) return;
+    if (MoveEntryDown(state_.catalogue)) RefreshRomList(state_, *this);
+}
+
+void QtMainWindow::OnListMode() {
+    if (jobPending_) return;
+    state_.listMode = infoMode_->isChecked() ? ListMode::Info : ListMode::Menu;
+    RefreshRomList(state_, *this);
+}
+
+}  // namespace tarvelin

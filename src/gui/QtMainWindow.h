@@ -1,0 +1,178 @@
+// The main window: the ROM list, the "Rom Info" panel, the output totals and the commands. It carries
+// out the window operations for the jobs, which it runs one at a time on a worker thread; a job's
+// calls are done on the window's thread while the job waits. A folder dropped on it becomes the ROM
+// path; ".nes" and ".zip" files dropped on it are copied into the ROM folder.
+//
+//   DesktopPrompts prompts;
+//   QtMainWindow window(state, prompts, ExecutableDirectory(argv[0]));
+//   window.show();
+//   window.StartUp();   // loads settings and databases, then scans the ROM path
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <QDialog>
+#include <QThread>
+
+#include "app/JobRunner.h"
+#include "app/MainWindow.h"
+#include "gui/DialogUnits.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QStringListModel;
+
+namespace tarvelin {
+
+struct AppState;
+class Prompts;
+
+class QtMainWindow : public QDialog, public MainWindow {
+    Q_OBJECT
+
+public:
+    QtMainWindow(AppState& state, Prompts& prompts, std::string executableDir, QWidget* parent = nullptr);
+    ~QtMainWindow() override;
+
+    // The start-up job: settings and databases, then the scan.
+    void StartUp();
+    // True from a job's start until the window has seen it end.
+    bool IsJobPending() const { return jobPending_; }
+    // Waits, handling events, until no job is pending.
+    void WaitForJob();
+    // The list's selected line, or -1.
+    int SelectedListLine() const;
+
+    void SetStatusTitle(const std::string& text) override;
+    void DisableControls() override;
+    void EnableControls() override;
+    void NotifyJobFinished() override;
+    void SetProgress(int percent) override;
+    Answer ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) override;
+    void ShowRomPath(const std::string& path) override;
+    void ClearRomList() override;
+    void AddRomListLines(const std::vector<std::string>& lines) override;
+    void SelectRomListLine(int index) override;
+    void ShowOutputInfo(const std::string& count, const std::string& size, const std::string& unit) override;
+    void SetNameBox(const std::string& text) override;
+    void ShowRomInfo() override;
+
+signals:
+    // A job has ended and its thread is gone.
+    void jobEnded();
+    // A window operation has been carried out (on the window's thread), by its name.
+    void operationDone(const QString& name);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private slots:
+    void RunPendingCalls();
+    void OnJobThreadDone();
+
+private:
+    struct PendingCall {
+        std::function<void()> run;
+        bool done = false;
+    };
+
+    // Runs f on the window's thread: at once when already there, else as a queued call that the
+    // caller waits for.
+    template <class F>
+    auto OnWindowThread(F&& f) -> std::invoke_result_t<F&> {
+        using Result = std::invoke_result_t<F&>;
+        if (QThread::currentThread() == thread()) return f();
+        if constexpr (std::is_void_v<Result>) {
+            CallAcross([&] { f(); });
+        } else {
+            Result result{};
+            CallAcross([&] { result = f(); });
+            return result;
+        }
+    }
+    void CallAcross(std::function<void()> run);
+
+    void BuildControls();
+
+    bool StartJob(std::function<void()> job);
+    void StartLoadSettings();
+    void StartLoadPath();
+
+    // Commands.
+    void OnMakeRom();
+    void OnRefresh();
+    void OnHelp();
+    void OnOptions();
+    void OnBrowseRomPath();
+    // A folder from the chooser or a drop (empty: cancelled) becomes the ROM path; another folder is
+    // scanned.
+    void TakeRomPath(const QString& chosen);
+    // Copies ROM files into the ROM folder after one question, never over a file there, then rescans.
+    void CopyRomsIntoRomPath(const QStringList& files, int ignored);
+    void OnSelectionChange();
+    void OnFlagBox();
+    void OnNameChanged();
+    void OnFollowChanged();
+    void OnExcludeRom();
+    void OnConfirm();
+    void OnCancelEdits();
+    void OnReset();
+    void OnMoveUp();
+    void OnMoveDown();
+    void OnListMode();
+
+    int SelectedIndex() const;          // the catalogue's selection when it names an entry, else -1
+    void ReadSelectionIntoCatalogue();  // the list's selection becomes the catalogue's
+    void UpdateFollowLabel();
+    void EnableConfirmWhenEdited();
+    void SetEditButtons(bool confirm, bool reset);
+    void SelectLine(int index);
+    void Done(const char* operation);
+
+    AppState& state_;
+    Prompts& prompts_;
+    std::string executableDir_;
+    DialogUnits units_;
+
+    QListView* romList_ = nullptr;
+    QStringListModel* romLines_ = nullptr;
+    QPushButton *makeRom_ = nullptr, *refresh_ = nullptr, *exit_ = nullptr, *help_ = nullptr, *options_ = nullptr;
+    QPushButton *browse_ = nullptr, *reset_ = nullptr, *ok_ = nullptr, *cancel_ = nullptr, *up_ = nullptr,
+                *down_ = nullptr;
+    QCheckBox *ppuHack_ = nullptr, *cpuHack_ = nullptr, *followMemory_ = nullptr, *palTiming_ = nullptr,
+              *excludeRom_ = nullptr;
+    QLineEdit *nameBox_ = nullptr, *followBox_ = nullptr, *romPathField_ = nullptr;
+    QLabel *followLabel_ = nullptr, *totalSize_ = nullptr, *totalRoms_ = nullptr, *sizeUnit_ = nullptr;
+    QLabel *mapper_ = nullptr, *romSize_ = nullptr, *country_ = nullptr, *status_ = nullptr, *fullName_ = nullptr,
+           *comment_ = nullptr;
+    QRadioButton *infoMode_ = nullptr, *menuMode_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    std::vector<QWidget*> busySet_;  // in the order in which they are disabled
+
+    JobRunner jobs_;
+    bool jobPending_ = false;
+    bool closing_ = false;
+    bool saved_ = false;
+    int selectingLine_ = 0;  // above 0 while the window itself changes the list's selection
+    int shownLine_ = -1;     // the line the window itself selected last
+
+    std::mutex callMutex_;
+    std::condition_variable callDone_;
+    std::deque<PendingCall*> calls_;
+};
+
+}  // namespace tarvelin
