@@ -9,10 +9,11 @@ bool Valid(const AppState& state, int index) { return index >= 0 && index < stat
 // The entry's current values as its custom record. A full table refuses a new record: the edit then
 // lives in memory only, as it always has.
 void StoreCurrentValues(CustomDatabase& database, const RomEntry& entry) {
-    const CustomDbRecord values{.name = entry.current.title,
-                                .flags = static_cast<int32_t>(entry.current.flags),
-                                .follow = static_cast<int32_t>(entry.current.follow),
-                                .excluded = static_cast<int32_t>(entry.current.excluded)};
+    CustomDbRecord values;
+    values.name = entry.current.title;
+    values.flags = static_cast<int32_t>(entry.current.flags);
+    values.follow = static_cast<int32_t>(entry.current.follow);
+    values.excluded = static_cast<int32_t>(entry.current.excluded);
     [[maybe_unused]] const bool stored = StoreCustomRecord(database, entry.crc, values);
 }
 

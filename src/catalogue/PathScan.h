@@ -30,6 +30,8 @@ struct ScanTables {
 struct ScanResult {
     bool listed = false;  // false: the ROM path could not be listed, and there are no entries
     std::vector<RomEntry> entries;
+
+    bool operator==(const ScanResult&) const = default;
 };
 
 // Called after each collected file with the share done, 0 to 100.

@@ -12,7 +12,6 @@ namespace tarvelin {
 inline constexpr int kMaxRoms = 4096;
 inline constexpr std::size_t kTitleMax = 31;     // menu titles
 inline constexpr std::size_t kNameMax = 255;     // fileName, fullName, comment
-inline constexpr std::size_t kShortTextMax = 31; // country, status
 
 struct RomMenuInfo {
     std::string title;      // at most kTitleMax characters
@@ -23,6 +22,8 @@ struct RomMenuInfo {
     std::string country;
     uint32_t mapper = 0;
     std::string status;     // "", "Bad Dump", "Over Dump", "Unknown" or "Incompatible"
+
+    bool operator==(const RomMenuInfo&) const = default;
 };
 
 struct RomEntry {
@@ -33,6 +34,8 @@ struct RomEntry {
     RomMenuInfo defaults;
     RomMenuInfo committed;
     RomMenuInfo current;
+
+    bool operator==(const RomEntry&) const = default;
 };
 
 struct RomCatalogue {

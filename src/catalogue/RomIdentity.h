@@ -2,10 +2,8 @@
 // differ are one game), its database key text, and the mapper number from header bytes 6 and 7.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 
@@ -15,17 +13,12 @@ namespace tarvelin {
 
 inline constexpr std::size_t kInesHeaderSize = 16;
 
-// The standard reflected CRC-32 table (polynomial 0xEDB88320), as zlib, PNG and Ethernet use.
-const std::array<uint32_t, 256>& Crc32Table();
-
-// Continues a CRC-32 over more bytes (start with 0); equal to zlib's crc32.
+// Continues the standard CRC-32 (polynomial 0xEDB88320, as zlib, PNG and Ethernet use) over more
+// bytes; start with 0.
 uint32_t UpdateCrc32(uint32_t crc, std::span<const uint8_t> bytes);
 
 // The CRC-32 of everything after the first 16 bytes; 0 for an image of 16 bytes or less.
 uint32_t RomImageCrc(std::span<const uint8_t> image);
-
-// The same for an open file read from its current position to its end, in large blocks.
-uint32_t RomImageCrc(std::FILE* file);
 
 // (byte6 >> 4) + byte7, byte 7 taken whole: 0 to 270.
 uint32_t InesMapperNumber(uint8_t byte6, uint8_t byte7);

@@ -19,6 +19,8 @@ struct CustomDbRecord {
     int32_t flags = 0;
     int32_t follow = 0;
     int32_t excluded = 0;
+
+    bool operator==(const CustomDbRecord&) const = default;
 };
 
 struct CustomDatabase {

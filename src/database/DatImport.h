@@ -27,6 +27,8 @@ struct DatRow {
     std::string name;      // as the record will hold it
     std::string crcKey;    // eight lower-case digits; empty when the DAT gives no usable CRC
     bool headerless = false;
+
+    bool operator==(const DatRow&) const = default;
 };
 
 struct Dat {
@@ -48,6 +50,8 @@ struct DatImportCounts {
     int overLimit = 0;   // new rows past the records that the loader takes
 
     int Skipped() const { return headered + duplicates + noCrc + overLimit; }
+
+    bool operator==(const DatImportCounts&) const = default;
 };
 
 struct DatImportResult {

@@ -23,6 +23,8 @@ struct MainDbRecord {
     int32_t flags = 0;
     int32_t follow = 0;
     std::string comment;  // what follows the first "(" behind the values; at most kMainCommentMax
+
+    bool operator==(const MainDbRecord&) const = default;
 };
 
 struct MainDatabase {

@@ -32,6 +32,8 @@ struct OutputTotals {
     std::string countText;
     std::string sizeText;  // "%.2f", or "%.2f/%.2f" with padding, an exact half rounded up
     std::string unitText;  // " mbit" or " mbyte"
+
+    bool operator==(const OutputTotals&) const = default;
 };
 
 // The lines of the ROM list in the view, one per entry in catalogue order (an excluded entry has an

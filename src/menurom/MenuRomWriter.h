@@ -43,6 +43,8 @@ struct BuildResult {
     // Included entries (catalogue indices) whose data could not be read or is no iNES image: their
     // menu numbers are used up, their headers and data left out.
     std::vector<int> leftOut;
+
+    bool operator==(const BuildResult&) const = default;
 };
 
 // Builds the menu ROM on the calling thread; the ROM files are read ahead on a few worker threads.

@@ -29,10 +29,12 @@ struct Edit {
 };
 
 Edit Entry(uint32_t crc, const std::string& title, uint32_t flags = 0, uint32_t follow = 0, uint32_t excluded = 0) {
-    return {crc, CustomDbRecord{.name = title,
-                                .flags = static_cast<int32_t>(flags),
-                                .follow = static_cast<int32_t>(follow),
-                                .excluded = static_cast<int32_t>(excluded)}};
+    Edit edit{crc, {}};
+    edit.values.name = title;
+    edit.values.flags = static_cast<int32_t>(flags);
+    edit.values.follow = static_cast<int32_t>(follow);
+    edit.values.excluded = static_cast<int32_t>(excluded);
+    return edit;
 }
 
 bool StoreCustomRecord(CustomDatabase& database, const Edit& edit) {

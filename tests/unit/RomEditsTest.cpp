@@ -20,7 +20,11 @@ AppState StateWithOneRom(bool withRecord) {
     entry.committed = entry.current = entry.defaults;
     if (withRecord) {
         entry.current.title = "Mine";
-        EXPECT_TRUE(StoreCustomRecord(state.customDatabase, entry.crc, {.name = "Mine", .flags = 1, .follow = 2}));
+        CustomDbRecord mine;
+        mine.name = "Mine";
+        mine.flags = 1;
+        mine.follow = 2;
+        EXPECT_TRUE(StoreCustomRecord(state.customDatabase, entry.crc, mine));
         entry.committed = entry.current;
     }
     state.catalogue.entries.push_back(entry);

@@ -17,9 +17,12 @@ using testing::WriteText;
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-TEST(RomIdentity, TableIsZlibs) {
-    const z_crc_t* zlibTable = ::get_crc_table();
-    for (int i = 0; i < 256; ++i) EXPECT_EQ(Crc32Table()[i], zlibTable[i]) << i;
+TEST(RomIdentity, CrcContinuesOverPieces) {
+    const std::vector<uint8_t> check = Bytes("123456789");
+    EXPECT_EQ(UpdateCrc32(0, check), 0xCBF43926u);
+    const std::span<const uint8_t> all(check);
+    EXPECT_EQ(UpdateCrc32(UpdateCrc32(0, all.first(4)), all.subspan(4)), 0xCBF43926u);
+    EXPECT_EQ(UpdateCrc32(0, {}), 0u);
 }
 
 TEST(RomIdentity, CrcCoversOnlyTheBytesAfterTheHeader) {
@@ -42,16 +45,7 @@ TEST(RomIdentity, CrcCoversOnlyTheBytesAfterTheHeader) {
         {"empty", "", 0},
         {"large", big, bigCrc},
     };
-    TempDir dir;
-    for (const auto& c : cases) {
-        EXPECT_EQ(RomImageCrc(Bytes(c.file)), c.crc) << c.name;
-        WriteText(dir.File("rom.nes"), c.file);
-        std::FILE* file = std::fopen(dir.File("rom.nes").c_str(), "rb");
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(RomImageCrc(file), c.crc) << c.name;
-        EXPECT_EQ(std::ftell(file), static_cast<long>(c.file.size())) << c.name << ": left at the end";
-        std::fclose(file);
-    }
+    for (const auto& c : cases) EXPECT_EQ(RomImageCrc(Bytes(c.file)), c.crc) << c.name;
 }
 
 TEST(RomIdentity, KeyTextIsEightLowerCaseDigits) {
