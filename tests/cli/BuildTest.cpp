@@ -9,6 +9,19 @@
 namespace tarvelin::testing {
 namespace {
 
+TEST(CliBuild, FailsAfterTheCustomDatabaseCouldNotBeSaved) {
+    CliFolder folder;
+    folder.Write("kestrix.gba", InesImage(6000, 9));
+    folder.Write("Alpha (U).nes", InesImage(16400, 1));
+    // A folder where tarvelw.cdb belongs: it loads as empty and cannot be replaced.
+    std::filesystem::create_directory(folder.File("tarvelw.cdb"));
+    const RunResult result = folder.Run({"build"});
+    EXPECT_EQ(result.status, 1);
+    // As "Make Rom" does, the build goes on after the message; the failure still counts.
+    EXPECT_EQ(result.err, "Error! Unable To Save Custom INI\nRom Built Done!\n");
+    EXPECT_TRUE(folder.Exists("KestrixMenu.gba"));
+}
+
 TEST(CliBuild, WritesTheMenuRomByteForByte) {
     CliFolder folder;
     const Bytes kestrix = InesImage(6000, 9);  // any bytes serve as the emulator image
