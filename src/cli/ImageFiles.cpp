@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/FileProbe.h"
 #include "common/ReplacingFile.h"
 
 namespace tarvelin {
@@ -28,28 +29,17 @@ void AppendBytes(void* context, void* data, int length) {
 }  // namespace
 
 bool ReadImageFile(const std::string& path, RgbaImage& image, std::string& error) {
-    std::error_code fsError;
-    if (!std::filesystem::is_regular_file(path, fsError)) {
+    const auto length = RegularFileLength(path);
+    if (!length) {
         error = "cannot read " + path + ": no such file";
         return false;
     }
-    const std::uintmax_t length = std::filesystem::file_size(path, fsError);
-    if (fsError || length > kMaxImageFile) {
-        error = "cannot read " + path + (fsError ? "" : ": the file is too large for a picture");
+    const auto text = ReadWholeFile(path, kMaxImageFile);
+    if (!text) {
+        error = "cannot read " + path + (*length > kMaxImageFile ? ": the file is too large for a picture" : "");
         return false;
     }
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot open " + path;
-        return false;
-    }
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    if (got != bytes.size()) {
-        error = "cannot read " + path;
-        return false;
-    }
+    const std::vector<unsigned char> bytes(text->begin(), text->end());
     int width = 0, height = 0, channels = 0;
     const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4),

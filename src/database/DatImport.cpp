@@ -9,6 +9,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "common/FileProbe.h"
 #include "common/ReplacingFile.h"
 #include "common/TextLines.h"
 #include "common/Texts.h"
@@ -330,19 +331,6 @@ RawDat ParseClrMamePro(std::string_view text) {
     return dat;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
-
 std::string Plural(int count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -359,12 +347,12 @@ Dat ParseDat(std::string_view text) {
 
 DatImportResult ImportDat(const std::string& datPath, const std::string& databasePath) {
     DatImportResult result;
-    std::string datText;
-    if (!ReadWholeFile(datPath, datText)) {
+    const auto datText = ReadWholeFile(datPath);
+    if (!datText) {
         result.error = "Cannot read the DAT file " + datPath;
         return result;
     }
-    const Dat dat = ParseDat(datText);
+    const Dat dat = ParseDat(*datText);
     if (!dat.readable) {
         result.error = datPath + " is not a DAT file that can be read (" + dat.error + ")";
         return result;
@@ -379,7 +367,7 @@ DatImportResult ImportDat(const std::string& datPath, const std::string& databas
     const bool exists = std::filesystem::exists(databasePath, fsError);
     if (exists) {
         TextLines file(databasePath);
-        if (!file.IsOpen() || !std::filesystem::is_regular_file(databasePath, fsError)) {
+        if (!file.IsOpen()) {
             result.error = "Cannot read the database file " + databasePath;
             return result;
         }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/FileProbe.h"
 #include "common/ReplacingFile.h"
 
 namespace tarvelin {
@@ -224,17 +225,15 @@ std::string SplashLengthNote(std::uintmax_t length) {
 
 SplashFile ReadSplashFile(const std::string& path) {
     SplashFile splash;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return splash;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return splash;
     splash.bytes.resize(kSplashBytes);
     const std::size_t got = std::fread(splash.bytes.data(), 1, kSplashBytes, file);
     splash.opened = !std::ferror(file);
     std::fclose(file);
     splash.bytes.resize(splash.opened ? got : 0);
-    const auto length = std::filesystem::file_size(path, error);
-    splash.length = error ? got : length;
+    const auto length = RegularFileLength(path);
+    splash.length = length ? *length : got;
     return splash;
 }
 
