@@ -400,5 +400,57 @@ TEST(MenuRomWriter, WriteErrorPartWayLeavesTheEarlierOutput) {
     EXPECT_EQ(OtherFiles(f.dir.Path(), {"KestrixMenu.gba", "kestrix.gba", "roms"}), std::vector<std::string>{});
 }
 
+TEST(MenuRomWriter, ResultNamesTheEntriesAndTheSplashLeftOut) {
+    BuildFixture f;
+    const Bytes alpha = InesImage(100, 1);
+    f.AddPlain("a.nes", "Alpha", alpha);
+    f.AddPlain("b.nes", "Broken", Bytes(200, 'x'));  // no iNES magic
+    f.AddPlain("c.nes", "Left", InesImage(100, 3));
+    f.state.catalogue.entries.back().current.excluded = 1;
+    f.Add("d.nes", "Gone", 100);  // listed, but the file is not there
+    f.state.settings.usesplash = 1;
+    f.state.settings.splashfile = f.dir.File("missing.raw");
+    std::vector<BuildStage> stages;
+    std::vector<int> percents;
+    const BuildResult result = WriteMenuRom(
+        f.state.catalogue, f.state.settings,
+        {.stage = [&](BuildStage stage) { stages.push_back(stage); }, .percent = [&](int p) { percents.push_back(p); }});
+    BuildResult expected;
+    expected.status = BuildStatus::Written;
+    expected.splashLeftOut = true;
+    expected.leftOut = {1, 3};
+    EXPECT_EQ(result, expected);
+    EXPECT_EQ(stages, std::vector<BuildStage>{BuildStage::AddingRoms});
+    EXPECT_EQ(percents, (std::vector<int>{25, 50, 75, 100}));
+    // The writer leaves the settings alone; the job switches the splash off.
+    EXPECT_EQ(f.state.settings.usesplash, 1);
+    Bytes written = f.emulator;
+    Append(written, ExpectedHeader("Alpha", RoundUp4(alpha.size()), 0, 0));
+    Append(written, Copied(alpha));
+    EXPECT_EQ(ReadBytes(f.state.settings.romfile), written);
+}
+
+TEST(MenuRomWriter, FailuresBeforeWritingLeaveNothing) {
+    struct Case {
+        const char* name;
+        bool outputInMissingFolder, emulatorMissing;
+        BuildStatus status;
+    };
+    const Case cases[] = {
+        {"output folder missing", true, false, BuildStatus::UnableToOpenOutput},
+        {"emulator image missing", false, true, BuildStatus::EmulatorImageNotFound},
+    };
+    for (const Case& c : cases) {
+        BuildFixture f;
+        f.AddPlain("a.nes", "Alpha", InesImage(100, 1));
+        if (c.outputInMissingFolder) f.state.settings.romfile = f.dir.File("missing/out.gba");
+        if (c.emulatorMissing) std::filesystem::remove(f.state.settings.kestrix);
+        const BuildResult result = WriteMenuRom(f.state.catalogue, f.state.settings);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_TRUE(result.leftOut.empty()) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(f.state.settings.romfile)) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tarvelin

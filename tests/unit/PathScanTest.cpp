@@ -242,5 +242,24 @@ TEST(PathScan, PathsBeyondThePathLimitAreNotTaken) {
     EXPECT_EQ(byName.begin()->first, fits + ".nes");
 }
 
+TEST(PathScan, ReturnsTheEntriesOrItsFailure) {
+    ScanFixture f;
+    const Bytes image = InesImage(1024, 1);
+    WriteBytes(f.Rom("b.nes"), image);
+    WriteBytes(f.Rom("a.nes"), image);
+    const ScanTables tables{f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase};
+    std::vector<int> percents;
+    const ScanResult scan = ScanRomPath(tables, [&](int percent) { percents.push_back(percent); });
+    EXPECT_TRUE(scan.listed);
+    ASSERT_EQ(scan.entries.size(), 2u);
+    EXPECT_EQ(percents, (std::vector<int>{50, 100}));
+    for (const RomEntry& entry : scan.entries) EXPECT_EQ(entry.crc, ZlibCrc(Bytes(image.begin() + 16, image.end())));
+    // The scan itself touches no table: sorting and showing are the job's.
+    EXPECT_TRUE(f.state.catalogue.entries.empty());
+
+    f.state.settings.rompath = f.dir.Dir() + "missing/";
+    EXPECT_EQ(ScanRomPath(tables), ScanResult{});
+}
+
 }  // namespace
 }  // namespace tarvelin
