@@ -20,14 +20,15 @@ uint32_t RomImageCrc(std::span<const uint8_t> image) {
     return UpdateCrc32(0, image.subspan(kInesHeaderSize));
 }
 
-uint32_t InesMapperNumber(uint8_t byte6, uint8_t byte7) {
-    return static_cast<uint32_t>(byte6 >> 4) + static_cast<uint32_t>(byte7);
-}
-
 uint32_t InesMapperOf(std::span<const uint8_t> image) {
-    const uint8_t byte6 = image.size() > 6 ? image[6] : 0;
-    const uint8_t byte7 = image.size() > 7 ? image[7] : 0;
-    return InesMapperNumber(byte6, byte7);
+    const auto byte = [&](std::size_t i) -> uint32_t { return i < image.size() ? image[i] : 0; };
+    const uint32_t low = byte(6) >> 4;
+    const uint32_t high = byte(7) & 0xF0;
+    // NES 2.0 marks itself in byte 7 and carries four more mapper bits in byte 8.
+    if ((byte(7) & 0x0C) == 0x08) return low | high | ((byte(8) & 0x0F) << 8);
+    // A clean iNES header; one with text left in bytes 7 to 15 ("DiskDude!") has only byte 6's nibble.
+    const bool clean = (byte(7) & 0x0C) == 0 && byte(12) == 0 && byte(13) == 0 && byte(14) == 0 && byte(15) == 0;
+    return clean ? low | high : low;
 }
 
 bool HasInesMagic(std::span<const uint8_t> data) {

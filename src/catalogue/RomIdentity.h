@@ -20,10 +20,10 @@ uint32_t UpdateCrc32(uint32_t crc, std::span<const uint8_t> bytes);
 // The CRC-32 of everything after the first 16 bytes; 0 for an image of 16 bytes or less.
 uint32_t RomImageCrc(std::span<const uint8_t> image);
 
-// (byte6 >> 4) + byte7, byte 7 taken whole: 0 to 270.
-uint32_t InesMapperNumber(uint8_t byte6, uint8_t byte7);
-
-// The mapper of an image's header; bytes the image does not have count as 0.
+// The mapper of an image's header; bytes the image does not have count as 0. NES 2.0 headers
+// ((byte 7 & 0x0C) == 8) give (byte 6 >> 4) | (byte 7 & 0xF0) | ((byte 8 & 0x0F) << 8); other
+// headers give (byte 6 >> 4) | (byte 7 & 0xF0) when bytes 12 to 15 are zero and (byte 7 & 0x0C) is 0,
+// else only byte 6 >> 4, for the old headers that carry leftover text.
 uint32_t InesMapperOf(std::span<const uint8_t> image);
 
 

@@ -55,20 +55,32 @@ TEST(RomIdentity, KeyTextIsEightLowerCaseDigits) {
     EXPECT_EQ(CrcKeyText(0xFFFFFFFFu), "ffffffff");
 }
 
-TEST(RomIdentity, MapperAddsByte7Whole) {
+TEST(RomIdentity, MapperOfInesNes2AndDirtyHeaders) {
     struct Case {
-        uint8_t byte6, byte7;
+        const char* name;
+        std::string header;  // bytes 4 to 15, behind the magic
         uint32_t mapper;
     };
+    const std::string zeros8(8, '\0');
     const Case cases[] = {
-        {0x40, 0x10, 20}, {0xF0, 0xFF, 270}, {0x01, 0x44, 68}, {0x0F, 0x00, 0}, {0x10, 0x00, 1}, {0x00, 0x00, 0},
+        {"iNES, mapper 0", std::string("\x02\x01\x00\x00", 4) + zeros8, 0},
+        {"iNES, mapper 4", std::string("\x02\x01\x40\x00", 4) + zeros8, 4},
+        {"iNES, high nibble in byte 7", std::string("\x02\x01\x40\x10", 4) + zeros8, 20},
+        {"iNES, largest", std::string("\x02\x01\xF0\xF0", 4) + zeros8, 255},
+        {"VS System bit is no mapper bit", std::string("\x02\x01\x40\x01", 4) + zeros8, 4},
+        {"PlayChoice bit is no mapper bit", std::string("\x02\x01\x10\x02", 4) + zeros8, 1},
+        {"NES 2.0, mapper 0", std::string("\x02\x01\x00\x08", 4) + zeros8, 0},
+        {"NES 2.0, mapper 4", std::string("\x02\x01\x40\x08", 4) + zeros8, 4},
+        {"NES 2.0, plane bits of byte 8",
+         std::string("\x02\x01\x50\x28\x03\x00\x00\x00\x00\x00\x00\x00", 12), 0x325},
+        {"NES 2.0 with bytes 12 to 15 set", std::string("\x02\x01\x40\x18\x00\x00\x00\x00\x01\x02\x03\x04", 12), 0x14},
+        {"DiskDude! leftover text", std::string("\x02\x01\x20\x44") + "iskDude!", 2},
+        {"leftover text in bytes 12 to 15 only", std::string("\x02\x01\x20\x40\x00\x00\x00\x00", 8) + "abcd", 2},
+        {"reserved bits of byte 7 (0x04)", std::string("\x02\x01\x30\x14", 4) + zeros8, 3},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(InesMapperNumber(c.byte6, c.byte7), c.mapper) << int(c.byte6) << " " << int(c.byte7);
-        std::vector<uint8_t> header(16, 0);
-        header[6] = c.byte6;
-        header[7] = c.byte7;
-        EXPECT_EQ(InesMapperOf(header), c.mapper);
+        ASSERT_EQ(c.header.size(), 12u) << c.name;
+        EXPECT_EQ(InesMapperOf(Bytes("NES\x1a" + c.header)), c.mapper) << c.name;
     }
 }
 
