@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     };
     auto build = [&] {
         return Best(runs, [&] {
-            if (!tarvelin::BuildRomWorker(state, window)) std::fprintf(stderr, "build: %s\n", window.lastMessage.c_str());
+            if (tarvelin::BuildRomWorker(state, window).status != tarvelin::BuildStatus::Written) std::fprintf(stderr, "build: %s\n", window.lastMessage.c_str());
         });
     };
 

@@ -50,7 +50,7 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
     return true;
 }
 
-bool BuildRomWorker(AppState& state, JobReport& report, RomListView* list) {
+BuildResult BuildRomWorker(AppState& state, JobReport& report, RomListView* list) {
     report.SetStatusTitle(kTitleAddingKtrx);
     report.DisableControls();
     const BuildResult result = WriteMenuRom(
@@ -63,15 +63,26 @@ bool BuildRomWorker(AppState& state, JobReport& report, RomListView* list) {
         report.ShowMessage(result.status == BuildStatus::UnableToOpenOutput ? kMessageUnableToOpenOutput
                                                                             : kMessageKestrixNotFound);
         report.NotifyJobFinished();
-        return false;
+        return result;
     }
-    // A splash that could not be opened is left out, and the option goes off with it.
-    if (result.splashLeftOut) state.settings.usesplash = 0;
+    // A splash that could not be taken is left out, and the option goes off with it.
+    if (result.splash != SplashOutcome::Written) state.settings.usesplash = 0;
+    if (result.splash == SplashOutcome::WrongLength)
+        report.ShowMessage(SplashLengthWarning(result.splashLength), kCaptionWarning, MessageStyle::OkExclamation);
     if (list) RefreshRomList(state, *list);
-    const bool written = result.status == BuildStatus::Written;
-    report.ShowMessage(written ? kMessageRomBuilt : kMessageUnableToWriteOutput);
+    if (result.status == BuildStatus::RomChanged) {
+        report.ShowMessage(RomChangedMessage(state.catalogue.entries[result.changed].fileName), kCaptionError,
+                           MessageStyle::OkExclamation);
+    } else if (result.status == BuildStatus::UnableToWriteOutput) {
+        report.ShowMessage(kMessageUnableToWriteOutput);
+    } else {
+        if (!result.leftOut.empty())
+            report.ShowMessage(LeftOutMessage(state.catalogue, result.leftOut), kCaptionWarning,
+                               MessageStyle::OkExclamation);
+        report.ShowMessage(kMessageRomBuilt);
+    }
     report.NotifyJobFinished();
-    return written;
+    return result;
 }
 
 void RefreshRomList(const AppState& state, RomListView& list) {

@@ -8,6 +8,7 @@
 
 #include "app/AppState.h"
 #include "app/MainWindow.h"
+#include "menurom/MenuRomWriter.h"
 
 namespace tarvelin {
 
@@ -20,9 +21,11 @@ void LoadSettingsWorker(AppState& state, JobReport& report);
 bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list = nullptr);
 inline bool LoadPathWorker(AppState& state, MainWindow& window) { return LoadPathWorker(state, window, &window); }
 
-// The menu ROM writer. True after "Done!".
-bool BuildRomWorker(AppState& state, JobReport& report, RomListView* list = nullptr);
-inline bool BuildRomWorker(AppState& state, MainWindow& window) { return BuildRomWorker(state, window, &window); }
+// The menu ROM writer; its result, whose status is Written after "Done!".
+BuildResult BuildRomWorker(AppState& state, JobReport& report, RomListView* list = nullptr);
+inline BuildResult BuildRomWorker(AppState& state, MainWindow& window) {
+    return BuildRomWorker(state, window, &window);
+}
 
 // Rebuilds the ROM list in the state's view and the totals, then restores the selection (the first
 // line when none is).

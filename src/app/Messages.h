@@ -3,6 +3,13 @@
 // one line on standard error.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalogue/RomCatalogue.h"
+#include "menurom/MenuRomWriter.h"
+
 namespace tarvelin {
 
 enum class MessageStyle {
@@ -45,6 +52,11 @@ inline constexpr Message kQuestionDeleteCustom{"Do You Want To Delete Custom Set
                                                MessageStyle::OkCancelQuestion};
 inline constexpr Message kQuestionDeleteAllCustom{"Delete All Custom Settings?", kCaptionQuestion,
                                                   MessageStyle::OkCancelQuestion};
+
+// The texts of what a build left out or refused, with the names and numbers they give.
+std::string SplashLengthWarning(uint64_t length);
+std::string RomChangedMessage(const std::string& fileName);
+std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutEntry>& leftOut);
 
 // Status texts shown in the window's caption.
 inline constexpr const char* kTitleIdle = "Tarvelin v1.2a";

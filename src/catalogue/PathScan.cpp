@@ -50,40 +50,19 @@ struct RomRead {
     uint32_t size = 0;
 };
 
-// The identity of an image read piece by piece: its header bytes and the CRC of what follows them.
-struct ImageDigest {
-    uint8_t header[kInesHeaderSize] = {};
-    uint64_t length = 0;
-    uint32_t crc = 0;
-
-    void Add(std::span<const uint8_t> bytes) {
-        if (length < kInesHeaderSize) {
-            const std::size_t into = std::min<std::size_t>(bytes.size(), kInesHeaderSize - length);
-            std::copy_n(bytes.begin(), into, header + length);
-            length += into;
-            bytes = bytes.subspan(into);
-        }
-        crc = UpdateCrc32(crc, bytes);
-        length += bytes.size();
-    }
-    uint32_t Mapper() const {
-        return InesMapperOf(std::span<const uint8_t>(header, std::min<uint64_t>(length, kInesHeaderSize)));
-    }
-};
-
 // A plain ROM file in one pass: CRC after the header, the header's mapper bytes and the length.
 RomRead ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer) {
     RomRead read;
     std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return read;
-    ImageDigest digest;
+    RomImageDigest digest;
     for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;)
         digest.Add(std::span<const uint8_t>(buffer.data(), got));
     std::fclose(file);
     read.produced = true;
     read.crc = digest.crc;
     read.mapper = digest.Mapper();
-    read.size = static_cast<uint32_t>((digest.length + 3) & ~uint64_t{3});
+    read.size = static_cast<uint32_t>(RomImageSize(digest.length));
     return read;
 }
 
@@ -93,12 +72,12 @@ RomRead ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer) {
 // gives its entry, from the bytes it did give, the rest zero.
 RomRead ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer) {
     RomRead read;
-    ImageDigest digest;
+    RomImageDigest digest;
     ZipMember member;
     const auto status = StreamFirstZipMember(
         path, true, buffer, [&](std::span<const uint8_t> bytes) { digest.Add(bytes); }, member);
     if (status != ZipMemberStatus::Read) return read;
-    const uint64_t imageSize = (member.size + 3) & ~uint64_t{3};
+    const uint64_t imageSize = RomImageSize(member.size);
     std::fill(buffer.begin(), buffer.end(), 0);
     while (digest.length < imageSize) {
         const auto zeros = std::min<uint64_t>(buffer.size(), imageSize - digest.length);

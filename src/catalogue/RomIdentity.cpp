@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 
 namespace tarvelin {
 
@@ -29,6 +31,21 @@ uint32_t InesMapperOf(std::span<const uint8_t> image) {
     // A clean iNES header; one with text left in bytes 7 to 15 ("DiskDude!") has only byte 6's nibble.
     const bool clean = (byte(7) & 0x0C) == 0 && byte(12) == 0 && byte(13) == 0 && byte(14) == 0 && byte(15) == 0;
     return clean ? low | high : low;
+}
+
+void RomImageDigest::Add(std::span<const uint8_t> bytes) {
+    if (length < kInesHeaderSize) {
+        const std::size_t into = std::min<std::size_t>(bytes.size(), kInesHeaderSize - length);
+        std::copy_n(bytes.begin(), into, header + length);
+        length += into;
+        bytes = bytes.subspan(into);
+    }
+    crc = UpdateCrc32(crc, bytes);
+    length += bytes.size();
+}
+
+uint32_t RomImageDigest::Mapper() const {
+    return InesMapperOf(std::span<const uint8_t>(header, std::min<uint64_t>(length, kInesHeaderSize)));
 }
 
 bool HasInesMagic(std::span<const uint8_t> data) {

@@ -27,6 +27,21 @@ uint32_t RomImageCrc(std::span<const uint8_t> image);
 uint32_t InesMapperOf(std::span<const uint8_t> image);
 
 
+// The size that a ROM of length bytes takes in the catalogue and in the menu ROM: rounded up to a
+// multiple of 4, the ROM zero-filled to it.
+constexpr uint64_t RomImageSize(uint64_t length) { return (length + 3) & ~uint64_t{3}; }
+
+// The identity of an image read piece by piece: its header bytes, its length and the CRC of what
+// follows the header.
+struct RomImageDigest {
+    uint8_t header[kInesHeaderSize] = {};
+    uint64_t length = 0;
+    uint32_t crc = 0;
+
+    void Add(std::span<const uint8_t> bytes);
+    uint32_t Mapper() const;
+};
+
 // True when data begins with the iNES magic "NES" 0x1A.
 bool HasInesMagic(std::span<const uint8_t> data);
 

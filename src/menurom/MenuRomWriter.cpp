@@ -15,6 +15,7 @@
 #include "common/ReplacingFile.h"
 #include "menurom/MenuList.h"
 #include "settings/Settings.h"
+#include "splash/Splash.h"
 
 namespace tarvelin {
 
@@ -127,57 +128,92 @@ EntryData ReadEntryData(const Settings& settings, const RomEntry& entry, std::ve
     return HasInesExtension(entry.fileName) ? ReadPlainData(path, buffer) : ReadZippedData(path);
 }
 
+// Writes one entry's header and image: the image's bytes as they arrive, never more than the
+// header's size, then zeros up to it, so that every later header lands where the menu expects it.
+// The bytes are checked against what the scan saw: the same size and the same CRC.
+class EntryImage {
+public:
+    EntryImage(const RomEntry& entry, const std::array<uint8_t, kMenuRomHeaderSize>& header, ReplacingFile& output)
+        : entry_(entry), output_(output) {
+        output_.Write(header.data(), header.size());
+    }
+    void Add(std::span<const uint8_t> bytes) {
+        digest_.Add(bytes);
+        const uint64_t room = entry_.current.size - std::min<uint64_t>(written_, entry_.current.size);
+        const auto kept = static_cast<std::size_t>(std::min<uint64_t>(room, bytes.size()));
+        output_.Write(bytes.data(), kept);
+        written_ += kept;
+    }
+    // Fills the image to the header's size; an archive member's padding counts in its CRC, as it does
+    // in the scan. False when the bytes are not those the scan saw.
+    bool Finish(bool zipped) {
+        static constexpr uint8_t kZeros[4096] = {};
+        const uint64_t padding = RomImageSize(digest_.length) - digest_.length;
+        if (zipped) digest_.Add(std::span<const uint8_t>(kZeros, static_cast<std::size_t>(padding)));
+        while (written_ < entry_.current.size) {
+            const auto chunk = static_cast<std::size_t>(std::min<uint64_t>(sizeof kZeros, entry_.current.size - written_));
+            output_.Write(kZeros, chunk);
+            written_ += chunk;
+        }
+        return RomImageSize(digest_.length) == entry_.current.size && digest_.crc == entry_.crc;
+    }
+
+private:
+    const RomEntry& entry_;
+    ReplacingFile& output_;
+    RomImageDigest digest_;
+    uint64_t written_ = 0;
+};
+
 // A member too large to hold, inflated twice through the buffer: once to check it is whole and an
-// iNES image, then into the output. Should the archive change in between, what the second pass
-// gives is written, as for any file that changes during the build.
-bool CopyLargeMember(const std::string& path, const std::array<uint8_t, kMenuRomHeaderSize>& header,
-                     std::vector<uint8_t>& buffer, ReplacingFile& output) {
+// iNES image, then into the output.
+EntryOutcome CopyLargeMember(const std::string& path, const RomEntry& entry,
+                             const std::array<uint8_t, kMenuRomHeaderSize>& header, std::vector<uint8_t>& buffer,
+                             ReplacingFile& output) {
     uint8_t magic[4] = {};
     uint64_t seen = 0;
     ZipMember member;
     const auto check = [&](std::span<const uint8_t> bytes) {
         for (std::size_t i = 0; i < bytes.size() && seen < sizeof magic; ++i) magic[seen++] = bytes[i];
     };
-    if (StreamFirstZipMember(path, false, buffer, check, member) != ZipMemberStatus::Read || !member.complete ||
-        !HasInesMagic(std::span<const uint8_t>(magic, static_cast<std::size_t>(seen))))
-        return false;
-    uint64_t length = 0;
-    const auto copy = [&](std::span<const uint8_t> bytes) {
-        if (length == 0) output.Write(header.data(), header.size());
-        output.Write(bytes.data(), bytes.size());
-        length += bytes.size();
-    };
-    StreamFirstZipMember(path, false, buffer, copy, member);
-    WriteFiller(output, length);
-    return true;
+    if (StreamFirstZipMember(path, false, buffer, check, member) != ZipMemberStatus::Read || !member.complete)
+        return EntryOutcome::Unreadable;
+    if (!HasInesMagic(std::span<const uint8_t>(magic, static_cast<std::size_t>(seen)))) return EntryOutcome::NotAnImage;
+    EntryImage image(entry, header, output);
+    const bool read = StreamFirstZipMember(path, false, buffer, [&](std::span<const uint8_t> bytes) { image.Add(bytes); },
+                                           member) == ZipMemberStatus::Read &&
+                      member.complete;
+    return image.Finish(true) && read ? EntryOutcome::Written : EntryOutcome::Changed;
 }
 
-// One included entry: its header and data, or nothing (and false) when its data could not be read or
-// does not begin with the iNES magic. Only this entry's own bytes are tested.
-bool WriteEntry(const Settings& settings, const RomEntry& entry, int number, const EntryData& data,
-                std::vector<uint8_t>& buffer, ReplacingFile& output) {
-    if (!data.readable) return false;
+// One included entry: its header and image, or nothing when its data could not be read or does not
+// begin with the iNES magic. Only this entry's own bytes are tested.
+EntryOutcome WriteEntry(const Settings& settings, const RomEntry& entry, int number, const EntryData& data,
+                        std::vector<uint8_t>& buffer, ReplacingFile& output) {
+    if (!data.readable) return EntryOutcome::Unreadable;
     const auto header = MenuRomHeader(entry, number, settings);
-    if (data.stream && !HasInesExtension(entry.fileName))
-        return CopyLargeMember(settings.rompath + entry.fileName, header, buffer, output);
+    const bool zipped = !HasInesExtension(entry.fileName);
+    if (data.stream && zipped) return CopyLargeMember(settings.rompath + entry.fileName, entry, header, buffer, output);
     if (data.stream) {
         std::FILE* file = OpenRegularFileForReading(settings.rompath + entry.fileName);
-        if (!file) return false;
-        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
-        const bool isImage = HasInesMagic(std::span<const uint8_t>(buffer.data(), got));
-        if (isImage) {
-            output.Write(header.data(), header.size());
-            CopyFile(file, got, buffer, output);
+        if (!file) return EntryOutcome::Unreadable;
+        std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
+        if (!HasInesMagic(std::span<const uint8_t>(buffer.data(), got))) {
+            std::fclose(file);
+            return EntryOutcome::NotAnImage;
         }
+        EntryImage image(entry, header, output);
+        for (; got > 0; got = std::fread(buffer.data(), 1, buffer.size(), file))
+            image.Add(std::span<const uint8_t>(buffer.data(), got));
+        const bool read = !std::ferror(file);
         std::fclose(file);
-        return isImage;
+        return image.Finish(false) && read ? EntryOutcome::Written : EntryOutcome::Changed;
     }
     const std::span<const uint8_t> bytes(data.bytes.data(), static_cast<std::size_t>(data.length));
-    if (!HasInesMagic(bytes)) return false;
-    output.Write(header.data(), header.size());
-    output.Write(bytes.data(), bytes.size());
-    WriteFiller(output, bytes.size());
-    return true;
+    if (!HasInesMagic(bytes)) return EntryOutcome::NotAnImage;
+    EntryImage image(entry, header, output);
+    image.Add(bytes);
+    return image.Finish(zipped) ? EntryOutcome::Written : EntryOutcome::Changed;
 }
 
 }  // namespace
@@ -211,11 +247,16 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const Settings& settings
     std::fclose(emulator);
 
     if (settings.usesplash) {
-        if (std::FILE* splash = OpenRegularFileForReading(settings.splashfile)) {
+        // Only one screen fits between the image and the first header: any other length would move
+        // every header of the menu.
+        const auto length = RegularFileLength(settings.splashfile);
+        std::FILE* splash = length == kSplashBytes ? OpenRegularFileForReading(settings.splashfile) : nullptr;
+        if (splash) {
             CopyWholeFile(splash, buffer, output);
             std::fclose(splash);
         } else {
-            result.splashLeftOut = true;
+            result.splash = length ? SplashOutcome::WrongLength : SplashOutcome::Missing;
+            result.splashLength = length.value_or(0);
         }
     }
 
@@ -231,8 +272,12 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const Settings& settings
         [&](std::size_t i, EntryData& data) {
             const RomEntry& entry = catalogue.entries[i];
             if (!entry.current.excluded) {
-                if (!WriteEntry(settings, entry, number, data, buffer, output))
-                    result.leftOut.push_back(static_cast<int>(i));
+                const EntryOutcome outcome = WriteEntry(settings, entry, number, data, buffer, output);
+                if (outcome == EntryOutcome::Changed) {
+                    result.changed = static_cast<int>(i);
+                    return false;
+                }
+                if (outcome != EntryOutcome::Written) result.leftOut.push_back({static_cast<int>(i), outcome});
                 // The number is used up even when the entry's data could not be written.
                 ++number;
             }
@@ -242,6 +287,12 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const Settings& settings
         },
         OrderedWorkLimits{.maxAhead = 8});
 
+    if (result.changed >= 0) {
+        // A menu ROM with the new bytes behind the old size would misplace every later header.
+        output.Abandon();
+        result.status = BuildStatus::RomChanged;
+        return result;
+    }
     if (settings.padsize) {
         if (progress.stage) progress.stage(BuildStage::Padding);
         const uint64_t length = output.Length();

@@ -27,6 +27,28 @@ enum class BuildStatus {
     UnableToOpenOutput,     // nothing written
     EmulatorImageNotFound,  // nothing written
     UnableToWriteOutput,    // a write failed; romfile is as it was
+    RomChanged,             // a ROM file is not what the scan saw; romfile is as it was
+};
+
+// What became of one included entry.
+enum class EntryOutcome {
+    Written,
+    Unreadable,  // the file or archive member could not be read
+    NotAnImage,  // its data does not begin with the iNES magic
+    Changed,     // its size or CRC differs from the scan's
+};
+
+struct LeftOutEntry {
+    int index;  // in the catalogue
+    EntryOutcome why;
+
+    bool operator==(const LeftOutEntry&) const = default;
+};
+
+enum class SplashOutcome {
+    Written,      // or not asked for
+    Missing,      // usesplash was on, but the splash file could not be opened
+    WrongLength,  // the splash file is not one screen long
 };
 
 // The steps after the emulator image and the splash, in the order the writer reaches them.
@@ -39,10 +61,12 @@ struct BuildProgress {
 
 struct BuildResult {
     BuildStatus status = BuildStatus::UnableToOpenOutput;
-    bool splashLeftOut = false;  // usesplash was on, but the splash file could not be opened
-    // Included entries (catalogue indices) whose data could not be read or is no iNES image: their
-    // menu numbers are used up, their headers and data left out.
-    std::vector<int> leftOut;
+    SplashOutcome splash = SplashOutcome::Written;
+    uint64_t splashLength = 0;  // of a splash file of the wrong length
+    // Included entries whose data could not be read or is no iNES image: their menu numbers are used
+    // up, their headers and data left out.
+    std::vector<LeftOutEntry> leftOut;
+    int changed = -1;  // with RomChanged, the entry whose file changed
 
     bool operator==(const BuildResult&) const = default;
 };

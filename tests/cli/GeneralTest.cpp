@@ -27,8 +27,10 @@ TEST(CliStatus, ExitStatusAndMessages) {
         {"list of an empty folder", {"list"}, false, 0, "", ""},
         {"a setting without the emulator image: the dialog's warning", {"set", "rompath", "no-such-dir"}, false, 0,
          "Warning! Unable To Find Kestrix Rom\n", ""},
-        {"build without the emulator image", {"build"}, false, 1, "Error! Kestrix Rom Not Found\n", ""},
-        {"build with it", {"build"}, true, 0, "Rom Built Done!\n", ""},
+        {"build without the emulator image", {"build", "--force"}, false, 1, "Error! Kestrix Rom Not Found\n", ""},
+        {"build with it", {"build", "--force"}, true, 0, "Rom Built Done!\n", ""},
+        // An empty or unmounted ROM folder would give the bare emulator image.
+        {"build without a single ROM", {"build"}, true, 1, "", "tarvelin: build: there is no ROM to put into"},
         {"verbose captions in job order", {"--verbose", "list"}, false, 0,
          "Tarvelin v1.2a - Loading Settings\nTarvelin v1.2a - Loading Path\n", ""},
         {"an option value that is not on or off", {"set", "number", "maybe"}, false, 2, "",
@@ -78,7 +80,7 @@ TEST(CliStatus, BuildToAnOutputThatCannotBeOpenedFails) {
     CliFolder folder;
     folder.WriteText("kestrix.gba", "KTRX");
     folder.WriteText("tarvelw.ini", "romfile=" + folder.File("no-such-dir/menu.gba") + "\r\n");
-    const RunResult result = folder.Run({"build"});
+    const RunResult result = folder.Run({"build", "--force"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "Error! Unable To Open Output File\n");
 }

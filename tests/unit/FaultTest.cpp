@@ -116,7 +116,7 @@ TEST(Fault, BuildOnAFullDiskFailsAndKeepsTheEarlierMenuRom) {
         const auto child = RunInChild([&] {
             LimitFileSize(c.limit, false);
             RecordingWindow window;
-            const bool built = BuildRomWorker(state, window);
+            const bool built = BuildRomWorker(state, window).status == BuildStatus::Written;
             return Report(built, window) + "\n" + window.calls.back();
         });
         ASSERT_TRUE(child.exited);
@@ -346,51 +346,50 @@ TEST(Fault, RomRemovedOrReplacedBetweenScanAndBuild) {
         std::function<void(const std::string& roms)> change;
         Bytes betaPart;   // what Beta contributes after the change
         Bytes gammaPart;  // and Gamma
+        // The message that names the changed or left-out ROM, or "" when nothing changed. A ROM
+        // whose bytes are not those of the scan stops the build, the earlier menu ROM kept.
+        std::string message = "";
+        bool refused = false;
     };
+    const std::string leftOutBeta = "Warning! Roms Left Out Of The Menu Rom:\nBeta.nes (";
+    const std::string leftOutGamma = "Warning! Roms Left Out Of The Menu Rom:\nGamma.zip (";
     // Sizes in the headers are those of the scan: Beta 5000, Gamma 100.
     const Bytes betaAsScanned = HeaderAndData("2. Beta", 5000, beta);
     const Bytes gammaAsScanned = HeaderAndData("3. Gamma", 100, gamma);
     const Case cases[] = {
         {"nothing changed", [](const std::string&) {}, betaAsScanned, gammaAsScanned},
-        {"plain ROM removed",
-         [](const std::string& r) { std::filesystem::remove(r + "Beta.nes"); },
-         {},
-         gammaAsScanned},
-        {"plain ROM now text",
-         [](const std::string& r) { WriteBytes(r + "Beta.nes", testing::TextBytes("text")); },
-         {},
-         gammaAsScanned},
+        {"plain ROM removed", [](const std::string& r) { std::filesystem::remove(r + "Beta.nes"); }, {},
+         gammaAsScanned, leftOutBeta + "cannot be read)"},
+        {"plain ROM now text", [](const std::string& r) { WriteBytes(r + "Beta.nes", testing::TextBytes("text")); }, {},
+         gammaAsScanned, leftOutBeta + "not an iNES image)"},
         {"plain ROM now three bytes of the magic",
-         [](const std::string& r) { WriteBytes(r + "Beta.nes", testing::TextBytes("NES")); },
-         {},
-         gammaAsScanned},
+         [](const std::string& r) { WriteBytes(r + "Beta.nes", testing::TextBytes("NES")); }, {}, gammaAsScanned,
+         leftOutBeta + "not an iNES image)"},
         {"plain ROM now a directory",
          [](const std::string& r) {
              std::filesystem::remove(r + "Beta.nes");
              std::filesystem::create_directory(r + "Beta.nes");
          },
-         {},
-         gammaAsScanned},
-        {"plain ROM now holds a zip archive",
-         [&](const std::string& r) { WriteBytes(r + "Beta.nes", zipBytes); },
-         {},
-         gammaAsScanned},
-        {"plain ROM now a longer image: its data now, its size as scanned",
-         [&](const std::string& r) { WriteBytes(r + "Beta.nes", longerBeta); },
-         HeaderAndData("2. Beta", 5000, longerBeta), gammaAsScanned},
-        {"archive removed", [](const std::string& r) { std::filesystem::remove(r + "Gamma.zip"); }, betaAsScanned, {}},
-        {"archive now a plain image",
-         [&](const std::string& r) { WriteBytes(r + "Gamma.zip", gamma); },
-         betaAsScanned,
-         {}},
+         {}, gammaAsScanned, leftOutBeta + "cannot be read)"},
+        {"plain ROM now holds a zip archive", [&](const std::string& r) { WriteBytes(r + "Beta.nes", zipBytes); }, {},
+         gammaAsScanned, leftOutBeta + "not an iNES image)"},
+        {"plain ROM now a longer image", [&](const std::string& r) { WriteBytes(r + "Beta.nes", longerBeta); }, {}, {},
+         "Error! Rom File Changed Since The Last Refresh:\nBeta.nes\nRefresh And Make Rom Again", true},
+        {"plain ROM now another image of the same size",
+         [&](const std::string& r) { WriteBytes(r + "Beta.nes", InesImage(5000, 7)); }, {}, {},
+         "Error! Rom File Changed Since The Last Refresh:\nBeta.nes\nRefresh And Make Rom Again", true},
+        {"archive removed", [](const std::string& r) { std::filesystem::remove(r + "Gamma.zip"); }, betaAsScanned, {},
+         leftOutGamma + "cannot be read)"},
+        {"archive now a plain image", [&](const std::string& r) { WriteBytes(r + "Gamma.zip", gamma); }, betaAsScanned,
+         {}, leftOutGamma + "cannot be read)"},
         {"archive now truncated",
          [&](const std::string& r) { WriteBytes(r + "Gamma.zip", Bytes(zipBytes.begin(), zipBytes.begin() + 40)); },
-         betaAsScanned,
-         {}},
+         betaAsScanned, {}, leftOutGamma + "cannot be read)"},
         {"archive now led by a member of another name",
          [&](const std::string& r) { testing::WriteZip(r + "Gamma.zip", {{.name = "notes.txt", .data = otherGamma}}); },
-         betaAsScanned, HeaderAndData("3. Gamma", 100, otherGamma)},
+         {}, {}, "Error! Rom File Changed Since The Last Refresh:\nGamma.zip\nRefresh And Make Rom Again", true},
     };
+    const Bytes earlierOutput = testing::TextBytes("an earlier menu ROM");
     const Bytes emulator = InesImage(1000, 9);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,13 +408,27 @@ TEST(Fault, RomRemovedOrReplacedBetweenScanAndBuild) {
         ASSERT_EQ(state.catalogue.count(), 3);
 
         c.change(state.settings.rompath);
+        WriteBytes(state.settings.romfile, earlierOutput);
         RecordingWindow window;
-        EXPECT_TRUE(BuildRomWorker(state, window));
+        const BuildResult result = BuildRomWorker(state, window);
+        EXPECT_EQ(result.status, c.refused ? BuildStatus::RomChanged : BuildStatus::Written);
+        EXPECT_EQ(result.leftOut.size(), c.message.empty() || c.refused ? 0u : 1u);
         Bytes expected = emulator;
         for (const Bytes& part : {HeaderAndData("1. Alpha", 64, alpha), c.betaPart, c.gammaPart})
             expected.insert(expected.end(), part.begin(), part.end());
-        EXPECT_EQ(ReadBytes(state.settings.romfile), expected);
-        EXPECT_EQ(window.progress, 100);
+        EXPECT_EQ(ReadBytes(state.settings.romfile), c.refused ? earlierOutput : expected);
+        std::vector<std::string> messages;
+        for (const auto& m : window.messages) messages.push_back(m.caption + " " + m.text);
+        if (c.message.empty()) {
+            EXPECT_EQ(messages, std::vector<std::string>{"Rom Built Done!"});
+        } else {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages[0].substr(0, c.message.size()), c.message);
+            EXPECT_EQ(messages.size(), c.refused ? 1u : 2u);
+        }
+        if (!c.refused) {
+            EXPECT_EQ(window.progress, 100);
+        }
         EXPECT_EQ(Leftovers(dir.Path(), {"KestrixMenu.gba", "kestrix.gba", "roms"}), std::vector<std::string>{});
     }
 }

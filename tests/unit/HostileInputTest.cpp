@@ -62,7 +62,7 @@ struct Folder {
     }
     Bytes Build() {
         RecordingWindow window;
-        EXPECT_TRUE(BuildRomWorker(state, window));
+        EXPECT_EQ(BuildRomWorker(state, window).status, BuildStatus::Written);
         return ReadBytes(state.settings.romfile);
     }
 };
@@ -169,7 +169,7 @@ TEST(HostileInput, ZipArchivesNeverCrashOrCostMoreThan128MiB) {
             entry.current.title = "Hostile";
             f.state.catalogue.entries.push_back(entry);
         }
-        ExpectUnder128MiB("the build", [&](RecordingWindow& window) { BuildRomWorker(f.state, window); });
+        ExpectUnder128MiB("the build", [&](RecordingWindow& window) { (void)BuildRomWorker(f.state, window); });
     }
 }
 
@@ -183,7 +183,7 @@ TEST(HostileInput, FolderOfArchivesOfTheLargestSizeCostsNoMoreThan128MiB) {
     f.Scan();
     ASSERT_EQ(f.state.catalogue.count(), 8);
     // The members hold no iNES magic: nothing is written, but every one of them is read.
-    ExpectUnder128MiB("the build", [&](RecordingWindow& window) { BuildRomWorker(f.state, window); });
+    ExpectUnder128MiB("the build", [&](RecordingWindow& window) { (void)BuildRomWorker(f.state, window); });
 }
 
 TEST(HostileInput, RomsTooLargeToHoldAreStillWrittenWhole) {
@@ -260,10 +260,10 @@ TEST(HostileInput, FilesAroundTheHeaderSize) {
         EXPECT_EQ(zipped.current.size, size);
         EXPECT_EQ(plain.current.mapper, c.mapper);
         EXPECT_EQ(zipped.current.mapper, c.mapper);
-        // Four bytes hold the magic; the writer copies a file of 4 to 4096 bytes as it is.
+        // Four bytes hold the magic; the writer fills each ROM with zeros to its header's size.
         if (c.length >= 4) {
-            AppendEntry(expected, plain.current.title, size, data);
-            AppendEntry(expected, zipped.current.title, size, data);
+            AppendEntry(expected, plain.current.title, size, padded);
+            AppendEntry(expected, zipped.current.title, size, padded);
         }
     }
     EXPECT_EQ(f.Build(), expected);

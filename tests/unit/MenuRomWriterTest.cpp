@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include "app/Jobs.h"
 #include "menurom/MenuRomWriter.h"
@@ -61,10 +62,24 @@ struct BuildFixture {
     }
     RomEntry& AddPlain(const std::string& fileName, const std::string& title, const Bytes& image) {
         WriteBytes(Rom(fileName), image);
-        return Add(fileName, title, RoundUp4(image.size()));
+        RomEntry& entry = Add(fileName, title, RoundUp4(image.size()));
+        entry.crc = ScannedCrc(image, false);
+        return entry;
+    }
+    // An entry for an archive that already holds image as its first member.
+    RomEntry& AddZipped(const std::string& fileName, const std::string& title, const Bytes& image) {
+        RomEntry& entry = Add(fileName, title, RoundUp4(image.size()));
+        entry.crc = ScannedCrc(image, true);
+        return entry;
+    }
+    // The CRC that a scan gives an image: of everything after its header, an archive member's zero
+    // padding to a multiple of 4 included.
+    static uint32_t ScannedCrc(Bytes image, bool zipped) {
+        if (zipped) image.resize(RoundUp4(image.size()), 0);
+        return image.size() <= 16 ? 0 : testing::ZlibCrc(Bytes(image.begin() + 16, image.end()));
     }
     Bytes Build() {
-        EXPECT_TRUE(BuildRomWorker(state, window));
+        EXPECT_EQ(BuildRomWorker(state, window).status, BuildStatus::Written);
         return ReadBytes(state.settings.romfile);
     }
 };
@@ -101,14 +116,15 @@ TEST(MenuRomWriter, CopyRuleWritesTheFirstChunkExactAndRoundsTheRestUpToFour) {
     }
 }
 
-TEST(MenuRomWriter, RomDataFollowsItsHeaderByTheCopyRule) {
+TEST(MenuRomWriter, RomDataFollowsItsHeaderZeroFilledToTheHeadersSize) {
     struct Case {
         std::size_t length;
         std::size_t dataLength;
     };
+    // Small ROMs too are filled to their header's size, or every later header would be misplaced.
     // The last is a file too large to be held in memory, which is copied from the file instead.
-    for (const Case c : {Case{4, 4}, Case{4096, 4096}, Case{4097, 4100}, Case{40976, 40976}, Case{40977, 40980},
-                         Case{(16u << 20) + 5, (16u << 20) + 8}}) {
+    for (const Case c : {Case{4, 4}, Case{301, 304}, Case{4095, 4096}, Case{4096, 4096}, Case{4097, 4100},
+                         Case{40976, 40976}, Case{40977, 40980}, Case{(16u << 20) + 5, (16u << 20) + 8}}) {
         SCOPED_TRACE(c.length);
         BuildFixture f;
         const Bytes image = InesImage(c.length, 3);
@@ -134,7 +150,7 @@ TEST(MenuRomWriter, WholeOutputWithSplashPlainAndZippedRoms) {
     a.current.flags = 1 | 32;
     a.current.follow = 0x7E0010;
     testing::WriteZippedRom(f.Rom("beta.zip"), "beta.nes", beta);
-    f.Add("beta.zip", "Beta", RoundUp4(beta.size())).current.flags = 4;
+    f.AddZipped("beta.zip", "Beta", beta).current.flags = 4;
 
     Bytes expected = f.emulator;
     Append(expected, splash);
@@ -192,7 +208,6 @@ TEST(MenuRomWriter, ExcludedEntriesUseNoNumberAndUnwrittenOnesUseOneUp) {
 }
 
 TEST(MenuRomWriter, NameDecidesBetweenPlainFileAndArchive) {
-    // 301 bytes: a member is copied at its own length, not at its length rounded up.
     const Bytes image = InesImage(301, 4);
     struct Case {
         const char* fileName;
@@ -212,11 +227,12 @@ TEST(MenuRomWriter, NameDecidesBetweenPlainFileAndArchive) {
         } else {
             WriteBytes(f.Rom(c.fileName), image);
         }
-        f.Add(c.fileName, "G", 304);
+        f.Add(c.fileName, "G", 304).crc = BuildFixture::ScannedCrc(image, c.zipped);
         Bytes expected = f.emulator;
         if (c.written) {
             Append(expected, ExpectedHeader("G", 304));
             Append(expected, image);
+            Append(expected, {0, 0, 0});
         }
         EXPECT_EQ(f.Build(), expected);
     }
@@ -241,7 +257,7 @@ TEST(MenuRomWriter, ArchiveMemberMustBeReadInFull) {
         SCOPED_TRACE(c.name);
         BuildFixture f;
         WriteZip(f.Rom("g.zip"), {c.member});
-        f.Add("g.zip", "G", 6004);
+        f.AddZipped("g.zip", "G", image);
         Bytes expected = f.emulator;
         if (c.written) {
             Append(expected, ExpectedHeader("G", 6004));
@@ -271,17 +287,36 @@ TEST(MenuRomWriter, PaddingReachesTheNextPowerOfTwoStrictlyAbove) {
     }
 }
 
-TEST(MenuRomWriter, MissingSplashIsLeftOutAndSwitchedOff) {
-    BuildFixture f;
-    f.state.settings.usesplash = 1;
-    const Bytes image = InesImage(64);
-    f.AddPlain("a.nes", "A", image);
-    Bytes expected = f.emulator;
-    Append(expected, ExpectedHeader("A", 64));
-    Append(expected, image);
-    EXPECT_EQ(f.Build(), expected);
-    EXPECT_EQ(f.state.settings.usesplash, 0);
-    EXPECT_TRUE(f.window.messages.size() == 1 && f.window.messages[0].text == "Done!");
+TEST(MenuRomWriter, MissingOrWrongLengthSplashIsLeftOutAndSwitchedOff) {
+    struct Case {
+        const char* name;
+        std::optional<std::size_t> splashLength;
+        std::vector<std::string> messages;
+    };
+    // Any length but one screen's would move every header behind it.
+    const Case cases[] = {
+        {"missing", std::nullopt, {"Rom Built Done!"}},
+        {"one byte short", 76799, {"Warning! Splash File Left Out: It Is 76799 Bytes Long, Not 76800", "Rom Built Done!"}},
+        {"twice as long", 153600,
+         {"Warning! Splash File Left Out: It Is 153600 Bytes Long, Not 76800", "Rom Built Done!"}},
+        {"empty", 0, {"Warning! Splash File Left Out: It Is 0 Bytes Long, Not 76800", "Rom Built Done!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        f.state.settings.usesplash = 1;
+        if (c.splashLength) WriteBytes(f.state.settings.splashfile, Bytes(*c.splashLength, 7));
+        const Bytes image = InesImage(64);
+        f.AddPlain("a.nes", "A", image);
+        Bytes expected = f.emulator;
+        Append(expected, ExpectedHeader("A", 64));
+        Append(expected, image);
+        EXPECT_EQ(f.Build(), expected);
+        EXPECT_EQ(f.state.settings.usesplash, 0);
+        std::vector<std::string> shown;
+        for (const auto& m : f.window.messages) shown.push_back(m.caption + " " + m.text);
+        EXPECT_EQ(shown, c.messages);
+    }
 }
 
 TEST(MenuRomWriter, EmptyAndAllExcludedCataloguesGiveTheImageAndSplash) {
@@ -289,7 +324,7 @@ TEST(MenuRomWriter, EmptyAndAllExcludedCataloguesGiveTheImageAndSplash) {
         SCOPED_TRACE(allExcluded);
         BuildFixture f;
         f.state.settings.usesplash = 1;
-        const Bytes splash = InesImage(500, 6);
+        const Bytes splash = InesImage(76800, 6);
         WriteBytes(f.state.settings.splashfile, splash);
         if (allExcluded) {
             f.AddPlain("a.nes", "A", InesImage(64)).current.excluded = 1;
@@ -364,7 +399,7 @@ TEST(MenuRomWriter, FailuresAreReportedAndLeaveAnEarlierOutputUntouched) {
         WriteBytes(f.state.settings.romfile, earlier);
         f.AddPlain("a.nes", "A", InesImage(64));
         c.arrange(f);
-        EXPECT_FALSE(BuildRomWorker(f.state, f.window));
+        EXPECT_NE(BuildRomWorker(f.state, f.window).status, BuildStatus::Written);
         ASSERT_EQ(f.window.messages.size(), 1u);
         EXPECT_EQ(f.window.messages[0].text, c.message);
         EXPECT_EQ(f.window.messages[0].caption, "Error!");
@@ -389,7 +424,7 @@ TEST(MenuRomWriter, WriteErrorPartWayLeavesTheEarlierOutput) {
     rlimit limited = old;
     limited.rlim_cur = 100000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool built = BuildRomWorker(f.state, f.window);
+    const bool built = BuildRomWorker(f.state, f.window).status == BuildStatus::Written;
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -417,8 +452,8 @@ TEST(MenuRomWriter, ResultNamesTheEntriesAndTheSplashLeftOut) {
         {.stage = [&](BuildStage stage) { stages.push_back(stage); }, .percent = [&](int p) { percents.push_back(p); }});
     BuildResult expected;
     expected.status = BuildStatus::Written;
-    expected.splashLeftOut = true;
-    expected.leftOut = {1, 3};
+    expected.splash = SplashOutcome::Missing;
+    expected.leftOut = {{1, EntryOutcome::NotAnImage}, {3, EntryOutcome::Unreadable}};
     EXPECT_EQ(result, expected);
     EXPECT_EQ(stages, std::vector<BuildStage>{BuildStage::AddingRoms});
     EXPECT_EQ(percents, (std::vector<int>{25, 50, 75, 100}));

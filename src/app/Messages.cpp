@@ -1,0 +1,25 @@
+#include "app/Messages.h"
+
+#include "splash/Splash.h"
+
+namespace tarvelin {
+
+std::string SplashLengthWarning(uint64_t length) {
+    return "Splash File Left Out: It Is " + std::to_string(length) + " Bytes Long, Not " +
+           std::to_string(kSplashBytes);
+}
+
+std::string RomChangedMessage(const std::string& fileName) {
+    return "Rom File Changed Since The Last Refresh:\n" + fileName + "\nRefresh And Make Rom Again";
+}
+
+std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutEntry>& leftOut) {
+    std::string text = "Roms Left Out Of The Menu Rom:";
+    for (const LeftOutEntry& entry : leftOut) {
+        text += "\n" + catalogue.entries[entry.index].fileName;
+        text += entry.why == EntryOutcome::NotAnImage ? " (not an iNES image)" : " (cannot be read)";
+    }
+    return text;
+}
+
+}  // namespace tarvelin
