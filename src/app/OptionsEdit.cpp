@@ -2,10 +2,6 @@
 
 #include "common/FileProbe.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
 namespace tarvelin {
 
 OptionBoxes OptionBoxes::FromSettings(const Settings& s) {
@@ -40,7 +36,7 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
     OptionsConfirmation result;
     bool failed = false;
     if ((boxes.lookupname || boxes.usevars) && !CanOpenForReading(settings.varsfile)) {
-        result.warnings.push_back(kWarningNoMainDatabase);
+        result.warnings.push_back(kMessageNoMainDatabase.text);
         settings.lookupname = 0;
         settings.usevars = 0;
         boxes.lookupname = false;
@@ -48,7 +44,7 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
         failed = true;
     }
     if (boxes.usesplash && !CanOpenForReading(settings.splashfile)) {
-        result.warnings.push_back(kWarningNoSplash);
+        result.warnings.push_back(kMessageNoSplash.text);
         settings.usesplash = 0;
         boxes.usesplash = false;
         return result;
@@ -56,7 +52,7 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
     if (failed) return result;
 
     result.closes = true;
-    result.outcome = kOutcomeRefill;
+    result.outcome = OptionsOutcome::Refill;
     settings.number = boxes.number;
     settings.showsmall = boxes.showsmall;
     settings.padsize = boxes.padsize;
@@ -68,20 +64,20 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
     for (auto [box, field] : {std::pair{boxes.lookupname, &settings.lookupname},
                               std::pair{boxes.cleanlist, &settings.cleanlist},
                               std::pair{boxes.usevars, &settings.usevars}}) {
-        if (static_cast<int32_t>(box) != *field) result.outcome = kOutcomeRescan;
+        if (static_cast<int32_t>(box) != *field) result.outcome = OptionsOutcome::Rescan;
         *field = box;
     }
     // The dialog's chooser keeps the letter case it was given, so any difference counts here.
-    if (settings.rompath != opened.rompath) result.outcome = kOutcomeRescan;
-    if (settings.varsfile != opened.varsfile) result.outcome = kOutcomeReload;
-    if (customCleared) result.outcome = kOutcomeReload;
-    if (!CanOpenForReading(settings.kestrix)) result.warnings.push_back(kWarningNoKestrix);
+    if (settings.rompath != opened.rompath) result.outcome = OptionsOutcome::Rescan;
+    if (settings.varsfile != opened.varsfile) result.outcome = OptionsOutcome::Reload;
+    if (customCleared) result.outcome = OptionsOutcome::Reload;
+    if (!CanOpenForReading(settings.kestrix)) result.warnings.push_back(kMessageNoKestrix.text);
     return result;
 }
 
-int CancelOptions(Settings& settings, const SettingsPaths& opened, bool customCleared) {
+OptionsOutcome CancelOptions(Settings& settings, const SettingsPaths& opened, bool customCleared) {
     opened.RestoreInto(settings);
-    return customCleared ? kOutcomeReload : kOutcomeNothing;
+    return customCleared ? OptionsOutcome::Reload : OptionsOutcome::Nothing;
 }
 
 }  // namespace tarvelin

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "app/Messages.h"
 #include "settings/Settings.h"
 
 namespace tarvelin {
 
-// OptionsOutcome: what the main window does after the dialog.
-inline constexpr int kOutcomeNothing = 0;
-inline constexpr int kOutcomeRefill = 1;  // refill the list
-inline constexpr int kOutcomeRescan = 2;  // rescan the ROM path
-inline constexpr int kOutcomeReload = 3;  // reload settings and databases, then rescan
+// What the main window does after the dialog.
+enum class OptionsOutcome {
+    Nothing,
+    Refill,  // refill the list
+    Rescan,  // rescan the ROM path
+    Reload,  // reload settings and databases, then rescan
+};
 
-inline constexpr const char* kWarningNoMainDatabase = "Unable To Find Main Database";
-inline constexpr const char* kWarningNoSplash = "Unable To Find Splash File";
-inline constexpr const char* kWarningNoKestrix = "Unable To Find Kestrix Rom";
 
 // The ten check boxes of the dialog.
 struct OptionBoxes {
@@ -36,20 +36,21 @@ struct SettingsPaths {
 };
 
 struct OptionsConfirmation {
-    std::vector<std::string> warnings;  // to show in this order, caption "Warning!"
-    bool closes = false;                // false: the dialog stays open
-    int outcome = kOutcomeNothing;      // meaningful when closes
+    std::vector<std::string> warnings;                 // to show in this order, caption "Warning!"
+    bool closes = false;                               // false: the dialog stays open
+    OptionsOutcome outcome = OptionsOutcome::Nothing;  // meaningful when closes
 };
 
 // "OK". A missing main database (with a look-up option on) or splash file (with the splash on) is
 // warned about, and its options go off at once in settings and in boxes; the dialog then stays open.
 // Otherwise the boxes are stored and the outcome worked out; a missing emulator image is warned about
-// but does not keep the dialog open.
+// but does not keep the dialog open. Missing is whatever CanOpenForReading of common/FileProbe.h
+// refuses: a directory or a FIFO as well.
 OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
                                    bool customCleared);
 
-// "Cancel": the paths go back to those of the opening; the outcome is kOutcomeNothing, or
-// kOutcomeReload once the custom database was cleared.
-int CancelOptions(Settings& settings, const SettingsPaths& opened, bool customCleared);
+// "Cancel": the paths go back to those of the opening; the outcome is OptionsOutcome::Nothing, or
+// OptionsOutcome::Reload once the custom database was cleared.
+OptionsOutcome CancelOptions(Settings& settings, const SettingsPaths& opened, bool customCleared);
 
 }  // namespace tarvelin

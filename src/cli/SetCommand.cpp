@@ -1,6 +1,6 @@
 // `tarvelin set NAME VALUE`: one option or path, as the options dialog sets it: the files that the
-// chosen options need are checked as its "OK" checks them, and the INI file is written as the window
-// writes it after the dialog.
+// chosen options need are checked by its "OK" (ConfirmOptions), and the INI file is written as the
+// window writes it after the dialog.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -8,9 +8,10 @@
 #include "app/Saves.h"
 #include "cli/Commands.h"
 #include "cli/SettingNames.h"
-#include "common/FileProbe.h"
 #include "common/Paths.h"
 #include "settings/IniFile.h"
+#include "settings/SettingsTable.h"
+#include "app/OptionsEdit.h"
 
 namespace tarvelin {
 
@@ -22,7 +23,8 @@ constexpr std::size_t kIniLineChars = 249;
 
 std::string SettingNamesText() {
     std::string names;
-    for (const FlagSetting& flag : kFlagSettings) names += std::string(names.empty() ? "" : ", ") + flag.key;
+    for (const OptionSetting& option : kOptionSettings)
+        names += std::string(names.empty() ? "" : ", ") + option.key;
     for (const PathSetting& path : kPathSettings) names += std::string(", ") + path.key;
     return names;
 }
@@ -51,22 +53,13 @@ std::string StoredPath(const PathSetting& setting, const std::string& value, std
     return path;
 }
 
-// The checks of the options dialog's "OK": an option whose file cannot be opened is switched off,
-// with the dialog's warning. False when one was.
-bool CheckNeededFiles(Settings& settings, JobReport& window) {
-    bool passed = true;
-    if ((settings.lookupname || settings.usevars) && !CanOpenForReading(settings.varsfile)) {
-        window.ShowMessage("Unable To Find Main Database", "Warning!", MessageStyle::OkExclamation);
-        settings.lookupname = 0;
-        settings.usevars = 0;
-        passed = false;
-    }
-    if (settings.usesplash && !CanOpenForReading(settings.splashfile)) {
-        window.ShowMessage("Unable To Find Splash File", "Warning!", MessageStyle::OkExclamation);
-        settings.usesplash = 0;
-        passed = false;
-    }
-    return passed;
+// The options dialog's "OK", with its warnings shown in their order. True when the dialog would
+// close, false when an option whose file cannot be opened was switched off instead.
+bool ConfirmAndWarn(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened, JobReport& report) {
+    const OptionsConfirmation confirmation = ConfirmOptions(settings, boxes, opened, false);
+    for (const std::string& warning : confirmation.warnings)
+        report.ShowMessage(warning, kCaptionWarning, MessageStyle::OkExclamation);
+    return confirmation.closes;
 }
 
 }  // namespace
@@ -91,15 +84,15 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         "  tarvelin set usesplash on\n"
         "  tarvelin --home ~/gba set romfile ~/gba/menu.gba");
     table.Add(command, [&global, name, value] {
-        const FlagSetting* flag = FindFlagSetting(*name);
+        const OptionSetting* option = FindOptionSetting(*name);
         const PathSetting* pathSetting = FindPathSetting(*name);
-        if (!flag && !pathSetting) {
+        if (!option && !pathSetting) {
             PrintError("set: there is no setting \"" + *name + "\"; the settings are " + SettingNamesText());
             return kExitUsage;
         }
-        int32_t flagValue = 0;
+        int32_t optionValue = 0;
         std::string pathValue;
-        if (flag && !ParseOnOff(*value, flagValue)) {
+        if (option && !ParseOnOff(*value, optionValue)) {
             PrintError("set: " + *name + " is on or off, not \"" + *value + "\"");
             return kExitUsage;
         }
@@ -115,13 +108,18 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         Session session(global);
         session.LoadSettings();
         Settings& settings = session.state.settings;
-        if (flag) settings.*flag->field = flagValue;
+        // As in the options dialog: opened on the settings, the one box ticked or path chosen, "OK".
+        const SettingsPaths opened = SettingsPaths::FromSettings(settings);
+        Settings ticked = settings;
+        if (option) ticked.*option->field = optionValue;
+        OptionBoxes boxes = OptionBoxes::FromSettings(ticked);
         if (pathSetting) settings.*pathSetting->field = pathValue;
-        const bool passed = CheckNeededFiles(settings, session.report);
-        if (!CanOpenForReading(settings.kestrix))
-            session.report.ShowMessage("Unable To Find Kestrix Rom", "Warning!", MessageStyle::OkExclamation);
+        const bool passed = ConfirmAndWarn(settings, boxes, opened, session.report);
+        // After a refusal the dialog stays open, the options it switched off unticked, and a second
+        // "OK" there stores the other boxes: the command line gives that "OK" itself.
+        if (!passed) ConfirmAndWarn(settings, boxes, opened, session.report);
         if (!WriteSettingsOrWarn(session.state, session.report)) return kExitFailed;
-        std::printf("%s\n", (flag ? FlagLine(*flag, settings) : PathLine(*pathSetting, settings)).c_str());
+        std::printf("%s\n", (option ? OptionLine(*option, settings) : PathLine(*pathSetting, settings)).c_str());
         return passed ? kExitOk : kExitFailed;
     });
 }

@@ -16,18 +16,6 @@ std::string Padded(const char* key) {
 
 }  // namespace
 
-const FlagSetting* FindFlagSetting(std::string_view key) {
-    for (const FlagSetting& flag : kFlagSettings)
-        if (key == flag.key) return &flag;
-    return nullptr;
-}
-
-const PathSetting* FindPathSetting(std::string_view key) {
-    for (const PathSetting& path : kPathSettings)
-        if (key == path.key) return &path;
-    return nullptr;
-}
-
 bool ParseOnOff(std::string_view text, int32_t& value) {
     const std::string folded = FoldAscii(text);
     if (folded == "on" || folded == "1" || folded == "yes" || folded == "true") {
@@ -41,8 +29,8 @@ bool ParseOnOff(std::string_view text, int32_t& value) {
     return false;
 }
 
-std::string FlagLine(const FlagSetting& flag, const Settings& settings) {
-    return Padded(flag.key) + (settings.*flag.field == 1 ? "on   " : "off  ") + flag.label;
+std::string OptionLine(const OptionSetting& option, const Settings& settings) {
+    return Padded(option.key) + (settings.*option.field == 1 ? "on   " : "off  ") + option.label;
 }
 
 std::string PathLine(const PathSetting& path, const Settings& settings) {

@@ -13,6 +13,7 @@
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
 #include "database/DatImport.h"
+#include "settings/SettingsTable.h"
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/RomPathChoice.h"
@@ -25,6 +26,7 @@ namespace tarvelin {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const char* text) { return QString::fromUtf8(text); }
 
 }  // namespace
 
@@ -44,43 +46,41 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
         box->setReadOnly(true);
         return box;
     };
+    // The options' and the paths' texts are those of the settings table.
+    auto optionBox = [&controls](const char* key, int x, int y, int w, int h) {
+        const OptionSetting& option = *FindOptionSetting(key);
+        return controls.CheckBox(option.key, Q(option.label), Q(option.tooltip), x, y, w, h);
+    };
+    auto pathGroup = [&controls](const char* key, int x, int y, int w, int h) {
+        controls.Group(Q(FindPathSetting(key)->label), x, y, w, h);
+    };
+    auto browseButton = [&controls](const char* name, const char* key, int x, int y, int w, int h) {
+        return controls.Button(name, QStringLiteral(".."), Q(FindPathSetting(key)->tooltip), x, y, w, h);
+    };
     controls.Group(QStringLiteral("Options"), 216, 6, 108, 138);
-    number_ =
-        controls.CheckBox("number", QStringLiteral("Number Roms"), QStringLiteral("Number menu"), 222, 18, 96, 12);
-    showsmall_ = controls.CheckBox("showsmall", QStringLiteral("Mark Small Roms"),
-                                   QStringLiteral("Mark roms smaller than 192k in the menu"), 222, 30, 84, 12);
-    lookupname_ = controls.CheckBox("lookupname", QStringLiteral("Look Up Database Name"),
-                                    QStringLiteral("Look up rom names in database"), 222, 42, 96, 12);
-    cleanlist_ = controls.CheckBox("cleanlist", QStringLiteral("Clean Rom Names"),
-                                   QStringLiteral("Clean markers like (U) and [a1] from rom names"), 222, 66, 78, 12);
-    usevars_ = controls.CheckBox("usevars", QStringLiteral("Look Up Variables"),
-                                 QStringLiteral("Use database variables"), 222, 54, 78, 12);
-    padsize_ = controls.CheckBox("padsize", QStringLiteral("Pad Rom Size"),
-                                 QStringLiteral("Pad rom size for turbo flash carts"), 222, 78, 66, 12);
-    usesplash_ = controls.CheckBox("usesplash", QStringLiteral("Use Splash Screen"),
-                                   QStringLiteral("Use splash screen"), 222, 90, 84, 12);
+    number_ = optionBox("number", 222, 18, 96, 12);
+    showsmall_ = optionBox("showsmall", 222, 30, 84, 12);
+    lookupname_ = optionBox("lookupname", 222, 42, 96, 12);
+    cleanlist_ = optionBox("cleanlist", 222, 66, 78, 12);
+    usevars_ = optionBox("usevars", 222, 54, 78, 12);
+    padsize_ = optionBox("padsize", 222, 78, 66, 12);
+    usesplash_ = optionBox("usesplash", 222, 90, 84, 12);
 
-    controls.Group(QStringLiteral("Splash File"), 6, 150, 204, 30);
+    pathGroup("splashfile", 6, 150, 204, 30);
     splashfile_ = pathBox("splashfile", 12, 162, 180, 12);
-    QPushButton* browseSplash = controls.Button("browseSplashfile", QStringLiteral(".."),
-                                                QStringLiteral("Raw splash image file"), 192, 162, 12, 12);
-    controls.Group(QStringLiteral("Kestrix Rom"), 6, 42, 204, 30);
+    QPushButton* browseSplash = browseButton("browseSplashfile", "splashfile", 192, 162, 12, 12);
+    pathGroup("kestrix", 6, 42, 204, 30);
     kestrix_ = pathBox("kestrix", 12, 54, 180, 12);
-    QPushButton* browseKestrix = controls.Button("browseKestrix", QStringLiteral(".."),
-                                                 QStringLiteral("Orignal Kestrix.gba rom"), 192, 54, 12, 12);
-    controls.Group(QStringLiteral("Output Rom File"), 6, 78, 204, 30);
+    QPushButton* browseKestrix = browseButton("browseKestrix", "kestrix", 192, 54, 12, 12);
+    pathGroup("romfile", 6, 78, 204, 30);
     romfile_ = pathBox("romfile", 12, 90, 180, 12);
-    QPushButton* browseRomfile = controls.Button("browseRomfile", QStringLiteral(".."),
-                                                 QStringLiteral("Output Kestrix menu rom file"), 192, 90, 12, 12);
-    controls.Group(QStringLiteral("Main Database"), 6, 114, 204, 30);
+    QPushButton* browseRomfile = browseButton("browseRomfile", "romfile", 192, 90, 12, 12);
+    pathGroup("varsfile", 6, 114, 204, 30);
     varsfile_ = pathBox("varsfile", 12, 126, 180, 12);
-    QPushButton* browseVarsfile =
-        controls.Button("browseVarsfile", QStringLiteral(".."),
-                        QStringLiteral("Main database with rom names and variables"), 192, 126, 12, 12);
-    QPushButton* browseRompath =
-        controls.Button("browseRompath", QStringLiteral(".."), QStringLiteral("Change rom directory"), 192, 18, 12, 12);
+    QPushButton* browseVarsfile = browseButton("browseVarsfile", "varsfile", 192, 126, 12, 12);
+    QPushButton* browseRompath = browseButton("browseRompath", "rompath", 192, 18, 12, 12);
     rompath_ = pathBox("rompath", 12, 18, 180, 12);
-    controls.Group(QStringLiteral("Rom Path"), 6, 6, 204, 30);
+    pathGroup("rompath", 6, 6, 204, 30);
     controls.Group(QStringLiteral("Custom Names/Variables"), 216, 150, 108, 30);
     QPushButton* clear =
         controls.Button("clear", QStringLiteral("Clear"),
@@ -90,12 +90,9 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
     QPushButton* ok = controls.Button("ok", QStringLiteral("OK"), QStringLiteral("Confirm changes"), 198, 186, 60, 12);
     QPushButton* cancel =
         controls.Button("cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel changes"), 264, 186, 60, 12);
-    usembyte_ = controls.CheckBox("usembyte", QStringLiteral("Show Sizes In Mbyte"),
-                                  QStringLiteral("Show sizes in megabyte instead of megabits"), 222, 102, 90, 12);
-    expert_ = controls.CheckBox("expert", QStringLiteral("Use Expert Mode"),
-                                QStringLiteral("Expert mode, bypasses confirmation prompts"), 222, 126, 96, 12);
-    showsize_ = controls.CheckBox("showsize", QStringLiteral("Show File Size In Rom List"),
-                                  QStringLiteral("Show file sizes in rom list"), 222, 114, 96, 12);
+    usembyte_ = optionBox("usembyte", 222, 102, 90, 12);
+    expert_ = optionBox("expert", 222, 126, 96, 12);
+    showsize_ = optionBox("showsize", 222, 114, 96, 12);
     // The additions take the free row left of "OK", below the splash file, so that the template's
     // controls keep their places.
     QPushButton* importSplash =

@@ -24,8 +24,8 @@ class OptionsDialog : public QDialog {
 public:
     OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent = nullptr);
 
-    // kOutcomeNothing until "OK" or "Cancel" has closed the dialog.
-    int Outcome() const { return outcome_; }
+    // OptionsOutcome::Nothing until "OK" or "Cancel" has closed the dialog.
+    OptionsOutcome Outcome() const { return outcome_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -54,7 +54,7 @@ private:
     bool customCleared_ = false;
     bool databaseImported_ = false;  // a DAT import changed the main database file
     bool finished_ = false;
-    int outcome_ = kOutcomeNothing;
+    OptionsOutcome outcome_ = OptionsOutcome::Nothing;
 
     QCheckBox *number_ = nullptr, *showsmall_ = nullptr, *lookupname_ = nullptr, *cleanlist_ = nullptr,
               *usevars_ = nullptr, *padsize_ = nullptr, *usesplash_ = nullptr, *usembyte_ = nullptr,

@@ -520,7 +520,7 @@ void QtMainWindow::OnHelp() {
 void QtMainWindow::OnOptions() {
     if (jobPending_) return;
     SaveCustomDatabaseOrWarn(state_, *this);
-    int outcome = kOutcomeNothing;
+    OptionsOutcome outcome = OptionsOutcome::Nothing;
     {
         OptionsDialog options(state_, prompts_, this);
         prompts_.RunDialog(options);
@@ -530,9 +530,9 @@ void QtMainWindow::OnOptions() {
     WriteSettingsOrWarn(state_, *this);
     MeasureEmulatorImage(state_);
     switch (outcome) {
-        case kOutcomeRefill: RefreshRomList(state_, *this); break;
-        case kOutcomeRescan: StartLoadPath(); break;
-        case kOutcomeReload: StartLoadSettings(); break;
+        case OptionsOutcome::Refill: RefreshRomList(state_, *this); break;
+        case OptionsOutcome::Rescan: StartLoadPath(); break;
+        case OptionsOutcome::Reload: StartLoadSettings(); break;
         default: break;
     }
 }

@@ -1,11 +1,10 @@
 #include "settings/IniFile.h"
 
-#include <array>
-
 #include "common/Paths.h"
 #include "common/ReplacingFile.h"
 #include "common/TextLines.h"
 #include "common/Texts.h"
+#include "settings/SettingsTable.h"
 
 namespace tarvelin {
 
@@ -13,37 +12,6 @@ namespace {
 
 // Lines are read in pieces of at most 249 characters, the line end counted as one of them.
 constexpr std::size_t kIniPieceChars = 249;
-
-struct FlagKey {
-    const char* key;
-    int32_t Settings::*field;
-};
-
-constexpr std::array<FlagKey, 10> kFlagKeys{{
-    {"number", &Settings::number},
-    {"showsmall", &Settings::showsmall},
-    {"lookupname", &Settings::lookupname},
-    {"cleanlist", &Settings::cleanlist},
-    {"usevars", &Settings::usevars},
-    {"padsize", &Settings::padsize},
-    {"usesplash", &Settings::usesplash},
-    {"usembyte", &Settings::usembyte},
-    {"expert", &Settings::expert},
-    {"showsize", &Settings::showsize},
-}};
-
-struct PathKey {
-    const char* key;
-    std::string Settings::*field;
-};
-
-constexpr std::array<PathKey, 5> kPathKeys{{
-    {"kestrix", &Settings::kestrix},
-    {"romfile", &Settings::romfile},
-    {"rompath", &Settings::rompath},
-    {"varsfile", &Settings::varsfile},
-    {"splashfile", &Settings::splashfile},
-}};
 
 // A path as the file can hold it: one line, no line break.
 std::string_view OneLine(std::string_view path) {
@@ -83,22 +51,13 @@ void ReadSettings(const std::string& path, Settings& settings, MapperTable& mapp
         value.remove_prefix(equals + 1);
         if (!value.empty() && value.back() == '\n') value.remove_suffix(1);
 
-        bool matched = false;
-        for (const auto& flag : kFlagKeys) {
-            if (key == flag.key) {
-                settings.*flag.field = (!value.empty() && value[0] == '1') ? 1 : 0;
-                matched = true;
-            }
-        }
-        for (const auto& pathKey : kPathKeys) {
-            if (key == pathKey.key) {
-                std::string text(value);
-                if (pathKey.field == &Settings::rompath) text = WithTrailingSeparator(text);
-                settings.*pathKey.field = FirstChars(text, kPathMax);
-                matched = true;
-            }
-        }
-        if (!matched && key == "mappers") {
+        if (const OptionSetting* option = FindOptionSetting(key)) {
+            settings.*option->field = (!value.empty() && value[0] == '1') ? 1 : 0;
+        } else if (const PathSetting* pathSetting = FindPathSetting(key)) {
+            std::string text(value);
+            if (pathSetting->field == &Settings::rompath) text = WithTrailingSeparator(text);
+            settings.*pathSetting->field = FirstChars(text, kPathMax);
+        } else if (key == "mappers") {
             ParseMapperList(piece, mappers);
             mapperLineSeen = true;
         }
@@ -112,31 +71,26 @@ std::string FormatSettings(const Settings& settings, const MapperTable& mappers)
         out.append(text);
         out.append(kLineEnd);
     };
-    auto flag = [&](const char* key, int32_t value, const char* comment) {
-        line(comment);
-        line(std::string(key) + "=" + (value == 1 ? "1" : "0"));
-        line("");
+    // A comment of several lines is written as several lines; one of none as none.
+    auto comment = [&line](std::string_view text) {
+        while (!text.empty()) {
+            const auto end = text.find('\n');
+            line(text.substr(0, end));
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        }
     };
     line("# Tarvelin ini");
     line("# lines starting with # are comments ignored by program");
     line("");
-    flag("number", settings.number, "# 1 to use numbering of the menu");
-    flag("showsmall", settings.showsmall, "# 1 to show multibootable roms <190k in the menu");
-    flag("lookupname", settings.lookupname, "# 1 to use names in database for menu");
-    flag("cleanlist", settings.cleanlist, "# 1 to clean out the ( and [ stuff from GoodNES roms");
-    flag("usevars", settings.usevars, "# 1 to use variables from list");
-    flag("padsize", settings.padsize, "# 1 to pad file to power of 2 size for multibooting");
-    flag("usesplash", settings.usesplash, "# 1 to use splash screen");
-    flag("usembyte", settings.usembyte, "# 1 to use megabyte for sizes");
-    flag("expert", settings.expert, "# 1 to use expert mode");
-    flag("showsize", settings.showsize, "# 1 to show sizes in filelist");
-    line("# path to roms");
-    line("rompath=" + std::string(OneLine(settings.rompath)));
-    line("# filenames to use");
-    line("kestrix=" + std::string(OneLine(settings.kestrix)));
-    line("romfile=" + std::string(OneLine(settings.romfile)));
-    line("varsfile=" + std::string(OneLine(settings.varsfile)));
-    line("splashfile=" + std::string(OneLine(settings.splashfile)));
+    for (const OptionSetting& option : kOptionSettings) {
+        comment(option.iniComment);
+        line(std::string(option.key) + "=" + (settings.*option.field == 1 ? "1" : "0"));
+        line("");
+    }
+    for (const PathSetting& path : kPathSettings) {
+        comment(path.iniComment);
+        line(std::string(path.key) + "=" + std::string(OneLine(settings.*path.field)));
+    }
     line("");
     line("# Mappers to support");
     line("# mapper for Kestrix v9 (vossel)");

@@ -1,7 +1,12 @@
 // `tarvelin set`, `tarvelin mappers` and `tarvelin options`: the INI file they write, byte for byte,
 // and the options dialog's checks of the files that the options need.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "cli/CliRun.h"
@@ -165,6 +170,118 @@ TEST(CliSet, KeepsWhatTheIniFileHeldAndRefusesWhatItCannotHold) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(folder.Text("tarvelw.ini"),
               IniText(folder.Home(), {{"number", "1"}, {"expert", "1"}, {"rompath", longest}, {"mappers", "4|0|"}}));
+}
+
+// timeout(1), found on the search path; "" when there is none.
+std::string TimeoutProgram() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / "timeout";
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        start = end + 1;
+    }
+    return {};
+}
+
+// folder.Run(args) under timeout(1): a run that waits for ever on a FIFO ends after a minute, with
+// the status 124.
+RunResult RunWithTimeout(const CliFolder& folder, const std::vector<std::string>& args) {
+    const std::string timeout = TimeoutProgram();
+    if (timeout.empty()) {
+        ADD_FAILURE() << "the FIFO tests need timeout(1)";
+        return {};
+    }
+    std::vector<std::string> all = {"60", TARVELIN_EXECUTABLE, "--home", folder.Home()};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(timeout, all, folder.dir.Path());
+}
+
+TEST(CliSet, AFifoAsTheEmulatorImageCountsAsMissingWithoutBlocking) {
+    CliFolder folder;
+    folder.WriteText("tarvelw.mdb", MainDatabaseText({}));
+    folder.WriteText("kestrix.gba", "KTRX");
+    const std::string fifo = folder.File("pipe.gba");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Stored with the warning of a missing emulator image, as `set` does for one that is not there.
+    const RunResult set = RunWithTimeout(folder, {"set", "kestrix", fifo});
+    EXPECT_EQ(set.status, 0) << "124: blocked on the FIFO";
+    EXPECT_EQ(set.err, "Warning! Unable To Find Kestrix Rom\n");
+    EXPECT_EQ(set.out, "kestrix     " + fifo + "\n");
+    EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {{"kestrix", fifo}}));
+    // The commands after it load the settings with the FIFO in them, and check it again.
+    const RunResult number = RunWithTimeout(folder, {"set", "number", "on"});
+    EXPECT_EQ(number.status, 0) << "124: blocked on the FIFO";
+    EXPECT_EQ(number.err, "Warning! Unable To Find Kestrix Rom\n");
+    EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {{"kestrix", fifo}, {"number", "1"}}));
+    const RunResult options = RunWithTimeout(folder, {"options"});
+    EXPECT_EQ(options.status, 0) << "124: blocked on the FIFO";
+    EXPECT_NE(options.out.find("\nkestrix     " + fifo + "\n"), std::string::npos) << options.out;
+}
+
+TEST(CliSet, AFileThatIsNoRegularFileIsRefusedAsTheDialogRefusesIt) {
+    const std::string noDatabase = "Warning! Unable To Find Main Database\n";
+    const std::string noSplash = "Warning! Unable To Find Splash File\n";
+    struct Case {
+        const char* name;
+        bool fifo;                  // else a directory
+        const char* path;           // the setting given the FIFO or directory
+        int pathStatus;             // of `set PATH it`
+        std::string pathErr;
+        const char* option;         // then `set OPTION on`: refused
+        std::string optionErr, optionOut;
+        std::map<std::string, std::string> written;  // the INI values after both, beside the path
+    };
+    const std::vector<Case> cases = {
+        // The look-ups are on as the settings are loaded, so the path itself is refused already.
+        {"a directory as the main database", false, "varsfile", 1, noDatabase, "lookupname", noDatabase,
+         "lookupname  off  Look Up Database Name\n", {{"lookupname", "0"}, {"usevars", "0"}}},
+        {"a FIFO as the main database", true, "varsfile", 1, noDatabase, "usevars", noDatabase,
+         "usevars     off  Look Up Variables\n", {{"lookupname", "0"}, {"usevars", "0"}}},
+        // The splash is off as the settings are loaded: the path is taken, the option is refused.
+        {"a directory as the splash file", false, "splashfile", 0, "", "usesplash", noSplash,
+         "usesplash   off  Use Splash Screen\n", {}},
+        {"a FIFO as the splash file", true, "splashfile", 0, "", "usesplash", noSplash,
+         "usesplash   off  Use Splash Screen\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        folder.WriteText("tarvelw.mdb", MainDatabaseText({}));
+        folder.Write("splash.raw", Bytes(76800));
+        folder.WriteText("kestrix.gba", "KTRX");
+        const std::string odd = folder.File("odd");
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(odd.c_str(), 0600), 0);
+        } else {
+            ASSERT_TRUE(std::filesystem::create_directory(odd));
+        }
+        const RunResult path = RunWithTimeout(folder, {"set", c.path, odd});
+        EXPECT_EQ(path.status, c.pathStatus) << "124: blocked on the FIFO";
+        EXPECT_EQ(path.err, c.pathErr);
+        const RunResult option = RunWithTimeout(folder, {"set", c.option, "on"});
+        EXPECT_EQ(option.status, 1) << "124: blocked on the FIFO";
+        EXPECT_EQ(option.err, c.optionErr);
+        EXPECT_EQ(option.out, c.optionOut);
+        std::map<std::string, std::string> written = c.written;
+        written[c.path] = odd;
+        EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), written));
+    }
+}
+
+TEST(CliSet, AnOptionSwitchedOffByOkLeavesTheChangeAskedFor) {
+    // The splash on in the file without its file, no emulator image: "OK" switches the splash off with
+    // its warning, and a second "OK", as the dialog would be given then, stores the number and warns of
+    // the emulator image.
+    CliFolder folder;
+    folder.WriteText("tarvelw.ini", "usesplash=1\r\n");
+    folder.WriteText("tarvelw.mdb", MainDatabaseText({}));
+    const RunResult result = folder.Run({"set", "number", "on"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Warning! Unable To Find Splash File\nWarning! Unable To Find Kestrix Rom\n");
+    EXPECT_EQ(result.out, "number      on   Number Roms\n");
+    EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {{"number", "1"}}));
 }
 
 std::string Repeated(const std::string& text, int times) {

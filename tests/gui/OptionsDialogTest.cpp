@@ -1,8 +1,16 @@
 // The options dialog: the outcome it leaves for the main window, the file checks and warnings of
 // "OK", "Cancel", "Clear" and the choosers.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -42,6 +50,38 @@ struct OptionsUnderTest {
     std::unique_ptr<OptionsDialog> dialog;
 };
 
+// Should something wait to read the FIFO at path for longer than a while, opens it for writing, which
+// lets the reader go on: a test that would hang fails on what it sees instead.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(std::string path) : path_(std::move(path)), thread_([this] { Watch(); }) {}
+    ~FifoWatchdog() {
+        done_ = true;
+        thread_.join();
+    }
+    bool Fired() const { return fired_; }
+
+private:
+    void Watch() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done_) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                // Opened without blocking, this succeeds only while a reader waits.
+                const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    fired_ = true;
+                    ::close(fd);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    const std::string path_;
+    std::atomic<bool> done_{false}, fired_{false};
+    std::thread thread_;  // last: it starts once the rest is there
+};
+
 }  // namespace
 
 class OptionsDialogTest : public QObject {
@@ -51,6 +91,7 @@ private slots:
     void opensWithTheSettings();
     void outcomes();
     void warningsOfOk();
+    void okTakesAFifoForAMissingFile();
     void clearAsksFirstEvenInExpertMode();
     void fileChoosers();
     void romPathChooserAddsTheSeparator();
@@ -73,6 +114,19 @@ void OptionsDialogTest::opensWithTheSettings() {
     QCOMPARE(t.Box("varsfile"), t.Path("tarvelw.mdb"));
     QCOMPARE(t.Box("splashfile"), t.Path("splash.raw"));
     QVERIFY(t.dialog->findChild<QLineEdit*>("rompath")->isReadOnly());
+    // The texts of the template.
+    const std::pair<const char*, const char*> labels[] = {
+        {"number", "Number Roms"}, {"showsmall", "Mark Small Roms"}, {"lookupname", "Look Up Database Name"},
+        {"cleanlist", "Clean Rom Names"}, {"usevars", "Look Up Variables"}, {"padsize", "Pad Rom Size"},
+        {"usesplash", "Use Splash Screen"}, {"usembyte", "Show Sizes In Mbyte"}, {"expert", "Use Expert Mode"},
+        {"showsize", "Show File Size In Rom List"}};
+    for (const auto& [name, label] : labels)
+        QCOMPARE(t.dialog->findChild<QCheckBox*>(name)->text(), QString(label));
+    QStringList groups;
+    for (const QGroupBox* group : t.dialog->findChildren<QGroupBox*>()) groups << group->title();
+    groups.sort();
+    QCOMPARE(groups, QStringList({"Custom Names/Variables", "Kestrix Rom", "Main Database", "Options",
+                                  "Output Rom File", "Rom Path", "Splash File"}));
 }
 
 void OptionsDialogTest::outcomes() {
@@ -80,7 +134,7 @@ void OptionsDialogTest::outcomes() {
         const char* name;
         std::function<void(OptionsUnderTest&)> act;
         bool accepted;
-        int outcome;
+        OptionsOutcome outcome;
     };
     auto click = [](const char* name) { return [name](OptionsUnderTest& t) { t.Click(name); }; };
     auto both = [](std::function<void(OptionsUnderTest&)> a, std::function<void(OptionsUnderTest&)> b) {
@@ -106,20 +160,20 @@ void OptionsDialogTest::outcomes() {
         t.Click("clear");
     };
     const Case cases[] = {
-        {"OK with no change refills", click("ok"), true, kOutcomeRefill},
-        {"Number Roms refills", both(click("number"), click("ok")), true, kOutcomeRefill},
-        {"Show File Size refills", both(click("showsize"), click("ok")), true, kOutcomeRefill},
-        {"Clean Rom Names rescans", both(click("cleanlist"), click("ok")), true, kOutcomeRescan},
-        {"Look Up Variables rescans", both(click("usevars"), click("ok")), true, kOutcomeRescan},
-        {"Look Up Database Name rescans", both(click("lookupname"), click("ok")), true, kOutcomeRescan},
-        {"another ROM path rescans", both(chooseRomPath("roms"), click("ok")), true, kOutcomeRescan},
-        {"the same ROM path rescans not", both(chooseRomPath(""), click("ok")), true, kOutcomeRefill},
-        {"another main database reloads", both(chooseDatabase, click("ok")), true, kOutcomeReload},
+        {"OK with no change refills", click("ok"), true, OptionsOutcome::Refill},
+        {"Number Roms refills", both(click("number"), click("ok")), true, OptionsOutcome::Refill},
+        {"Show File Size refills", both(click("showsize"), click("ok")), true, OptionsOutcome::Refill},
+        {"Clean Rom Names rescans", both(click("cleanlist"), click("ok")), true, OptionsOutcome::Rescan},
+        {"Look Up Variables rescans", both(click("usevars"), click("ok")), true, OptionsOutcome::Rescan},
+        {"Look Up Database Name rescans", both(click("lookupname"), click("ok")), true, OptionsOutcome::Rescan},
+        {"another ROM path rescans", both(chooseRomPath("roms"), click("ok")), true, OptionsOutcome::Rescan},
+        {"the same ROM path rescans not", both(chooseRomPath(""), click("ok")), true, OptionsOutcome::Refill},
+        {"another main database reloads", both(chooseDatabase, click("ok")), true, OptionsOutcome::Reload},
         {"another main database and clean names reload",
-         both(both(click("cleanlist"), chooseDatabase), click("ok")), true, kOutcomeReload},
-        {"Clear then OK reloads", both(clearAnswered, click("ok")), true, kOutcomeReload},
-        {"Cancel does nothing", both(click("cleanlist"), click("cancel")), false, kOutcomeNothing},
-        {"Clear then Cancel reloads", both(clearAnswered, click("cancel")), false, kOutcomeReload},
+         both(both(click("cleanlist"), chooseDatabase), click("ok")), true, OptionsOutcome::Reload},
+        {"Clear then OK reloads", both(clearAnswered, click("ok")), true, OptionsOutcome::Reload},
+        {"Cancel does nothing", both(click("cleanlist"), click("cancel")), false, OptionsOutcome::Nothing},
+        {"Clear then Cancel reloads", both(clearAnswered, click("cancel")), false, OptionsOutcome::Reload},
     };
     for (const Case& c : cases) {
         OptionsUnderTest t;
@@ -169,7 +223,7 @@ void OptionsDialogTest::warningsOfOk() {
         QVERIFY2(warnings == c.warnings, c.name);
         QVERIFY2((t.dialog->result() == QDialog::Accepted) == c.closes, c.name);
         if (c.closes) {
-            QCOMPARE(t.dialog->Outcome(), kOutcomeRefill);
+            QCOMPARE(t.dialog->Outcome(), OptionsOutcome::Refill);
             QCOMPARE(t.state.settings.usesplash, int32_t{c.useSplash});
             continue;
         }
@@ -189,7 +243,7 @@ void OptionsDialogTest::warningsOfOk() {
         QVERIFY2(t.dialog->result() == QDialog::Accepted, c.name);
         QVERIFY(t.prompts.messages.empty());
         // The failed options went off in the settings already, so they count as no change.
-        QCOMPARE(t.dialog->Outcome(), kOutcomeRefill);
+        QCOMPARE(t.dialog->Outcome(), OptionsOutcome::Refill);
     }
     // A "Cancel" after a failed check leaves the options off.
     OptionsUnderTest t;
@@ -199,6 +253,35 @@ void OptionsDialogTest::warningsOfOk() {
     t.Click("cancel");
     QCOMPARE(t.state.settings.lookupname, 0);
     QCOMPARE(t.state.settings.usevars, 0);
+}
+
+void OptionsDialogTest::okTakesAFifoForAMissingFile() {
+    struct Case {
+        const char* file;  // made a FIFO that nobody writes
+        bool useSplash;
+        QString warning;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"kestrix.gba", false, "Unable To Find Kestrix Rom", true},
+        {"tarvelw.mdb", false, "Unable To Find Main Database", false},
+        {"splash.raw", true, "Unable To Find Splash File", false},
+    };
+    for (const Case& c : cases) {
+        OptionsUnderTest t;
+        t.home.Remove(c.file);
+        QVERIFY2(::mkfifo(t.home.Path(c.file).c_str(), 0600) == 0, c.file);
+        t.Open();
+        if (c.useSplash) t.Click("usesplash");
+        {
+            FifoWatchdog watchdog(t.home.Path(c.file));
+            t.Click("ok");
+            QVERIFY2(!watchdog.Fired(), c.file);  // "OK" waited for a writer
+        }
+        QCOMPARE(t.prompts.messages.size(), std::size_t{1});
+        QCOMPARE(t.prompts.messages[0].text, c.warning);
+        QVERIFY2((t.dialog->result() == QDialog::Accepted) == c.closes, c.file);
+    }
 }
 
 void OptionsDialogTest::clearAsksFirstEvenInExpertMode() {
@@ -222,7 +305,7 @@ void OptionsDialogTest::clearAsksFirstEvenInExpertMode() {
         QVERIFY2(t.home.Exists("tarvelw.cdb") != c.cleared, c.name);
         QCOMPARE(t.state.customDatabase.count(), c.cleared ? 0 : 1);
         t.Click("cancel");
-        QCOMPARE(t.dialog->Outcome(), c.cleared ? kOutcomeReload : kOutcomeNothing);
+        QCOMPARE(t.dialog->Outcome(), c.cleared ? OptionsOutcome::Reload : OptionsOutcome::Nothing);
         QCOMPARE(t.state.customDatabase.count(), c.cleared ? 0 : 1);
     }
 }
@@ -320,28 +403,28 @@ void OptionsDialogTest::datImportIntoTheMainDatabase() {
         bool cancel;           // the dialog ends with "Cancel", else "OK"
         QString caption, text;  // of the one message; "" when none; "%1" the database, "%2" the DAT
         std::string database;  // the database file afterwards
-        int outcome;
+        OptionsOutcome outcome;
     };
     const Case cases[] = {
         {"added, then OK", dat, false, true, false, "Import DAT",
-         "Added 2 ROMs to %1, kept 0, skipped 1 (1 headered).", existing + imported, kOutcomeReload},
+         "Added 2 ROMs to %1, kept 0, skipped 1 (1 headered).", existing + imported, OptionsOutcome::Reload},
         {"added, then Cancel", dat, false, true, true, "Import DAT",
-         "Added 2 ROMs to %1, kept 0, skipped 1 (1 headered).", existing + imported, kOutcomeReload},
+         "Added 2 ROMs to %1, kept 0, skipped 1 (1 headered).", existing + imported, OptionsOutcome::Reload},
         {"added with look-ups off", dat, false, false, false, "Import DAT",
-         "Added 2 ROMs to %1, kept 0, skipped 1 (1 headered)." + hint, existing + imported, kOutcomeReload},
+         "Added 2 ROMs to %1, kept 0, skipped 1 (1 headered)." + hint, existing + imported, OptionsOutcome::Reload},
         {"into the database the box names", dat, true, true, false, "Import DAT",
          "Created %1 with 2 ROMs, kept 0, skipped 1 (1 headered).",
          "Tarvelin main database, imported from Test Set\r\nOne known ROM a line: crc|name|flags|follow "
          "(comment)\r\n- Sprite following Variables\r\n" +
              imported,
-         kOutcomeReload},
+         OptionsOutcome::Reload},
         {"nothing to add", headeredOnly, false, true, false, "Import DAT",
-         "Nothing to add: %1 is unchanged, kept 0, skipped 1 (1 headered).", existing, kOutcomeRefill},
+         "Nothing to add: %1 is unchanged, kept 0, skipped 1 (1 headered).", existing, OptionsOutcome::Refill},
         {"nothing to add, then Cancel", headeredOnly, false, true, true, "Import DAT",
-         "Nothing to add: %1 is unchanged, kept 0, skipped 1 (1 headered).", existing, kOutcomeNothing},
+         "Nothing to add: %1 is unchanged, kept 0, skipped 1 (1 headered).", existing, OptionsOutcome::Nothing},
         {"a DAT that cannot be read", "missing", false, true, false, "Error!", "Cannot read the DAT file %2",
-         existing, kOutcomeRefill},
-        {"chooser cancelled", "-", false, true, true, "", "", existing, kOutcomeNothing},
+         existing, OptionsOutcome::Refill},
+        {"chooser cancelled", "-", false, true, true, "", "", existing, OptionsOutcome::Nothing},
     };
     for (const Case& c : cases) {
         OptionsUnderTest t;
