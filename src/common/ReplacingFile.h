@@ -1,8 +1,10 @@
 // Writes a file so that a reader never finds it half-written: the bytes go to a new file beside the
 // target, which replaces the target only once it is complete. A target that is not a regular file
-// (a device, a pipe) is written directly and never replaced; a symbolic link keeps pointing at the
-// file it names, which is the one replaced. A file that may not be written is left alone: Open fails,
-// as a plain write would.
+// (a device, a pipe) is written directly and never replaced; a pipe that nobody reads makes Open fail
+// rather than wait. A symbolic link keeps pointing at the file it names, which is the one replaced or
+// made. A file that may not be written is left alone: Open fails, as a plain write would. The new
+// file's name is short whatever the target's, and one left behind by a process killed outright is
+// removed by the next Open of the same target.
 #pragma once
 
 #include <cstddef>
@@ -39,10 +41,16 @@ private:
     std::string target_;
     std::string destination_;  // target_, or the file that it links to
     std::string temp_;  // empty when writing the target directly
+    int registration_ = -1;  // where the signal handlers find temp_, or -1
     std::FILE* file_ = nullptr;
     std::size_t length_ = 0;
     bool failed_ = false;
 };
+
+// Called once at start: makes SIGINT, SIGTERM and SIGHUP remove the temporary files being written
+// before the process ends by the signal as it would have without this. A signal that is ignored or
+// already handled is left so.
+void InstallTemporaryFileCleanup();
 
 // Writes the whole text to path through a ReplacingFile; false when it could not be written.
 bool ReplaceFileWith(const std::string& path, std::string_view text);
