@@ -30,6 +30,7 @@ enum class ZipMemberStatus {
 struct ZipMember {
     std::string name;            // the member's name, folder part included, at most kZipMemberNameMax bytes
     uint64_t size = 0;           // the member's uncompressed size as the archive declares it
+    uint32_t crc = 0;            // and its CRC-32
     std::vector<uint8_t> bytes;  // size bytes rounded up to a multiple of 4; what was not read stays 0
     uint64_t bytesRead = 0;      // how many bytes the member actually gave
     bool complete = false;       // all size bytes were read and the member's CRC matched

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+
+#include <zip.h>
 
 #include "app/Jobs.h"
 #include "catalogue/PathScan.h"
@@ -173,6 +176,77 @@ std::vector<std::string> CallsWithoutTotals(const RecordingWindow& window) {
     std::vector<std::string> calls;
     for (const auto& call : window.calls) calls.push_back(call.rfind("ShowOutputInfo", 0) == 0 ? "ShowOutputInfo" : call);
     return calls;
+}
+
+// An archive of one stored member as Info-ZIP's `zip -fz` writes it: both sizes of the local header
+// and the central directory's uncompressed size at their 32-bit mark, the real ones in zip64 fields.
+Bytes InfoZipZip64(const std::string& name, const Bytes& data) {
+    const auto le16 = [](Bytes& to, uint32_t v) { to.push_back(static_cast<uint8_t>(v)), to.push_back(static_cast<uint8_t>(v >> 8)); };
+    const auto le64 = [](Bytes& to, uint64_t v) {
+        for (int i = 0; i < 8; ++i) to.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const uint32_t crc = ZlibCrc(data);
+    const auto size = static_cast<uint32_t>(data.size());
+    Bytes zip;
+    testing::AppendLe32(zip, 0x04034b50);
+    le16(zip, 45), le16(zip, 0), le16(zip, 0), le16(zip, 0), le16(zip, 0);
+    testing::AppendLe32(zip, crc);
+    testing::AppendLe32(zip, 0xFFFFFFFFu), testing::AppendLe32(zip, 0xFFFFFFFFu);
+    le16(zip, static_cast<uint32_t>(name.size())), le16(zip, 20);
+    zip.insert(zip.end(), name.begin(), name.end());
+    le16(zip, 1), le16(zip, 16), le64(zip, size), le64(zip, size);
+    testing::Append(zip, data);
+    const auto central = static_cast<uint32_t>(zip.size());
+    testing::AppendLe32(zip, 0x02014b50);
+    le16(zip, 45), le16(zip, 45), le16(zip, 0), le16(zip, 0), le16(zip, 0), le16(zip, 0);
+    testing::AppendLe32(zip, crc);
+    testing::AppendLe32(zip, size), testing::AppendLe32(zip, 0xFFFFFFFFu);
+    le16(zip, static_cast<uint32_t>(name.size())), le16(zip, 12), le16(zip, 0), le16(zip, 0), le16(zip, 0);
+    testing::AppendLe32(zip, 0), testing::AppendLe32(zip, 0);
+    zip.insert(zip.end(), name.begin(), name.end());
+    le16(zip, 1), le16(zip, 8), le64(zip, size);
+    const auto centralSize = static_cast<uint32_t>(zip.size()) - central;
+    testing::AppendLe32(zip, 0x06054b50);
+    le16(zip, 0), le16(zip, 0), le16(zip, 1), le16(zip, 1);
+    testing::AppendLe32(zip, centralSize), testing::AppendLe32(zip, central);
+    le16(zip, 0);
+    return zip;
+}
+
+TEST(PathScan, ArchivesThatUnzipAcceptsAreTaken) {
+    const Bytes image = InesImage(5000, 3);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> write;
+    };
+    const auto withComment = [&](std::size_t length) {
+        return [&image, length](const std::string& path) {
+            zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+            zip_fileinfo info{};
+            ASSERT_EQ(zipOpenNewFileInZip(zip, "g.nes", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                          Z_DEFAULT_COMPRESSION),
+                      ZIP_OK);
+            ASSERT_EQ(zipWriteInFileInZip(zip, image.data(), static_cast<unsigned>(image.size())), ZIP_OK);
+            ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+            ASSERT_EQ(zipClose(zip, std::string(length, 'c').c_str()), ZIP_OK);
+        };
+    };
+    const Case cases[] = {
+        {"zip64 as zip -fz writes it", [&](const std::string& path) { WriteBytes(path, InfoZipZip64("g.nes", image)); }},
+        {"an archive comment of 65513 bytes", withComment(65513)},
+        {"an archive comment of 65514 bytes", withComment(65514)},
+        {"the longest archive comment", withComment(65535)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanFixture f;
+        c.write(f.Rom("g.zip"));
+        const auto byName = f.ScanByFileName();
+        ASSERT_EQ(byName.count("g.zip"), 1u);
+        const RomEntry& entry = byName.at("g.zip");
+        EXPECT_EQ(entry.crc, ZlibCrc(image, 16));
+        EXPECT_EQ(entry.current.size, 5000u);
+    }
 }
 
 TEST(PathScan, RunCallsTheWindowInOrderAndSelectsTheFirstTitle) {
