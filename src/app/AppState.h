@@ -9,6 +9,7 @@
 #include "catalogue/RomCatalogue.h"
 #include "database/CustomDatabase.h"
 #include "database/MainDatabase.h"
+#include "catalogue/PathScan.h"
 #include "menurom/MenuList.h"
 #include "settings/Settings.h"
 
@@ -26,6 +27,8 @@ struct AppState {
     std::string programDir;
     // The list's view; "Info" at start-up.
     ListMode listMode = ListMode::Info;
+    // The ".nes" and ".zip" files that the last scan did not take, and why.
+    std::vector<NotTakenFile> notTaken;
 
     std::string IniPath() const { return programDir + "tarvelw.ini"; }
     std::string CustomDatabasePath() const { return programDir + "tarvelw.cdb"; }

@@ -27,6 +27,7 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
     report.DisableControls();
     if (list) list->ClearRomList();
     ClearCatalogue(state.catalogue);
+    state.notTaken.clear();
 
     ScanResult scan = ScanRomPath({state.settings, state.mappers, state.mainDatabase, state.customDatabase},
                                   [&](int percent) { report.SetProgress(percent); });
@@ -37,6 +38,7 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
     }
     RomCatalogue& catalogue = state.catalogue;
     catalogue.entries = std::move(scan.entries);
+    state.notTaken = std::move(scan.notTaken);
     SortByTitle(catalogue);
     catalogue.selected = catalogue.count() > 0 ? 0 : -1;
     if (list) {

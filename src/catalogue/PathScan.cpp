@@ -23,8 +23,9 @@ namespace {
 // The names of the regular files in dir (symbolic links followed, dangling ones left out) whose
 // extension is ".nes" or ".zip" in any letter case, in the order the directory yields them, at most
 // kMaxRoms. A name too long for the catalogue, or whose path would pass the path limit, is not
-// taken. False when the directory cannot be listed.
-bool CollectRomNames(const std::string& dir, std::vector<std::string>& names) {
+// taken, and neither is any past the limit; each goes into notTaken. False when the directory
+// cannot be listed.
+bool CollectRomNames(const std::string& dir, std::vector<std::string>& names, std::vector<NotTakenFile>& notTaken) {
     std::error_code error;
     std::filesystem::directory_iterator it(dir, error);
     if (error) return false;
@@ -35,9 +36,13 @@ bool CollectRomNames(const std::string& dir, std::vector<std::string>& names) {
         std::string name = it->path().filename().string();
         const std::string_view extension = ExtensionOf(name);
         if (!EqualsFolded(extension, ".nes") && !EqualsFolded(extension, ".zip")) continue;
-        if (name.size() > kNameMax || dir.size() + name.size() > kPathMax) continue;
-        names.push_back(std::move(name));
-        if (names.size() >= static_cast<std::size_t>(kMaxRoms)) break;
+        if (name.size() > kNameMax || dir.size() + name.size() > kPathMax) {
+            notTaken.push_back({std::move(name), NotTakenReason::NameTooLong});
+        } else if (names.size() >= static_cast<std::size_t>(kMaxRoms)) {
+            notTaken.push_back({std::move(name), NotTakenReason::PastTheLimit});
+        } else {
+            names.push_back(std::move(name));
+        }
     }
     return true;  // an error part way through ends the listing; what was listed is taken
 }
@@ -45,6 +50,7 @@ bool CollectRomNames(const std::string& dir, std::vector<std::string>& names) {
 // What reading one collected file tells about its ROM.
 struct RomRead {
     bool produced = false;
+    NotTakenReason why = NotTakenReason::Unreadable;  // when not produced
     uint32_t crc = 0;
     uint32_t mapper = 0;
     uint32_t size = 0;
@@ -55,10 +61,23 @@ RomRead ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer) {
     RomRead read;
     std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return read;
+    // A file past what any cartridge holds is no NES ROM, and its size would not fit the header.
+    const auto length = RegularFileLength(path);
+    if (length && *length > kMaxRomSize) {
+        std::fclose(file);
+        read.why = NotTakenReason::TooLarge;
+        return read;
+    }
     RomImageDigest digest;
-    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;)
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
         digest.Add(std::span<const uint8_t>(buffer.data(), got));
+        if (digest.length > kMaxRomSize) break;  // it grew since it was measured
+    }
     std::fclose(file);
+    if (digest.length > kMaxRomSize) {
+        read.why = NotTakenReason::TooLarge;
+        return read;
+    }
     read.produced = true;
     read.crc = digest.crc;
     read.mapper = digest.Mapper();
@@ -76,7 +95,13 @@ RomRead ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer) {
     ZipMember member;
     const auto status = StreamFirstZipMember(
         path, true, buffer, [&](std::span<const uint8_t> bytes) { digest.Add(bytes); }, member);
-    if (status != ZipMemberStatus::Read) return read;
+    if (status != ZipMemberStatus::Read) {
+        read.why = status == ZipMemberStatus::NotArchive     ? NotTakenReason::NotAnArchive
+                   : status == ZipMemberStatus::NoMemberInfo ? NotTakenReason::DamagedArchive
+                   : status == ZipMemberStatus::NotInes      ? NotTakenReason::FirstMemberNotNes
+                                                             : NotTakenReason::TooLarge;
+        return read;
+    }
     const uint64_t imageSize = RomImageSize(member.size);
     std::fill(buffer.begin(), buffer.end(), 0);
     while (digest.length < imageSize) {
@@ -92,11 +117,24 @@ RomRead ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer) {
 
 }  // namespace
 
+const char* NotTakenText(NotTakenReason why) {
+    switch (why) {
+        case NotTakenReason::NameTooLong: return "name too long";
+        case NotTakenReason::PastTheLimit: return "past the 4096 files that the list holds";
+        case NotTakenReason::Unreadable: return "cannot be read";
+        case NotTakenReason::TooLarge: return "larger than 64 MiB";
+        case NotTakenReason::NotAnArchive: return "not a zip archive";
+        case NotTakenReason::DamagedArchive: return "damaged archive";
+        case NotTakenReason::FirstMemberNotNes: return "the archive's first file is not a .nes file";
+    }
+    return "";
+}
+
 ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
     ScanResult result;
     const std::string& rompath = tables.settings.rompath;
     std::vector<std::string> names;
-    if (!CollectRomNames(rompath, names)) return result;
+    if (!CollectRomNames(rompath, names, result.notTaken)) return result;
     result.listed = true;
 
     // The files are read on a few threads ahead; entries, classification and progress follow the
@@ -123,6 +161,8 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
                 entry.defaults.title = FirstChars(entry.fullName, kTitleMax + 1);
                 ClassifyEntry(entry, tables.settings, tables.mappers, tables.mainDatabase, tables.customDatabase);
                 result.entries.push_back(std::move(entry));
+            } else {
+                result.notTaken.push_back({names[k], read.why});
             }
             if (progress) progress(static_cast<int>(100 * (static_cast<int>(k) + 1) / n));
             return true;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "catalogue/RomCatalogue.h"
@@ -27,9 +28,31 @@ struct ScanTables {
     const CustomDatabase& customDatabase;
 };
 
+// Why a ".nes" or ".zip" file of the ROM path gave no entry.
+enum class NotTakenReason {
+    NameTooLong,        // for the catalogue, or its path for the path limit
+    PastTheLimit,       // the catalogue holds kMaxRoms
+    Unreadable,         // it could not be opened or read
+    TooLarge,           // over kMaxRomSize, or an archive member declared so
+    NotAnArchive,       // a ".zip" that is no zip archive
+    DamagedArchive,     // an archive whose first member cannot be read
+    FirstMemberNotNes,  // an archive whose first member is not a ".nes" file
+};
+
+struct NotTakenFile {
+    std::string name;
+    NotTakenReason why;
+
+    bool operator==(const NotTakenFile&) const = default;
+};
+
+// The reason as a short text: "name too long", "past the 4096 files", ...
+const char* NotTakenText(NotTakenReason why);
+
 struct ScanResult {
     bool listed = false;  // false: the ROM path could not be listed, and there are no entries
     std::vector<RomEntry> entries;
+    std::vector<NotTakenFile> notTaken;  // in the order of the listing
 
     bool operator==(const ScanResult&) const = default;
 };

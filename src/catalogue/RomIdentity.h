@@ -12,6 +12,8 @@
 namespace tarvelin {
 
 inline constexpr std::size_t kInesHeaderSize = 16;
+// The largest ROM taken, plain or zipped: no NES ROM comes near it, and its size fits the header.
+inline constexpr uint64_t kMaxRomSize = uint64_t{64} << 20;
 
 // Continues the standard CRC-32 (polynomial 0xEDB88320, as zlib, PNG and Ethernet use) over more
 // bytes; start with 0.

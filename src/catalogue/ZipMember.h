@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/RomIdentity.h"
+
 namespace tarvelin {
 
 // Twice what a GBA cartridge can address: no NES ROM comes near it, so a larger member is refused
 // before anything is allocated for it.
-inline constexpr uint64_t kMaxZipMemberSize = uint64_t{64} << 20;
+inline constexpr uint64_t kMaxZipMemberSize = kMaxRomSize;
 
 // The longest member name that is looked at; a longer one is judged by its first 255 bytes.
 inline constexpr std::size_t kZipMemberNameMax = 255;

@@ -31,7 +31,8 @@ std::string ProgramDirFor(const GlobalOptions& options) {
 
 Session::Session(const GlobalOptions& options)
     : state(AppState::ForProgramDir(ProgramDirFor(options))),
-      report(stderr, options.verbose, StandardErrorIsTerminal()) {}
+      report(stderr, options.verbose, StandardErrorIsTerminal()),
+      verbose_(options.verbose) {}
 
 bool Session::RunJob(const std::function<bool()>& job) {
     bool result = false;
@@ -50,7 +51,14 @@ void Session::LoadSettings() {
 
 bool Session::LoadAndScan() {
     LoadSettings();
-    return RunJob([this] { return LoadPathWorker(state, report); });
+    const bool listed = RunJob([this] { return LoadPathWorker(state, report); });
+    if (verbose_ && !state.notTaken.empty()) {
+        std::fprintf(stderr, "%zu %s not taken:\n", state.notTaken.size(),
+                     state.notTaken.size() == 1 ? "file was" : "files were");
+        for (const NotTakenFile& file : state.notTaken)
+            std::fprintf(stderr, "  %s: %s\n", file.name.c_str(), NotTakenText(file.why));
+    }
+    return listed;
 }
 
 void PrintError(const std::string& text) {

@@ -37,8 +37,12 @@ public:
     bool RunJob(const std::function<bool()>& job);
     // The start-up loading job: tarvelw.ini, both databases, the emulator image's length.
     void LoadSettings();
-    // The start-up loading job, then the scan; false when the ROM path could not be listed.
+    // The start-up loading job, then the scan; false when the ROM path could not be listed. With
+    // --verbose, the files that the scan did not take are named on standard error.
     bool LoadAndScan();
+
+private:
+    bool verbose_;
 };
 
 // Prints a command-line error ("tarvelin: ...") to standard error.

@@ -154,5 +154,20 @@ TEST(CliList, LookingWritesNoFile) {
     }
 }
 
+TEST(CliList, VerboseNamesTheFilesThatWereNotTaken) {
+    CliFolder folder;
+    folder.Write("Good.nes", InesImage(64, 1));
+    folder.WriteText("notes.zip", "not an archive");
+    const RunResult result = folder.Run({"--verbose", "list"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err,
+              "Tarvelin v1.2a - Loading Settings\n"
+              "Tarvelin v1.2a - Loading Path\n"
+              "1 file was not taken:\n"
+              "  notes.zip: not a zip archive\n");
+    // Without --verbose the list says nothing of them.
+    EXPECT_EQ(folder.Run({"list"}).err, "");
+}
+
 }  // namespace
 }  // namespace tarvelin::testing

@@ -249,6 +249,51 @@ TEST(PathScan, ArchivesThatUnzipAcceptsAreTaken) {
     }
 }
 
+TEST(PathScan, NamesTheFilesItDidNotTakeAndWhy) {
+    ScanFixture f;
+    const Bytes image = InesImage(1024, 1);
+    WriteBytes(f.Rom("good.nes"), image);
+    WriteBytes(f.Rom("text.zip"), testing::TextBytes("not an archive"));
+    WriteZip(f.Rom("readme.zip"), {{"readme.txt", testing::TextBytes("hello")}, {"g.nes", image}});
+    WriteZip(f.Rom("huge.zip"), {{.name = "g.nes", .data = image, .declaredSize = (64u << 20) + 1}});
+    WriteBytes(f.Rom("empty.zip"), testing::ZippedRomBytes("g.nes", image));
+    std::filesystem::resize_file(f.Rom("empty.zip"), 30);  // a local header and nothing behind it
+    // Sparse files: one past the 64 MiB that any ROM stays under, one past what a size can hold.
+    for (const uint64_t length : {(uint64_t{64} << 20) + 1, (uint64_t{4} << 30) + 16}) {
+        const std::string name = "big" + std::to_string(length) + ".nes";
+        WriteBytes(f.Rom(name), image);
+        std::filesystem::resize_file(f.Rom(name), length);
+    }
+    WriteBytes(f.Rom(std::string(240, 'n') + ".nes"), image);
+    const ScanResult scan =
+        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    ASSERT_EQ(scan.entries.size(), 1u);
+    EXPECT_EQ(scan.entries[0].fileName, "good.nes");
+    std::map<std::string, NotTakenReason> reasons;
+    for (const NotTakenFile& file : scan.notTaken) reasons[file.name] = file.why;
+    const std::map<std::string, NotTakenReason> expected = {
+        {"text.zip", NotTakenReason::NotAnArchive},
+        {"readme.zip", NotTakenReason::FirstMemberNotNes},
+        {"huge.zip", NotTakenReason::TooLarge},
+        {"empty.zip", NotTakenReason::NotAnArchive},
+        {"big67108865.nes", NotTakenReason::TooLarge},
+        {"big4294967312.nes", NotTakenReason::TooLarge},
+        {std::string(240, 'n') + ".nes", NotTakenReason::NameTooLong},
+    };
+    EXPECT_EQ(reasons, expected);
+}
+
+TEST(PathScan, FilesPastTheLimitAreNamed) {
+    ScanFixture f;
+    const Bytes image = InesImage(32, 1);
+    for (int i = 0; i < kMaxRoms + 3; ++i) WriteBytes(f.Rom(std::to_string(i) + ".nes"), image);
+    const ScanResult scan =
+        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    EXPECT_EQ(scan.entries.size(), static_cast<std::size_t>(kMaxRoms));
+    ASSERT_EQ(scan.notTaken.size(), 3u);
+    for (const NotTakenFile& file : scan.notTaken) EXPECT_EQ(file.why, NotTakenReason::PastTheLimit);
+}
+
 TEST(PathScan, RunCallsTheWindowInOrderAndSelectsTheFirstTitle) {
     ScanFixture f;
     WriteBytes(f.Rom("beta.nes"), InesImage(64, 1));
