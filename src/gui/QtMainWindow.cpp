@@ -278,33 +278,17 @@ void QtMainWindow::WaitForJob() {
     while (jobPending_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void QtMainWindow::CallAcross(std::function<void()> run) {
-    PendingCall call{std::move(run)};
-    {
-        std::lock_guard lock(callMutex_);
-        calls_.push_back(&call);
-    }
-    QMetaObject::invokeMethod(this, "RunPendingCalls", Qt::QueuedConnection);
-    std::unique_lock lock(callMutex_);
-    callDone_.wait(lock, [&] { return call.done; });
+void QtMainWindow::CallAcross(const std::function<void()>& call) {
+    callAcross_.store(&call, std::memory_order_release);
+    QMetaObject::invokeMethod(this, "RunCallAcross", Qt::BlockingQueuedConnection);
+    // Pairs with the window's store once the call is done: what the call wrote is seen from here on.
+    callAcross_.load(std::memory_order_acquire);
 }
 
-void QtMainWindow::RunPendingCalls() {
-    for (;;) {
-        PendingCall* call = nullptr;
-        {
-            std::lock_guard lock(callMutex_);
-            if (calls_.empty()) return;
-            call = calls_.front();
-            calls_.pop_front();
-        }
-        call->run();
-        {
-            std::lock_guard lock(callMutex_);
-            call->done = true;
-        }
-        callDone_.notify_all();
-    }
+void QtMainWindow::RunCallAcross() {
+    const std::function<void()>* call = callAcross_.load(std::memory_order_acquire);
+    (*call)();
+    callAcross_.store(nullptr, std::memory_order_release);
 }
 
 // --- window operations -------------------------------------------------------------------------

@@ -9,10 +9,8 @@
 //   window.StartUp();   // loads settings and databases, then scans the ROM path
 #pragma once
 
-#include <condition_variable>
-#include <deque>
+#include <atomic>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -81,17 +79,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private slots:
-    void RunPendingCalls();
+    void RunCallAcross();
     void OnJobThreadDone();
 
 private:
-    struct PendingCall {
-        std::function<void()> run;
-        bool done = false;
-    };
-
-    // Runs f on the window's thread: at once when already there, else as a queued call that the
-    // caller waits for.
+    // Runs f on the window's thread and returns its result: at once when already there, else through
+    // Qt's blocking queued call, which the job's thread waits for. While a job is pending the window
+    // handles events whatever it does (WaitForJob, modal prompts), so such a call is always delivered.
     template <class F>
     auto OnWindowThread(F&& f) -> std::invoke_result_t<F&> {
         using Result = std::invoke_result_t<F&>;
@@ -104,7 +98,7 @@ private:
             return result;
         }
     }
-    void CallAcross(std::function<void()> run);
+    void CallAcross(const std::function<void()>& call);
 
     void BuildControls();
 
@@ -170,9 +164,10 @@ private:
     int selectingLine_ = 0;  // above 0 while the window itself changes the list's selection
     int shownLine_ = -1;     // the line the window itself selected last
 
-    std::mutex callMutex_;
-    std::condition_variable callDone_;
-    std::deque<PendingCall*> calls_;
+    // The call that the job's thread hands to the window's thread. It goes through this atomic
+    // rather than inside Qt's queued event: Qt's libraries are not built with ThreadSanitizer, which
+    // would see no order between the two threads' accesses of the call's data.
+    std::atomic<const std::function<void()>*> callAcross_{nullptr};
 };
 
 }  // namespace tarvelin
