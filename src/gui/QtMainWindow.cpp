@@ -3,10 +3,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
+#include <QFile>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -17,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QRegularExpressionValidator>
 #include <QStringListModel>
 
@@ -29,6 +27,7 @@
 #include "menurom/MenuRomWriter.h"
 #include "settings/IniFile.h"
 #include "app/AppState.h"
+#include "app/DropPlan.h"
 #include "app/Jobs.h"
 #include "app/Saves.h"
 #include "app/OptionsEdit.h"
@@ -52,24 +51,12 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 const QColor kWarningColour(0xc0, 0x00, 0x00);
 
 // The local files and folders of a drag, in its order.
-QStringList LocalPaths(const QMimeData* mime) {
-    QStringList paths;
+std::vector<std::string> LocalPaths(const QMimeData* mime) {
+    std::vector<std::string> paths;
     if (!mime || !mime->hasUrls()) return paths;
     for (const QUrl& url : mime->urls())
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths << url.toLocalFile();
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths.push_back(url.toLocalFile().toStdString());
     return paths;
-}
-
-// The files that the scan takes: ".nes" and ".zip", the extension in any letter case.
-bool IsRomFile(const QFileInfo& file) {
-    if (!file.isFile()) return false;
-    const std::string name = file.fileName().toStdString();
-    const std::string_view extension = ExtensionOf(name);
-    return EqualsFolded(extension, ".nes") || EqualsFolded(extension, ".zip");
-}
-
-QString Count(qsizetype n, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
 }
 
 }  // namespace
@@ -538,7 +525,7 @@ void QtMainWindow::TakeRomPath(const QString& chosen) {
 
 void QtMainWindow::dragEnterEvent(QDragEnterEvent* event) {
     // While a job runs the ROM folder is the job's: nothing may be dropped.
-    if (!jobPending_ && !LocalPaths(event->mimeData()).isEmpty()) {
+    if (!jobPending_ && !LocalPaths(event->mimeData()).empty()) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -546,76 +533,30 @@ void QtMainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void QtMainWindow::dropEvent(QDropEvent* event) {
-    const QStringList paths = LocalPaths(event->mimeData());
-    if (jobPending_ || paths.isEmpty()) {
+    const std::vector<std::string> paths = LocalPaths(event->mimeData());
+    if (jobPending_ || paths.empty()) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    QStringList folders, roms;
-    int others = 0;
-    for (const QString& path : paths) {
-        const QFileInfo file(path);
-        if (file.isDir()) {
-            folders << path;
-        } else if (IsRomFile(file)) {
-            roms << path;
-        } else {
-            ++others;
-        }
-    }
-    // One folder alone is a new ROM path, taken as the ".." chooser takes it.
-    if (folders.size() == 1 && roms.isEmpty() && others == 0) {
-        TakeRomPath(folders.constFirst());
+    const DropPlan plan = PlanDrop(paths, state_.settings.rompath);
+    if (plan.action == DropAction::TakeRomPath) {
+        TakeRomPath(Q(plan.folder));
         return;
     }
-    if (roms.isEmpty()) {
-        prompts_.Message(this, QStringLiteral("Drop one folder to make it the Rom Path, or .nes and .zip files to "
-                                              "copy them into it."),
-                         QStringLiteral("Warning!"), MessageStyle::OkExclamation);
-        return;
-    }
-    CopyRomsIntoRomPath(roms, static_cast<int>(folders.size()) + others);
-}
-
-void QtMainWindow::CopyRomsIntoRomPath(const QStringList& files, int ignored) {
-    const QString folder = Q(state_.settings.rompath);
-    const QDir target(folder);
-    QStringList copies, there;
-    QSet<QString> names;
-    for (const QString& file : files) {
-        const QString name = QFileInfo(file).fileName();
-        // Of two dropped files with one name, the first is copied; the second would meet it there.
-        const bool taken = names.contains(name) || QFileInfo::exists(target.filePath(name));
-        names.insert(name);
-        (taken ? there : copies) << file;
-    }
-    QString skipped;
-    if (!there.isEmpty())
-        skipped += QStringLiteral("\n%1 already there, not overwritten.")
-                       .arg(Count(there.size(), "file is", "files are"));
-    if (ignored > 0)
-        skipped += QStringLiteral("\n%1 not .nes or .zip, ignored.").arg(Count(ignored, "item is", "items are"));
-    if (copies.isEmpty()) {
-        prompts_.Message(this, QStringLiteral("Nothing To Copy Into %1").arg(folder) + skipped,
-                         QStringLiteral("Warning!"), MessageStyle::OkExclamation);
-        return;
-    }
-    if (prompts_.Message(this,
-                         QStringLiteral("Copy %1 Into %2?").arg(Count(copies.size(), "Rom File", "Rom Files"), folder) +
-                             skipped,
-                         QStringLiteral("Copy Roms"), MessageStyle::OkCancelQuestion) != Answer::Ok)
-        return;
-    QStringList failed;
-    for (const QString& file : copies) {
-        const QString name = QFileInfo(file).fileName();
+    auto show = [this](const DropPrompt& prompt) {
+        return prompts_.Message(this, Q(prompt.text), QString::fromUtf8(prompt.caption), prompt.style);
+    };
+    // A refusal and "nothing to copy" are only shown; the question copies on "OK".
+    const Answer answer = show(plan.prompt);
+    if (plan.action != DropAction::AskToCopy || answer != Answer::Ok) return;
+    std::vector<std::string> failed;
+    for (const DroppedRomCopy& copy : plan.copies) {
         // QFile::copy never replaces a file, so one that turned up meanwhile stays too.
-        if (!QFile::copy(file, target.filePath(name))) failed << name;
+        if (!QFile::copy(Q(copy.source), Q(copy.target))) failed.push_back(copy.name);
     }
-    if (!failed.isEmpty())
-        prompts_.Message(this, QStringLiteral("Unable To Copy Into %1:\n%2").arg(folder, failed.join('\n')),
-                         QStringLiteral("Error!"), MessageStyle::OkExclamation);
-    if (failed.size() < copies.size()) OnRefresh();
+    if (!failed.empty()) show(CopyFailedPrompt(state_.settings.rompath, failed));
+    if (failed.size() < plan.copies.size()) OnRefresh();
 }
 
 int QtMainWindow::SelectedIndex() const {

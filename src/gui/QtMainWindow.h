@@ -115,8 +115,6 @@ private:
     // A folder from the chooser or a drop (empty: cancelled) becomes the ROM path; another folder is
     // scanned.
     void TakeRomPath(const QString& chosen);
-    // Copies ROM files into the ROM folder after one question, never over a file there, then rescans.
-    void CopyRomsIntoRomPath(const QStringList& files, int ignored);
     void OnSelectionChange();
     void OnFlagBox();
     void OnNameChanged();
