@@ -1,5 +1,7 @@
 #include "app/Jobs.h"
 
+#include "app/OptionsEdit.h"
+
 #include "catalogue/PathScan.h"
 #include "common/FileProbe.h"
 #include "database/CustomDatabase.h"
@@ -55,6 +57,16 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
 BuildResult BuildRomWorker(AppState& state, JobReport& report, RomListView* list) {
     report.SetStatusTitle(kTitleAddingKtrx);
     report.DisableControls();
+    // The menu ROM must not replace a file that goes into it or that the program keeps.
+    std::vector<std::string> inputs = FilesTheOutputMustNotBe(state.settings, state.programDir);
+    for (const RomEntry& entry : state.catalogue.entries) inputs.push_back(state.settings.rompath + entry.fileName);
+    if (OutputIsAnInput(state.settings, inputs)) {
+        report.ShowMessage(kMessageOutputIsInput.text, kCaptionError, MessageStyle::OkExclamation);
+        report.NotifyJobFinished();
+        BuildResult refused;
+        refused.status = BuildStatus::OutputIsInput;
+        return refused;
+    }
     const BuildResult result = WriteMenuRom(
         state.catalogue, state.settings,
         {.stage = [&](BuildStage stage) {

@@ -44,6 +44,9 @@ inline constexpr Message kMessageUnableToSaveIni{"Unable To Save INI File", kCap
 inline constexpr Message kMessageNoMainDatabase{"Unable To Find Main Database", kCaptionWarning};
 inline constexpr Message kMessageNoSplash{"Unable To Find Splash File", kCaptionWarning};
 inline constexpr Message kMessageNoKestrix{"Unable To Find Kestrix Rom", kCaptionWarning};
+// The output path names one of the files that a build reads or the program keeps: writing the menu
+// ROM there would destroy it.
+inline constexpr Message kMessageOutputIsInput{"Output Rom File Is One Of The Input Files", kCaptionWarning};
 
 // The per-ROM and options questions.
 inline constexpr Message kQuestionSaveCustom{"Do You Want To Save Custom Settings?", kCaptionQuestion,

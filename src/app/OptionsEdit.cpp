@@ -1,6 +1,7 @@
 #include "app/OptionsEdit.h"
 
 #include "common/FileProbe.h"
+#include "splash/Splash.h"
 
 namespace tarvelin {
 
@@ -31,10 +32,31 @@ void SettingsPaths::RestoreInto(Settings& s) const {
     s.splashfile = splashfile;
 }
 
+std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const std::string& programDir) {
+    std::vector<std::string> files = {settings.kestrix, settings.splashfile, settings.varsfile};
+    if (!programDir.empty()) {
+        files.push_back(programDir + "tarvelw.ini");
+        files.push_back(programDir + "tarvelw.cdb");
+    }
+    return files;
+}
+
+bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs)
+        if (IsSameFile(settings.romfile, input)) return true;
+    return false;
+}
+
 OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
-                                   bool customCleared) {
+                                   bool customCleared, const std::string& programDir) {
     OptionsConfirmation result;
     bool failed = false;
+    // The output path goes back to what it was: the dialog stays open to choose another.
+    if (OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir))) {
+        result.warnings.push_back(kMessageOutputIsInput.text);
+        settings.romfile = opened.romfile;
+        failed = true;
+    }
     if ((boxes.lookupname || boxes.usevars) && !CanOpenForReading(settings.varsfile)) {
         result.warnings.push_back(kMessageNoMainDatabase.text);
         settings.lookupname = 0;
@@ -45,6 +67,13 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
     }
     if (boxes.usesplash && !CanOpenForReading(settings.splashfile)) {
         result.warnings.push_back(kMessageNoSplash.text);
+        settings.usesplash = 0;
+        boxes.usesplash = false;
+        return result;
+    }
+    // Only one screen fits between the emulator image and the first ROM.
+    if (boxes.usesplash && RegularFileLength(settings.splashfile) != kSplashBytes) {
+        result.warnings.push_back(SplashLengthWarning(RegularFileLength(settings.splashfile).value_or(0)));
         settings.usesplash = 0;
         boxes.usesplash = false;
         return result;

@@ -46,8 +46,18 @@ struct OptionsConfirmation {
 // Otherwise the boxes are stored and the outcome worked out; a missing emulator image is warned about
 // but does not keep the dialog open. Missing is whatever CanOpenForReading of common/FileProbe.h
 // refuses: a directory or a FIFO as well.
+// An output path that is one of the files a build reads (the emulator image, the splash, the main
+// database) or one of the program's own files in programDir (tarvelw.ini, tarvelw.cdb) is warned
+// about and goes back to the opening's, and the dialog stays open; so does a splash file of the
+// wrong length, whose option goes off.
 OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
-                                   bool customCleared);
+                                   bool customCleared, const std::string& programDir);
+
+// The files that the output path must not name: the build's inputs and the program's own files.
+std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const std::string& programDir);
+
+// True when romfile is the same file as one of inputs (or would be, once written).
+bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& inputs);
 
 // "Cancel": the paths go back to those of the opening; the outcome is OptionsOutcome::Nothing, or
 // OptionsOutcome::Reload once the custom database was cleared.

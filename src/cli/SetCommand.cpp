@@ -55,8 +55,9 @@ std::string StoredPath(const PathSetting& setting, const std::string& value, std
 
 // The options dialog's "OK", with its warnings shown in their order. True when the dialog would
 // close, false when an option whose file cannot be opened was switched off instead.
-bool ConfirmAndWarn(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened, JobReport& report) {
-    const OptionsConfirmation confirmation = ConfirmOptions(settings, boxes, opened, false);
+bool ConfirmAndWarn(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
+                    const std::string& programDir, JobReport& report) {
+    const OptionsConfirmation confirmation = ConfirmOptions(settings, boxes, opened, false, programDir);
     for (const std::string& warning : confirmation.warnings)
         report.ShowMessage(warning, kCaptionWarning, MessageStyle::OkExclamation);
     return confirmation.closes;
@@ -114,10 +115,10 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         if (option) ticked.*option->field = optionValue;
         OptionBoxes boxes = OptionBoxes::FromSettings(ticked);
         if (pathSetting) settings.*pathSetting->field = pathValue;
-        const bool passed = ConfirmAndWarn(settings, boxes, opened, session.report);
+        const bool passed = ConfirmAndWarn(settings, boxes, opened, session.state.programDir, session.report);
         // After a refusal the dialog stays open, the options it switched off unticked, and a second
         // "OK" there stores the other boxes: the command line gives that "OK" itself.
-        if (!passed) ConfirmAndWarn(settings, boxes, opened, session.report);
+        if (!passed) ConfirmAndWarn(settings, boxes, opened, session.state.programDir, session.report);
         if (!WriteSettingsOrWarn(session.state, session.report)) return kExitFailed;
         std::printf("%s\n", (option ? OptionLine(*option, settings) : PathLine(*pathSetting, settings)).c_str());
         return passed ? kExitOk : kExitFailed;

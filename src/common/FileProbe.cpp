@@ -1,12 +1,12 @@
 #include "common/FileProbe.h"
 
+#include <filesystem>
+#include <system_error>
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#else
-#include <filesystem>
-#include <system_error>
 #endif
 
 namespace tarvelin {
@@ -89,6 +89,20 @@ std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLe
     std::fclose(file);
     if (failed) return std::nullopt;
     return text;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+#ifndef _WIN32
+    struct stat first {}, second {};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+#endif
+    std::error_code error;
+    const auto resolvedA = std::filesystem::weakly_canonical(a, error);
+    if (error) return false;
+    const auto resolvedB = std::filesystem::weakly_canonical(b, error);
+    return !error && resolvedA == resolvedB;
 }
 
 }  // namespace tarvelin

@@ -24,4 +24,8 @@ std::optional<uint64_t> RegularFileLength(const std::string& path);
 // maxLength is refused too, before anything is allocated for it.
 std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLength = UINT64_MAX);
 
+// True when both paths name one file: the same device and inode (links followed, hard links too),
+// or, for a file that does not exist yet, the same path once resolved.
+bool IsSameFile(const std::string& a, const std::string& b);
+
 }  // namespace tarvelin

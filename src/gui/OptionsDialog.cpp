@@ -184,8 +184,11 @@ void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QStri
 
 void OptionsDialog::OnOk() {
     OptionBoxes boxes = Boxes();
-    const OptionsConfirmation result = ConfirmOptions(state_.settings, boxes, opened_, DatabaseFilesChanged());
+    const OptionsConfirmation result =
+        ConfirmOptions(state_.settings, boxes, opened_, DatabaseFilesChanged(), state_.programDir);
     ShowBoxes(boxes);
+    // A refused output path went back to the opening's.
+    romfile_->setText(Q(state_.settings.romfile));
     for (const std::string& warning : result.warnings)
         prompts_.Message(this, Q(warning), QStringLiteral("Warning!"), MessageStyle::OkExclamation);
     if (!result.closes) return;

@@ -28,6 +28,7 @@ enum class BuildStatus {
     EmulatorImageNotFound,  // nothing written
     UnableToWriteOutput,    // a write failed; romfile is as it was
     RomChanged,             // a ROM file is not what the scan saw; romfile is as it was
+    OutputIsInput,          // romfile names a file that the build reads: refused before writing
 };
 
 // What became of one included entry.

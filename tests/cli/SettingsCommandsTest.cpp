@@ -284,6 +284,77 @@ TEST(CliSet, AnOptionSwitchedOffByOkLeavesTheChangeAskedFor) {
     EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {{"number", "1"}}));
 }
 
+TEST(CliSet, AnOutputThatIsAnInputIsRefusedAndTheFileKept) {
+    struct Case {
+        const char* name;
+        std::string target;  // what romfile is set to, in the program directory
+        bool link;           // a symbolic link to it instead
+    };
+    const Case cases[] = {
+        {"the emulator image", "kestrix.gba", false},
+        {"the splash file", "splash.raw", false},
+        {"the main database", "tarvelw.mdb", false},
+        {"tarvelw.ini", "tarvelw.ini", false},
+        {"tarvelw.cdb", "tarvelw.cdb", false},
+        {"a link to tarvelw.cdb", "tarvelw.cdb", true},
+        {"a link to the emulator image", "kestrix.gba", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        folder.WriteText("tarvelw.mdb", MainDatabaseText({}));
+        folder.Write("splash.raw", Bytes(76800, 5));
+        folder.WriteText("kestrix.gba", "KTRX");
+        folder.WriteText("tarvelw.cdb", CustomDatabaseText({"0000abcd|Mine|0|0|0"}));
+        folder.WriteText("tarvelw.ini", IniText(folder.Home(), {}));
+        const std::string before = folder.Text(c.target);
+        std::string path = folder.File(c.target);
+        if (c.link) {
+            path = folder.File("link.gba");
+            std::filesystem::create_symlink(folder.File(c.target), path);
+        }
+        const RunResult set = folder.Run({"set", "romfile", path});
+        EXPECT_EQ(set.status, 1);
+        EXPECT_EQ(set.err, "Warning! Output Rom File Is One Of The Input Files\n");
+        EXPECT_EQ(set.out, "romfile     " + folder.File("KestrixMenu.gba") + "\n");
+        if (c.target != "tarvelw.ini") EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {}));
+        EXPECT_EQ(folder.Text(c.target), before);
+
+        // Set by hand in the file, the build refuses it too.
+        folder.WriteText("tarvelw.ini", IniText(folder.Home(), {{"romfile", path}}));
+        folder.Write("Game.nes", InesImage(64, 1));
+        const std::string beforeBuild = folder.Text(c.target);
+        const RunResult build = folder.Run({"build"});
+        EXPECT_EQ(build.status, 1);
+        EXPECT_EQ(build.err, "Error! Output Rom File Is One Of The Input Files\n");
+        EXPECT_EQ(folder.Text(c.target), beforeBuild);
+    }
+}
+
+TEST(CliBuild, AnOutputThatIsOneOfTheRomsIsRefused) {
+    CliFolder folder;
+    folder.WriteText("kestrix.gba", "KTRX");
+    const Bytes game = InesImage(64, 1);
+    folder.Write("Game.nes", game);
+    folder.WriteText("tarvelw.ini", IniText(folder.Home(), {{"romfile", folder.File("Game.nes")}}));
+    const RunResult build = folder.Run({"build"});
+    EXPECT_EQ(build.status, 1);
+    EXPECT_EQ(build.err, "Error! Output Rom File Is One Of The Input Files\n");
+    EXPECT_EQ(ReadBytes(folder.File("Game.nes")), game);
+}
+
+TEST(CliSet, ASplashFileOfTheWrongLengthIsRefused) {
+    CliFolder folder;
+    folder.WriteText("tarvelw.mdb", MainDatabaseText({}));
+    folder.WriteText("kestrix.gba", "KTRX");
+    folder.Write("splash.raw", Bytes(500, 1));
+    const RunResult result = folder.Run({"set", "usesplash", "on"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Warning! Splash File Left Out: It Is 500 Bytes Long, Not 76800\n");
+    EXPECT_EQ(result.out, "usesplash   off  Use Splash Screen\n");
+    EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {}));
+}
+
 std::string Repeated(const std::string& text, int times) {
     std::string repeated;
     for (int i = 0; i < times; ++i) repeated += text;

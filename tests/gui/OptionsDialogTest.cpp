@@ -92,6 +92,7 @@ private slots:
     void outcomes();
     void warningsOfOk();
     void okTakesAFifoForAMissingFile();
+    void okRefusesAnOutputThatIsAnInput();
     void clearAsksFirstEvenInExpertMode();
     void fileChoosers();
     void romPathChooserAddsTheSeparator();
@@ -192,6 +193,7 @@ void OptionsDialogTest::warningsOfOk() {
         bool lookups, useSplash;
         QStringList warnings;
         bool closes;
+        std::size_t splashLength = 76800;
     };
     const QString noDatabase = "Unable To Find Main Database", noSplash = "Unable To Find Splash File",
                   noKestrix = "Unable To Find Kestrix Rom";
@@ -203,11 +205,13 @@ void OptionsDialogTest::warningsOfOk() {
         {"no splash file, splash off", true, false, true, true, false, {}, true},
         {"neither", false, false, true, true, true, {noDatabase, noSplash}, false},
         {"no emulator image", true, true, false, true, false, {noKestrix}, true},
+        {"a splash file of the wrong length", true, true, true, true, true,
+         {"Splash File Left Out: It Is 500 Bytes Long, Not 76800"}, false, 500},
     };
     for (const Case& c : cases) {
         OptionsUnderTest t;
         if (!c.mainDatabase) t.home.Remove("tarvelw.mdb");
-        if (c.splash) t.home.Write("splash.raw", std::string(76800, '\0'));
+        if (c.splash) t.home.Write("splash.raw", std::string(c.splashLength, '\0'));
         if (!c.kestrix) t.home.Remove("kestrix.gba");
         t.state.settings.lookupname = c.lookups;
         t.state.settings.usevars = c.lookups;
@@ -233,7 +237,7 @@ void OptionsDialogTest::warningsOfOk() {
             QCOMPARE(t.state.settings.lookupname, 0);
             QCOMPARE(t.state.settings.usevars, 0);
         }
-        if (!c.splash) {
+        if (!c.splash || c.splashLength != 76800) {
             QVERIFY(!t.Checked("usesplash"));
             QCOMPARE(t.state.settings.usesplash, 0);
         }
@@ -281,6 +285,26 @@ void OptionsDialogTest::okTakesAFifoForAMissingFile() {
         QCOMPARE(t.prompts.messages.size(), std::size_t{1});
         QCOMPARE(t.prompts.messages[0].text, c.warning);
         QVERIFY2((t.dialog->result() == QDialog::Accepted) == c.closes, c.file);
+    }
+}
+
+void OptionsDialogTest::okRefusesAnOutputThatIsAnInput() {
+    for (const char* input : {"kestrix.gba", "tarvelw.mdb", "tarvelw.cdb", "tarvelw.ini"}) {
+        OptionsUnderTest t;
+        t.home.Write("tarvelw.ini", "number=0\r\n");
+        const std::string before = t.state.settings.romfile;
+        t.Open();
+        t.prompts.setNextFileName(t.Path(input));
+        t.Click("browseRomfile");
+        t.Click("ok");
+        QCOMPARE(t.prompts.messages.size(), std::size_t{1});
+        QCOMPARE(t.prompts.messages[0].text, QString("Output Rom File Is One Of The Input Files"));
+        QVERIFY2(t.dialog->result() != QDialog::Accepted, input);
+        // The path goes back, in the settings and in its box; a second "OK" closes.
+        QCOMPARE(t.state.settings.romfile, before);
+        QCOMPARE(t.Box("romfile"), QString::fromStdString(before));
+        t.Click("ok");
+        QVERIFY2(t.dialog->result() == QDialog::Accepted, input);
     }
 }
 
