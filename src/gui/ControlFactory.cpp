@@ -5,6 +5,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -69,6 +71,34 @@ QGroupBox* ControlFactory::Group(const QString& title, int x, int y, int w, int 
     auto* group = new QGroupBox(title, parent_);
     units_.Place(group, x, y, w, h);
     return group;
+}
+
+QWidget* ControlFactory::Make(const ControlSpec& spec) {
+    const QString text = QString::fromUtf8(spec.text ? spec.text : "");
+    const QString tip = QString::fromUtf8(spec.tip ? spec.tip : "");
+    const int x = spec.x, y = spec.y, w = spec.w, h = spec.h;
+    switch (spec.kind) {
+        case ControlKind::kButton: return Button(spec.name, text, tip, x, y, w, h);
+        case ControlKind::kCheckBox: return CheckBox(spec.name, text, tip, x, y, w, h);
+        case ControlKind::kRadioButton: return RadioButton(spec.name, text, tip, x, y, w, h);
+        case ControlKind::kLabel: return Label(spec.name, text, spec.align, false, x, y, w, h);
+        case ControlKind::kBoxedLabel: return Label(spec.name, text, spec.align, true, x, y, w, h);
+        case ControlKind::kLineEdit: return LineEdit(spec.name, x, y, w, h);
+        case ControlKind::kGroup: return Group(text, x, y, w, h);
+        case ControlKind::kList: return Placed(new QListView(parent_), spec);
+        case ControlKind::kProgress: return Placed(new QProgressBar(parent_), spec);
+    }
+    return nullptr;
+}
+
+void ControlFactory::MakeAll(std::span<const ControlSpec> specs) {
+    for (const ControlSpec& spec : specs) Make(spec);
+}
+
+QWidget* ControlFactory::Placed(QWidget* control, const ControlSpec& spec) {
+    if (spec.name) control->setObjectName(spec.name);
+    units_.Place(control, spec.x, spec.y, spec.w, spec.h);
+    return control;
 }
 
 }  // namespace tarvelin

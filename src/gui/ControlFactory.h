@@ -1,8 +1,12 @@
 // Makes the controls of a window laid out from its template: each one a child of the window, named so
-// the tests can find it, with its tip, and placed in dialog units.
+// the tests can find it, with its tip, and placed in dialog units. A window's template is a table of
+// ControlSpec, made in its order, which is also the order of the focus chain.
 #pragma once
 
+#include <span>
+
 #include <QString>
+#include <QWidget>
 #include <Qt>
 
 #include "gui/DialogUnits.h"
@@ -13,9 +17,21 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QWidget;
 
 namespace tarvelin {
+
+enum class ControlKind { kButton, kCheckBox, kRadioButton, kLabel, kBoxedLabel, kLineEdit, kGroup, kList, kProgress };
+
+// One control of a template. A control the program never touches after it is made needs no name; an
+// empty tip leaves it without one; align is a label's.
+struct ControlSpec {
+    const char* name;
+    ControlKind kind;
+    const char* text;
+    const char* tip;
+    int x, y, w, h;
+    Qt::Alignment align = Qt::AlignLeft;
+};
 
 class ControlFactory {
   public:
@@ -35,10 +51,24 @@ class ControlFactory {
     QLineEdit* LineEdit(const char* name, int x, int y, int w, int h);
     QGroupBox* Group(const QString& title, int x, int y, int w, int h);
 
+    QWidget* Make(const ControlSpec& spec);
+    // Makes the table's controls in its order.
+    void MakeAll(std::span<const ControlSpec> specs);
+
   private:
+    QWidget* Placed(QWidget* control, const ControlSpec& spec);
+
     QWidget* parent_;
     DialogUnits& units_;
     ButtonDefault buttonDefault_;
 };
+
+// The control that a template names; a name that is not there is a fault of the program.
+template <class T>
+T* FindControl(const QWidget* window, const char* name) {
+    T* control = window->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    if (!control) qFatal("no control %s", name);
+    return control;
+}
 
 }  // namespace tarvelin

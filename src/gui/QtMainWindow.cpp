@@ -6,8 +6,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QGroupBox>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +14,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QStringListModel>
 
 #include "catalogue/PathScan.h"
@@ -35,6 +32,7 @@
 #include "app/RomPathChoice.h"
 #include "gui/AboutDialog.h"
 #include "gui/ControlFactory.h"
+#include "gui/MainWindowLayout.h"
 #include "gui/OptionsDialog.h"
 #include "gui/Prompts.h"
 
@@ -42,13 +40,17 @@ namespace tarvelin {
 
 namespace {
 
-constexpr int kNameBoxLimit = 32;
 constexpr int kFollowBoxLimit = 32;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // A size that no cartridge holds is shown in this colour.
 const QColor kWarningColour(0xc0, 0x00, 0x00);
+
+// The controls a job disables, in the order in which it disables them.
+constexpr const char* kBusySet[] = {"infoMode",  "menuMode", "makeRom", "help",    "ppuHack",    "cpuHack", "followMemory",
+                                    "palTiming", "followBox", "options", "nameBox", "refresh",    "excludeRom", "up",
+                                    "down",      "ok",        "cancel",  "reset",   "browseRomPath"};
 
 // The local files and folders of a drag, in its order.
 std::vector<std::string> LocalPaths(const QMimeData* mime) {
@@ -78,132 +80,42 @@ QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string execut
 QtMainWindow::~QtMainWindow() { WaitForJob(); }
 
 void QtMainWindow::BuildControls() {
-    ControlFactory controls(this, units_);
-    // In the template's order, which is also the order of the focus chain.
-    controls.Group(QStringLiteral("Rom List"), 6, 6, 234, 216);
-
-    romList_ = new QListView(this);
-    romList_->setObjectName("romList");
-    romLines_ = new QStringListModel(romList_);
-    romList_->setModel(romLines_);
-    romList_->setUniformItemSizes(true);
-    romList_->setSelectionMode(QAbstractItemView::SingleSelection);
-    romList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    romList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    romList_->setTextElideMode(Qt::ElideNone);
-    units_.Place(romList_, 12, 18, 222, 182);
-
-    refresh_ =
-        controls.Button("refresh", QStringLiteral("Refresh"), QStringLiteral("Refresh rom list"), 72, 228, 60, 12);
-    makeRom_ = controls.Button("makeRom", QStringLiteral("Make Rom"), QStringLiteral("Build Kestrix menu rom"), 6, 228,
-                               60, 12);
-    makeRom_->setDefault(true);
-    exit_ = controls.Button("exit", QStringLiteral("Exit"), QStringLiteral("Exit program"), 336, 228, 60, 12);
-    help_ = controls.Button("help", QStringLiteral("Help"), QStringLiteral("Help and about"), 270, 228, 60, 12);
-
-    controls.Group(QStringLiteral("Rom Info"), 246, 6, 149, 169);
-
-    ppuHack_ = controls.CheckBox("ppuHack", QStringLiteral("Enable PPU Hack (1)"),
-                                 QStringLiteral("Enable PPP speed hack"), 254, 69, 90, 12);
-    cpuHack_ = controls.CheckBox("cpuHack", QStringLiteral("Disable CPU Hack (2)"), QStringLiteral("Disable CPU hack"),
-                                 254, 81, 90, 12);
-    followMemory_ = controls.CheckBox(
-        "followMemory", QStringLiteral("Follow Memory (32)"),
-        QStringLiteral("Enable for memory following, disable for sprite number following"), 254, 105, 78, 12);
-    palTiming_ = controls.CheckBox("palTiming", QStringLiteral("Enable PAL Timing (4)"),
-                                   QStringLiteral("Enable PAL timing, good for (E) games"), 254, 93, 90, 12);
-
-    controls.Group(QStringLiteral("Output File Info"), 246, 180, 150, 42);
-
-    totalSize_ = controls.Label("totalSize", QStringLiteral("0.00"), Qt::AlignRight, true, 299, 203, 54, 12);
-
-    followBox_ = controls.LineEdit("followBox", 356, 117, 36, 12);
-    followBox_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), followBox_));
-    followLabel_ =
-        controls.Label("followLabel", QStringLiteral("Sprite Value"), Qt::AlignRight, false, 301, 117, 48, 12);
-
-    controls.Label(nullptr, QStringLiteral("Total Roms"), Qt::AlignLeft, false, 252, 192, 48, 12);
-    controls.Label(nullptr, QStringLiteral("Total Size"), Qt::AlignLeft, false, 252, 204, 48, 12);
-
-    options_ = controls.Button("options", QStringLiteral("Options"), QStringLiteral("Change options and paths"), 204,
-                               228, 60, 12);
-
-    infoMode_ = controls.RadioButton("infoMode", QStringLiteral("Info"), QStringLiteral("Show files and detailed info"),
-                                     12, 204, 30, 12);
-    menuMode_ = controls.RadioButton("menuMode", QStringLiteral("Menu"),
-                                     QStringLiteral("Show menu as it would look on GBA"), 42, 204, 36, 12);
-
-    nameBox_ = controls.LineEdit("nameBox", 252, 30, 138, 12);
-    controls.Label(nullptr, QStringLiteral("Name:"), Qt::AlignLeft, false, 252, 18, 48, 12);
-    sizeUnit_ = controls.Label("sizeUnit", QStringLiteral(" mbit"), Qt::AlignLeft, false, 354, 204, 30, 12);
-    excludeRom_ = controls.CheckBox("excludeRom", QStringLiteral("Exclude Rom"),
-                                    QStringLiteral("Exclude from from menu"), 254, 57, 84, 12);
-
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName("progress");
-    progress_->setRange(0, 100);
-    progress_->setValue(0);
-    progress_->setTextVisible(false);
-    units_.Place(progress_, 138, 204, 96, 12);
-
-    reset_ =
-        controls.Button("reset", QStringLiteral("Reset"), QStringLiteral("Clear all customization"), 348, 156, 42, 12);
-    ok_ = controls.Button("ok", QStringLiteral("OK"), QStringLiteral("Confirm changes"), 252, 156, 42, 12);
-    cancel_ = controls.Button("cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel changes"), 300, 156, 42, 12);
-    reset_->setEnabled(false);
-    ok_->setEnabled(false);
-    cancel_->setEnabled(false);
-
-    controls.Label(nullptr, QStringLiteral("Mapper:"), Qt::AlignLeft, false, 343, 69, 30, 12);
-    mapper_ = controls.Label("mapper", QString(), Qt::AlignRight, false, 372, 69, 18, 12);
-    controls.Label(nullptr, QStringLiteral("Size:"), Qt::AlignLeft, false, 344, 57, 24, 12);
-    romSize_ = controls.Label("romSize", QString(), Qt::AlignRight, false, 360, 57, 30, 12);
-    controls.Label(nullptr, QStringLiteral("Country:"), Qt::AlignLeft, false, 330, 18, 30, 12);
-    country_ = controls.Label("country", QString(), Qt::AlignRight, false, 360, 18, 30, 12);
-    status_ = controls.Label("status", QString(), Qt::AlignLeft, false, 343, 81, 48, 12);
-
-    up_ = controls.Button("up", QString(), QStringLiteral("Move rom up"), 90, 204, 18, 12);
-    up_->setIcon(QIcon(QStringLiteral(":/tarvelin/up.png")));
-    up_->setAccessibleName(QStringLiteral("U"));
-    up_->setEnabled(false);
-    down_ = controls.Button("down", QString(), QStringLiteral("Move rom down"), 114, 204, 18, 12);
-    down_->setIcon(QIcon(QStringLiteral(":/tarvelin/down.png")));
-    down_->setAccessibleName(QStringLiteral("D"));
-    down_->setEnabled(false);
-    const int iconSide = qMax(8, units_.Y(12) - 6);
-    up_->setIconSize(QSize(iconSide, iconSide));
-    down_->setIconSize(QSize(iconSide, iconSide));
-
-    browse_ = controls.Button("browseRomPath", QStringLiteral(".."), QStringLiteral("Change rom directory"), 138, 228,
-                              12, 12);
-
-    fullName_ = controls.Label("fullName", QString(), Qt::AlignLeft, false, 252, 42, 138, 15);
-    fullName_->setFont(InfoFont());
-    fullName_->setWordWrap(true);
-    totalRoms_ = controls.Label("totalRoms", QStringLiteral("0"), Qt::AlignRight, true, 300, 192, 54, 12);
-
-    romPathField_ = controls.LineEdit("romPathField", 156, 228, 12, 12);
-    romPathField_->setReadOnly(true);
-    romPathField_->hide();
-
-    comment_ = controls.Label("comment", QString(), Qt::AlignLeft, false, 250, 131, 138, 21);
-    comment_->setFont(InfoFont());
-    comment_->setWordWrap(true);
-    units_.AlsoFit(followLabel_, QStringLiteral("Memory Value"));
-    units_.FitTexts();
-
-    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
-    makeRom_->setDefault(true);
-
-    // The controls a job disables, in the order in which it disables them.
-    busySet_ = {infoMode_, menuMode_, makeRom_, help_,       ppuHack_, cpuHack_, followMemory_, palTiming_, followBox_,
-                options_,  nameBox_,  refresh_, excludeRom_, up_,      down_,    ok_,           cancel_,    reset_,
-                browse_};
-
-    infoMode_->setChecked(true);
-    nameBox_->setMaxLength(kNameBoxLimit);
-    // A drop anywhere on the window is the window's: a path dropped on a box would become its text.
-    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setAcceptDrops(false);
+    LayOutMainWindow(this, units_);
+    romList_ = FindControl<QListView>(this, "romList");
+    romLines_ = static_cast<QStringListModel*>(romList_->model());
+    makeRom_ = FindControl<QPushButton>(this, "makeRom");
+    refresh_ = FindControl<QPushButton>(this, "refresh");
+    exit_ = FindControl<QPushButton>(this, "exit");
+    help_ = FindControl<QPushButton>(this, "help");
+    options_ = FindControl<QPushButton>(this, "options");
+    browse_ = FindControl<QPushButton>(this, "browseRomPath");
+    reset_ = FindControl<QPushButton>(this, "reset");
+    ok_ = FindControl<QPushButton>(this, "ok");
+    cancel_ = FindControl<QPushButton>(this, "cancel");
+    up_ = FindControl<QPushButton>(this, "up");
+    down_ = FindControl<QPushButton>(this, "down");
+    ppuHack_ = FindControl<QCheckBox>(this, "ppuHack");
+    cpuHack_ = FindControl<QCheckBox>(this, "cpuHack");
+    followMemory_ = FindControl<QCheckBox>(this, "followMemory");
+    palTiming_ = FindControl<QCheckBox>(this, "palTiming");
+    excludeRom_ = FindControl<QCheckBox>(this, "excludeRom");
+    nameBox_ = FindControl<QLineEdit>(this, "nameBox");
+    followBox_ = FindControl<QLineEdit>(this, "followBox");
+    romPathField_ = FindControl<QLineEdit>(this, "romPathField");
+    followLabel_ = FindControl<QLabel>(this, "followLabel");
+    totalSize_ = FindControl<QLabel>(this, "totalSize");
+    totalRoms_ = FindControl<QLabel>(this, "totalRoms");
+    sizeUnit_ = FindControl<QLabel>(this, "sizeUnit");
+    mapper_ = FindControl<QLabel>(this, "mapper");
+    romSize_ = FindControl<QLabel>(this, "romSize");
+    country_ = FindControl<QLabel>(this, "country");
+    status_ = FindControl<QLabel>(this, "status");
+    fullName_ = FindControl<QLabel>(this, "fullName");
+    comment_ = FindControl<QLabel>(this, "comment");
+    infoMode_ = FindControl<QRadioButton>(this, "infoMode");
+    menuMode_ = FindControl<QRadioButton>(this, "menuMode");
+    progress_ = FindControl<QProgressBar>(this, "progress");
+    for (const char* name : kBusySet) busySet_.push_back(FindControl<QWidget>(this, name));
 
     connect(makeRom_, &QPushButton::clicked, this, &QtMainWindow::OnMakeRom);
     connect(refresh_, &QPushButton::clicked, this, &QtMainWindow::OnRefresh);

@@ -1,0 +1,129 @@
+#include "gui/MainWindowLayout.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QStringListModel>
+
+#include "gui/ControlFactory.h"
+#include "gui/DialogUnits.h"
+
+namespace tarvelin {
+
+namespace {
+
+constexpr int kNameBoxLimit = 32;
+
+using enum ControlKind;
+constexpr Qt::Alignment kRight = Qt::AlignRight;
+
+// The template, in its order.
+constexpr ControlSpec kControls[] = {
+    {nullptr, kGroup, "Rom List", nullptr, 6, 6, 234, 216},
+    {"romList", kList, nullptr, nullptr, 12, 18, 222, 182},
+    {"refresh", kButton, "Refresh", "Refresh rom list", 72, 228, 60, 12},
+    {"makeRom", kButton, "Make Rom", "Build Kestrix menu rom", 6, 228, 60, 12},
+    {"exit", kButton, "Exit", "Exit program", 336, 228, 60, 12},
+    {"help", kButton, "Help", "Help and about", 270, 228, 60, 12},
+    {nullptr, kGroup, "Rom Info", nullptr, 246, 6, 149, 169},
+    {"ppuHack", kCheckBox, "Enable PPU Hack (1)", "Enable PPP speed hack", 254, 69, 90, 12},
+    {"cpuHack", kCheckBox, "Disable CPU Hack (2)", "Disable CPU hack", 254, 81, 90, 12},
+    {"followMemory", kCheckBox, "Follow Memory (32)",
+     "Enable for memory following, disable for sprite number following", 254, 105, 78, 12},
+    {"palTiming", kCheckBox, "Enable PAL Timing (4)", "Enable PAL timing, good for (E) games", 254, 93, 90, 12},
+    {nullptr, kGroup, "Output File Info", nullptr, 246, 180, 150, 42},
+    {"totalSize", kBoxedLabel, "0.00", nullptr, 299, 203, 54, 12, kRight},
+    {"followBox", kLineEdit, nullptr, nullptr, 356, 117, 36, 12},
+    {"followLabel", kLabel, "Sprite Value", nullptr, 301, 117, 48, 12, kRight},
+    {nullptr, kLabel, "Total Roms", nullptr, 252, 192, 48, 12},
+    {nullptr, kLabel, "Total Size", nullptr, 252, 204, 48, 12},
+    {"options", kButton, "Options", "Change options and paths", 204, 228, 60, 12},
+    {"infoMode", kRadioButton, "Info", "Show files and detailed info", 12, 204, 30, 12},
+    {"menuMode", kRadioButton, "Menu", "Show menu as it would look on GBA", 42, 204, 36, 12},
+    {"nameBox", kLineEdit, nullptr, nullptr, 252, 30, 138, 12},
+    {nullptr, kLabel, "Name:", nullptr, 252, 18, 48, 12},
+    {"sizeUnit", kLabel, " mbit", nullptr, 354, 204, 30, 12},
+    {"excludeRom", kCheckBox, "Exclude Rom", "Exclude from from menu", 254, 57, 84, 12},
+    {"progress", kProgress, nullptr, nullptr, 138, 204, 96, 12},
+    {"reset", kButton, "Reset", "Clear all customization", 348, 156, 42, 12},
+    {"ok", kButton, "OK", "Confirm changes", 252, 156, 42, 12},
+    {"cancel", kButton, "Cancel", "Cancel changes", 300, 156, 42, 12},
+    {nullptr, kLabel, "Mapper:", nullptr, 343, 69, 30, 12},
+    {"mapper", kLabel, nullptr, nullptr, 372, 69, 18, 12, kRight},
+    {nullptr, kLabel, "Size:", nullptr, 344, 57, 24, 12},
+    {"romSize", kLabel, nullptr, nullptr, 360, 57, 30, 12, kRight},
+    {nullptr, kLabel, "Country:", nullptr, 330, 18, 30, 12},
+    {"country", kLabel, nullptr, nullptr, 360, 18, 30, 12, kRight},
+    {"status", kLabel, nullptr, nullptr, 343, 81, 48, 12},
+    {"up", kButton, nullptr, "Move rom up", 90, 204, 18, 12},
+    {"down", kButton, nullptr, "Move rom down", 114, 204, 18, 12},
+    {"browseRomPath", kButton, "..", "Change rom directory", 138, 228, 12, 12},
+    {"fullName", kLabel, nullptr, nullptr, 252, 42, 138, 15},
+    {"totalRoms", kBoxedLabel, "0", nullptr, 300, 192, 54, 12, kRight},
+    {"romPathField", kLineEdit, nullptr, nullptr, 156, 228, 12, 12},
+    {"comment", kLabel, nullptr, nullptr, 250, 131, 138, 21},
+};
+
+// The two move buttons show arrows; their letters are for screen readers.
+void MakeMoveButton(QWidget* window, const char* name, const char* icon, const char* letter, int iconSide) {
+    auto* button = FindControl<QPushButton>(window, name);
+    button->setIcon(QIcon(QString::fromLatin1(icon)));
+    button->setAccessibleName(QString::fromLatin1(letter));
+    button->setEnabled(false);
+    button->setIconSize(QSize(iconSide, iconSide));
+}
+
+}  // namespace
+
+void LayOutMainWindow(QWidget* window, DialogUnits& units) {
+    ControlFactory(window, units).MakeAll(kControls);
+
+    auto* romList = FindControl<QListView>(window, "romList");
+    romList->setModel(new QStringListModel(romList));
+    romList->setUniformItemSizes(true);
+    romList->setSelectionMode(QAbstractItemView::SingleSelection);
+    romList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    romList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    romList->setTextElideMode(Qt::ElideNone);
+
+    auto* followBox = FindControl<QLineEdit>(window, "followBox");
+    followBox->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), followBox));
+
+    auto* progress = FindControl<QProgressBar>(window, "progress");
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    progress->setTextVisible(false);
+
+    for (const char* name : {"reset", "ok", "cancel"}) FindControl<QWidget>(window, name)->setEnabled(false);
+    const int iconSide = qMax(8, units.Y(12) - 6);
+    MakeMoveButton(window, "up", ":/tarvelin/up.png", "U", iconSide);
+    MakeMoveButton(window, "down", ":/tarvelin/down.png", "D", iconSide);
+
+    // The two database lines wrap in a smaller font.
+    for (const char* name : {"fullName", "comment"}) {
+        auto* label = FindControl<QLabel>(window, name);
+        label->setFont(InfoFont());
+        label->setWordWrap(true);
+    }
+
+    auto* romPathField = FindControl<QLineEdit>(window, "romPathField");
+    romPathField->setReadOnly(true);
+    romPathField->hide();
+
+    units.AlsoFit(FindControl<QLabel>(window, "followLabel"), QStringLiteral("Memory Value"));
+    units.FitTexts();
+
+    for (QPushButton* button : window->findChildren<QPushButton*>()) button->setAutoDefault(true);
+    FindControl<QPushButton>(window, "makeRom")->setDefault(true);
+    FindControl<QRadioButton>(window, "infoMode")->setChecked(true);
+    FindControl<QLineEdit>(window, "nameBox")->setMaxLength(kNameBoxLimit);
+    // A drop anywhere on the window is the window's: a path dropped on a box would become its text.
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) edit->setAcceptDrops(false);
+}
+
+}  // namespace tarvelin
