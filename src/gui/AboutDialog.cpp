@@ -15,6 +15,17 @@
 
 namespace tarvelin {
 
+namespace {
+
+// The template, in its order; the text is AboutText().
+constexpr ControlSpec kControls[] = {
+    {"ok", ControlKind::kButton, "OK", "OK", 282, 204, 48, 12},
+    {"aboutText", ControlKind::kLabel, nullptr, nullptr, 6, 6, 324, 198},
+    {"viewReadMe", ControlKind::kButton, "View Read Me", "More detailed help and info", 6, 204, 66, 12},
+};
+
+}  // namespace
+
 std::string AboutText() {
     static constexpr const char* kLines[] = {
         "Basic Usage",
@@ -62,14 +73,13 @@ AboutDialog::AboutDialog(const std::string& programDir, const std::string& execu
     setFont(DialogFont());
     setModal(true);
     DialogUnits units(font());
-    ControlFactory controls(this, units, ControlFactory::ButtonDefault::kNever);
+    ControlFactory(this, units, ControlFactory::ButtonDefault::kNever).MakeAll(kControls);
 
-    QPushButton* ok = controls.Button("ok", QStringLiteral("OK"), QStringLiteral("OK"), 282, 204, 48, 12);
-    QLabel* text = controls.Label("aboutText", QString::fromStdString(AboutText()).remove(QLatin1Char('\r')),
-                                  Qt::AlignLeft, false, 6, 6, 324, 198);
+    auto* ok = FindControl<QPushButton>(this, "ok");
+    auto* text = FindControl<QLabel>(this, "aboutText");
+    text->setText(QString::fromStdString(AboutText()).remove(QLatin1Char('\r')));
     text->setWordWrap(true);
-    QPushButton* viewReadMe = controls.Button("viewReadMe", QStringLiteral("View Read Me"),
-                                              QStringLiteral("More detailed help and info"), 6, 204, 66, 12);
+    auto* viewReadMe = FindControl<QPushButton>(this, "viewReadMe");
 
     // Looked for at every opening, so a read-me removed meanwhile disables the button.
     const std::string readMe = ReadMePath(programDir, executableDir);
