@@ -2,6 +2,8 @@
 add_library(tarvelin_options INTERFACE)
 target_compile_features(tarvelin_options INTERFACE cxx_std_20)
 target_compile_options(tarvelin_options INTERFACE -Wall -Wextra -Wpedantic)
+# Generated headers, such as common/Version.h.
+target_include_directories(tarvelin_options INTERFACE ${CMAKE_BINARY_DIR}/generated)
 
 if(TARVELIN_SANITIZE)
     string(REPLACE ";" "," _sanitizers "${TARVELIN_SANITIZE}")

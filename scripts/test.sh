@@ -11,6 +11,9 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 scripts/setup.sh
+# The layering and the layout, enabled once the tree is formatted and layered:
+# scripts/check-layers.sh
+# scripts/check-format.sh
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 [ "${1:-}" = "--plain" ] && exit 0
 
@@ -33,10 +36,18 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 echo "test: the job and window tests under ThreadSanitizer"
 # Only the unit and window tests are built; the command line's tests are not run here.
 sanitized_build build-tsan thread --target tests/unit/all tests/gui/all
+# The suites whose code runs on several threads: the scan, the writer, the start-up load, the job
+# runner, the ordered parallel work, and every window test. A suite that was renamed would drop out
+# of the filter without a word, so each must still name tests.
+tsan_suites=(PathScan MenuRomWriter StartupLoad JobRunner OrderedWork gui)
+for suite in "${tsan_suites[@]}"; do
+    tests=$(ctest --test-dir build-tsan -N -R "^$suite\\." | sed -n 's/^Total Tests: //p')
+    [ "${tests:-0}" -gt 0 ] || { echo "test: no test suite $suite for ThreadSanitizer" >&2; exit 1; }
+done
 # Qt's own libraries are not built with the sanitizer; the file suppresses reports inside them only.
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-suppressions.txt" \
     ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" \
-    -R '^(PathScan|MenuRomWriter|StartupLoad|JobRunner|OrderedWork)\.|^gui\.'
+    -R "^($(IFS='|'; echo "${tsan_suites[*]}"))\\."
 
 echo "test: a short run of every fuzz target"
 scripts/fuzz.sh 20

@@ -1,7 +1,11 @@
 // The command line `tarvelin`: the global options, the sub-commands, and the exit status.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 
 #include "cli/Commands.h"
+#include "common/Version.h"
 
 namespace {
 
@@ -20,16 +24,27 @@ constexpr const char* kExamples =
     "  tarvelin --home ~/gba build\n"
     "Run `tarvelin COMMAND --help` for the options and examples of each command.";
 
-}  // namespace
+// The commands print with C's stdio, CLI11 its help and version through std::cout, which writes
+// through to stdout. A failed write shows only at the flush, or, when an earlier flush already failed,
+// in the streams' error state; either way the output is incomplete and the command did not do its
+// job, whatever it returned.
+int WithStandardOutputFlushed(int status) {
+    int error = errno;  // the reason of an earlier failed write, when nothing has failed since
+    if (!std::cout.flush()) error = errno;
+    if (std::fflush(stdout) != 0) error = errno;
+    if (std::cout.good() && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "tarvelin: unable to write to standard output: %s\n", std::strerror(error != 0 ? error : EIO));
+    return tarvelin::kExitFailed;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     using namespace tarvelin;
     GlobalOptions global;
     global.argv0 = argc > 0 ? argv[0] : "";
 
     CLI::App app(kOverview, "tarvelin");
     app.footer(kExamples);
-    app.set_version_flag("--version", std::string("tarvelin ") + TARVELIN_VERSION);
+    app.set_version_flag("--version", std::string("tarvelin ") + kVersion);
     app.add_option("--home", global.home, "The program directory: its tarvelw.ini, databases and default paths")
         ->type_name("DIR");
     app.add_flag("-v,--verbose", global.verbose, "Show each job's status on standard error");
@@ -68,3 +83,7 @@ int main(int argc, char** argv) {
         if (command->parsed()) return run();
     return kExitUsage;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return WithStandardOutputFlushed(Run(argc, argv)); }

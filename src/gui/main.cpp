@@ -1,22 +1,66 @@
 // tarvelin-gui: the desktop program. Its files (tarvelw.ini, tarvelw.cdb, ktrx.temp) are kept in the
 // program directory: beside the executable when that can be written, else in the user's
 // configuration directory, or where --home says.
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include "common/Version.h"
 #include "app/AppState.h"
 #include "app/ProgramDir.h"
 #include "gui/DialogUnits.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tarvelin-gui [--home DIR]\n"
+    "Builds a GBA menu ROM from a folder of NES ROMs.\n"
+    "\n"
+    "  --home DIR   Keep the program's files (tarvelw.ini, tarvelw.cdb) in DIR.\n"
+    "  --help       Show this help and exit.\n"
+    "  --version    Show the version and exit.\n";
+
+enum class EarlyAnswer { kNone, kHelp, kVersion };
+
+// --help and --version are answered before the QApplication exists, so that they work where no display
+// can be opened. The arguments are read as QCommandLineParser reads them: "--" ends the options, the
+// value of --home or --screenshot is no option, and --version wins over --help.
+EarlyAnswer FindEarlyAnswer(int argc, char** argv) {
+    EarlyAnswer answer = EarlyAnswer::kNone;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg == "--home" || arg == "--screenshot") {
+            ++i;
+        } else if (arg == "--version" || arg == "-v") {
+            return EarlyAnswer::kVersion;
+        } else if (arg == "--help" || arg == "--help-all" || arg == "-h" || arg == "-?") {
+            answer = EarlyAnswer::kHelp;
+        }
+    }
+    return answer;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (const EarlyAnswer answer = FindEarlyAnswer(argc, argv); answer != EarlyAnswer::kNone) {
+        if (answer == EarlyAnswer::kVersion)
+            std::printf("tarvelin-gui %s\n", tarvelin::kVersion);
+        else
+            std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvelin-gui"));
-    QApplication::setApplicationVersion(QStringLiteral("1.2a"));
+    QApplication::setApplicationVersion(QString::fromUtf8(tarvelin::kVersion));
     QApplication::setWindowIcon(tarvelin::ProgramIcon());
 
     QCommandLineParser parser;

@@ -1,7 +1,10 @@
-// The command line as a whole: exit statuses, the form of messages on standard error, help and
-// version, and where --home (or its absence) puts the program directory.
+// The command line as a whole: exit statuses, the form of messages on standard error, output that
+// cannot be written, help and version (the window's too), and where --home (or its absence) puts the
+// program directory.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "cli/CliRun.h"
@@ -85,6 +88,40 @@ TEST(CliStatus, BuildToAnOutputThatCannotBeOpenedFails) {
     EXPECT_EQ(result.err, "Error! Unable To Open Output File\n");
 }
 
+// Runs the program in folder with its standard output on /dev/full, which refuses every write: a
+// shell opens it and then runs the program in its own place.
+RunResult RunWithFullStandardOutput(const CliFolder& folder, const std::vector<std::string>& args) {
+    std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" >/dev/full", TARVELIN_EXECUTABLE, "--home",
+                                          folder.Home()};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    return RunProgram("/bin/sh", shellArgs, folder.dir.Path());
+}
+
+TEST(CliStatus, OutputThatCannotBeWrittenFailsTheCommand) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    CliFolder folder;
+    folder.WriteText("kestrix.gba", "KTRX");
+    // Enough ROMs for the JSON list to be longer than the output buffer, so that it is written, and
+    // fails, before the last flush.
+    for (int k = 0; k < 24; ++k)
+        folder.Write("Game " + std::to_string(k) + " (U).nes", InesImage(16400, static_cast<uint8_t>(k + 1)));
+    ASSERT_GT(folder.Run({"list", "--json"}).out.size(), 16384u);
+
+    // The commands' own printing, CLI11's help and version.
+    const std::vector<std::vector<std::string>> commands = {
+        {"list"},   {"list", "--json"}, {"options"},   {"set", "number", "on"},
+        {"--help"}, {"list", "--help"}, {"--version"},
+    };
+    const std::string message =
+        std::string("tarvelin: unable to write to standard output: ") + std::strerror(ENOSPC) + "\n";
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const RunResult result = RunWithFullStandardOutput(folder, args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, message);
+    }
+}
+
 TEST(CliHelp, EveryCommandHasHelpWithExamples) {
     CliFolder folder;
     for (const char* command : {"list", "build", "options", "set", "mappers", "rom", "rename", "flags", "follow",
@@ -105,6 +142,41 @@ TEST(CliHelp, Version) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, std::string("tarvelin ") + TARVELIN_VERSION + "\n");
 }
+
+#ifdef TARVELIN_GUI_EXECUTABLE
+// The window's --version and --help are answered before Qt opens its platform, so they work where no
+// display can be opened; the window itself would abort there.
+TEST(CliHelp, WindowVersionAndHelpNeedNoDisplay) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;      // standard output exactly, unless outPart is set
+        std::string outPart;  // a part of standard output
+    };
+    const std::string version = std::string("tarvelin-gui ") + TARVELIN_VERSION + "\n";
+    const std::vector<Case> cases = {
+        {"version", {"--version"}, version, ""},
+        {"version after a program directory", {"--home", "gba", "--version"}, version, ""},
+        {"help", {"--help"}, "", "--home DIR"},
+    };
+    TempDir base;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {
+            "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", TARVELIN_GUI_EXECUTABLE};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult result = RunProgram("/usr/bin/env", args, base.Path());
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        if (c.outPart.empty()) {
+            EXPECT_EQ(result.out, c.out);
+        } else {
+            EXPECT_NE(result.out.find(c.outPart), std::string::npos) << result.out;
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(base.Path()));  // no program directory was made
+}
+#endif
 
 // The five paths of `tarvelin options` for a program directory.
 std::string PathLines(const std::string& dir) {
