@@ -1,6 +1,6 @@
 #include "gui/QtMainWindow.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -16,31 +16,25 @@
 #include <QRadioButton>
 #include <QStringListModel>
 
-#include "catalogue/PathScan.h"
-#include "common/Texts.h"
-#include "database/CustomDatabase.h"
-#include "menurom/CartridgeFit.h"
-#include "menurom/MenuList.h"
-#include "menurom/MenuRomWriter.h"
-#include "settings/IniFile.h"
 #include "app/AppState.h"
 #include "app/DropPlan.h"
 #include "app/Jobs.h"
-#include "app/Saves.h"
 #include "app/OptionsEdit.h"
-#include "app/RomEdits.h"
 #include "app/RomPathChoice.h"
+#include "app/Saves.h"
+#include "catalogue/RomCatalogue.h"
 #include "gui/AboutDialog.h"
 #include "gui/ControlFactory.h"
 #include "gui/MainWindowLayout.h"
 #include "gui/OptionsDialog.h"
 #include "gui/Prompts.h"
+#include "gui/RomInfoPanel.h"
+#include "menurom/CartridgeFit.h"
+#include "menurom/MenuList.h"
 
 namespace tarvelin {
 
 namespace {
-
-constexpr int kFollowBoxLimit = 32;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -48,9 +42,10 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 const QColor kWarningColour(0xc0, 0x00, 0x00);
 
 // The controls a job disables, in the order in which it disables them.
-constexpr const char* kBusySet[] = {"infoMode",  "menuMode", "makeRom", "help",    "ppuHack",    "cpuHack", "followMemory",
-                                    "palTiming", "followBox", "options", "nameBox", "refresh",    "excludeRom", "up",
-                                    "down",      "ok",        "cancel",  "reset",   "browseRomPath"};
+constexpr const char* kBusySet[] = {"infoMode", "menuMode",     "makeRom",    "help",         "ppuHack",
+                                    "cpuHack",  "followMemory", "palTiming",  "followBox",    "options",
+                                    "nameBox",  "refresh",      "excludeRom", "up",           "down",
+                                    "ok",       "cancel",       "reset",      "browseRomPath"};
 
 // The local files and folders of a drag, in its order.
 std::vector<std::string> LocalPaths(const QMimeData* mime) {
@@ -59,6 +54,11 @@ std::vector<std::string> LocalPaths(const QMimeData* mime) {
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths.push_back(url.toLocalFile().toStdString());
     return paths;
+}
+
+std::string TotalsWarning(const AppState& state) {
+    return CartridgeWarning(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize),
+                            state.settings);
 }
 
 }  // namespace
@@ -83,60 +83,29 @@ void QtMainWindow::BuildControls() {
     LayOutMainWindow(this, units_);
     romList_ = FindControl<QListView>(this, "romList");
     romLines_ = static_cast<QStringListModel*>(romList_->model());
-    makeRom_ = FindControl<QPushButton>(this, "makeRom");
-    refresh_ = FindControl<QPushButton>(this, "refresh");
-    exit_ = FindControl<QPushButton>(this, "exit");
-    help_ = FindControl<QPushButton>(this, "help");
-    options_ = FindControl<QPushButton>(this, "options");
-    browse_ = FindControl<QPushButton>(this, "browseRomPath");
-    reset_ = FindControl<QPushButton>(this, "reset");
-    ok_ = FindControl<QPushButton>(this, "ok");
-    cancel_ = FindControl<QPushButton>(this, "cancel");
-    up_ = FindControl<QPushButton>(this, "up");
-    down_ = FindControl<QPushButton>(this, "down");
-    ppuHack_ = FindControl<QCheckBox>(this, "ppuHack");
-    cpuHack_ = FindControl<QCheckBox>(this, "cpuHack");
-    followMemory_ = FindControl<QCheckBox>(this, "followMemory");
-    palTiming_ = FindControl<QCheckBox>(this, "palTiming");
-    excludeRom_ = FindControl<QCheckBox>(this, "excludeRom");
-    nameBox_ = FindControl<QLineEdit>(this, "nameBox");
-    followBox_ = FindControl<QLineEdit>(this, "followBox");
     romPathField_ = FindControl<QLineEdit>(this, "romPathField");
-    followLabel_ = FindControl<QLabel>(this, "followLabel");
     totalSize_ = FindControl<QLabel>(this, "totalSize");
     totalRoms_ = FindControl<QLabel>(this, "totalRoms");
     sizeUnit_ = FindControl<QLabel>(this, "sizeUnit");
-    mapper_ = FindControl<QLabel>(this, "mapper");
-    romSize_ = FindControl<QLabel>(this, "romSize");
-    country_ = FindControl<QLabel>(this, "country");
-    status_ = FindControl<QLabel>(this, "status");
-    fullName_ = FindControl<QLabel>(this, "fullName");
-    comment_ = FindControl<QLabel>(this, "comment");
     infoMode_ = FindControl<QRadioButton>(this, "infoMode");
-    menuMode_ = FindControl<QRadioButton>(this, "menuMode");
     progress_ = FindControl<QProgressBar>(this, "progress");
     for (const char* name : kBusySet) busySet_.push_back(FindControl<QWidget>(this, name));
+    panel_ = std::make_unique<RomInfoPanel>(*this, state_, prompts_);
 
-    connect(makeRom_, &QPushButton::clicked, this, &QtMainWindow::OnMakeRom);
-    connect(refresh_, &QPushButton::clicked, this, &QtMainWindow::OnRefresh);
-    connect(exit_, &QPushButton::clicked, this, &QtMainWindow::close);
-    connect(help_, &QPushButton::clicked, this, &QtMainWindow::OnHelp);
-    connect(options_, &QPushButton::clicked, this, &QtMainWindow::OnOptions);
-    connect(browse_, &QPushButton::clicked, this, &QtMainWindow::OnBrowseRomPath);
-    connect(romList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &QtMainWindow::OnSelectionChange);
-    for (QCheckBox* box : {ppuHack_, cpuHack_, followMemory_, palTiming_})
-        connect(box, &QCheckBox::clicked, this, &QtMainWindow::OnFlagBox);
-    connect(nameBox_, &QLineEdit::textChanged, this, &QtMainWindow::OnNameChanged);
-    connect(followBox_, &QLineEdit::textChanged, this, &QtMainWindow::OnFollowChanged);
-    connect(infoMode_, &QRadioButton::clicked, this, &QtMainWindow::OnListMode);
-    connect(menuMode_, &QRadioButton::clicked, this, &QtMainWindow::OnListMode);
-    connect(excludeRom_, &QCheckBox::clicked, this, &QtMainWindow::OnExcludeRom);
-    connect(reset_, &QPushButton::clicked, this, &QtMainWindow::OnReset);
-    connect(ok_, &QPushButton::clicked, this, &QtMainWindow::OnConfirm);
-    connect(cancel_, &QPushButton::clicked, this, &QtMainWindow::OnCancelEdits);
-    connect(up_, &QPushButton::clicked, this, &QtMainWindow::OnMoveUp);
-    connect(down_, &QPushButton::clicked, this, &QtMainWindow::OnMoveDown);
+    auto onClick = [this](const char* name, void (QtMainWindow::*command)()) {
+        connect(FindControl<QAbstractButton>(this, name), &QAbstractButton::clicked, this, command);
+    };
+    onClick("makeRom", &QtMainWindow::OnMakeRom);
+    onClick("refresh", &QtMainWindow::OnRefresh);
+    connect(FindControl<QPushButton>(this, "exit"), &QPushButton::clicked, this, &QtMainWindow::close);
+    onClick("help", &QtMainWindow::OnHelp);
+    onClick("options", &QtMainWindow::OnOptions);
+    onClick("browseRomPath", &QtMainWindow::OnBrowseRomPath);
+    connect(romList_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QtMainWindow::OnSelectionChange);
+    onClick("infoMode", &QtMainWindow::OnListMode);
+    onClick("menuMode", &QtMainWindow::OnListMode);
+    onClick("up", &QtMainWindow::OnMoveUp);
+    onClick("down", &QtMainWindow::OnMoveDown);
 }
 
 // --- jobs -----------------------------------------------------------------------------------------
@@ -211,7 +180,7 @@ void QtMainWindow::DisableControls() {
 void QtMainWindow::EnableControls() {
     OnWindowThread([&] {
         for (QWidget* control : busySet_)
-            if (control != ok_ && control != cancel_ && control != reset_) control->setEnabled(true);
+            if (!panel_->IsEditButton(control)) control->setEnabled(true);
         Done("EnableControls");
     });
 }
@@ -300,7 +269,7 @@ void QtMainWindow::ShowOutputInfo(const std::string& count, const std::string& s
         totalSize_->setText(Q(size));
         sizeUnit_->setText(Q(unit));
         // The texts come from these totals; a menu ROM that no cartridge can hold is plain to see.
-        const std::string warning = CartridgeWarning(ComputeOutputTotals(state_.catalogue, state_.settings, state_.emulatorImageSize), state_.settings);
+        const std::string warning = TotalsWarning(state_);
         QPalette palette = totalSize_->palette();
         palette.setColor(QPalette::WindowText,
                          warning.empty() ? this->palette().color(QPalette::WindowText) : kWarningColour);
@@ -314,33 +283,14 @@ void QtMainWindow::ShowOutputInfo(const std::string& count, const std::string& s
 
 void QtMainWindow::SetNameBox(const std::string& text) {
     OnWindowThread([&] {
-        nameBox_->setText(Q(text));
+        panel_->SetName(Q(text));
         Done("SetNameBox");
     });
 }
 
 void QtMainWindow::ShowRomInfo() {
     OnWindowThread([&] {
-        const int index = SelectedIndex();
-        const RomEntry* entry = index >= 0 ? &state_.catalogue.entries[index] : nullptr;
-        const RomMenuInfo empty;
-        const RomMenuInfo& info = entry ? entry->current : empty;
-        // Setting a box's check state is no click, so the edit commands do not run here.
-        excludeRom_->setChecked(info.excluded != 0);
-        ppuHack_->setChecked(info.flags & kFlagPpuHack);
-        cpuHack_->setChecked(info.flags & kFlagNoCpuHack);
-        palTiming_->setChecked(info.flags & kFlagPalTiming);
-        followMemory_->setChecked(info.flags & kFlagFollowMemory);
-        UpdateFollowLabel();
-        // The two edits raise their change commands, which write the same values back.
-        nameBox_->setText(Q(info.title));
-        fullName_->setText(entry ? Q(entry->fullName) : QString());
-        comment_->setText(entry ? Q(entry->comment) : QString());
-        country_->setText(Q(info.country));
-        romSize_->setText(QStringLiteral("%1KB").arg(static_cast<int32_t>(info.size) / 1024));
-        mapper_->setText(QString::number(static_cast<int32_t>(info.mapper)));
-        followBox_->setText(QString::number(static_cast<int32_t>(info.follow)));
-        status_->setText(Q(info.status));
+        panel_->Show();
         Done("ShowRomInfo");
     });
 }
@@ -379,8 +329,8 @@ void QtMainWindow::keyPressEvent(QKeyEvent* event) {
 void QtMainWindow::OnMakeRom() {
     if (jobPending_) return;
     // Asked whatever the expert mode says: such a file cannot run.
-    const std::string warning = CartridgeWarning(ComputeOutputTotals(state_.catalogue, state_.settings, state_.emulatorImageSize), state_.settings);
-    if (!warning.empty() && prompts_.Message(this, Q(warning + "\n\nWrite it anyway?"), QStringLiteral("Warning!"),
+    const std::string warning = TotalsWarning(state_);
+    if (!warning.empty() && prompts_.Message(this, Q(warning + "\n\nWrite it anyway?"), kCaptionWarning,
                                              MessageStyle::OkCancelQuestion) != Answer::Ok)
         return;
     SaveCustomDatabaseOrWarn(state_, *this);
@@ -416,7 +366,7 @@ void QtMainWindow::OnOptions() {
         case OptionsOutcome::Refill: RefreshRomList(state_, *this); break;
         case OptionsOutcome::Rescan: StartLoadPath(); break;
         case OptionsOutcome::Reload: StartLoadSettings(); break;
-        default: break;
+        case OptionsOutcome::Nothing: break;
     }
 }
 
@@ -471,30 +421,7 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
     if (failed.size() < plan.copies.size()) OnRefresh();
 }
 
-int QtMainWindow::SelectedIndex() const {
-    const int selected = state_.catalogue.selected;
-    return selected >= 0 && selected < state_.catalogue.count() ? selected : -1;
-}
-
-void QtMainWindow::ReadSelectionIntoCatalogue() { SelectEntry(state_.catalogue, SelectedListLine()); }
-
-void QtMainWindow::UpdateFollowLabel() {
-    followLabel_->setText(followMemory_->isChecked() ? QStringLiteral("Memory Value") : QStringLiteral("Sprite Value"));
-}
-
-void QtMainWindow::EnableConfirmWhenEdited() {
-    const int index = SelectedIndex();
-    if (index >= 0 && HasUnconfirmedEdits(state_.catalogue.entries[index])) {
-        ok_->setEnabled(true);
-        cancel_->setEnabled(true);
-    }
-}
-
-void QtMainWindow::SetEditButtons(bool confirm, bool reset) {
-    ok_->setEnabled(confirm);
-    cancel_->setEnabled(confirm);
-    reset_->setEnabled(reset);
-}
+// --- the list --------------------------------------------------------------------------------------
 
 void QtMainWindow::OnSelectionChange() {
     if (selectingLine_ > 0) return;
@@ -505,101 +432,10 @@ void QtMainWindow::OnSelectionChange() {
         SelectLine(shownLine_);
         return;
     }
-    const int previous = SelectedIndex();
-    if (previous >= 0 && HasUnconfirmedEdits(state_.catalogue.entries[previous])) {
-        const bool keep = state_.settings.expert ||
-                          prompts_.Message(this, QStringLiteral("Do You Want To Save Custom Settings?"),
-                                           QStringLiteral("Custom INI"), MessageStyle::OkCancelQuestion) == Answer::Ok;
-        if (keep) {
-            KeepEditsOnLeave(state_, previous);
-        } else {
-            DropEdits(state_, previous);
-        }
-        RefreshRomList(state_, *this);
-    }
+    panel_->LeaveSelectedRom();
     SelectLine(pending);
-    ReadSelectionIntoCatalogue();
-    const int index = SelectedIndex();
-    if (index >= 0) SetNameBox(state_.catalogue.entries[index].current.title);
-    ShowRomInfo();
-    SetEditButtons(false, index >= 0 && DiffersFromDefaults(state_.catalogue.entries[index]));
-}
-
-void QtMainWindow::OnFlagBox() {
-    UpdateFollowLabel();
-    if (jobPending_) return;
-    const int index = SelectedIndex();
-    if (index < 0) return;
-    // The four boxes make the whole word; any other bit the ROM had goes.
-    state_.catalogue.entries[index].current.flags = FlagsFromBoxes(
-        ppuHack_->isChecked(), cpuHack_->isChecked(), palTiming_->isChecked(), followMemory_->isChecked());
-    EnableConfirmWhenEdited();
-}
-
-void QtMainWindow::OnNameChanged() {
-    if (jobPending_) return;
-    ReadSelectionIntoCatalogue();
-    const int index = SelectedIndex();
-    if (index < 0) return;
-    // The box takes 32 characters; a title keeps the first 31 of them.
-    state_.catalogue.entries[index].current.title = FirstChars(nameBox_->text().toStdString(), kTitleMax);
-    EnableConfirmWhenEdited();
-}
-
-void QtMainWindow::OnFollowChanged() {
-    if (jobPending_) return;
-    ReadSelectionIntoCatalogue();
-    const int index = SelectedIndex();
-    if (index < 0) return;
-    state_.catalogue.entries[index].current.follow =
-        static_cast<uint32_t>(ParseLeadingInt(followBox_->text().left(kFollowBoxLimit).toStdString()));
-    EnableConfirmWhenEdited();
-}
-
-void QtMainWindow::OnExcludeRom() {
-    if (jobPending_) return;
-    const int index = SelectedIndex();
-    if (index < 0) return;
-    state_.catalogue.entries[index].current.excluded = excludeRom_->isChecked() ? 1 : 0;
-    EnableConfirmWhenEdited();
-}
-
-void QtMainWindow::OnConfirm() {
-    if (jobPending_) return;
-    ReadSelectionIntoCatalogue();
-    const int index = SelectedIndex();
-    if (index < 0) return;
-    const bool custom = ConfirmEdits(state_, index);
-    SetEditButtons(false, custom);
-    RefreshRomList(state_, *this);
-    ShowRomInfo();
-}
-
-void QtMainWindow::OnCancelEdits() {
-    if (jobPending_) return;
-    ReadSelectionIntoCatalogue();
-    const int index = SelectedIndex();
-    if (index < 0) return;
-    DropEdits(state_, index);
-    ok_->setEnabled(false);
-    cancel_->setEnabled(false);
-    RefreshRomList(state_, *this);
-    ShowRomInfo();
-}
-
-void QtMainWindow::OnReset() {
-    if (jobPending_) return;
-    if (!state_.settings.expert &&
-        prompts_.Message(this, QStringLiteral("Do You Want To Delete Custom Settings?"), QStringLiteral("Custom INI"),
-                         MessageStyle::OkCancelQuestion) != Answer::Ok)
-        return;
-    ReadSelectionIntoCatalogue();
-    const int index = SelectedIndex();
-    if (index < 0) return;
-    ResetToDefaults(state_, index);
-    SetEditButtons(false, false);
-    RefreshRomList(state_, *this);
-    ShowRomInfo();
+    SelectEntry(state_.catalogue, SelectedListLine());
+    panel_->ShowNewSelection();
 }
 
 void QtMainWindow::OnMoveUp() {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -22,7 +23,6 @@
 #include "app/MainWindow.h"
 #include "gui/DialogUnits.h"
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -35,6 +35,7 @@ namespace tarvelin {
 
 struct AppState;
 class Prompts;
+class RomInfoPanel;
 
 class QtMainWindow : public QDialog, public MainWindow {
     Q_OBJECT
@@ -116,22 +117,10 @@ private:
     // scanned.
     void TakeRomPath(const QString& chosen);
     void OnSelectionChange();
-    void OnFlagBox();
-    void OnNameChanged();
-    void OnFollowChanged();
-    void OnExcludeRom();
-    void OnConfirm();
-    void OnCancelEdits();
-    void OnReset();
     void OnMoveUp();
     void OnMoveDown();
     void OnListMode();
 
-    int SelectedIndex() const;          // the catalogue's selection when it names an entry, else -1
-    void ReadSelectionIntoCatalogue();  // the list's selection becomes the catalogue's
-    void UpdateFollowLabel();
-    void EnableConfirmWhenEdited();
-    void SetEditButtons(bool confirm, bool reset);
     void SelectLine(int index);
     void Done(const char* operation);
 
@@ -142,18 +131,12 @@ private:
 
     QListView* romList_ = nullptr;
     QStringListModel* romLines_ = nullptr;
-    QPushButton *makeRom_ = nullptr, *refresh_ = nullptr, *exit_ = nullptr, *help_ = nullptr, *options_ = nullptr;
-    QPushButton *browse_ = nullptr, *reset_ = nullptr, *ok_ = nullptr, *cancel_ = nullptr, *up_ = nullptr,
-                *down_ = nullptr;
-    QCheckBox *ppuHack_ = nullptr, *cpuHack_ = nullptr, *followMemory_ = nullptr, *palTiming_ = nullptr,
-              *excludeRom_ = nullptr;
-    QLineEdit *nameBox_ = nullptr, *followBox_ = nullptr, *romPathField_ = nullptr;
-    QLabel *followLabel_ = nullptr, *totalSize_ = nullptr, *totalRoms_ = nullptr, *sizeUnit_ = nullptr;
-    QLabel *mapper_ = nullptr, *romSize_ = nullptr, *country_ = nullptr, *status_ = nullptr, *fullName_ = nullptr,
-           *comment_ = nullptr;
-    QRadioButton *infoMode_ = nullptr, *menuMode_ = nullptr;
+    QLineEdit* romPathField_ = nullptr;
+    QLabel *totalSize_ = nullptr, *totalRoms_ = nullptr, *sizeUnit_ = nullptr;
+    QRadioButton* infoMode_ = nullptr;
     QProgressBar* progress_ = nullptr;
     std::vector<QWidget*> busySet_;  // in the order in which they are disabled
+    std::unique_ptr<RomInfoPanel> panel_;
 
     JobRunner jobs_;
     bool jobPending_ = false;

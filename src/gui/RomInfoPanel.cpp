@@ -1,0 +1,202 @@
+#include "gui/RomInfoPanel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/AppState.h"
+#include "app/Jobs.h"
+#include "app/RomEdits.h"
+#include "common/Texts.h"
+#include "gui/ControlFactory.h"
+#include "gui/Prompts.h"
+#include "gui/QtMainWindow.h"
+
+namespace tarvelin {
+
+namespace {
+
+constexpr int kFollowBoxLimit = 32;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+Answer Ask(Prompts& prompts, QWidget* parent, const Message& question) {
+    return prompts.Message(parent, QString::fromUtf8(question.text), QString::fromUtf8(question.caption),
+                           question.style);
+}
+
+}  // namespace
+
+RomInfoPanel::RomInfoPanel(QtMainWindow& window, AppState& state, Prompts& prompts)
+    : window_(window), state_(state), prompts_(prompts), ppuHack_(FindControl<QCheckBox>(&window, "ppuHack")),
+      cpuHack_(FindControl<QCheckBox>(&window, "cpuHack")),
+      followMemory_(FindControl<QCheckBox>(&window, "followMemory")),
+      palTiming_(FindControl<QCheckBox>(&window, "palTiming")),
+      excludeRom_(FindControl<QCheckBox>(&window, "excludeRom")), nameBox_(FindControl<QLineEdit>(&window, "nameBox")),
+      followBox_(FindControl<QLineEdit>(&window, "followBox")),
+      followLabel_(FindControl<QLabel>(&window, "followLabel")), fullName_(FindControl<QLabel>(&window, "fullName")),
+      comment_(FindControl<QLabel>(&window, "comment")), country_(FindControl<QLabel>(&window, "country")),
+      romSize_(FindControl<QLabel>(&window, "romSize")), mapper_(FindControl<QLabel>(&window, "mapper")),
+      status_(FindControl<QLabel>(&window, "status")), ok_(FindControl<QPushButton>(&window, "ok")),
+      cancel_(FindControl<QPushButton>(&window, "cancel")), reset_(FindControl<QPushButton>(&window, "reset")) {
+    for (QCheckBox* box : {ppuHack_, cpuHack_, followMemory_, palTiming_})
+        connect(box, &QCheckBox::clicked, this, &RomInfoPanel::OnFlagBox);
+    connect(nameBox_, &QLineEdit::textChanged, this, &RomInfoPanel::OnNameChanged);
+    connect(followBox_, &QLineEdit::textChanged, this, &RomInfoPanel::OnFollowChanged);
+    connect(excludeRom_, &QCheckBox::clicked, this, &RomInfoPanel::OnExcludeRom);
+    connect(reset_, &QPushButton::clicked, this, &RomInfoPanel::OnReset);
+    connect(ok_, &QPushButton::clicked, this, &RomInfoPanel::OnConfirm);
+    connect(cancel_, &QPushButton::clicked, this, &RomInfoPanel::OnCancelEdits);
+}
+
+void RomInfoPanel::Show() {
+    const int index = SelectedIndex();
+    const RomEntry* entry = index >= 0 ? &state_.catalogue.entries[index] : nullptr;
+    const RomMenuInfo empty;
+    const RomMenuInfo& info = entry ? entry->current : empty;
+    // Setting a box's check state is no click, so the edit commands do not run here.
+    excludeRom_->setChecked(info.excluded != 0);
+    ppuHack_->setChecked(info.flags & kFlagPpuHack);
+    cpuHack_->setChecked(info.flags & kFlagNoCpuHack);
+    palTiming_->setChecked(info.flags & kFlagPalTiming);
+    followMemory_->setChecked(info.flags & kFlagFollowMemory);
+    UpdateFollowLabel();
+    // The two edits raise their change commands, which write the same values back.
+    nameBox_->setText(Q(info.title));
+    fullName_->setText(entry ? Q(entry->fullName) : QString());
+    comment_->setText(entry ? Q(entry->comment) : QString());
+    country_->setText(Q(info.country));
+    romSize_->setText(QStringLiteral("%1KB").arg(static_cast<int32_t>(info.size) / 1024));
+    mapper_->setText(QString::number(static_cast<int32_t>(info.mapper)));
+    followBox_->setText(QString::number(static_cast<int32_t>(info.follow)));
+    status_->setText(Q(info.status));
+}
+
+void RomInfoPanel::SetName(const QString& text) { nameBox_->setText(text); }
+
+bool RomInfoPanel::IsEditButton(const QWidget* control) const {
+    return control == ok_ || control == cancel_ || control == reset_;
+}
+
+void RomInfoPanel::LeaveSelectedRom() {
+    const int previous = SelectedIndex();
+    if (previous < 0 || !HasUnconfirmedEdits(state_.catalogue.entries[previous])) return;
+    const bool keep = state_.settings.expert || Ask(prompts_, &window_, kQuestionSaveCustom) == Answer::Ok;
+    if (keep) {
+        KeepEditsOnLeave(state_, previous);
+    } else {
+        DropEdits(state_, previous);
+    }
+    RefreshRomList(state_, window_);
+}
+
+void RomInfoPanel::ShowNewSelection() {
+    const int index = SelectedIndex();
+    if (index >= 0) window_.SetNameBox(state_.catalogue.entries[index].current.title);
+    window_.ShowRomInfo();
+    SetEditButtons(false, index >= 0 && DiffersFromDefaults(state_.catalogue.entries[index]));
+}
+
+int RomInfoPanel::SelectedIndex() const {
+    const int selected = state_.catalogue.selected;
+    return selected >= 0 && selected < state_.catalogue.count() ? selected : -1;
+}
+
+void RomInfoPanel::ReadSelectionIntoCatalogue() { SelectEntry(state_.catalogue, window_.SelectedListLine()); }
+
+void RomInfoPanel::UpdateFollowLabel() {
+    followLabel_->setText(followMemory_->isChecked() ? QStringLiteral("Memory Value") : QStringLiteral("Sprite Value"));
+}
+
+void RomInfoPanel::EnableConfirmWhenEdited() {
+    const int index = SelectedIndex();
+    if (index >= 0 && HasUnconfirmedEdits(state_.catalogue.entries[index])) {
+        ok_->setEnabled(true);
+        cancel_->setEnabled(true);
+    }
+}
+
+void RomInfoPanel::SetEditButtons(bool confirm, bool reset) {
+    ok_->setEnabled(confirm);
+    cancel_->setEnabled(confirm);
+    reset_->setEnabled(reset);
+}
+
+void RomInfoPanel::ShowOutcome() {
+    RefreshRomList(state_, window_);
+    window_.ShowRomInfo();
+}
+
+void RomInfoPanel::OnFlagBox() {
+    UpdateFollowLabel();
+    if (window_.IsJobPending()) return;
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    // The four boxes make the whole word; any other bit the ROM had goes.
+    state_.catalogue.entries[index].current.flags = FlagsFromBoxes(ppuHack_->isChecked(), cpuHack_->isChecked(),
+                                                                   palTiming_->isChecked(), followMemory_->isChecked());
+    EnableConfirmWhenEdited();
+}
+
+void RomInfoPanel::OnNameChanged() {
+    if (window_.IsJobPending()) return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    // The box takes 32 characters; a title keeps the first 31 of them.
+    state_.catalogue.entries[index].current.title = FirstChars(nameBox_->text().toStdString(), kTitleMax);
+    EnableConfirmWhenEdited();
+}
+
+void RomInfoPanel::OnFollowChanged() {
+    if (window_.IsJobPending()) return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    state_.catalogue.entries[index].current.follow =
+        static_cast<uint32_t>(ParseLeadingInt(followBox_->text().left(kFollowBoxLimit).toStdString()));
+    EnableConfirmWhenEdited();
+}
+
+void RomInfoPanel::OnExcludeRom() {
+    if (window_.IsJobPending()) return;
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    state_.catalogue.entries[index].current.excluded = excludeRom_->isChecked() ? 1 : 0;
+    EnableConfirmWhenEdited();
+}
+
+void RomInfoPanel::OnConfirm() {
+    if (window_.IsJobPending()) return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    const bool custom = ConfirmEdits(state_, index);
+    SetEditButtons(false, custom);
+    ShowOutcome();
+}
+
+void RomInfoPanel::OnCancelEdits() {
+    if (window_.IsJobPending()) return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    DropEdits(state_, index);
+    ok_->setEnabled(false);
+    cancel_->setEnabled(false);
+    ShowOutcome();
+}
+
+void RomInfoPanel::OnReset() {
+    if (window_.IsJobPending()) return;
+    if (!state_.settings.expert && Ask(prompts_, &window_, kQuestionDeleteCustom) != Answer::Ok) return;
+    ReadSelectionIntoCatalogue();
+    const int index = SelectedIndex();
+    if (index < 0) return;
+    ResetToDefaults(state_, index);
+    SetEditButtons(false, false);
+    ShowOutcome();
+}
+
+}  // namespace tarvelin
