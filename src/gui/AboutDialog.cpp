@@ -59,8 +59,8 @@ std::string ReadMePath(const std::string& programDir, const std::string& executa
     namespace fs = std::filesystem;
     const std::string beside = programDir + "readme.txt";
     if (CanOpenForReading(beside) || executableDir.empty()) return beside;
-    const fs::path installed = fs::path(executableDir).parent_path().parent_path() / "share" / "doc" / "tarvelin" /
-                               "readme.txt";
+    const fs::path installed =
+        fs::path(executableDir).parent_path().parent_path() / "share" / "doc" / "tarvelin" / "readme.txt";
     return CanOpenForReading(installed.string()) ? installed.string() : beside;
 }
 

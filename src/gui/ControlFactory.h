@@ -34,7 +34,7 @@ struct ControlSpec {
 };
 
 class ControlFactory {
-  public:
+public:
     // Whether Enter may press the buttons made here: a dialog with no default button says kNever.
     enum class ButtonDefault { kAsQt, kNever };
 
@@ -55,7 +55,7 @@ class ControlFactory {
     // Makes the table's controls in its order.
     void MakeAll(std::span<const ControlSpec> specs);
 
-  private:
+private:
     QWidget* Placed(QWidget* control, const ControlSpec& spec);
 
     QWidget* parent_;

@@ -21,9 +21,9 @@ protected:
     DropPlanTest() {
         for (const char* dir : {"roms", "incoming", "incoming2", "incoming/more", "incoming/Golf.nes"})
             fs::create_directory(home_.File(dir));
-        for (const char* file : {"roms/Alpha.nes", "incoming/Alpha.nes", "incoming/Delta.nes", "incoming/Echo.NES",
-                                 "incoming/Foxtrot.zip", "incoming/notes.txt", "incoming/Hotel.nes.bak",
-                                 "incoming2/Delta.nes"})
+        for (const char* file :
+             {"roms/Alpha.nes", "incoming/Alpha.nes", "incoming/Delta.nes", "incoming/Echo.NES", "incoming/Foxtrot.zip",
+              "incoming/notes.txt", "incoming/Hotel.nes.bak", "incoming2/Delta.nes"})
             WriteText(home_.File(file), file);
     }
 
@@ -39,27 +39,50 @@ TEST_F(DropPlanTest, EachKindOfDrop) {
         std::vector<std::string> dropped;  // in "incoming/"; "../" reaches the other folders
         bool deltaThere;                   // the ROM folder also holds a Delta.nes
         DropAction action;
-        std::vector<std::string> copied;   // the names copied, in order
-        std::string text;                  // of the prompt; "%" is the ROM folder
+        std::vector<std::string> copied;  // the names copied, in order
+        std::string text;                 // of the prompt; "%" is the ROM folder
     };
     const std::string refusal = "Drop one folder to make it the Rom Path, or .nes and .zip files to copy them into it.";
     const Case cases[] = {
         {"one folder", {"more"}, false, DropAction::TakeRomPath, {}, ""},
         {"a folder named like a ROM", {"Golf.nes"}, false, DropAction::TakeRomPath, {}, ""},
-        {"ROM files in any letter case", {"Delta.nes", "Echo.NES", "Foxtrot.zip"}, false, DropAction::AskToCopy,
-         {"Delta.nes", "Echo.NES", "Foxtrot.zip"}, "Copy 3 Rom Files Into %?"},
+        {"ROM files in any letter case",
+         {"Delta.nes", "Echo.NES", "Foxtrot.zip"},
+         false,
+         DropAction::AskToCopy,
+         {"Delta.nes", "Echo.NES", "Foxtrot.zip"},
+         "Copy 3 Rom Files Into %?"},
         {"one ROM file", {"Delta.nes"}, false, DropAction::AskToCopy, {"Delta.nes"}, "Copy 1 Rom File Into %?"},
-        {"mixed: folders and other files are ignored", {"more", "Echo.NES", "notes.txt", "Hotel.nes.bak"}, false,
-         DropAction::AskToCopy, {"Echo.NES"}, "Copy 1 Rom File Into %?\n3 items are not .nes or .zip, ignored."},
-        {"a file gone before the drop is ignored", {"Delta.nes", "Missing.nes"}, false, DropAction::AskToCopy,
-         {"Delta.nes"}, "Copy 1 Rom File Into %?\n1 item is not .nes or .zip, ignored."},
-        {"the first of two dropped with one name", {"Delta.nes", "../incoming2/Delta.nes"}, false,
-         DropAction::AskToCopy, {"Delta.nes"}, "Copy 1 Rom File Into %?\n1 file is already there, not overwritten."},
-        {"a name that is in the ROM folder", {"Alpha.nes", "Echo.NES", "more"}, false, DropAction::AskToCopy,
+        {"mixed: folders and other files are ignored",
+         {"more", "Echo.NES", "notes.txt", "Hotel.nes.bak"},
+         false,
+         DropAction::AskToCopy,
+         {"Echo.NES"},
+         "Copy 1 Rom File Into %?\n3 items are not .nes or .zip, ignored."},
+        {"a file gone before the drop is ignored",
+         {"Delta.nes", "Missing.nes"},
+         false,
+         DropAction::AskToCopy,
+         {"Delta.nes"},
+         "Copy 1 Rom File Into %?\n1 item is not .nes or .zip, ignored."},
+        {"the first of two dropped with one name",
+         {"Delta.nes", "../incoming2/Delta.nes"},
+         false,
+         DropAction::AskToCopy,
+         {"Delta.nes"},
+         "Copy 1 Rom File Into %?\n1 file is already there, not overwritten."},
+        {"a name that is in the ROM folder",
+         {"Alpha.nes", "Echo.NES", "more"},
+         false,
+         DropAction::AskToCopy,
          {"Echo.NES"},
          "Copy 1 Rom File Into %?\n1 file is already there, not overwritten.\n1 item is not .nes or .zip, ignored."},
-        {"only names that are there", {"Alpha.nes", "../incoming2/Delta.nes", "Delta.nes"}, true,
-         DropAction::NothingToCopy, {}, "Nothing To Copy Into %\n3 files are already there, not overwritten."},
+        {"only names that are there",
+         {"Alpha.nes", "../incoming2/Delta.nes", "Delta.nes"},
+         true,
+         DropAction::NothingToCopy,
+         {},
+         "Nothing To Copy Into %\n3 files are already there, not overwritten."},
         {"no ROM file", {"notes.txt"}, false, DropAction::Refuse, {}, refusal},
         {"two folders", {"more", "Golf.nes"}, false, DropAction::Refuse, {}, refusal},
         {"nothing there", {"Missing.nes"}, false, DropAction::Refuse, {}, refusal},
