@@ -56,12 +56,27 @@ std::string ChooseProgramDir(const std::string& executableDir) {
     return UserConfigDirectory();
 }
 
-std::string ProgramDirFromOption(const std::string& home) {
-    std::error_code error;
-    fs::create_directories(home, error);
-    fs::path absolute = fs::absolute(home, error);
-    if (error) absolute = home;
-    return WithTrailingSeparator(absolute.lexically_normal().string());
+std::optional<std::string> ProgramDirFromOption(const std::string& home, std::string& error) {
+    if (home.empty()) {
+        error = "--home is empty; give the program directory, or leave --home out";
+        return std::nullopt;
+    }
+    std::error_code fsError;
+    if (!fs::is_directory(home, fsError)) {
+        error = "--home " + home + " is no directory";
+        return std::nullopt;
+    }
+    fs::path absolute = fs::absolute(home, fsError);
+    if (fsError) absolute = home;
+    std::string dir = WithTrailingSeparator(absolute.lexically_normal().string());
+    // The longest file name that the start-up paths put behind it.
+    constexpr std::size_t kLongestName = std::string_view("KestrixMenu.gba").size();
+    if (dir.size() + kLongestName > kPathMax) {
+        error = "--home " + dir + " is too long: the paths of its files would pass " + std::to_string(kPathMax) +
+                " characters";
+        return std::nullopt;
+    }
+    return dir;
 }
 
 }  // namespace tarvelin

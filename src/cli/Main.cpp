@@ -4,7 +4,9 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/ProgramDir.h"
 #include "cli/Commands.h"
+#include "common/ReplacingFile.h"
 #include "common/Version.h"
 
 namespace {
@@ -45,8 +47,9 @@ int Run(int argc, char** argv) {
     CLI::App app(kOverview, "tarvelin");
     app.footer(kExamples);
     app.set_version_flag("--version", std::string("tarvelin ") + kVersion);
-    app.add_option("--home", global.home, "The program directory: its tarvelw.ini, databases and default paths")
-        ->type_name("DIR");
+    CLI::Option* home =
+        app.add_option("--home", global.home, "The program directory: its tarvelw.ini, databases and default paths")
+            ->type_name("DIR");
     app.add_flag("-v,--verbose", global.verbose, "Show each job's status on standard error");
     app.require_subcommand(1);
     app.fallthrough();
@@ -79,6 +82,16 @@ int Run(int argc, char** argv) {
         app.exit(e);
         return kExitUsage;
     }
+    // An empty --home (an unset variable) must not fall back to another directory and write there.
+    if (home->count() > 0) {
+        std::string error;
+        const auto programDir = ProgramDirFromOption(global.home, error);
+        if (!programDir) {
+            PrintError(error);
+            return kExitUsage;
+        }
+        global.home = *programDir;
+    }
     for (const auto& [command, run] : table.commands)
         if (command->parsed()) return run();
     return kExitUsage;
@@ -86,4 +99,8 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return WithStandardOutputFlushed(Run(argc, argv)); }
+int main(int argc, char** argv) {
+    // A build or save cut short by a signal leaves no temporary file beside the file it was replacing.
+    tarvelin::InstallTemporaryFileCleanup();
+    return WithStandardOutputFlushed(Run(argc, argv));
+}

@@ -25,7 +25,7 @@ bool StandardErrorIsTerminal() {
 }  // namespace
 
 std::string ProgramDirFor(const GlobalOptions& options) {
-    if (!options.home.empty()) return ProgramDirFromOption(options.home);
+    if (!options.home.empty()) return options.home;
     return ChooseProgramDir(ExecutableDirectory(options.argv0.c_str()));
 }
 

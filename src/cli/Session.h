@@ -19,7 +19,8 @@ inline constexpr int kExitUsage = 2;
 // The options that come before (or, for convenience, after) the sub-command.
 struct GlobalOptions {
     std::string argv0;
-    std::string home;  // empty: beside the executable, else the per-user directory
+    std::string home;  // the checked program directory of --home; empty: beside the executable, else
+                       // the per-user directory
     bool verbose = false;
 };
 

@@ -1,4 +1,4 @@
-// tarvelin-gui: the desktop program. Its files (tarvelw.ini, tarvelw.cdb, ktrx.temp) are kept in the
+// tarvelin-gui: the desktop program. Its files (tarvelw.ini, tarvelw.cdb) are kept in the
 // program directory: beside the executable when that can be written, else in the user's
 // configuration directory, or where --home says.
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include "common/ReplacingFile.h"
 #include "common/Version.h"
 #include "app/AppState.h"
 #include "app/ProgramDir.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
 
+    // A save cut short by a signal leaves no temporary file beside the file it was replacing.
+    tarvelin::InstallTemporaryFileCleanup();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarvelin-gui"));
     QApplication::setApplicationVersion(QString::fromUtf8(tarvelin::kVersion));
@@ -79,9 +82,18 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     const std::string executableDir = tarvelin::ExecutableDirectory(argv[0]);
-    const std::string programDir = parser.isSet(home)
-                                       ? tarvelin::ProgramDirFromOption(parser.value(home).toStdString())
-                                       : tarvelin::ChooseProgramDir(executableDir);
+    std::string programDir;
+    if (parser.isSet(home)) {
+        std::string error;
+        const auto chosen = tarvelin::ProgramDirFromOption(parser.value(home).toStdString(), error);
+        if (!chosen) {
+            std::fprintf(stderr, "tarvelin-gui: %s\n", error.c_str());
+            return 2;
+        }
+        programDir = *chosen;
+    } else {
+        programDir = tarvelin::ChooseProgramDir(executableDir);
+    }
     tarvelin::AppState state = tarvelin::AppState::ForProgramDir(programDir);
     tarvelin::DesktopPrompts prompts;
     tarvelin::QtMainWindow window(state, prompts, executableDir);

@@ -64,6 +64,33 @@ TEST(CliStatus, ExitStatusAndMessages) {
     }
 }
 
+TEST(CliStatus, AHomeThatIsEmptyOrMissingIsRefusedAndNothingIsMade) {
+    CliFolder folder;
+    struct Case {
+        const char* name;
+        std::string home, err;
+    };
+    const Case cases[] = {
+        {"an unset variable", "", "tarvelin: --home is empty; give the program directory, or leave --home out\n"},
+        {"a folder that is not there", folder.File("missing"),
+         "tarvelin: --home " + folder.File("missing") + " is no directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* command : {"list", "set"}) {
+            std::vector<std::string> args = {"--home", c.home, command};
+            if (std::string(command) == "set") args.insert(args.end(), {"number", "on"});
+            const RunResult result = RunProgram(TARVELIN_EXECUTABLE, args, folder.dir.Path());
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(result.err, c.err);
+        }
+    }
+    EXPECT_FALSE(folder.Exists("missing"));
+    EXPECT_FALSE(folder.Exists("tarvelw.ini"));
+    // Nor did the program's own directory or the user's configuration get a file.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(TARVELIN_EXECUTABLE).parent_path() / "tarvelw.ini"));
+}
+
 TEST(CliStatus, UnreadableRomPathFailsListAndBuildWithTheScanMessage) {
     CliFolder folder;
     folder.WriteText("kestrix.gba", "KTRX");
@@ -176,6 +203,17 @@ TEST(CliHelp, WindowVersionAndHelpNeedNoDisplay) {
     }
     EXPECT_TRUE(fs::is_empty(base.Path()));  // no program directory was made
 }
+
+TEST(CliHelp, WindowRefusesAHomeThatIsEmptyOrMissing) {
+    TempDir base;
+    for (const std::string& home : {std::string(), base.File("missing")}) {
+        const RunResult result = RunProgram(
+            "/usr/bin/env", {"QT_QPA_PLATFORM=offscreen", TARVELIN_GUI_EXECUTABLE, "--home", home}, base.Path());
+        EXPECT_EQ(result.status, 2) << home;
+        EXPECT_NE(result.err.find("tarvelin-gui: --home "), std::string::npos) << result.err;
+    }
+    EXPECT_TRUE(fs::is_empty(base.Path()));
+}
 #endif
 
 // The five paths of `tarvelin options` for a program directory.
@@ -194,8 +232,10 @@ TEST(CliHome, HomeNamesTheProgramDirectory) {
     const std::vector<Case> cases = {
         {"without a trailing separator", base.File("gba"), base.Dir() + "gba/"},
         {"with one", base.File("gba") + "/", base.Dir() + "gba/"},
-        {"relative to the working directory, created when missing", "new/home", base.Dir() + "new/home/"},
+        {"relative to the working directory", "new/home", base.Dir() + "new/home/"},
     };
+    fs::create_directories(base.File("gba"));
+    fs::create_directories(base.File("new/home"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RunResult result = RunProgram(TARVELIN_EXECUTABLE, {"--home", c.home, "options"}, base.Path());

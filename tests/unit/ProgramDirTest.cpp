@@ -50,15 +50,45 @@ TEST(ProgramDir, UserConfigDirectoryFallsBackToHome) {
     EXPECT_EQ(UserConfigDirectory(), home.Dir() + ".config/tarvelin/");
 }
 
-TEST(ProgramDir, HomeOptionIsMadeAbsoluteAndCreated) {
+TEST(ProgramDir, HomeOptionIsMadeAbsolute) {
     TempDir base;
+    fs::create_directories(base.File("b"));
+    fs::create_directories(base.File("c/d"));
     const fs::path old = fs::current_path();
     fs::current_path(base.Path());
-    EXPECT_EQ(ProgramDirFromOption("a/../b"), fs::current_path().string() + "/b/");
-    EXPECT_TRUE(fs::is_directory(base.File("b")));
-    EXPECT_EQ(ProgramDirFromOption(base.Dir() + "c/d/"), base.Dir() + "c/d/");
-    EXPECT_TRUE(fs::is_directory(base.File("c/d")));
+    std::string error;
+    EXPECT_EQ(ProgramDirFromOption("c/../b", error), fs::current_path().string() + "/b/");
+    EXPECT_EQ(ProgramDirFromOption(base.Dir() + "c/d/", error), base.Dir() + "c/d/");
     fs::current_path(old);
+}
+
+TEST(ProgramDir, HomeOptionThatIsEmptyMissingOrTooLongIsRefused) {
+    TempDir base;
+    WriteText(base.File("file"), "x");
+    // 259 characters hold a path, and "KestrixMenu.gba" is the longest name put behind the directory
+    // and its "/": a directory of 244 characters is one too many.
+    std::string deep = base.Dir() + std::string(244 - base.Dir().size(), 'd');
+    fs::create_directories(deep);
+    fs::create_directories(deep.substr(0, 243));
+    struct Case {
+        std::string home, errorStart;
+    };
+    const Case cases[] = {
+        {"", "--home is empty"},
+        {base.Dir() + "missing", "--home " + base.Dir() + "missing is no directory"},
+        {base.File("file"), "--home " + base.File("file") + " is no directory"},
+        {deep, "--home " + deep + "/ is too long"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(ProgramDirFromOption(c.home, error), std::nullopt) << c.home;
+        EXPECT_EQ(error.substr(0, c.errorStart.size()), c.errorStart) << error;
+    }
+    EXPECT_FALSE(fs::exists(base.File("missing")));
+    // One character less fits.
+    deep.pop_back();
+    std::string error;
+    EXPECT_NE(ProgramDirFromOption(deep, error), std::nullopt) << error;
 }
 
 TEST(ProgramDir, ExecutableDirectoryHoldsTheRunningProgram) {
