@@ -1,0 +1,47 @@
+// The pictures a splash is made from, read alike for the command line and the window: PNG (libpng),
+// JPEG (libjpeg, turned upright as its Exif orientation says) and BMP (uncompressed, 1, 4, 8, 16, 24
+// and 32 bits a pixel, either way up), decoded to RGBA. Every size is checked against the caps below
+// before anything is allocated for it, so that no file, however made, costs more than some 250 MiB.
+//
+//   const PictureRead read = ReadPictureFile(path);
+//   if (!read.ok()) return Complain(path, read.reason);
+//   const std::vector<uint8_t> raw = SplashFromRgba(read.image, scaling, dither);
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "splash/Splash.h"
+
+namespace tarvelin {
+
+// At most this many pixels on either side, and this many in all: the decoded picture then takes no
+// more than 128 MiB.
+inline constexpr int kMaxPictureSide = 8192;
+inline constexpr int64_t kMaxPicturePixels = int64_t{8192} * 4096;
+// Longer files are no pictures that a splash comes from.
+inline constexpr uint64_t kMaxPictureFileBytes = uint64_t{256} << 20;
+
+enum class PictureFault {
+    None,
+    CannotOpen,    // no regular file that can be opened
+    FileTooLarge,  // longer than kMaxPictureFileBytes
+    CannotDecode,  // no PNG, BMP or JPEG picture that is taken
+};
+
+struct PictureRead {
+    RgbaImage image;  // valid when ok()
+    PictureFault fault = PictureFault::None;
+    std::string reason;  // a few lower-case words telling why not; empty when ok()
+
+    bool ok() const { return fault == PictureFault::None; }
+};
+
+// Decodes the picture that the bytes hold.
+PictureRead ReadPicture(std::span<const uint8_t> bytes);
+
+// Decodes the picture in the regular file at path, reading it as it goes rather than holding it.
+PictureRead ReadPictureFile(const std::string& path);
+
+}  // namespace tarvelin

@@ -1,0 +1,599 @@
+// The picture reader: PNG, BMP and JPEG forms written here (with libpng, libjpeg and by hand) decoded
+// pixel for pixel, JPEGs turned as their Exif orientation says, and hostile files refused without a
+// crash and within bounded memory, every size checked before anything is allocated for it.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include "splash/PictureFile.h"
+#include "support/ChildProcess.h"
+#include "support/RomFixtures.h"
+
+namespace tarvelin {
+namespace {
+
+using testing::Bytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+constexpr long kMiB = 1 << 20;
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+Rgba PixelAt(const RgbaImage& image, int x, int y) {
+    const uint8_t* p = image.pixels.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// Every pixel of image, within tolerance of each channel of expected(x, y).
+void ExpectPixels(const RgbaImage& image, int width, int height, const std::function<Rgba(int, int)>& expected,
+                  int tolerance = 0) {
+    ASSERT_EQ(image.width, width);
+    ASSERT_EQ(image.height, height);
+    ASSERT_EQ(image.pixels.size(), std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Rgba got = PixelAt(image, x, y), want = expected(x, y);
+            const int channels[4][2] = {{got.r, want.r}, {got.g, want.g}, {got.b, want.b}, {got.a, want.a}};
+            for (const auto& c : channels) ASSERT_LE(std::abs(c[0] - c[1]), tolerance) << "pixel " << x << "," << y;
+        }
+}
+
+void Put16(Bytes& to, uint32_t v) { to.insert(to.end(), {uint8_t(v), uint8_t(v >> 8)}); }
+void Put32(Bytes& to, uint32_t v) { Put16(to, v & 0xFFFF), Put16(to, v >> 16); }
+
+// --- writers -------------------------------------------------------------------------------------
+
+struct PngForm {
+    int colorType, depth;
+    bool interlaced = false;
+    std::vector<png_color> palette = {};
+    std::vector<uint8_t> transparency = {};
+};
+
+// A PNG of rows given packed as the form stores them, top row first.
+Bytes Png(int width, int height, const PngForm& form, const std::vector<Bytes>& rows) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        ADD_FAILURE() << "libpng could not write the test picture";
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, std::size_t size) {
+            auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, width, height, form.depth, form.colorType,
+                 form.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!form.palette.empty()) png_set_PLTE(png, info, form.palette.data(), static_cast<int>(form.palette.size()));
+    if (!form.transparency.empty())
+        png_set_tRNS(png, info, form.transparency.data(), static_cast<int>(form.transparency.size()), nullptr);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (const Bytes& row : rows) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// An 8-bit RGBA PNG of colour(x, y).
+Bytes RgbaPng(int width, int height, const std::function<Rgba(int, int)>& colour, bool interlaced = false) {
+    std::vector<Bytes> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Rgba p = colour(x, y);
+            rows[y].insert(rows[y].end(), {p.r, p.g, p.b, p.a});
+        }
+    return Png(width, height, {PNG_COLOR_TYPE_RGB_ALPHA, 8, interlaced}, rows);
+}
+
+struct JpegForm {
+    bool gray = false, progressive = false, cmyk = false, subsampled = false;
+    Bytes app1 = {};                         // an APP1 marker's data, when not empty
+    std::vector<jpeg_scan_info> scans = {};  // a scan script of its own
+};
+
+// A JPEG of colour(x, y) at quality 100, with full-size chroma unless subsampled; a CMYK one stores Adobe's inverted
+// ink for the colour.
+Bytes Jpeg(int width, int height, const std::function<Rgba(int, int)>& colour, const JpegForm& form = {}) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = form.gray ? 1 : form.cmyk ? 4 : 3;
+    info.in_color_space = form.gray ? JCS_GRAYSCALE : form.cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    for (int c = 0; c < info.num_components && !form.subsampled; ++c)
+        info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    if (form.progressive) jpeg_simple_progression(&info);
+    if (!form.scans.empty()) {
+        info.scan_info = form.scans.data();
+        info.num_scans = static_cast<int>(form.scans.size());
+    }
+    jpeg_start_compress(&info, TRUE);
+    if (!form.app1.empty())
+        jpeg_write_marker(&info, JPEG_APP0 + 1, form.app1.data(), static_cast<unsigned>(form.app1.size()));
+    Bytes row(static_cast<std::size_t>(width) * info.input_components);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgba p = colour(x, y);
+            uint8_t* to = row.data() + x * info.input_components;
+            if (form.gray) {
+                to[0] = p.r;
+            } else if (form.cmyk) {
+                // Black ink 0; inverted, as Adobe stores it, each ink is its colour's channel.
+                to[0] = p.r, to[1] = p.g, to[2] = p.b, to[3] = 255;
+            } else {
+                to[0] = p.r, to[1] = p.g, to[2] = p.b;
+            }
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+// An Exif block whose first directory holds the orientation, little- or big-endian.
+Bytes Exif(int orientation, bool little = true) {
+    Bytes exif = {'E', 'x', 'i', 'f', 0, 0};
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) exif.push_back(static_cast<uint8_t>(v >> (8 * (little ? i : bytes - 1 - i))));
+    };
+    exif.insert(exif.end(),
+                little ? std::initializer_list<uint8_t>{'I', 'I'} : std::initializer_list<uint8_t>{'M', 'M'});
+    put(42, 2), put(8, 4), put(2, 2);
+    put(0x010F, 2), put(2, 2), put(1, 4), put(0, 4);  // another tag first: the camera's make
+    put(0x0112, 2), put(3, 2), put(1, 4), put(static_cast<uint32_t>(orientation), 2), put(0, 2);
+    put(0, 4);
+    return exif;
+}
+
+struct BmpForm {
+    uint32_t infoSize = 40;
+    int32_t width, height;
+    uint16_t bpp;
+    uint32_t compression = 0, colours = 0;
+    std::vector<uint32_t> masks = {};  // in the header from 52 bytes on, else after it
+    Bytes palette = {};                // as it is stored: blue, green, red and a fourth byte each
+};
+
+// A BMP of the form with rows of pixel data as given, bottom row first unless the height is negative;
+// offset, when given, is what the file header says instead of where the data starts.
+Bytes Bmp(const BmpForm& form, const Bytes& data, int64_t offset = -1) {
+    Bytes info;
+    Put32(info, form.infoSize);
+    if (form.infoSize == 12) {
+        Put16(info, static_cast<uint32_t>(form.width)), Put16(info, static_cast<uint32_t>(form.height));
+        Put16(info, 1), Put16(info, form.bpp);
+    } else {
+        Put32(info, static_cast<uint32_t>(form.width)), Put32(info, static_cast<uint32_t>(form.height));
+        Put16(info, 1), Put16(info, form.bpp);
+        for (uint32_t v : {form.compression, uint32_t(data.size()), 2835u, 2835u, form.colours, 0u}) Put32(info, v);
+        if (form.infoSize > 40)
+            for (std::size_t i = 0; i < 4; ++i) Put32(info, i < form.masks.size() ? form.masks[i] : 0);
+        info.resize(form.infoSize, 0);
+    }
+    if (form.infoSize <= 40)
+        for (uint32_t m : form.masks) Put32(info, m);
+    const uint32_t start = static_cast<uint32_t>(14 + info.size() + form.palette.size());
+    Bytes bmp = {'B', 'M'};
+    Put32(bmp, static_cast<uint32_t>(start + data.size()));
+    Put32(bmp, 0);
+    Put32(bmp, offset >= 0 ? static_cast<uint32_t>(offset) : start);
+    bmp.insert(bmp.end(), info.begin(), info.end());
+    bmp.insert(bmp.end(), form.palette.begin(), form.palette.end());
+    bmp.insert(bmp.end(), data.begin(), data.end());
+    return bmp;
+}
+
+PictureRead Read(const Bytes& bytes) { return ReadPicture(std::span<const uint8_t>(bytes.data(), bytes.size())); }
+
+// Peak resident memory, in bytes, that body adds to a fresh child process; -1 when the child died.
+long ExtraPeakMemory(const std::function<void()>& body) {
+    const auto child = testing::RunInChild([&] {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        body();
+        getrusage(RUSAGE_SELF, &after);
+        return std::to_string((after.ru_maxrss - before.ru_maxrss) * 1024);
+    });
+    if (!child.exited || child.exitCode != 0 || child.report.empty()) return -1;
+    return std::stol(child.report);
+}
+
+// The reason the file is refused for, read in a child of its own that must live and cost less than
+// limit; "(read)" when it is not refused.
+std::string RefusalInChild(const std::string& path, long limit) {
+    const long extra = ExtraPeakMemory([&] {
+        const PictureRead read = ReadPictureFile(path);
+        if (!read.ok() && (read.reason.empty() || read.image.IsValid())) std::abort();
+    });
+    EXPECT_GE(extra, 0) << "the reader died";
+    EXPECT_LT(extra, limit);
+    const PictureRead read = ReadPictureFile(path);
+    return read.ok() ? "(read)" : read.reason;
+}
+
+// --- decoding ------------------------------------------------------------------------------------
+
+TEST(PictureFile, PngFormsDecodeToTheirPixels) {
+    const auto gradient = [](int x, int y) {
+        return Rgba{uint8_t(x * 25), uint8_t(y * 25), uint8_t(x * y), uint8_t(255 - x - y)};
+    };
+    struct Case {
+        const char* name;
+        Bytes png;
+        int width, height;
+        std::function<Rgba(int, int)> expected;
+    };
+    const Case cases[] = {
+        {"RGBA, 8 bits", RgbaPng(3, 2, gradient), 3, 2, gradient},
+        {"RGBA, interlaced", RgbaPng(10, 9, gradient, true), 10, 9, gradient},
+        {"RGB", Png(2, 1, {PNG_COLOR_TYPE_RGB, 8}, {{10, 20, 30, 40, 50, 60}}), 2, 1,
+         [](int x, int) {
+             return x ? Rgba{40, 50, 60, 255} : Rgba{10, 20, 30, 255};
+         }},
+        {"grey, 1 bit", Png(9, 1, {PNG_COLOR_TYPE_GRAY, 1}, {{0xA5, 0x80}}), 9, 1,
+         [](int x, int) {
+             const uint8_t v = (0xA580 >> (15 - x)) & 1 ? 255 : 0;
+             return Rgba{v, v, v, 255};
+         }},
+        {"grey and alpha, 16 bits",
+         Png(2, 1, {PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {{0x80, 0x80, 0xFF, 0xFF, 0, 0, 0x33, 0x33}}), 2, 1,
+         [](int x, int) {
+             return x ? Rgba{0, 0, 0, 0x33} : Rgba{0x80, 0x80, 0x80, 255};
+         }},
+        {"palette of 4 bits with transparency",
+         Png(3, 1, {PNG_COLOR_TYPE_PALETTE, 4, false, {{255, 0, 0}, {0, 255, 0}, {1, 2, 3}}, {0, 128}}, {{0x01, 0x20}}),
+         3, 1,
+         [](int x, int) {
+             const Rgba colours[] = {{255, 0, 0, 0}, {0, 255, 0, 128}, {1, 2, 3, 255}};
+             return colours[x];
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureRead read = Read(c.png);
+        ASSERT_TRUE(read.ok()) << read.reason;
+        ExpectPixels(read.image, c.width, c.height, c.expected);
+    }
+}
+
+TEST(PictureFile, BmpFormsDecodeToTheirPixels) {
+    // Three pixels of 24 bits and their padding; the expected pixels, top row first.
+    const Bytes row24 = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0};
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    const Bytes grb = {0, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0};  // a palette of green, red and blue
+    struct Case {
+        const char* name;
+        BmpForm form;
+        Bytes data;
+        std::vector<Rgba> pixels;
+    };
+    Bytes twoRows24 = row24;
+    twoRows24.insert(twoRows24.end(), {9, 9, 9, 8, 8, 8, 7, 7, 7, 0, 0, 0});
+    const Rgba grey9{9, 9, 9, 255}, grey8{8, 8, 8, 255}, grey7{7, 7, 7, 255};
+    const Bytes row24short(row24.begin(), row24.begin() + 9), greenRed(grb.begin(), grb.begin() + 8);
+    const Rgba clearRed{255, 0, 0, 0}, dimBlue{0, 0, 132, 255};
+    const std::vector<uint32_t> rgbaHigh = {0xFF000000u, 0xFF0000, 0xFF00, 0xFF};  // red in the high byte
+    std::vector<Rgba> redEnds(9, green);
+    redEnds.front() = redEnds.back() = red;
+    const Case cases[] = {
+        {"24 bits, bottom up", {40, 3, 2, 24}, twoRows24, {grey9, grey8, grey7, red, green, blue}},
+        {"24 bits, top down", {40, 3, -2, 24}, twoRows24, {red, green, blue, grey9, grey8, grey7}},
+        {"24 bits, the last row unpadded", {40, 3, 1, 24}, row24short, {red, green, blue}},
+        {"32 bits, fourth bytes all 0: opaque", {40, 2, 1, 32}, {0, 0, 255, 0, 255, 0, 0, 0}, {red, blue}},
+        {"32 bits, fourth bytes alpha", {40, 2, 1, 32}, {0, 0, 255, 0, 255, 0, 0, 77}, {clearRed, {0, 0, 255, 77}}},
+        {"32 bits, V5 masks", {124, 2, 1, 32, 3, 0, rgbaHigh}, {7, 3, 2, 1, 0, 0, 0, 255}, {{1, 2, 3, 7}, clearRed}},
+        {"16 bits, 5-5-5", {40, 2, 1, 16}, {0x00, 0x7C, 0x1F, 0x00}, {red, blue}},
+        {"16 bits, 5-6-5 masks",
+         {40, 2, 1, 16, 3, 0, {0xF800, 0x07E0, 0x001F}},
+         {0xE0, 0x07, 0x10, 0},
+         {green, dimBlue}},
+        {"8 bits, a palette of three", {40, 4, 1, 8, 0, 3, {}, grb}, {1, 0, 2, 3}, {red, green, blue, black}},
+        {"4 bits", {40, 3, 1, 4, 0, 3, {}, grb}, {0x21, 0x00, 0, 0}, {blue, red, green}},
+        {"1 bit, top down", {40, 9, -1, 1, 0, 2, {}, greenRed}, {0x80, 0x80, 0, 0}, redEnds},
+        // Fewer palette entries than the header says: the pixel data starts where the file header says.
+        {"a short palette", {40, 2, 1, 8, 0, 0, {}, grb}, {2, 0, 0, 0}, {blue, green}},
+        {"OS/2's 12-byte header, 3 bytes a colour",
+         {12, 2, 1, 1, 0, 0, {}, {0, 0, 255, 255, 0, 0}},
+         {0x40, 0, 0, 0},
+         {red, blue}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureRead read = Read(Bmp(c.form, c.data));
+        ASSERT_TRUE(read.ok()) << read.reason;
+        const int width = c.form.width, height = std::abs(c.form.height);
+        ExpectPixels(read.image, width, height, [&](int x, int y) { return c.pixels[std::size_t(y) * width + x]; });
+    }
+}
+
+// Blocks of 8 x 8 pixels, six across three columns and two rows, each a colour of its own.
+Rgba Block(int bx, int by) {
+    const Rgba colours[2][3] = {{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}},
+                                {{255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}}};
+    return colours[by][bx];
+}
+Rgba Blocks(int x, int y) { return Block(x / 8, y / 8); }
+Rgba Flat(int, int) { return {10, 200, 30, 255}; }
+
+TEST(PictureFile, JpegFormsDecodeCloseToTheirPixels) {
+    const auto grey = [](int x, int y) {
+        const Rgba b = Blocks(x, y);
+        return Rgba{b.r, b.r, b.r, 255};
+    };
+    struct Case {
+        const char* name;
+        Bytes jpeg;
+        std::function<Rgba(int, int)> expected;
+    };
+    const Case cases[] = {
+        {"baseline", Jpeg(24, 16, Blocks), Blocks},
+        {"progressive", Jpeg(24, 16, Blocks, {.progressive = true}), Blocks},
+        {"greyscale", Jpeg(24, 16, Blocks, {.gray = true}), grey},
+        {"Adobe CMYK", Jpeg(24, 16, Blocks, {.cmyk = true}), Blocks},
+        {"an APP1 that is no Exif", Jpeg(24, 16, Blocks, {.app1 = testing::TextBytes("http://ns.adobe.com/xap/1.0/")}),
+         Blocks},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureRead read = Read(c.jpeg);
+        ASSERT_TRUE(read.ok()) << read.reason;
+        ExpectPixels(read.image, 24, 16, c.expected, 6);
+    }
+}
+
+TEST(PictureFile, JpegIsTurnedAsItsExifOrientationSays) {
+    struct Case {
+        int orientation;
+        Bytes app1;
+        int width, height;
+        int topLeft[2], topRight[2], bottomLeft[2];  // the blocks that show in the corners
+    };
+    const Case cases[] = {
+        {1, Exif(1), 24, 16, {0, 0}, {2, 0}, {0, 1}},        {2, Exif(2), 24, 16, {2, 0}, {0, 0}, {2, 1}},
+        {3, Exif(3), 24, 16, {2, 1}, {0, 1}, {2, 0}},        {4, Exif(4), 24, 16, {0, 1}, {2, 1}, {0, 0}},
+        {5, Exif(5), 16, 24, {0, 0}, {0, 1}, {2, 0}},        {6, Exif(6), 16, 24, {0, 1}, {0, 0}, {2, 1}},
+        {7, Exif(7), 16, 24, {2, 1}, {2, 0}, {0, 1}},        {8, Exif(8), 16, 24, {2, 0}, {2, 1}, {0, 0}},
+        {6, Exif(6, false), 16, 24, {0, 1}, {0, 0}, {2, 1}},  // big-endian
+        {9, Exif(9), 24, 16, {0, 0}, {2, 0}, {0, 1}},         // no orientation: as stored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const PictureRead read = Read(Jpeg(24, 16, Blocks, {.app1 = c.app1}));
+        ASSERT_TRUE(read.ok()) << read.reason;
+        ASSERT_EQ(read.image.width, c.width);
+        ASSERT_EQ(read.image.height, c.height);
+        const std::pair<const int*, Rgba> corners[] = {{c.topLeft, PixelAt(read.image, 3, 3)},
+                                                       {c.topRight, PixelAt(read.image, c.width - 4, 3)},
+                                                       {c.bottomLeft, PixelAt(read.image, 3, c.height - 4)}};
+        for (const auto& [block, got] : corners) {
+            const Rgba want = Block(block[0], block[1]);
+            EXPECT_NEAR(got.r, want.r, 6);
+            EXPECT_NEAR(got.g, want.g, 6);
+            EXPECT_NEAR(got.b, want.b, 6);
+        }
+    }
+}
+
+TEST(PictureFile, FileAndMemoryReadAlike) {
+    TempDir dir;
+    const Bytes files[] = {RgbaPng(5, 3, Blocks), Jpeg(24, 16, Blocks, {.progressive = true, .app1 = Exif(6)}),
+                           Bmp({.width = 1, .height = 1, .bpp = 24}, {1, 2, 3, 0}),
+                           testing::TextBytes("not a picture")};
+    for (const Bytes& bytes : files) {
+        WriteBytes(dir.File("picture"), bytes);
+        const PictureRead fromFile = ReadPictureFile(dir.File("picture")), fromMemory = Read(bytes);
+        EXPECT_EQ(fromFile.fault, fromMemory.fault);
+        EXPECT_EQ(fromFile.reason, fromMemory.reason);
+        EXPECT_EQ(fromFile.image.width, fromMemory.image.width);
+        EXPECT_EQ(fromFile.image.pixels, fromMemory.image.pixels);
+    }
+    const PictureRead missing = ReadPictureFile(dir.File("missing.png"));
+    EXPECT_EQ(missing.fault, PictureFault::CannotOpen);
+    EXPECT_EQ(missing.reason, "no such file");
+    EXPECT_EQ(ReadPictureFile(dir.Dir()).fault, PictureFault::CannotOpen);
+    // A file past the cap is refused by its length, unread.
+    WriteBytes(dir.File("huge.bmp"), Bmp({.width = 1, .height = 1, .bpp = 24}, {1, 2, 3, 0}));
+    std::filesystem::resize_file(dir.File("huge.bmp"), kMaxPictureFileBytes + 1);
+    const PictureRead huge = ReadPictureFile(dir.File("huge.bmp"));
+    EXPECT_EQ(huge.fault, PictureFault::FileTooLarge);
+    EXPECT_EQ(huge.reason, "the file is too large for a picture");
+}
+
+// --- hostile files -------------------------------------------------------------------------------
+
+// A JPEG of one 8 x 8 block whose Huffman table claims 16 x 200 codes, more than the 256 any table
+// may have, and supplies them all.
+Bytes OversizedHuffmanJpeg() {
+    Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    jpeg.resize(jpeg.size() + 64, 1);
+    jpeg.insert(jpeg.end(), {0xFF, 0xC0, 0x00, 0x0B, 8, 0x00, 0x08, 0x00, 0x08, 1, 1, 0x11, 0x00});
+    const int codes = 16 * 200, length = 2 + 1 + 16 + codes;
+    jpeg.insert(jpeg.end(), {0xFF, 0xC4, uint8_t(length >> 8), uint8_t(length), 0x00});
+    jpeg.insert(jpeg.end(), 16, 200);
+    for (int i = 0; i < codes; ++i) jpeg.push_back(static_cast<uint8_t>(i));
+    jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0x00, 0x00, 0x3F, 0x00, 0x12, 0x34, 0xFF, 0xD9});
+    return jpeg;
+}
+
+void PutBigEndian(uint8_t* at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(v >> (8 * (bytes - 1 - i)));
+}
+
+// A PNG's first bytes up to its IHDR, claiming width x height.
+Bytes PngHeader(uint32_t width, uint32_t height) {
+    Bytes png = RgbaPng(1, 1, Blocks);
+    png.resize(33);
+    PutBigEndian(png.data() + 16, width, 4), PutBigEndian(png.data() + 20, height, 4);
+    PutBigEndian(png.data() + 29, static_cast<uint32_t>(crc32(0, png.data() + 12, 17)), 4);
+    return png;
+}
+
+// A JPEG whose frame header claims width x height, its data that of a picture of 8 x 8.
+Bytes JpegClaiming(uint16_t width, uint16_t height) {
+    Bytes jpeg = Jpeg(8, 8, Blocks, {.gray = true});
+    for (std::size_t i = 2; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            PutBigEndian(jpeg.data() + i + 5, height, 2), PutBigEndian(jpeg.data() + i + 7, width, 2);
+            break;
+        }
+    return jpeg;
+}
+
+// A progressive scan script of one component, each coefficient in 11 steps of successive
+// approximation: 704 scans, all valid.
+std::vector<jpeg_scan_info> ManyScans() {
+    std::vector<jpeg_scan_info> scans;
+    for (int k = 0; k < 64; ++k)
+        for (int al = 10; al >= 0; --al) scans.push_back({1, {0}, k, k, al == 10 ? 0 : al + 1, al});
+    return scans;
+}
+
+TEST(PictureFile, HostileFilesAreRefusedWithoutCrashOrMemory) {
+    const Bytes valid = Jpeg(16, 16, Blocks);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string reason;  // the start of it
+    };
+    const Case cases[] = {
+        {"a JPEG with a Huffman table past 256 codes", OversizedHuffmanJpeg(), "Bogus Huffman table definition"},
+        {"a BMP 2^31 pixels wide the wrong way", Bmp({.width = INT32_MIN, .height = 1, .bpp = 24}, {}),
+         "the picture is -2147483648 x 1 pixels"},
+        {"a BMP 2^31 pixels high, top down", Bmp({.width = 1, .height = INT32_MIN, .bpp = 24}, {}),
+         "the picture is 1 x 2147483648 pixels, more than 8192 on a side"},
+        {"a BMP header alone claiming 2 GiB of pixels", Bmp({.width = 32768, .height = 16384, .bpp = 32}, {}),
+         "the picture is 32768 x 16384 pixels, more than 8192 on a side"},
+        {"a BMP header alone claiming a picture within the cap", Bmp({.width = 8000, .height = 4000, .bpp = 32}, {}),
+         "the BMP pixel data ends early"},
+        {"a BMP of 0 pixels", Bmp({.width = 0, .height = 1, .bpp = 24}, {}), "the picture is 0 x 1 pixels"},
+        {"a BMP run-length compressed",
+         Bmp({.width = 1, .height = 1, .bpp = 8, .compression = 1, .palette = {1, 2, 3, 0}}, {0, 1, 0, 1}),
+         "run-length compressed BMP pictures are not taken"},
+        {"a BMP of 2 bits a pixel", Bmp({.width = 1, .height = 1, .bpp = 2, .palette = {1, 2, 3, 0}}, {0, 0, 0, 0}),
+         "BMP pictures of 2 bits a pixel are not taken"},
+        {"a BMP of an unknown header size", Bmp({.infoSize = 20, .width = 1, .height = 1, .bpp = 24}, {0, 0, 0, 0}),
+         "a BMP header of 20 bytes is not taken"},
+        {"a BMP whose masks are not contiguous",
+         Bmp({.width = 1, .height = 1, .bpp = 16, .compression = 3, .masks = {0x5000, 0x07E0, 0x001F}}, {0, 0, 0, 0}),
+         "the BMP colour masks are damaged"},
+        {"a BMP whose data starts inside its header", Bmp({.width = 1, .height = 1, .bpp = 24}, {0, 0, 0, 0}, 20),
+         "the BMP pixel data starts inside its header"},
+        {"a BMP whose data starts past its end", Bmp({.width = 1, .height = 1, .bpp = 24}, {0, 0, 0, 0}, 4000),
+         "the BMP pixel data ends early"},
+        {"a truncated BMP header", Bytes{'B', 'M', 0, 0}, "the BMP header ends early"},
+        {"a PNG header claiming 2^31 - 1 pixels a side", PngHeader(0x7FFFFFFF, 0x7FFFFFFF), "Invalid IHDR data"},
+        {"a PNG header alone within the cap", PngHeader(8192, 4096), "the PNG data ends early"},
+        {"a truncated JPEG", Bytes(valid.begin(), valid.begin() + static_cast<long>(valid.size()) * 2 / 3),
+         "Premature end of JPEG file"},
+        {"a JPEG claiming 60000 x 60000 pixels", JpegClaiming(60000, 60000), "the picture is 60000 x 60000 pixels"},
+        {"a JPEG claiming 8192 x 4096 pixels", JpegClaiming(8192, 4096),
+         "Corrupt JPEG data: premature end of data segment"},
+        {"a JPEG of 704 scans", Jpeg(8, 8, Blocks, {.gray = true, .scans = ManyScans()}),
+         "the JPEG has more scans than any encoder writes"},
+        {"nothing", {}, "unknown picture format"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir.File("hostile"), c.bytes);
+        const std::string reason = RefusalInChild(dir.File("hostile"), 32 * kMiB);
+        EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason) << reason;
+    }
+}
+
+TEST(PictureFile, SizesPastTheCapAreRefusedBeforeAllocation) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a BMP 8193 wide, its data all there",
+         Bmp({.width = 8193, .height = 1, .bpp = 8, .palette = {0, 0, 0, 0}}, Bytes(8196, 0)),
+         "the picture is 8193 x 1 pixels, more than 8192 on a side"},
+        {"a BMP 8193 high", Bmp({.width = 1, .height = 8193, .bpp = 1, .palette = {0, 0, 0, 0}}, Bytes(8193 * 4, 0)),
+         "the picture is 1 x 8193 pixels, more than 8192 on a side"},
+        {"a BMP of 8192 x 8192", Bmp({.width = 8192, .height = 8192, .bpp = 24}, {}),
+         "the picture is 8192 x 8192 pixels, more than 33554432 in all"},
+        {"a PNG 8193 wide", RgbaPng(8193, 1, Flat), "the picture is 8193 x 1 pixels, more than 8192 on a side"},
+        {"a PNG 8193 high", RgbaPng(1, 8193, Flat), "the picture is 1 x 8193 pixels, more than 8192 on a side"},
+        {"a JPEG 8193 wide", JpegClaiming(8193, 8), "the picture is 8193 x 8 pixels, more than 8192 on a side"},
+        {"a JPEG of 8192 x 8192", JpegClaiming(8192, 8192),
+         "the picture is 8192 x 8192 pixels, more than 33554432 in all"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir.File("large"), c.bytes);
+        EXPECT_EQ(RefusalInChild(dir.File("large"), 16 * kMiB), c.reason);
+        EXPECT_EQ(Read(c.bytes).fault, PictureFault::CannotDecode);
+    }
+}
+
+TEST(PictureFile, TheLargestPicturesCostLessThan256MiB) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string reason;  // empty when it is read
+    };
+    const Case cases[] = {
+        {"a PNG of 8192 x 4096", RgbaPng(8192, 4096, Flat), ""},
+        {"a progressive JPEG of 4096 x 8192", Jpeg(4096, 8192, Flat, {.progressive = true, .subsampled = true}), ""},
+        {"a JPEG of 8192 x 4096 turned upright", Jpeg(8192, 4096, Flat, {.app1 = Exif(6)}), ""},
+        // Its coefficients alone would take 192 MiB.
+        {"a progressive JPEG of 8192 x 4096, chroma full size", Jpeg(8192, 4096, Flat, {.progressive = true}),
+         "Backing store not supported"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir.File("large"), c.bytes);
+        const long extra = ExtraPeakMemory([&] {
+            const PictureRead read = ReadPictureFile(dir.File("large"));
+            if (read.reason != c.reason) std::abort();
+            if (read.ok() && read.image.pixels.size() != std::size_t{8192} * 4096 * 4) std::abort();
+        });
+        EXPECT_GE(extra, 0) << "the reader died or gave another result";
+        if (c.reason.empty()) {
+            EXPECT_GT(extra, 128 * kMiB);  // it was read whole
+        }
+        EXPECT_LT(extra, 256 * kMiB);
+    }
+}
+
+}  // namespace
+}  // namespace tarvelin
