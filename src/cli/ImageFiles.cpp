@@ -1,58 +1,70 @@
 #include "cli/ImageFiles.h"
 
-#include <stb_image.h>
-#include <stb_image_write.h>
+#include <png.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <limits>
-#include <memory>
-#include <system_error>
+#include <csetjmp>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "common/FileProbe.h"
 #include "common/ReplacingFile.h"
+#include "splash/PictureFile.h"
 
 namespace tarvelin {
 
 namespace {
 
-// Larger files are no pictures that a splash comes from; stb takes its length as an int.
-constexpr std::uintmax_t kMaxImageFile = 256u << 20;
+// libpng leaves a failed write by longjmp: EncodePng holds nothing with a destructor, and the bytes
+// outlive the jump in the caller's vector.
+struct PngOut {
+    std::vector<unsigned char>* bytes;
+    bool failed;
+    std::jmp_buf jump;
+};
 
-void AppendBytes(void* context, void* data, int length) {
-    auto* bytes = static_cast<std::vector<unsigned char>*>(context);
-    const auto* begin = static_cast<const unsigned char*>(data);
-    bytes->insert(bytes->end(), begin, begin + length);
+[[noreturn]] void PngFail(png_structp png, png_const_charp) {
+    std::longjmp(static_cast<PngOut*>(png_get_error_ptr(png))->jump, 1);
+}
+
+void PngWarn(png_structp, png_const_charp) {}
+
+void PngAppend(png_structp png, png_bytep data, std::size_t length) {
+    auto* out = static_cast<PngOut*>(png_get_io_ptr(png));
+    // No exception may cross libpng's frames.
+    try {
+        out->bytes->insert(out->bytes->end(), data, data + length);
+    } catch (...) {
+        out->failed = true;
+    }
+}
+
+void PngFlush(png_structp) {}
+
+bool EncodePng(png_structp png, png_infop info, PngOut& out, const RgbaImage& image) {
+    if (setjmp(out.jump)) return false;
+    png_set_write_fn(png, &out, PngAppend, PngFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, image.pixels.data() + rowBytes * static_cast<std::size_t>(y));
+    png_write_end(png, nullptr);
+    return !out.failed;
 }
 
 }  // namespace
 
 bool ReadImageFile(const std::string& path, RgbaImage& image, std::string& error) {
-    const auto length = RegularFileLength(path);
-    if (!length) {
-        error = "cannot read " + path + ": no such file";
-        return false;
+    PictureRead read = ReadPictureFile(path);
+    switch (read.fault) {
+        case PictureFault::None: image = std::move(read.image); return true;
+        case PictureFault::CannotOpen:
+        case PictureFault::FileTooLarge: error = "cannot read " + path + ": " + read.reason; return false;
+        case PictureFault::CannotDecode: break;
     }
-    const auto text = ReadWholeFile(path, kMaxImageFile);
-    if (!text) {
-        error = "cannot read " + path + (*length > kMaxImageFile ? ": the file is too large for a picture" : "");
-        return false;
-    }
-    const std::vector<unsigned char> bytes(text->begin(), text->end());
-    int width = 0, height = 0, channels = 0;
-    const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4),
-        stbi_image_free);
-    if (!pixels) {
-        const char* reason = stbi_failure_reason();
-        error = path + " is not a PNG, BMP or JPEG picture that can be read (" + (reason ? reason : "unknown") + ")";
-        return false;
-    }
-    image.width = width;
-    image.height = height;
-    image.pixels.assign(pixels.get(), pixels.get() + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    return true;
+    error = path + " is not a PNG, BMP or JPEG picture that can be read (" + read.reason + ")";
+    return false;
 }
 
 bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& error) {
@@ -61,7 +73,12 @@ bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& 
         return false;
     }
     std::vector<unsigned char> png;
-    if (!stbi_write_png_to_func(AppendBytes, &png, image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
+    PngOut out{&png, false, {}};
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, PngFail, PngWarn);
+    png_infop info = writer ? png_create_info_struct(writer) : nullptr;
+    const bool encoded = info && EncodePng(writer, info, out, image);
+    png_destroy_write_struct(&writer, info ? &info : nullptr);
+    if (!encoded) {
         error = "cannot encode the PNG picture";
         return false;
     }

@@ -1,5 +1,5 @@
-// Image files for the splash commands: PNG, BMP and JPEG decoded to RGBA pixels, and PNG written, with
-// stb_image where the command line has no Qt.
+// Image files for the splash commands: pictures read through the core's picture reader, and the
+// rendered screen written as a PNG with libpng.
 #pragma once
 
 #include <string>

@@ -9,10 +9,8 @@ namespace {
 
 constexpr std::size_t kScreenBytes = 76800;
 
-// A 24-bit BMP of pixels given top row first, as {red, green, blue} triples.
-Bytes Bmp(int width, int height, const std::vector<std::array<uint8_t, 3>>& pixels) {
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    const uint32_t dataSize = static_cast<uint32_t>(rowBytes * height);
+// The 54 bytes of a BMP's headers, for pixel data of dataSize bytes right after them.
+Bytes BmpHeader(int32_t width, int32_t height, uint16_t bpp, uint32_t dataSize) {
     Bytes bmp = {'B', 'M'};
     auto put32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -28,13 +26,20 @@ Bytes Bmp(int width, int height, const std::vector<std::array<uint8_t, 3>>& pixe
     put32(static_cast<uint32_t>(width));
     put32(static_cast<uint32_t>(height));
     put16(1);
-    put16(24);
+    put16(bpp);
     put32(0);
     put32(dataSize);
     put32(2835);
     put32(2835);
     put32(0);
     put32(0);
+    return bmp;
+}
+
+// A 24-bit BMP of pixels given top row first, as {red, green, blue} triples.
+Bytes Bmp(int width, int height, const std::vector<std::array<uint8_t, 3>>& pixels) {
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    Bytes bmp = BmpHeader(width, height, 24, static_cast<uint32_t>(rowBytes * height));
     for (int y = height - 1; y >= 0; --y) {  // bottom row first
         for (int x = 0; x < width; ++x) {
             const auto& p = pixels[static_cast<std::size_t>(y * width + x)];
@@ -43,6 +48,20 @@ Bytes Bmp(int width, int height, const std::vector<std::array<uint8_t, 3>>& pixe
         bmp.resize(bmp.size() + static_cast<std::size_t>(rowBytes - width * 3), 0);
     }
     return bmp;
+}
+
+// A JPEG of one 8 x 8 block whose Huffman table claims 16 x 200 codes, more than the 256 any table may
+// have, and supplies them all.
+Bytes OversizedHuffmanJpeg() {
+    Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    jpeg.resize(jpeg.size() + 64, 1);
+    jpeg.insert(jpeg.end(), {0xFF, 0xC0, 0x00, 0x0B, 8, 0x00, 0x08, 0x00, 0x08, 1, 1, 0x11, 0x00});
+    const int codes = 16 * 200, length = 2 + 1 + 16 + codes;
+    jpeg.insert(jpeg.end(), {0xFF, 0xC4, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 0x00});
+    jpeg.insert(jpeg.end(), 16, 200);
+    for (int i = 0; i < codes; ++i) jpeg.push_back(static_cast<uint8_t>(i));
+    jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0x00, 0x00, 0x3F, 0x00, 0x12, 0x34, 0xFF, 0xD9});
+    return jpeg;
 }
 
 uint16_t WordAt(const Bytes& raw, int x, int y) {
@@ -82,12 +101,14 @@ TEST(CliSplash, ImportWritesTheSplashFile) {
         const RunResult result = folder.Run(c.args);
         EXPECT_EQ(result.status, 0) << result.err;
         std::string expected = c.out;
-        if (const auto home = expected.find("HOME"); home != std::string::npos) expected.replace(home, 4, folder.Home());
+        if (const auto home = expected.find("HOME"); home != std::string::npos)
+            expected.replace(home, 4, folder.Home());
         EXPECT_EQ(result.out, expected);
         EXPECT_EQ(result.err, "");
         const Bytes raw = ReadBytes(folder.File(c.target));
         ASSERT_EQ(raw.size(), kScreenBytes);
-        for (const Probe& probe : c.probes) EXPECT_EQ(WordAt(raw, probe.x, probe.y), probe.word) << probe.x << "," << probe.y;
+        for (const Probe& probe : c.probes)
+            EXPECT_EQ(WordAt(raw, probe.x, probe.y), probe.word) << probe.x << "," << probe.y;
     }
 }
 
@@ -136,12 +157,18 @@ TEST(CliSplash, FailuresWriteNothing) {
     };
     const Case cases[] = {
         {"no such picture", {"splash", "import", "missing.png"}, 1, "tarvelin: splash import: cannot read missing.png"},
-        {"not a picture", {"splash", "import", "notes.txt"}, 1,
+        {"not a picture",
+         {"splash", "import", "notes.txt"},
+         1,
          "tarvelin: splash import: notes.txt is not a PNG, BMP or JPEG picture that can be read"},
-        {"no splash file", {"splash", "render", "preview.png"}, 1,
+        {"no splash file",
+         {"splash", "render", "preview.png"},
+         1,
          "tarvelin: splash render: cannot read the splash file "},
         {"unknown scaling", {"splash", "import", "notes.txt", "--scale", "zoom"}, 2, "--scale: zoom not in"},
-        {"no output directory", {"splash", "render", "notes.txt", "missing/preview.png"}, 1,
+        {"no output directory",
+         {"splash", "render", "notes.txt", "missing/preview.png"},
+         1,
          "tarvelin: splash render: The splash file is 6 bytes"},
     };
     for (const Case& c : cases) {
@@ -153,6 +180,45 @@ TEST(CliSplash, FailuresWriteNothing) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << result.err;
     }
+}
+
+TEST(CliSplash, HostilePicturesAreRefused) {
+    struct Case {
+        const char* name;
+        Bytes picture;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a JPEG with a Huffman table past 256 codes", OversizedHuffmanJpeg(), "Bogus Huffman table definition"},
+        {"a BMP -2^31 pixels wide", BmpHeader(INT32_MIN, 1, 24, 0), "the picture is -2147483648 x 1 pixels"},
+        {"a BMP header claiming 2 GiB of pixels", BmpHeader(32768, 16384, 32, 0),
+         "the picture is 32768 x 16384 pixels, more than 8192 on a side"},
+        {"a BMP header claiming pixels it does not have", BmpHeader(4000, 4000, 32, 0),
+         "the BMP pixel data ends early"},
+        {"a BMP wider than 8192 pixels", Bmp(8193, 1, std::vector<std::array<uint8_t, 3>>(8193, {1, 2, 3})),
+         "the picture is 8193 x 1 pixels, more than 8192 on a side"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        folder.Write("picture", c.picture);
+        const RunResult result = RunChangingNothing(folder, {"splash", "import", "picture", "out.raw"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "tarvelin: splash import: picture is not a PNG, BMP or JPEG picture that can be read (" +
+                                  c.reason + ")\n");
+    }
+}
+
+TEST(CliSplash, PictureFilePastTheCapIsRefusedUnread) {
+    CliFolder folder;
+    folder.Write("huge.bmp", Bmp(1, 1, {{1, 2, 3}}));
+    std::filesystem::resize_file(folder.File("huge.bmp"), (uint64_t{256} << 20) + 1);
+    // Not through RunChangingNothing, which would read the file twice.
+    const RunResult result = folder.Run({"splash", "import", "huge.bmp", "out.raw"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(folder.Exists("out.raw"));
+    EXPECT_EQ(result.err, "tarvelin: splash import: cannot read huge.bmp: the file is too large for a picture\n");
 }
 
 }  // namespace
