@@ -17,10 +17,6 @@ namespace tarvelin {
 
 namespace {
 
-// The INI reader takes 249 characters of a line, its line end included: a longer path line would
-// come back cut at the next start.
-constexpr std::size_t kIniLineChars = 249;
-
 std::string SettingNamesText() {
     std::string names;
     for (const OptionSetting& option : kOptionSettings)
@@ -44,10 +40,10 @@ std::string StoredPath(const PathSetting& setting, const std::string& value, std
     std::filesystem::path absolute = std::filesystem::absolute(value, fsError);
     std::string path = fsError ? value : absolute.lexically_normal().string();
     if (setting.field == &Settings::rompath) path = WithTrailingSeparator(path);
-    const std::size_t limit = kIniLineChars - 2 - std::string_view(setting.key).size();
-    if (path.size() > limit) {
-        error = "the path " + path + " is too long: the INI file holds a " + setting.key + " of at most " +
-                std::to_string(limit) + " characters";
+    // A longer path would be read back cut to its field.
+    if (path.size() > kPathMax) {
+        error = "the path " + path + " is too long: a " + setting.key + " holds at most " +
+                std::to_string(kPathMax) + " characters";
         return {};
     }
     return path;

@@ -13,29 +13,6 @@ TextLines::TextLines(const std::string& path) {
     }
 }
 
-bool TextLines::NextPiece(std::string& piece, std::size_t maxChars) {
-    piece.clear();
-    if (pos_ >= text_.size() || maxChars == 0) return false;
-    while (pos_ < text_.size() && piece.size() < maxChars) {
-        const char c = text_[pos_];
-        if (c == '\n') {
-            piece.push_back('\n');
-            ++pos_;
-            break;
-        }
-        if (c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') {
-            piece.push_back('\n');
-            pos_ += 2;
-            break;
-        }
-        piece.push_back(c);
-        ++pos_;
-    }
-    const auto nul = piece.find('\0');
-    if (nul != std::string::npos) piece.resize(nul);
-    return true;
-}
-
 bool TextLines::NextLine(std::string& line) {
     line.clear();
     if (pos_ >= text_.size()) return false;

@@ -14,11 +14,6 @@ public:
 
     bool IsOpen() const { return open_; }
 
-    // The next piece of at most maxChars characters, the line end counted as one of them and kept as
-    // '\n'; a longer line arrives as several pieces. The piece ends at a NUL byte, as a C string would.
-    // Returns false at the end of the file.
-    bool NextPiece(std::string& piece, std::size_t maxChars);
-
     // The next whole line without its line end (the last line counts even without one).
     bool NextLine(std::string& line);
 

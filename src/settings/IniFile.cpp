@@ -10,9 +10,6 @@ namespace tarvelin {
 
 namespace {
 
-// Lines are read in pieces of at most 249 characters, the line end counted as one of them.
-constexpr std::size_t kIniPieceChars = 249;
-
 // A path as the file can hold it: one line, no line break.
 std::string_view OneLine(std::string_view path) {
     const auto cut = path.find_first_of("\r\n");
@@ -42,23 +39,26 @@ void ReadSettings(const std::string& path, Settings& settings, MapperTable& mapp
         return;
     }
     bool mapperLineSeen = false;
-    std::string piece;
-    while (file.NextPiece(piece, kIniPieceChars)) {
-        const auto equals = piece.find('=');
+    // Each line is read whole: the tail of a long comment is no setting, and a long path is not cut
+    // into a second line.
+    std::string line;
+    while (file.NextLine(line)) {
+        if (!line.empty() && line[0] == '#') continue;
+        const auto equals = line.find('=');
         if (equals == std::string::npos) continue;
-        const std::string_view key(piece.data(), equals);
-        std::string_view value(piece);
+        const std::string_view key(line.data(), equals);
+        std::string_view value(line);
         value.remove_prefix(equals + 1);
-        if (!value.empty() && value.back() == '\n') value.remove_suffix(1);
 
         if (const OptionSetting* option = FindOptionSetting(key)) {
             settings.*option->field = (!value.empty() && value[0] == '1') ? 1 : 0;
         } else if (const PathSetting* pathSetting = FindPathSetting(key)) {
-            std::string text(value);
-            if (pathSetting->field == &Settings::rompath) text = WithTrailingSeparator(text);
-            settings.*pathSetting->field = FirstChars(text, kPathMax);
+            // Cut to the field; the ROM path keeps its separator within it.
+            settings.*pathSetting->field = pathSetting->field == &Settings::rompath
+                                               ? WithTrailingSeparator(FirstChars(value, kPathMax - 1))
+                                               : FirstChars(value, kPathMax);
         } else if (key == "mappers") {
-            ParseMapperList(piece, mappers);
+            ParseMapperList(line, mappers);
             mapperLineSeen = true;
         }
     }

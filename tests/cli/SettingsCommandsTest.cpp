@@ -143,8 +143,8 @@ TEST(CliSet, KeepsWhatTheIniFileHeldAndRefusesWhatItCannotHold) {
         {"a path with a line break", {"set", "romfile", "menu\n.gba"}, "tarvelin: set: a path cannot hold a line break"},
         {"a path with a carriage return", {"set", "rompath", "roms\r"}, "tarvelin: set: a path cannot hold a line break"},
         {"an empty path", {"set", "splashfile", ""}, "tarvelin: set: the path is empty"},
-        // The INI reader takes 249 characters of a line: "rompath=", 240 characters and the line end.
-        {"a path too long for its INI line", {"set", "rompath", "/" + std::string(239, 'r')},
+        // A path holds 259 characters, the ROM path's separator included.
+        {"a path too long for its field", {"set", "rompath", "/" + std::string(258, 'r')},
          "tarvelin: set: the path /rrr"},
         {"an unknown setting", {"set", "Number", "on"}, "tarvelin: set: there is no setting \"Number\""},
         {"a value that is not on or off", {"set", "expert", "2"}, "tarvelin: set: expert is on or off"},
@@ -165,7 +165,7 @@ TEST(CliSet, KeepsWhatTheIniFileHeldAndRefusesWhatItCannotHold) {
     folder.WriteText("tarvelw.ini", "number=1\r\nexpert=1\r\nmappers=4|0|\r\n");
     folder.WriteText("tarvelw.mdb", MainDatabaseText({}));
     folder.WriteText("kestrix.gba", "KTRX");
-    const std::string longest = "/" + std::string(238, 'r') + "/";
+    const std::string longest = "/" + std::string(257, 'r') + "/";
     const RunResult result = folder.Run({"set", "rompath", longest});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(folder.Text("tarvelw.ini"),

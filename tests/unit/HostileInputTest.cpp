@@ -368,15 +368,16 @@ TEST(HostileInput, IniLinesPastTheBufferNulsAndLoneCrs) {
     };
     const std::string a300(300, 'a');
     const Case cases[] = {
-        {"a path line longer than 249 characters keeps what fits", "rompath=" + a300 + "\r\nnumber=1\r\n",
+        {"a path line longer than its field keeps what fits, with the separator",
+         "rompath=" + a300 + "\r\nnumber=1\r\n",
          [](const Settings& s, const MapperTable&) {
-             EXPECT_EQ(s.rompath, std::string(241, 'a') + "/");
+             EXPECT_EQ(s.rompath, std::string(258, 'a') + "/");
              EXPECT_EQ(s.number, 1);
          }},
-        {"the rest of a long line is read as a line of its own", "kestrix=" + std::string(241, 'k') + "number=1\r\n",
+        {"the rest of a long line is no line of its own", "kestrix=" + std::string(241, 'k') + "number=1\r\n",
          [](const Settings& s, const MapperTable&) {
-             EXPECT_EQ(s.kestrix, std::string(241, 'k'));
-             EXPECT_EQ(s.number, 1);
+             EXPECT_EQ(s.kestrix, std::string(241, 'k') + "number=1");
+             EXPECT_EQ(s.number, 0);
          }},
         {"a line of 248 characters and its line end fits", "kestrix=" + std::string(240, 'k') + "\r\nnumber=1\r\n",
          [](const Settings& s, const MapperTable&) {
@@ -398,22 +399,19 @@ TEST(HostileInput, IniLinesPastTheBufferNulsAndLoneCrs) {
              EXPECT_EQ(s.showsmall, 0);
              EXPECT_EQ(s.romfile, "/x\ry");
          }},
-        {"a mappers line of 300 items gives what its first 249 characters hold",
+        {"a mappers line of 300 items gives the table's 256",
          [] {
              std::string line = "mappers=";
              for (int i = 0; i < 300; ++i) line += "7|";
              return line + "\r\n";
          }(),
-         [](const Settings&, const MapperTable& m) { EXPECT_EQ(m.values, std::vector<int32_t>(121, 7)); }},
-        {"a mappers line whose rest begins with mappers replaces it",
-         "mappers=" +
-             [] {
-                 std::string items;
-                 for (int i = 0; i < 120; ++i) items += "7|";
-                 return items + "7";
-             }() +
-             "mappers=5|\r\n",
-         [](const Settings&, const MapperTable& m) { EXPECT_EQ(m.values, std::vector<int32_t>{5}); }},
+         [](const Settings&, const MapperTable& m) { EXPECT_EQ(m.values, std::vector<int32_t>(256, 7)); }},
+        {"a long comment ending in a setting stays a comment",
+         "# " + std::string(246, 'c') + "padsize=1\r\n#" + std::string(247, 'c') + "romfile=/x\r\n",
+         [](const Settings& s, const MapperTable&) {
+             EXPECT_EQ(s.padsize, 0);
+             EXPECT_NE(s.romfile, "/x");
+         }},
         {"items end after three characters", "mappers=1234567|89|-1|+20\r\n",
          [](const Settings&, const MapperTable& m) {
              EXPECT_EQ(m.values, (std::vector<int32_t>{123, 567, 89, -1, 20}));

@@ -114,7 +114,7 @@ TEST(IniFile, WritesTheFortyFiveLines) {
 }
 
 TEST(IniFile, ReadsLineByLine) {
-    const std::string longPath = std::string(241, 'k');  // "kestrix=" and these fill the 249 characters
+    const std::string longPath = std::string(241, 'k');
     struct Case {
         const char* name;
         std::vector<std::string> lines;
@@ -139,17 +139,13 @@ TEST(IniFile, ReadsLineByLine) {
         {"empty path", {"kestrix="}, [](Settings& s) { s.kestrix = ""; }, kDefaultMappers},
         {"path with blanks and =", {"romfile= my out=1.gba "}, [](Settings& s) { s.romfile = " my out=1.gba "; },
          kDefaultMappers},
-        {"path cut at 249, the rest is a line of its own",
-         {"kestrix=" + longPath + "number=1"},
-         [](Settings& s) {
-             s.kestrix = std::string(241, 'k');
-             s.number = 1;
-         },
-         kDefaultMappers},
-        {"248 characters and the line end fit",
-         {"kestrix=" + longPath.substr(1) + "x"},
-         [](Settings& s) { s.kestrix = std::string(240, 'k') + "x"; },
-         kDefaultMappers},
+        // A line is read whole: its tail is never a setting of its own.
+        {"a long path line is one value", {"kestrix=" + longPath + "number=1"},
+         [](Settings& s) { s.kestrix = std::string(241, 'k') + "number=1"; }, kDefaultMappers},
+        {"a value longer than its field is cut to the field", {"kestrix=" + std::string(300, 'k')},
+         [](Settings& s) { s.kestrix = std::string(259, 'k'); }, kDefaultMappers},
+        {"a long comment stays a comment", {"#" + std::string(247, ' ') + "padsize=1", "#" + longPath + "romfile=/x"},
+         [](Settings&) {}, kDefaultMappers},
         {"no mappers line", {"number=0"}, [](Settings&) {}, kDefaultMappers},
         {"mappers empty", {"mappers="}, [](Settings&) {}, {}},
         {"two mappers lines, the last wins", {"mappers=1|2|", "mappers=3|"}, [](Settings&) {}, {3}},

@@ -1,4 +1,4 @@
-// Reading the program's text files: line ends of both platforms, bounded pieces, unreadable files.
+// Reading the program's text files: line ends of both platforms, unreadable files.
 #include "common/TextLines.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +22,6 @@ std::vector<std::string> AllLines(const std::string& path) {
     return lines;
 }
 
-std::vector<std::string> AllPieces(const std::string& path, std::size_t maxChars) {
-    TextLines file(path);
-    std::vector<std::string> pieces;
-    for (std::string piece; file.NextPiece(piece, maxChars);) pieces.push_back(piece);
-    return pieces;
-}
-
 TEST(TextLines, LinesEndAtCrLfOrLf) {
     struct Case {
         const char* name;
@@ -48,27 +41,6 @@ TEST(TextLines, LinesEndAtCrLfOrLf) {
     for (const auto& c : cases) {
         WriteText(dir.File("t.txt"), c.bytes);
         EXPECT_EQ(AllLines(dir.File("t.txt")), c.lines) << c.name;
-    }
-}
-
-TEST(TextLines, PiecesCountTheLineEndAsOneCharacter) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::size_t maxChars;
-        std::vector<std::string> pieces;
-    };
-    const Case cases[] = {
-        {"fits with its line end", "ab\r\ncd\n", 3, {"ab\n", "cd\n"}},
-        {"line end alone in the next piece", "abc\r\nd", 3, {"abc", "\n", "d"}},
-        {"long line in several pieces", "abcdefgh\n", 3, {"abc", "def", "gh\n"}},
-        {"cr of a pair is not split off", "ab\r\n", 3, {"ab\n"}},
-        {"nul ends the piece's text", std::string("a\0b\nc\n", 6), 9, {"a", "c\n"}},
-    };
-    TempDir dir;
-    for (const auto& c : cases) {
-        WriteText(dir.File("t.txt"), c.bytes);
-        EXPECT_EQ(AllPieces(dir.File("t.txt"), c.maxChars), c.pieces) << c.name;
     }
 }
 
