@@ -7,16 +7,16 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/Paths.h"
 #include "app/MainWindow.h"
+#include "common/Paths.h"
 #include "gui/DialogUnits.h"
 #include "gui/Prompts.h"
+#include "splash/PictureFile.h"
 
 namespace tarvelin {
 
@@ -59,20 +59,6 @@ void SetUpDialog(QDialog& dialog, const QString& title) {
 
 }  // namespace
 
-RgbaImage RgbaFromImage(const QImage& image) {
-    RgbaImage rgba;
-    if (image.isNull()) return rgba;
-    const QImage converted = image.convertToFormat(QImage::Format_RGBA8888);
-    rgba.width = converted.width();
-    rgba.height = converted.height();
-    const std::size_t rowBytes = std::size_t(rgba.width) * 4;
-    rgba.pixels.resize(rowBytes * rgba.height);
-    // Rows of a QImage are padded to a multiple of four bytes, and are not always contiguous.
-    for (int y = 0; y < rgba.height; ++y)
-        std::memcpy(rgba.pixels.data() + rowBytes * y, converted.constScanLine(y), rowBytes);
-    return rgba;
-}
-
 QImage ImageFromRgba(const RgbaImage& image) {
     if (!image.IsValid()) return {};
     QImage result(image.width, image.height, QImage::Format_RGBA8888);
@@ -83,14 +69,13 @@ QImage ImageFromRgba(const RgbaImage& image) {
 }
 
 bool ReadPicture(const QString& path, RgbaImage& picture, QString& error) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        error = QStringLiteral("Unable To Read Picture\n%1\n(%2)").arg(path, reader.errorString());
+    // The core's reader, so that the window takes and refuses the very files the command line does.
+    PictureRead read = ReadPictureFile(path.toStdString());
+    if (!read.ok()) {
+        error = QStringLiteral("Unable To Read Picture\n%1\n(%2)").arg(path, QString::fromStdString(read.reason));
         return false;
     }
-    picture = RgbaFromImage(image);
+    picture = std::move(read.image);
     return true;
 }
 
@@ -102,12 +87,11 @@ SplashImportDialog::SplashImportDialog(RgbaImage picture, const QString& target,
 
     screen_ = AddScreen(this);
     const bool exact = picture_.width == kSplashWidth && picture_.height == kSplashHeight;
-    QLabel* size = AddText("pictureSize",
-                           exact ? QStringLiteral("240 x 160 pixels: taken pixel for pixel")
-                                 : QStringLiteral("%1 x %2 pixels, scaled to 240 x 160")
-                                       .arg(picture_.width)
-                                       .arg(picture_.height),
-                           this);
+    QLabel* size =
+        AddText("pictureSize",
+                exact ? QStringLiteral("240 x 160 pixels: taken pixel for pixel")
+                      : QStringLiteral("%1 x %2 pixels, scaled to 240 x 160").arg(picture_.width).arg(picture_.height),
+                this);
 
     scaling_ = new QComboBox(this);
     scaling_->setObjectName("scaling");
@@ -131,8 +115,8 @@ SplashImportDialog::SplashImportDialog(RgbaImage picture, const QString& target,
     choices->addRow(QStringLiteral("Scaling:"), scaling_);
     choices->addRow(QStringLiteral("Dithering:"), dither_);
 
-    QLabel* where = AddText(
-        "target", target_.isEmpty() ? QString() : QStringLiteral("Write puts it into %1").arg(target_), this);
+    QLabel* where =
+        AddText("target", target_.isEmpty() ? QString() : QStringLiteral("Write puts it into %1").arg(target_), this);
 
     auto* write = new QPushButton(QStringLiteral("Write"), this);
     write->setObjectName("write");

@@ -31,12 +31,11 @@ class Prompts;
 // The file filter of the picture chooser.
 inline constexpr const char* kPictureFilter = "Picture (*.png *.bmp *.jpg *.jpeg)";
 
-// A decoded picture as the splash conversion takes it: RGBA, not premultiplied.
-RgbaImage RgbaFromImage(const QImage& image);
+// A decoded picture, RGBA and not premultiplied as the splash conversion takes it, for showing.
 QImage ImageFromRgba(const RgbaImage& image);
 
-// Decodes a PNG, BMP or JPEG file (turned upright as its orientation tag says); false with the reason
-// in error when it cannot.
+// Decodes a PNG, BMP or JPEG file as the command line does (a JPEG turned upright as its orientation
+// tag says); false with the reason in error when it cannot.
 bool ReadPicture(const QString& path, RgbaImage& picture, QString& error);
 
 class SplashImportDialog : public QDialog {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -15,9 +16,9 @@
 #include <QTest>
 
 #include "gui/GuiFixture.h"
-#include "splash/Splash.h"
 #include "gui/OptionsDialog.h"
 #include "gui/SplashDialogs.h"
+#include "splash/Splash.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -178,12 +179,28 @@ void SplashDialogTest::pictureBecomesTheSplashFile() {
     }
 }
 
+// A BMP wider than the picture reader takes, as Qt writes one.
+std::string WideBmp() {
+    QImage image(8193, 1, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes.toStdString();
+}
+
 void SplashDialogTest::pictureThatCannotBeRead() {
     struct Case {
         const char* name;
         std::string bytes;  // of the chosen file; "-" chooses none
+        QString reason;
     };
-    const Case cases[] = {{"not a picture", "just text"}, {"missing", "-"}};
+    // The window reads pictures as the command line does, and refuses what it refuses.
+    const Case cases[] = {
+        {"not a picture", "just text", "unknown picture format"},
+        {"missing", "-", "no such file"},
+        {"wider than 8192 pixels", WideBmp(), "the picture is 8193 x 1 pixels, more than 8192 on a side"}};
     for (const Case& c : cases) {
         OptionsOnHome t;
         if (c.bytes != "-") t.home.Write("picture.png", c.bytes);
@@ -194,7 +211,8 @@ void SplashDialogTest::pictureThatCannotBeRead() {
         QVERIFY2(!opened, c.name);
         QCOMPARE(t.prompts.messages.size(), std::size_t{1});
         QCOMPARE(t.prompts.messages[0].caption, QString("Error!"));
-        QVERIFY(t.prompts.messages[0].text.startsWith("Unable To Read Picture\n" + t.Path("picture.png")));
+        QCOMPARE(t.prompts.messages[0].text,
+                 "Unable To Read Picture\n" + t.Path("picture.png") + "\n(" + c.reason + ")");
         QVERIFY(!t.home.Exists("splash.raw"));
     }
     // A cancelled chooser does nothing at all.
