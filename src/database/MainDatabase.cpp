@@ -1,7 +1,7 @@
 #include "database/MainDatabase.h"
 
 #include "database/CrcKey.h"
-#include "common/TextLines.h"
+#include "common/LineReader.h"
 #include "common/Texts.h"
 #include "settings/Settings.h"
 
@@ -48,24 +48,34 @@ MainDbRecord ParseMainRecordLine(std::string_view line) {
     return record;
 }
 
+bool IsTextLine(std::string_view kept, bool cut, std::string_view text) {
+    const std::string_view seen = UpToNul(kept);
+    if (seen.size() < kept.size()) return seen == text;
+    return !cut && kept == text;
+}
+
 void LoadMainDatabase(const std::string& path, MainDatabase& database, Settings& settings) {
     database.records.clear();
     database.Reindex();
-    TextLines file(path);
-    if (!file.IsOpen()) {
+    // Read a line at a time, and no further than the records taken: a large file costs no more
+    // than its longest line and the records it gives.
+    LineReader file(path);
+    std::string line;
+    bool markerSeen = false;
+    const std::string_view marker = kMainDatabaseMarker;
+    while (!markerSeen && file.NextLine(line, kMarkerLineKept))
+        markerSeen = IsTextLine(line, file.LastLineCut(), marker);
+    // A whole line is one record, however long: its texts keep what fits their fields.
+    while (markerSeen && database.count() < kMaxDatabaseRecords && file.NextLine(line))
+        database.records.push_back(ParseMainRecordLine(UpToNul(line)));
+    if (!file.IsOpen() || file.Failed()) {
+        database.records.clear();
         settings.usevars = 0;
         settings.lookupname = 0;
         database.loaded = 0;
-        return;
+    } else {
+        database.loaded = 1;
     }
-    database.loaded = 1;
-    std::string line;
-    bool markerSeen = false;
-    while (!markerSeen && file.NextLine(line)) markerSeen = line == kMainDatabaseMarker;
-    if (!markerSeen) return;
-    // A whole line is one record, however long: its texts keep what fits their fields.
-    while (database.count() < kMaxDatabaseRecords && file.NextLine(line))
-        database.records.push_back(ParseMainRecordLine(line));
     database.Reindex();
 }
 

@@ -78,8 +78,15 @@ RecordKeyAndName SplitRecordKeyAndName(std::string_view line, std::size_t nameMa
 // One record line (without its line end).
 MainDbRecord ParseMainRecordLine(std::string_view line);
 
+// True when a line read with LineReader, of which kept is what was kept and cut tells whether more
+// was read past, is text: as the loaders compare a line, up to its first NUL byte. Lines of the
+// preamble need only be kept to kMarkerLineKept bytes for this.
+bool IsTextLine(std::string_view kept, bool cut, std::string_view text);
+inline constexpr std::size_t kMarkerLineKept = 64;
+
 // Empties the database and loads it from path. A file that cannot be opened leaves it empty, sets
-// loaded to 0 and switches lookupname and usevars off. Lines past the record limit are not taken.
+// loaded to 0 and switches lookupname and usevars off. Lines past the record limit are not taken, nor
+// read.
 void LoadMainDatabase(const std::string& path, MainDatabase& database, Settings& settings);
 
 // The first record in file order whose CRC text equals the ROM's key text, or nullptr.

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "TestFiles.h"
+#include "common/LineReader.h"
 #include "settings/Settings.h"
 
 namespace tarvelin {
@@ -15,6 +16,8 @@ namespace {
 using testing::Joined;
 using testing::TempDir;
 using testing::WriteText;
+
+using namespace std::string_literals;
 
 const std::string kMarker = "- Sprite following Variables";
 
@@ -75,6 +78,15 @@ TEST(MainDatabase, LoadsThePartAfterTheMarker) {
         {"empty line takes a place", {kMarker, "", "1234abcd|After"}, 2, {{0x1234abcd, "After"}, {0, nullptr}}},
         {"a second marker is a record", {kMarker, kMarker, "1234abcd|After"}, 2, {{0x1234abcd, "After"}}},
         {"zero CRC", {kMarker, "00000000|Tiny"}, 1, {{0, "Tiny"}}},
+        {"marker ended by a NUL",
+         {"x", kMarker + "\0"s + std::string(200, 'x'), "1234abcd|After"},
+         1,
+         {{0x1234abcd, "After"}}},
+        {"marker in a longer line", {kMarker + std::string(200, ' '), "1234abcd|After"}, 0, {{0x1234abcd, nullptr}}},
+        {"long preamble lines",
+         {std::string(100000, 'p'), "", std::string(70, 'q'), kMarker, "1234abcd|After"},
+         1,
+         {{0x1234abcd, "After"}}},
     };
     TempDir dir;
     const std::string path = dir.File("tarvelw.mdb");
@@ -99,6 +111,85 @@ TEST(MainDatabase, LoadsThePartAfterTheMarker) {
             }
         }
     }
+}
+
+TEST(MainDatabase, LinesAreTheSameWhereverTheChunksEnd) {
+    struct Line {
+        std::string text;
+        const char* end;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        bool loneCr;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {"CR LF and LF", "ab\r\ncd\n\r\nef", false, {{"ab", "\r\n"}, {"cd", "\n"}, {"", "\r\n"}, {"ef", ""}}},
+        {"a lone CR stays in the line", "a\rb\r\r\nc\r", false, {{"a\rb\r", "\r\n"}, {"c\r", ""}}},
+        {"NUL bytes stay in the line", "a\0b\n\0\r\n"s, false, {{"a\0b"s, "\n"}, {"\0"s, "\r\n"}}},
+        {"lone CRs end lines",
+         "a\rb\r\nc\n\rd\r",
+         true,
+         {{"a", "\r"}, {"b", "\r\n"}, {"c", "\n"}, {"", "\r"}, {"d", "\r"}}},
+        {"an empty file has no line", "", false, {}},
+        {"a line end alone is an empty line", "\n", false, {{"", "\n"}}},
+    };
+    TempDir dir;
+    const std::string path = dir.File("lines.txt");
+    for (const auto& c : cases) {
+        WriteText(path, c.file);
+        for (std::size_t chunk = 1; chunk <= 9; ++chunk) {
+            SCOPED_TRACE(std::string(c.name) + ", chunks of " + std::to_string(chunk));
+            LineReader file(path, chunk);
+            ASSERT_TRUE(file.IsOpen());
+            file.SetLoneCrEndsLines(c.loneCr);
+            std::string line;
+            for (const Line& expected : c.lines) {
+                ASSERT_TRUE(file.NextLine(line));
+                EXPECT_EQ(line, expected.text);
+                EXPECT_EQ(file.LastLineEnd(), expected.end);
+                EXPECT_FALSE(file.LastLineCut());
+            }
+            EXPECT_FALSE(file.NextLine(line));
+            EXPECT_EQ(file.Consumed(), c.file.size());
+            EXPECT_FALSE(file.Failed());
+        }
+    }
+}
+
+TEST(MainDatabase, LinesCutShortAreReadPast) {
+    struct Case {
+        std::string file;
+        std::size_t kept;
+        std::vector<std::pair<std::string, bool>> lines;  // what is kept, and whether it was cut
+    };
+    const Case cases[] = {
+        {"abcdef\r\nxy\n", 3, {{"abc", true}, {"xy", false}}},
+        {"abc\r\nabcd\n", 3, {{"abc", false}, {"abc", true}}},
+        {"abc\r\r\n", 3, {{"abc", true}}},
+        {"abc\r", 3, {{"abc", true}}},
+        {"\r\n", 0, {{"", false}}},
+        {"a\n", 0, {{"", true}}},
+    };
+    TempDir dir;
+    const std::string path = dir.File("lines.txt");
+    for (const auto& c : cases) {
+        WriteText(path, c.file);
+        for (std::size_t chunk = 1; chunk <= 5; ++chunk) {
+            SCOPED_TRACE(::testing::PrintToString(c.file) + ", chunks of " + std::to_string(chunk));
+            LineReader file(path, chunk);
+            std::string line;
+            for (const auto& [kept, cut] : c.lines) {
+                ASSERT_TRUE(file.NextLine(line, c.kept));
+                EXPECT_EQ(line, kept);
+                EXPECT_EQ(file.LastLineCut(), cut);
+            }
+            EXPECT_FALSE(file.NextLine(line, c.kept));
+        }
+    }
+    EXPECT_FALSE(LineReader(dir.File("missing")).IsOpen());
+    EXPECT_FALSE(LineReader(dir.Dir()).IsOpen());
 }
 
 TEST(MainDatabase, LastLineCountsWithoutItsLineEnd) {
