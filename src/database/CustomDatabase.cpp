@@ -1,7 +1,10 @@
 #include "database/CustomDatabase.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
+#include "common/LineReader.h"
 #include "common/ReplacingFile.h"
 #include "common/TextLines.h"
 #include "common/Texts.h"
@@ -37,17 +40,68 @@ std::string CustomRecordName(std::string_view title) {
     return name;
 }
 
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A line before the records is kept to this many bytes: a "[db]" line with more blanks is not one.
+constexpr std::size_t kHeaderLineKept = 1 << 16;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsHeaderLine(std::string_view kept, bool cut) {
+    std::string_view seen = UpToNul(kept);
+    if (cut && seen.size() == kept.size()) return false;
+    while (!seen.empty() && IsBlank(seen.front())) seen.remove_prefix(1);
+    while (!seen.empty() && IsBlank(seen.back())) seen.remove_suffix(1);
+    return seen == "[db]";
+}
+
+// More than blanks and CRs: a file of such lines holds nothing that an empty table would lose.
+bool HoldsText(std::string_view kept, bool cut) {
+    return cut || kept.find_first_not_of(" \t\r") != std::string_view::npos;
+}
+
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
 void LoadCustomDatabase(const std::string& path, CustomDatabase& database) {
     database.records.clear();
+    database.unloadedLines.clear();
+    database.understood = true;
     database.Reindex();
-    TextLines file(path);
-    if (!file.IsOpen()) return;
+    LineReader file(path);
+    if (!file.IsOpen()) {
+        // An absent file is an empty table that a save creates; one that is there is left alone.
+        database.understood = !Exists(path);
+        return;
+    }
+    // The first line end tells whether the file ends its lines with lone CRs; until it is read, a
+    // lone CR counts as one.
+    file.SetLoneCrEndsLines(true);
     std::string line;
     bool headerSeen = false;
-    while (!headerSeen && file.NextLine(line)) headerSeen = line == "[db]";
-    if (!headerSeen) return;
-    while (database.count() < kMaxDatabaseRecords && file.NextLine(line))
-        database.records.push_back(ParseCustomRecordLine(line));
+    bool holdsText = false;
+    for (bool first = true; !headerSeen && file.NextLine(line, kHeaderLineKept); first = false) {
+        if (first) {
+            file.SetLoneCrEndsLines(file.LastLineEnd() == "\r");
+            if (std::string_view(line).substr(0, kByteOrderMark.size()) == kByteOrderMark)
+                line.erase(0, kByteOrderMark.size());
+        }
+        headerSeen = IsHeaderLine(line, file.LastLineCut());
+        holdsText = holdsText || HoldsText(line, file.LastLineCut());
+    }
+    while (headerSeen && database.count() < kMaxDatabaseRecords && file.NextLine(line))
+        database.records.push_back(ParseCustomRecordLine(UpToNul(line)));
+    while (headerSeen && file.NextLine(line)) database.unloadedLines.push_back(std::move(line));
+    if (file.Failed() || (!headerSeen && holdsText)) {
+        database.records.clear();
+        database.unloadedLines.clear();
+        database.understood = false;
+    }
     database.Reindex();
 }
 
@@ -60,10 +114,15 @@ std::string FormatCustomDatabase(const CustomDatabase& database) {
         out += '|' + std::to_string(record.flags) + '|' + std::to_string(record.follow) + '|' +
                std::to_string(record.excluded) + kLineEnd;
     }
+    for (const auto& line : database.unloadedLines) {
+        out += line;
+        out += kLineEnd;
+    }
     return out;
 }
 
 bool SaveCustomDatabase(const std::string& path, const CustomDatabase& database) {
+    if (!database.understood) return false;
     return ReplaceFileWith(path, FormatCustomDatabase(database));
 }
 
@@ -105,6 +164,8 @@ void DeleteCustomRecord(CustomDatabase& database, uint32_t crc) {
 
 void ClearCustomDatabase(const std::string& path, CustomDatabase& database) {
     database.records.clear();
+    database.unloadedLines.clear();
+    database.understood = true;
     database.Reindex();
     std::remove(path.c_str());
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 
@@ -21,6 +24,10 @@ using testing::ReadText;
 using testing::RecordingWindow;
 using testing::TempDir;
 using testing::WriteText;
+
+using namespace std::string_literals;
+
+const std::string kHeader = "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n";
 
 // A ROM's CRC and the values to store for it.
 struct Edit {
@@ -93,7 +100,7 @@ TEST(CustomDatabase, LoadsTheLinesAfterTheHeader) {
          {"# TARVELW Custom DataBase INI", "0a1b2c3d|Before|1|1|1", "[db]", "0a1b2c3d|Game|1|2|0"},
          {"0a1b2c3d=Game"},
          {{0x0a1b2c3d, "Game"}}},
-        {"header with a trailing blank", {"[db] ", "0a1b2c3d|Game|1|2|0"}, {}, {{0x0a1b2c3d, nullptr}}},
+        {"header with a trailing blank", {"[db] ", "0a1b2c3d|Game|1|2|0"}, {"0a1b2c3d=Game"}, {{0x0a1b2c3d, "Game"}}},
         {"no header", {"0a1b2c3d|Game|1|2|0"}, {}, {{0x0a1b2c3d, nullptr}}},
         {"empty line after the header", {"[db]", "", "0a1b2c3d|Game"}, {"=", "0a1b2c3d=Game"}, {{0, nullptr}}},
         {"duplicates: the first wins",
@@ -121,6 +128,118 @@ TEST(CustomDatabase, LoadsTheLinesAfterTheHeader) {
             }
         }
     }
+}
+
+TEST(CustomDatabase, HeaderFormsThatAreRead) {
+    // Each file holds the same two records; a save writes them back in the program's own form.
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"CR LF", "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n0a1b2c3d|One|1|2|0\r\n00000002|Two|3|4|1\r\n"},
+        {"LF", "# TARVELW Custom DataBase INI\n\n[db]\n0a1b2c3d|One|1|2|0\n00000002|Two|3|4|1"},
+        {"CR only", "# TARVELW Custom DataBase INI\r\r[db]\r0a1b2c3d|One|1|2|0\r00000002|Two|3|4|1\r"},
+        {"CR only, no line end at the last line", "[db]\r0a1b2c3d|One|1|2|0\r00000002|Two|3|4|1"},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n0a1b2c3d|One|1|2|0\r\n00000002|Two|3|4|1\r\n"},
+        {"a byte-order mark on the [db] line", "\xEF\xBB\xBF[db]\r\n0a1b2c3d|One|1|2|0\r\n00000002|Two|3|4|1\r\n"},
+        {"a byte-order mark and CR only", "\xEF\xBB\xBF[db]\r0a1b2c3d|One|1|2|0\r00000002|Two|3|4|1\r"},
+        {"blanks around [db]", "# x\r\n \t[db]\t  \r\n0a1b2c3d|One|1|2|0\r\n00000002|Two|3|4|1\r\n"},
+        {"blanks around [db] and LF", "  [db] \n0a1b2c3d|One|1|2|0\n00000002|Two|3|4|1\n"},
+        {"blanks around [db] and CR only", "\t[db]\t\r0a1b2c3d|One|1|2|0\r00000002|Two|3|4|1\r"},
+        {"[db] as the first line", "[db]\r\n0a1b2c3d|One|1|2|0\r\n00000002|Two|3|4|1\r\n"},
+    };
+    const std::string saved = kHeader + "0a1b2c3d|One|1|2|0\r\n00000002|Two|3|4|1\r\n";
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File("tarvelw.cdb");
+        WriteText(path, c.text);
+        CustomDatabase database;
+        LoadCustomDatabase(path, database);
+        EXPECT_TRUE(database.understood) << c.name;
+        EXPECT_EQ(Names(database), (std::vector<std::string>{"0a1b2c3d=One", "00000002=Two"})) << c.name;
+        ASSERT_NE(FindCustomRecord(database, 2), nullptr) << c.name;
+        EXPECT_EQ(FindCustomRecord(database, 2)->excluded, 1) << c.name;
+        EXPECT_TRUE(SaveCustomDatabase(path, database)) << c.name;
+        EXPECT_EQ(ReadText(path), saved) << c.name;
+    }
+}
+
+TEST(CustomDatabase, FileThatIsNotUnderstoodSurvivesASave) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"records without a [db] line", "0a1b2c3d|Game|1|2|0\r\n00000002|Other|0|0|1\r\n"},
+        {"a header line that is not [db]", "# TARVELW Custom DataBase INI\r\n\r\n[db2]\r\n0a1b2c3d|Game|1|2|0\r\n"},
+        {"[db] inside a line", "# [db] x\r\n0a1b2c3d|Game|1|2|0\r\n"},
+        {"[db] behind a mark that is not a whole byte-order mark", "\xEF\xBB[db]\r\n0a1b2c3d|Game|1|2|0\r\n"},
+        {"a byte-order mark that is not at the start", "\r\n\xEF\xBB\xBF[db]\r\n0a1b2c3d|Game|1|2|0\r\n"},
+        {"binary bytes", "\x00\x01\x02PK\x03\x04\xFF\r\n"s},
+        {"the header lines cut short", "# TARVELW Custom DataBase INI\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File("tarvelw.cdb");
+        WriteText(path, c.text);
+        CustomDatabase database;
+        LoadCustomDatabase(path, database);
+        EXPECT_FALSE(database.understood) << c.name;
+        EXPECT_EQ(database.count(), 0) << c.name;
+        // The edit stays in the table, but the file keeps what it holds.
+        EXPECT_TRUE(StoreCustomRecord(database, Entry(7, "Edited")));
+        EXPECT_FALSE(SaveCustomDatabase(path, database)) << c.name;
+        EXPECT_EQ(ReadText(path), c.text) << c.name;
+        EXPECT_EQ(testing::NamesIn(dir), std::vector<std::string>{"tarvelw.cdb"}) << c.name;
+
+        // A clear deletes the file, after which the table saves again.
+        ClearCustomDatabase(path, database);
+        EXPECT_TRUE(database.understood) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
+        EXPECT_TRUE(SaveCustomDatabase(path, database)) << c.name;
+        EXPECT_EQ(ReadText(path), kHeader) << c.name;
+    }
+}
+
+TEST(CustomDatabase, FileOfNothingButBlanksIsAnEmptyTable) {
+    for (const std::string text : {"", "\r\n", "  \t\r\n\n\r", "\xEF\xBB\xBF", "\xEF\xBB\xBF \r\n"}) {
+        TempDir dir;
+        const std::string path = dir.File("tarvelw.cdb");
+        WriteText(path, text);
+        CustomDatabase database;
+        LoadCustomDatabase(path, database);
+        EXPECT_TRUE(database.understood) << ::testing::PrintToString(text);
+        EXPECT_TRUE(StoreCustomRecord(database, Entry(1, "One")));
+        EXPECT_TRUE(SaveCustomDatabase(path, database));
+        EXPECT_EQ(ReadText(path), kHeader + "00000001|One|0|0|0\r\n");
+    }
+}
+
+TEST(CustomDatabase, FileThatCannotBeReadIsNotUnderstood) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("dir.cdb"));
+    WriteText(dir.File("locked.cdb"), kHeader + "00000001|One|0|0|0\r\n");
+    ::chmod(dir.File("locked.cdb").c_str(), 0);
+    std::vector<std::string> paths = {dir.File("dir.cdb")};
+    if (::access(dir.File("locked.cdb").c_str(), R_OK) != 0) paths.push_back(dir.File("locked.cdb"));
+    for (const std::string& path : paths) {
+        CustomDatabase database;
+        LoadCustomDatabase(path, database);
+        EXPECT_FALSE(database.understood) << path;
+        EXPECT_FALSE(SaveCustomDatabase(path, database)) << path;
+    }
+    ::chmod(dir.File("locked.cdb").c_str(), 0600);
+    EXPECT_EQ(ReadText(dir.File("locked.cdb")), kHeader + "00000001|One|0|0|0\r\n");
+    // A missing file is an empty table that a save creates; loading it after one that was not
+    // understood makes the table understood again.
+    CustomDatabase database;
+    LoadCustomDatabase(dir.File("dir.cdb"), database);
+    LoadCustomDatabase(dir.File("none.cdb"), database);
+    EXPECT_TRUE(database.understood);
+    EXPECT_TRUE(SaveCustomDatabase(dir.File("none.cdb"), database));
+    EXPECT_EQ(ReadText(dir.File("none.cdb")), kHeader);
 }
 
 TEST(CustomDatabase, MissingFileGivesAnEmptyTable) {
@@ -237,6 +356,65 @@ TEST(CustomDatabase, RecordsPastTheLimitAreNotTaken) {
     EXPECT_EQ(database.count(), kMaxDatabaseRecords);
     EXPECT_TRUE(StoreCustomRecord(database, Entry(5, "Updated")));  // a full table still updates
     EXPECT_EQ(FindCustomRecord(database, 5)->name, "Updated");
+}
+
+TEST(CustomDatabase, LinesPastTheLimitAreSavedAsTheyStand) {
+    std::string records;
+    for (int i = 0; i < kMaxDatabaseRecords; ++i) {
+        char line[48];
+        std::snprintf(line, sizeof line, "%08x|Game %d|%d|0|0\r\n", static_cast<unsigned>(i), i, i % 7);
+        records += line;
+    }
+    // The lines past the limit, each with the line end it has in the file and what a save writes.
+    const std::string past =
+        "00004000|Past the limit|1|2|1\r\n"
+        "00004001|LF only\n"
+        "\r\n"
+        "  not a record at all  \r\n"
+        "00004002|Na\0me|3|4|0\r\n"
+        "00004003|Lone\rCR|1|1|1\n"
+        "00004004|"s +
+        std::string(1500, 'n') +
+        "|1|1|1\r\n"
+        "00004005|Last, no line end\r"s;
+    const std::string saved =
+        "00004000|Past the limit|1|2|1\r\n"
+        "00004001|LF only\r\n"
+        "\r\n"
+        "  not a record at all  \r\n"
+        "00004002|Na\0me|3|4|0\r\n"
+        "00004003|Lone\rCR|1|1|1\r\n"
+        "00004004|"s +
+        std::string(1500, 'n') +
+        "|1|1|1\r\n"
+        "00004005|Last, no line end\r\r\n"s;
+    TempDir dir;
+    const std::string path = dir.File("tarvelw.cdb");
+    WriteText(path, kHeader + records + past);
+    CustomDatabase database;
+    LoadCustomDatabase(path, database);
+    ASSERT_EQ(database.count(), kMaxDatabaseRecords);
+    EXPECT_EQ(database.unloadedLines.size(), 8u);
+    EXPECT_EQ(FindCustomRecord(database, 0x4000), nullptr);
+    EXPECT_FALSE(StoreCustomRecord(database, Entry(0x4000, "No room")));
+    ASSERT_TRUE(SaveCustomDatabase(path, database));
+    EXPECT_EQ(ReadText(path), kHeader + records + saved);
+
+    // An edit changes its record and leaves the lines past the limit where they are.
+    DeleteCustomRecord(database, Entry(0, ""));
+    EXPECT_TRUE(StoreCustomRecord(database, Entry(0x5000, "New")));
+    ASSERT_TRUE(SaveCustomDatabase(path, database));
+    EXPECT_EQ(ReadText(path), kHeader + records.substr(records.find('\n') + 1) + "00005000|New|0|0|0\r\n" + saved);
+
+    // A second load and save changes nothing more.
+    const std::string once = ReadText(path);
+    LoadCustomDatabase(path, database);
+    ASSERT_TRUE(SaveCustomDatabase(path, database));
+    EXPECT_EQ(ReadText(path), once);
+
+    ClearCustomDatabase(path, database);
+    EXPECT_TRUE(database.unloadedLines.empty());
+    EXPECT_EQ(FormatCustomDatabase(database), kHeader);
 }
 
 TEST(CustomDatabase, TableChangedByHandIsFound) {
