@@ -1,6 +1,7 @@
 // Fuzzes the ROM-set DAT reader (Logiqx XML and the clrmamepro text form) with arbitrary text, then
 // imports the DAT into a fresh main database and loads that back: every row the import takes must be
-// found by its CRC under its name, and no name may break the record line it is written into.
+// found by its CRC under its name, and no name may break the record line it is written into. The
+// text is also read in small chunks, which must give the same DAT as reading it at once.
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -15,6 +16,13 @@ using namespace tarvelin;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const Dat dat = ParseDat(text);
+    const Dat chunked = ParseDat(text, 1 + size % 7);
+    fuzz::Require(chunked.readable == dat.readable && chunked.name == dat.name && chunked.rows == dat.rows,
+                  "the chunk size changes nothing that is read");
+    fuzz::Require(dat.readable == dat.error.empty() && chunked.readable == chunked.error.empty(),
+                  "an unreadable DAT says why");
+    fuzz::Require(dat.error.rfind("XML", 0) == 0 || chunked.error == dat.error,
+                  "a text-form error is told the same in any chunks");
     for (const DatRow& row : dat.rows) {
         uint32_t crc;
         fuzz::Require(row.crcKey.empty() || fuzz::KeyValue(row.crcKey, crc), "a CRC key is eight lower-case digits");

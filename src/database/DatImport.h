@@ -16,7 +16,9 @@
 //   if (!result.ok) Report(result.error); else Report(DatImportSummary(result, settings.varsfile));
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +38,27 @@ struct Dat {
     std::string error;  // why it is not, when it is not
     std::string name;   // the DAT's own name, from its header
     std::vector<DatRow> rows;  // every ROM row, in DAT order
+
+    bool operator==(const Dat&) const = default;
 };
 
-// Reads a DAT's text: XML when it starts with "<", else the clrmamepro text form.
-Dat ParseDat(std::string_view text);
+// The bytes a DAT is read in at a time: the reader holds a chunk, the rows and the text at hand,
+// never the whole DAT.
+inline constexpr std::size_t kDatChunkSize = 1 << 16;
+
+// Reads a DAT's text: XML when it starts with "<", else the clrmamepro text form. It is read
+// chunkSize bytes at a time, as a file would be; only the wording of an XML error may depend on the
+// chunk size, as expat tells some errors differently when the text arrives in pieces.
+Dat ParseDat(std::string_view text, std::size_t chunkSize = kDatChunkSize);
+
+// Reads the DAT file at path the same way, chunkSize bytes at a time; nothing when the file cannot
+// be opened or read.
+std::optional<Dat> ReadDatFile(const std::string& path, std::size_t chunkSize = kDatChunkSize);
+
+// A name as a record line can hold it: "|" would end the field and a line break the record, so each
+// of them and every other control character becomes a blank; a longer name is cut to what the loader
+// keeps, never inside a UTF-8 sequence.
+std::string DatRecordName(std::string_view text);
 
 struct DatImportCounts {
     int added = 0;       // new records
@@ -63,10 +82,11 @@ struct DatImportResult {
 };
 
 // Adds the DAT's usable rows to the database file at databasePath, creating it when it does not exist.
-// An existing file keeps its preamble and every record line as it stands (line ends become CR LF); new
-// CRCs follow them in DAT order. The file is replaced only once the new one is complete, and not at all
-// when there is nothing to add or anything fails. An existing file without the marker line is not a
-// main database and is left alone.
+// An existing file keeps every byte it has; new CRCs follow its last line in DAT order, each ended as
+// the file's first line is (CR LF in a new file, or one whose only line has no line end), and a last
+// line without a line end gets that line end first. The file is replaced only once the new one is
+// complete, and not at all when there is nothing to add or anything fails. An existing file without
+// the marker line is not a main database and is left alone.
 DatImportResult ImportDat(const std::string& datPath, const std::string& databasePath);
 
 // The counts as one line: "Added 3 ROMs to FILE, kept 1, skipped 2 (1 headered, 1 duplicate)."

@@ -18,6 +18,8 @@ using testing::ReadText;
 using testing::TempDir;
 using testing::WriteText;
 
+using namespace std::string_literals;
+
 // Logiqx XML whose header names a header-skip rule: its CRCs leave the iNES header out.
 const char* const kXmlSkipsHeader = R"dat(<?xml version="1.0"?>
 <!DOCTYPE datafile PUBLIC "-//Logiqx//DTD ROM Management Datafile//EN" "datafile.dtd">
@@ -176,8 +178,8 @@ TEST(DatImport, LoaderReadsTheImportBack) {
 TEST(DatImport, MergeKeepsExistingLinesAndAddsNewCrcs) {
     TempDir dir;
     const std::string database = dir.File("tarvelw.mdb");
-    // LF line ends and no line end at the last line, as a hand-edited file may have; a record in
-    // capitals never matches a ROM, so its CRC counts as new.
+    // LF line ends and no line end at the last line, as a hand-edited file may have, which new lines
+    // follow; a record in capitals never matches a ROM, so its CRC counts as new.
     WriteText(database,
               "My database\n"
               "- Sprite following Variables\n"
@@ -190,14 +192,14 @@ TEST(DatImport, MergeKeepsExistingLinesAndAddsNewCrcs) {
     EXPECT_FALSE(result.created);
     EXPECT_TRUE(result.written);
     EXPECT_EQ(ReadText(database),
-              "My database\r\n"
-              "- Sprite following Variables\r\n"
-              "1a2b3c4d|Alpha (U) [!]|3|12 (needs PAL)\r\n"
-              "\r\n"
-              "0000ABCD|Beta (E)|1\r\n"
-              "0000abcd|Beta   Gamma & Delta (Europe)|0|0\r\n"
-              "00000abc|Broken Line|0|0\r\n"
-              "feedf00d|Nameless Game|0|0\r\n");
+              "My database\n"
+              "- Sprite following Variables\n"
+              "1a2b3c4d|Alpha (U) [!]|3|12 (needs PAL)\n"
+              "\n"
+              "0000ABCD|Beta (E)|1\n"
+              "0000abcd|Beta   Gamma & Delta (Europe)|0|0\n"
+              "00000abc|Broken Line|0|0\n"
+              "feedf00d|Nameless Game|0|0\n");
     EXPECT_EQ(result.counts.added, 3);
     EXPECT_EQ(result.counts.kept, 1);
     EXPECT_EQ(result.counts.Skipped(), 3);
@@ -213,6 +215,124 @@ TEST(DatImport, MergeKeepsExistingLinesAndAddsNewCrcs) {
     EXPECT_EQ(ReadText(database), before);
     EXPECT_EQ(DatImportSummary(again, database),
               "Nothing to add: " + database + " is unchanged, kept 4, skipped 3 (1 headered, 1 duplicate, 1 without a CRC).");
+}
+
+TEST(DatImport, ExistingBytesStayAndNewLinesEndAsTheFileDoes) {
+    // kTextSkipsHeader adds these two records, each followed by the file's line end.
+    const std::string added[] = {"9abcdef0|Zeta (J) [!]|0|0", "0badf00d|Eta Theta|0|0"};
+    struct Case {
+        const char* name;
+        std::string existing;
+        const char* lineEnd;  // of the new lines
+        bool lastLineEnded;   // the existing file ends in a line end
+    };
+    const Case cases[] = {
+        {"CR LF", "Mine\r\n- Sprite following Variables\r\n1234abcd|Game|1|2 (note)\r\n", "\r\n", true},
+        {"LF", "Mine\n- Sprite following Variables\n1234abcd|Game|1|2 (note)\n", "\n", true},
+        {"LF, no line end at the last line", "- Sprite following Variables\n1234abcd|Game", "\n", false},
+        {"CR LF, no line end at the last line", "- Sprite following Variables\r\n1234abcd|Game", "\r\n", false},
+        {"the first line end counts", "Mine\n- Sprite following Variables\r\n1234abcd|G\r\n", "\n", true},
+        {"the first line end counts, CR LF", "Mine\r\n- Sprite following Variables\n1234abcd|G\n", "\r\n", true},
+        {"a line with a NUL byte keeps what follows it",
+         "- Sprite following Variables\r\n1234abcd|Na\0me|3|4 (comment)\r\n"s, "\r\n", true},
+        {"a lone CR stays", "- Sprite following Variables\n1234abcd|A\rB|1|1\n\r", "\n", false},
+        {"only the marker, no line end", "- Sprite following Variables", "\r\n", false},
+        {"blanks and an empty line stay", "  pre  \r\n- Sprite following Variables\r\n\r\n \t \r\n", "\r\n", true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteText(dir.File("set.dat"), kTextSkipsHeader);
+        WriteText(dir.File("tarvelw.mdb"), c.existing);
+        const DatImportResult result = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"));
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.error;
+        EXPECT_EQ(result.counts.added, 2) << c.name;
+        std::string expected = c.existing + (c.lastLineEnded ? "" : c.lineEnd);
+        for (const std::string& line : added) expected += line + c.lineEnd;
+        EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")), expected) << c.name;
+    }
+}
+
+TEST(DatImport, ExistingLineWithANulStaysWhole) {
+    TempDir dir;
+    const std::string existing = "- Sprite following Variables\n0a0a0a0a|Game\0 (x)|5|6 (keep)\n"s;
+    WriteText(dir.File("tarvelw.mdb"), existing);
+    WriteText(dir.File("set.dat"), kXmlHeaderlessSet);
+    ASSERT_TRUE(ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb")).ok);
+    EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")), existing + "44444444|Iota (World)|0|0\n");
+}
+
+TEST(DatImport, ChunksOfAnySizeReadTheSame) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string dats[] = {
+        kXmlSkipsHeader,
+        kTextHeadered,
+        kTextSkipsHeader,
+        kXmlHeaderlessSet,
+        bom + kXmlHeaderlessSet,
+        bom + " \r\n" + kTextSkipsHeader,
+        "\xEF\xBB game ( name x rom ( name y.unh crc 1 ) )",
+        "game ( rom ( crc 2 name \"z.unh\" size 8192 ) name \"Named Last\" name \"Not This\" )",
+        "clrmamepro ( header \"\" header \"h\" name \"n\" ) clrmamepro ( name \"m\" ) game ( rom ( crc 3 ) )",
+        "game ( name \"x\" rom ( crc 1 )",
+        "game ( name \"x\nx )",
+        "game ( name )",
+        "\n\n)",
+        "",
+        "<datafile><game name=\"a\"><rom name=\"a.unh\" crc=\"4\"/>",
+    };
+    TempDir dir;
+    for (const std::string& text : dats) {
+        const Dat whole = ParseDat(text, text.size() + 1);
+        WriteText(dir.File("set.dat"), text);
+        for (const std::size_t chunk :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{64}, kDatChunkSize}) {
+            SCOPED_TRACE(::testing::PrintToString(text.substr(0, 40)) + ", chunks of " + std::to_string(chunk));
+            const Dat dat = ParseDat(text, chunk);
+            EXPECT_EQ(dat.readable, whole.readable);
+            EXPECT_EQ(dat.name, whole.name);
+            EXPECT_EQ(dat.rows, whole.rows);
+            EXPECT_EQ(dat.error, whole.error);
+            const std::optional<Dat> file = ReadDatFile(dir.File("set.dat"), chunk);
+            ASSERT_TRUE(file.has_value());
+            EXPECT_TRUE(*file == dat);
+        }
+    }
+    EXPECT_FALSE(ReadDatFile(dir.File("missing.dat")).has_value());
+    EXPECT_FALSE(ReadDatFile(dir.Dir()).has_value());
+}
+
+TEST(DatImport, TextFormRowsAndErrors) {
+    struct Case {
+        std::string text;
+        std::vector<DatRow> rows;  // name, crcKey, headerless
+        std::string error;
+    };
+    const Case cases[] = {
+        {"game ( rom ( crc 2 name \"z.unh\" size 8192 ) name \"Named Last\" name \"Not This\" )",
+         {{"Named Last", "00000002", true}},
+         ""},
+        {"clrmamepro ( header \"\" header \"h\" name \"n\" ) game ( rom ( crc 3 size 16 ) rom ( crc 4 ) )",
+         {{"", "00000003", false}, {"", "00000004", false}},
+         ""},
+        {"clrmamepro ( header \"h\" ) game ( rom ( crc 3 size 1040 ) rom x rom ( crc 4 x ( crc 5 ) ) )",
+         {{"", "00000003", false}, {"", "00000004", true}},
+         ""},
+        {"\xEF\xBB\xBFgame ( name g rom ( name r.unh crc 1 ) )", {{"g", "00000001", true}}, ""},
+        {"game ( name \"x\" rom ( crc 1 )", {}, "a block is not closed at the end of the file"},
+        {"game ( name \"a\nb\" x \"x\n )", {}, "unclosed quote at line 2"},
+        {"\n\ngame ( name )", {}, "\"name\" has no value at line 3"},
+        {"\n)", {}, "unbalanced \")\" at line 2"},
+        {"game ( ( )", {}, "\"(\" without a name at line 1"},
+        {"game", {}, "\"game\" has no value at the end of the file"},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t chunk : {std::size_t{1}, kDatChunkSize}) {
+            const Dat dat = ParseDat(c.text, chunk);
+            EXPECT_EQ(dat.readable, c.error.empty()) << c.text;
+            EXPECT_EQ(dat.error, c.error) << c.text;
+            EXPECT_EQ(dat.rows, c.rows) << c.text;
+        }
+    }
 }
 
 TEST(DatImport, StopsAtTheRecordsTheLoaderTakes) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -18,7 +19,9 @@
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
+#include "database/CrcKey.h"
 #include "database/CustomDatabase.h"
+#include "database/DatImport.h"
 #include "database/MainDatabase.h"
 #include "menurom/MenuRomWriter.h"
 #include "settings/IniFile.h"
@@ -516,6 +519,76 @@ TEST(HostileInput, CustomDatabaseLinesPastTheBufferNulsAndLoneCrs) {
             EXPECT_EQ(database.records[i].excluded, c.records[i].excluded);
         }
         EXPECT_EQ(FormatCustomDatabase(database), header + c.saved);
+    }
+}
+
+// Writes head, then line(i) for i = 0, 1, ... until the file holds at least bytes, then tail; never
+// more than one line in memory, so that the test process stays small for the children it forks.
+void WriteLarge(const std::string& path, const std::string& head, const std::function<std::string(long)>& line,
+                long bytes, const std::string& tail = "") {
+    std::ofstream out(path, std::ios::binary);
+    out << head;
+    for (long i = 0, written = 0; written < bytes; ++i) {
+        const std::string text = line(i);
+        out << text;
+        written += static_cast<long>(text.size());
+    }
+    out << tail;
+}
+
+TEST(HostileInput, LargeDatabasesAndDatsCostLittleMemory) {
+    const std::string marker = std::string(kMainDatabaseMarker) + "\r\n";
+    const std::string description(1000, 'd');
+    auto filler = [&](long) { return description + "\r\n"; };
+    auto record = [](long i) { return CrcKeyText(i) + "|Game " + std::to_string(i) + "|1|2 (c)\r\n"; };
+    auto text = [&](long i) {
+        return "game (\n\tname \"Game " + std::to_string(i) + "\"\n\tdescription \"" + description +
+               "\"\n\trom ( name \"g.unh\" size 40960 crc " + CrcKeyText(i) + " )\n)\n";
+    };
+    auto xml = [&](long i) {
+        return "<game name=\"Game " + std::to_string(i) + "\"><description>" + description +
+               "</description><rom name=\"g.unh\" size=\"40960\" crc=\"" + CrcKeyText(i) + "\"/></game>\n";
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir&)> write;
+        std::function<void(const TempDir&)> job;
+    };
+    auto load = [](const TempDir& dir) {
+        MainDatabase database;
+        Settings settings;
+        LoadMainDatabase(dir.File("tarvelw.mdb"), database, settings);
+        if (database.loaded != 1 || database.count() == 0) ::_exit(3);
+    };
+    auto import = [](const TempDir& dir) {
+        const DatImportResult result = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"));
+        if (!result.ok || result.counts.added == 0) ::_exit(3);
+    };
+    const Case cases[] = {
+        {"loading a main database of 128 MiB",
+         [&](const TempDir& dir) { WriteLarge(dir.File("tarvelw.mdb"), marker, record, 128 * kMiB); }, load},
+        {"loading a main database behind a preamble of 128 MiB",
+         [&](const TempDir& dir) { WriteLarge(dir.File("tarvelw.mdb"), "", filler, 128 * kMiB, marker + record(1)); },
+         load},
+        {"importing into a main database of 128 MiB",
+         [&](const TempDir& dir) {
+             WriteLarge(dir.File("tarvelw.mdb"), "", filler, 128 * kMiB, marker);
+             testing::WriteText(dir.File("set.dat"), text(7));
+         },
+         import},
+        {"importing a clrmamepro DAT of 64 MiB",
+         [&](const TempDir& dir) { WriteLarge(dir.File("set.dat"), "", text, 64 * kMiB); }, import},
+        {"importing a Logiqx DAT of 64 MiB",
+         [&](const TempDir& dir) { WriteLarge(dir.File("set.dat"), "<datafile>\n", xml, 64 * kMiB, "</datafile>\n"); },
+         import},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        c.write(dir);
+        const long extra = ExtraPeakMemory([&] { c.job(dir); });
+        EXPECT_GE(extra, 0) << "died or failed";
+        EXPECT_LT(extra, 24 * kMiB);
     }
 }
 

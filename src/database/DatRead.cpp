@@ -1,0 +1,459 @@
+// Reading a DAT in chunks: Logiqx XML through expat, the clrmamepro text form through a tokenizer
+// that holds one chunk and the word at hand. Each ROM row is cut down to what the import keeps as
+// soon as it is complete, so that memory follows the rows and not the file.
+#include <expat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "common/FileProbe.h"
+#include "common/Texts.h"
+#include "database/DatImport.h"
+#include "database/MainDatabase.h"
+
+namespace tarvelin {
+
+namespace {
+
+// ---- where the bytes come from ----
+
+class DatSource {
+public:
+    virtual ~DatSource() = default;
+    // Up to size bytes into to; 0 at the end or on a read error.
+    virtual std::size_t Read(char* to, std::size_t size) = 0;
+    // Back to the first byte; false when that failed.
+    virtual bool Rewind() = 0;
+};
+
+class TextSource final : public DatSource {
+public:
+    explicit TextSource(std::string_view text) : text_(text) {}
+    std::size_t Read(char* to, std::size_t size) override {
+        const std::size_t got = std::min(size, text_.size() - pos_);
+        std::copy_n(text_.data() + pos_, got, to);
+        pos_ += got;
+        return got;
+    }
+    bool Rewind() override {
+        pos_ = 0;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+class FileSource final : public DatSource {
+public:
+    explicit FileSource(std::FILE* file) : file_(file) {}
+    ~FileSource() override { std::fclose(file_); }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+    std::size_t Read(char* to, std::size_t size) override { return std::fread(to, 1, size, file_); }
+    bool Rewind() override { return std::fseek(file_, 0, SEEK_SET) == 0; }
+    bool Failed() const { return std::ferror(file_) != 0; }
+
+private:
+    std::FILE* file_;
+};
+
+// The source's bytes one at a time, through a buffer of one chunk.
+class ByteStream {
+public:
+    ByteStream(DatSource& source, std::size_t chunkSize) : source_(source), buffer_(chunkSize, '\0') {}
+    // The next byte, or -1 at the end.
+    int Peek() {
+        if (pos_ == size_) {
+            size_ = source_.Read(buffer_.data(), buffer_.size());
+            pos_ = 0;
+            if (size_ == 0) return -1;
+        }
+        return static_cast<unsigned char>(buffer_[pos_]);
+    }
+    void Skip() { ++pos_; }
+
+private:
+    DatSource& source_;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    std::size_t size_ = 0;
+};
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// ---- the rows as they are read ----
+
+struct RawDat {
+    std::string error;
+    std::string name;
+    std::string description;
+    bool skipsHeader = false;  // the DAT names a header-skip rule
+    bool sawSet = false;       // a header or at least one game: the text is a DAT at all
+    // Each row complete but for the set's header rule: headerless says only whether the ROM's name
+    // marks it so, and carriesHeader whether its size says that it still has its header.
+    std::vector<DatRow> rows;
+    std::vector<bool> carriesHeader;
+};
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Eight lower-case digits for one to eight hexadecimal digits; empty for anything else.
+std::string CrcKey(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (text.empty() || text.size() > 8 || !std::all_of(text.begin(), text.end(), IsHexDigit)) return {};
+    return std::string(8 - text.size(), '0') + FoldAscii(text);
+}
+
+int64_t SizeValue(std::string_view text) {
+    if (text.empty() || text.size() > 15) return -1;
+    int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool MentionsHeaderless(std::string_view text) { return FoldAscii(text).find("headerless") != std::string::npos; }
+
+// A ROM row as the DAT gives it. size is -1 when the DAT gives none.
+void AddRow(RawDat& dat, std::string_view gameName, std::string_view romName, int64_t size, std::string_view crc) {
+    DatRow row;
+    row.headerless = EqualsFolded(ExtensionOf(romName), ".unh");
+    row.crcKey = CrcKey(crc);
+    row.name = DatRecordName(!gameName.empty() ? gameName : romName.substr(0, romName.rfind('.')));
+    dat.rows.push_back(std::move(row));
+    dat.carriesHeader.push_back(size >= 0 && size % 1024 == 16);
+}
+
+Dat Finish(RawDat raw) {
+    Dat dat;
+    if (!raw.error.empty()) {
+        dat.error = raw.error;
+        return dat;
+    }
+    if (!raw.sawSet) {
+        dat.error = "no DAT header and no games found";
+        return dat;
+    }
+    dat.readable = true;
+    dat.name = DatRecordName(raw.name.empty() ? raw.description : raw.name);
+    const bool setHeaderless = raw.skipsHeader || MentionsHeaderless(raw.name) || MentionsHeaderless(raw.description);
+    for (std::size_t i = 0; i < raw.rows.size(); ++i)
+        raw.rows[i].headerless = (setHeaderless || raw.rows[i].headerless) && !raw.carriesHeader[i];
+    dat.rows = std::move(raw.rows);
+    return dat;
+}
+
+// ---- Logiqx XML, through expat ----
+
+struct XmlState {
+    RawDat dat;
+    std::size_t depth = 0;        // of the open elements, the root counting 1
+    bool headerOpen = false;      // the open element below the root is "header"
+    std::string* text = nullptr;  // where character data goes, when it is wanted
+    std::string gameName;
+    bool inGame = false;
+};
+
+const char* Attribute(const XML_Char** attributes, const char* name) {
+    for (int i = 0; attributes[i]; i += 2)
+        if (std::string_view(attributes[i]) == name) return attributes[i + 1];
+    return nullptr;
+}
+
+void XMLCALL XmlStart(void* user, const XML_Char* element, const XML_Char** attributes) {
+    auto& state = *static_cast<XmlState*>(user);
+    const std::string_view name(element);
+    const std::size_t depth = state.depth;  // of the element that starts
+    const bool inHeader = depth == 2 && state.headerOpen;
+    if (depth == 1) state.headerOpen = name == "header";
+    if (depth == 1 && name == "header") state.dat.sawSet = true;
+    if (inHeader && name == "name") state.text = &state.dat.name;
+    if (inHeader && name == "description") state.text = &state.dat.description;
+    if (inHeader && name == "clrmamepro") {
+        const char* header = Attribute(attributes, "header");
+        if (header && *header) state.dat.skipsHeader = true;
+    }
+    if (depth == 1 && (name == "game" || name == "machine")) {
+        state.dat.sawSet = true;
+        state.inGame = true;
+        const char* gameName = Attribute(attributes, "name");
+        state.gameName = gameName ? gameName : "";
+    }
+    if (depth == 2 && state.inGame && name == "rom") {
+        const char* romName = Attribute(attributes, "name");
+        const char* size = Attribute(attributes, "size");
+        const char* crc = Attribute(attributes, "crc");
+        AddRow(state.dat, state.gameName, romName ? romName : "", size ? SizeValue(size) : -1, crc ? crc : "");
+    }
+    ++state.depth;
+}
+
+void XMLCALL XmlEnd(void* user, const XML_Char*) {
+    auto& state = *static_cast<XmlState*>(user);
+    state.text = nullptr;
+    if (state.depth == 2) state.inGame = false;
+    --state.depth;
+}
+
+void XMLCALL XmlText(void* user, const XML_Char* text, int length) {
+    auto& state = *static_cast<XmlState*>(user);
+    if (state.text) state.text->append(text, static_cast<std::size_t>(length));
+}
+
+RawDat ParseXml(DatSource& source, std::size_t chunkSize) {
+    XmlState state;
+    const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
+                                                                              XML_ParserFree);
+    if (!parser) {
+        state.dat.error = "out of memory";
+        return state.dat;
+    }
+    XML_SetUserData(parser.get(), &state);
+    XML_SetElementHandler(parser.get(), XmlStart, XmlEnd);
+    XML_SetCharacterDataHandler(parser.get(), XmlText);
+    const int chunk = static_cast<int>(std::min<std::size_t>(chunkSize, INT_MAX));
+    for (;;) {
+        void* buffer = XML_GetBuffer(parser.get(), chunk);
+        if (!buffer) {
+            state.dat.error = "out of memory";
+            return state.dat;
+        }
+        const std::size_t got = source.Read(static_cast<char*>(buffer), static_cast<std::size_t>(chunk));
+        if (XML_ParseBuffer(parser.get(), static_cast<int>(got), got == 0) != XML_STATUS_OK) {
+            char error[160];
+            std::snprintf(error, sizeof error, "XML error at line %lu: %s",
+                          static_cast<unsigned long>(XML_GetCurrentLineNumber(parser.get())),
+                          XML_ErrorString(XML_GetErrorCode(parser.get())));
+            state.dat.error = error;
+            return state.dat;
+        }
+        if (got == 0) return state.dat;
+    }
+}
+
+// ---- the clrmamepro text form: `word ( key value key ( ... ) ... )` ----
+
+class TextDatReader {
+public:
+    TextDatReader(DatSource& source, std::size_t chunkSize, RawDat& dat) : in_(source, chunkSize), dat_(dat) {}
+
+    // The whole text as one block without parentheses; false with error set when it is malformed.
+    bool ReadAll(std::string& error) {
+        Values top;
+        return ReadItems(Block::Top, 0, top, error);
+    }
+
+    void Skip(std::size_t bytes) {
+        for (; bytes > 0 && in_.Peek() >= 0; --bytes) in_.Skip();
+    }
+
+private:
+    static constexpr int kMaxDepth = 8;  // a DAT nests two deep; more is not a DAT
+
+    enum class Kind { Open, Close, Word, End };
+    // The blocks whose values make rows or name the set; every other block is only checked.
+    enum class Block { Top, SetHeader, Game, Rom, Other };
+
+    struct Rom {
+        std::string name;
+        int64_t size = -1;
+        std::string crc;
+    };
+    // The first plain value of each key that the block's kind uses, and a game's ROMs until the
+    // game's name is known at its end.
+    struct Values {
+        std::optional<std::string> name, description, header, size, crc;
+        std::vector<Rom> roms;
+    };
+
+    static Block ChildOf(Block parent, std::string_view key) {
+        if (parent == Block::Top && key == "clrmamepro") return Block::SetHeader;
+        if (parent == Block::Top && (key == "game" || key == "machine" || key == "resource")) return Block::Game;
+        if (parent == Block::Game && key == "rom") return Block::Rom;
+        return Block::Other;
+    }
+
+    static void Keep(Block block, const std::string& key, std::string& value, Values& values) {
+        std::optional<std::string>* slot = nullptr;
+        if (key == "name" && (block == Block::SetHeader || block == Block::Game || block == Block::Rom))
+            slot = &values.name;
+        else if (key == "description" && block == Block::SetHeader)
+            slot = &values.description;
+        else if (key == "header" && block == Block::SetHeader)
+            slot = &values.header;
+        else if (key == "size" && block == Block::Rom)
+            slot = &values.size;
+        else if (key == "crc" && block == Block::Rom)
+            slot = &values.crc;
+        if (slot && !*slot) *slot = std::move(value);
+    }
+
+    void Close(Block child, Values& values, Values& childValues) {
+        if (child == Block::SetHeader) {
+            dat_.sawSet = true;
+            if (childValues.name) dat_.name = std::move(*childValues.name);
+            if (childValues.description) dat_.description = std::move(*childValues.description);
+            if (childValues.header && !childValues.header->empty()) dat_.skipsHeader = true;
+        } else if (child == Block::Game) {
+            dat_.sawSet = true;
+            const std::string_view gameName = childValues.name ? std::string_view(*childValues.name) : "";
+            for (const Rom& rom : childValues.roms) AddRow(dat_, gameName, rom.name, rom.size, rom.crc);
+        } else if (child == Block::Rom) {
+            Rom rom;
+            if (childValues.name) rom.name = std::move(*childValues.name);
+            if (childValues.size) rom.size = SizeValue(*childValues.size);
+            if (childValues.crc) rom.crc = std::move(*childValues.crc);
+            values.roms.push_back(std::move(rom));
+        }
+    }
+
+    Kind Next(std::string& word, std::string& error) {
+        int c;
+        for (; (c = in_.Peek()) >= 0 && c <= ' '; in_.Skip())
+            if (c == '\n') ++line_;
+        if (c < 0) return Kind::End;
+        if (c == '(') return in_.Skip(), Kind::Open;
+        if (c == ')') return in_.Skip(), Kind::Close;
+        word.clear();
+        if (c == '"') {
+            in_.Skip();
+            std::size_t lines = 0;
+            for (;;) {
+                c = in_.Peek();
+                if (c < 0) {
+                    error = "unclosed quote at line " + std::to_string(line_);
+                    return Kind::End;
+                }
+                in_.Skip();
+                if (c == '"') break;
+                if (c == '\n') ++lines;
+                word.push_back(static_cast<char>(c));
+            }
+            line_ += lines;
+            return Kind::Word;
+        }
+        for (; (c = in_.Peek()) > ' ' && c != '(' && c != ')'; in_.Skip()) word.push_back(static_cast<char>(c));
+        return Kind::Word;
+    }
+
+    // Items up to the closing parenthesis (depth > 0) or the end of the text (depth 0).
+    bool ReadItems(Block block, int depth, Values& values, std::string& error) {
+        std::string key;
+        std::string value;
+        for (;;) {
+            const Kind kind = Next(key, error);
+            if (!error.empty()) return false;
+            if (kind == Kind::End) {
+                if (depth == 0) return true;
+                error = "a block is not closed at the end of the file";
+                return false;
+            }
+            if (kind == Kind::Close) {
+                if (depth > 0) return true;
+                error = "unbalanced \")\" at line " + std::to_string(line_);
+                return false;
+            }
+            if (kind == Kind::Open) {
+                error = "\"(\" without a name at line " + std::to_string(line_);
+                return false;
+            }
+            const Kind after = Next(value, error);
+            if (!error.empty()) return false;
+            if (after == Kind::Open) {
+                if (depth + 1 > kMaxDepth) {
+                    error = "blocks nested too deeply at line " + std::to_string(line_);
+                    return false;
+                }
+                const Block child = ChildOf(block, key);
+                Values childValues;
+                if (!ReadItems(child, depth + 1, childValues, error)) return false;
+                Close(child, values, childValues);
+            } else if (after == Kind::Word) {
+                Keep(block, key, value, values);
+            } else {
+                error = after == Kind::End ? "\"" + key + "\" has no value at the end of the file"
+                                           : "\"" + key + "\" has no value at line " + std::to_string(line_);
+                return false;
+            }
+        }
+    }
+
+    ByteStream in_;
+    RawDat& dat_;
+    std::size_t line_ = 1;
+};
+
+// Reads the DAT from the source: XML when it starts with "<" (behind a byte-order mark and blanks),
+// else the clrmamepro text form. The source is read once to tell which, then again from the start.
+std::optional<Dat> ReadFrom(DatSource& source, std::size_t chunkSize) {
+    chunkSize = std::max<std::size_t>(chunkSize, 1);
+    bool xml = false;
+    bool byteOrderMark = false;
+    {
+        ByteStream in(source, chunkSize);
+        std::string head;
+        for (int c; head.size() < kByteOrderMark.size() && (c = in.Peek()) >= 0; in.Skip())
+            head.push_back(static_cast<char>(c));
+        const auto isBlank = [](int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+        byteOrderMark = head == kByteOrderMark;
+        int first = -1;
+        if (!byteOrderMark) {
+            for (const char c : head) {
+                if (!isBlank(c)) {
+                    first = static_cast<unsigned char>(c);
+                    break;
+                }
+            }
+        }
+        if (first < 0)
+            for (; (first = in.Peek()) >= 0 && isBlank(first);) in.Skip();
+        xml = first == '<';
+    }
+    if (!source.Rewind()) return std::nullopt;
+    if (xml) return Finish(ParseXml(source, chunkSize));
+    RawDat dat;
+    TextDatReader reader(source, chunkSize, dat);
+    if (byteOrderMark) reader.Skip(kByteOrderMark.size());
+    reader.ReadAll(dat.error);
+    return Finish(std::move(dat));
+}
+
+}  // namespace
+
+std::string DatRecordName(std::string_view text) {
+    std::string name(text);
+    for (char& c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '|' || byte < 0x20 || byte == 0x7F) c = ' ';
+    }
+    if (name.size() > kMainNameMax) {
+        std::size_t cut = kMainNameMax;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return name;
+}
+
+Dat ParseDat(std::string_view text, std::size_t chunkSize) {
+    TextSource source(text);
+    return *ReadFrom(source, chunkSize);
+}
+
+std::optional<Dat> ReadDatFile(const std::string& path, std::size_t chunkSize) {
+    std::FILE* file = OpenRegularFileForReading(path);
+    if (!file) return std::nullopt;
+    FileSource source(file);
+    std::optional<Dat> dat = ReadFrom(source, chunkSize);
+    if (source.Failed()) return std::nullopt;
+    return dat;
+}
+
+}  // namespace tarvelin
