@@ -29,6 +29,9 @@ struct AppState {
     ListMode listMode = ListMode::Info;
     // The ".nes" and ".zip" files that the last scan did not take, and why.
     std::vector<NotTakenFile> notTaken;
+    // False until a scan has listed the ROM path, and after one that could not: a build then would
+    // replace a good menu ROM with the bare emulator image.
+    bool romPathListed = false;
 
     std::string IniPath() const { return programDir + "tarvelw.ini"; }
     std::string CustomDatabasePath() const { return programDir + "tarvelw.cdb"; }

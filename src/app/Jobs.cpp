@@ -33,6 +33,7 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
 
     ScanResult scan = ScanRomPath({state.settings, state.mappers, state.mainDatabase, state.customDatabase},
                                   [&](int percent) { report.SetProgress(percent); });
+    state.romPathListed = scan.listed;
     if (!scan.listed) {
         report.ShowMessage(kMessageUnableToReadPath);
         report.NotifyJobFinished();

@@ -22,4 +22,16 @@ std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<Left
     return text;
 }
 
+std::string PathTooLongMessage(const std::string& path) { return "Path Too Long For Its Setting\n" + path; }
+
+std::string NotTakenSummary(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " file not taken" : " files not taken");
+}
+
+std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken) {
+    std::string text;
+    for (const NotTakenFile& file : notTaken) text += (text.empty() ? "" : "\n") + file.name + ": " + NotTakenText(file.why);
+    return text;
+}
+
 }  // namespace tarvelin

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/PathScan.h"
 #include "catalogue/RomCatalogue.h"
 #include "menurom/MenuRomWriter.h"
 
@@ -48,6 +49,10 @@ inline constexpr Message kMessageNoKestrix{"Unable To Find Kestrix Rom", kCaptio
 // ROM there would destroy it.
 inline constexpr Message kMessageOutputIsInput{"Output Rom File Is One Of The Input Files", kCaptionWarning};
 
+// Make Rom after a scan that found nothing to put into the menu ROM.
+inline constexpr Message kQuestionNoRomToInclude{"There Is No Rom To Put Into The Menu Rom\nWrite The Kestrix Rom Alone?",
+                                                 kCaptionWarning, MessageStyle::OkCancelQuestion};
+
 // The per-ROM and options questions.
 inline constexpr Message kQuestionSaveCustom{"Do You Want To Save Custom Settings?", kCaptionQuestion,
                                              MessageStyle::OkCancelQuestion};
@@ -60,6 +65,11 @@ inline constexpr Message kQuestionDeleteAllCustom{"Delete All Custom Settings?",
 std::string SplashLengthWarning(uint64_t length);
 std::string RomChangedMessage(const std::string& fileName);
 std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutEntry>& leftOut);
+// A path chosen for a setting that its field cannot hold whole.
+std::string PathTooLongMessage(const std::string& path);
+// The files that the last scan did not take: "3 files not taken", and one line a file with why.
+std::string NotTakenSummary(std::size_t count);
+std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken);
 
 // Status texts shown in the window's caption.
 inline constexpr const char* kTitleIdle = "Tarvelin v1.2a";

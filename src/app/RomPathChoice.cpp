@@ -5,10 +5,11 @@
 
 namespace tarvelin {
 
-std::string RomPathFromChooser(const std::string& chosen) {
-    std::string path = FirstChars(chosen, kPathMax);
-    if (path.empty()) return path;
-    return WithTrailingSeparator(std::move(path));
+std::optional<std::string> RomPathFromChooser(const std::string& chosen) {
+    if (chosen.empty()) return chosen;
+    std::string path = WithTrailingSeparator(chosen);
+    if (path.size() > kPathMax) return std::nullopt;
+    return path;
 }
 
 bool RomPathChanged(const std::string& previous, const std::string& chosen) {

@@ -3,12 +3,14 @@
 // folder.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tarvelin {
 
-// The chosen folder as rompath holds it: at most the path field's length, with a separator at its end.
-std::string RomPathFromChooser(const std::string& chosen);
+// The chosen folder as rompath holds it, with a separator at its end; nothing when that passes the
+// path field's length, since a path cut short names another folder.
+std::optional<std::string> RomPathFromChooser(const std::string& chosen);
 
 // Whether a newly chosen ROM path names another folder than the previous one: letter case does not
 // count where the file system ignores it (Windows, macOS), and counts where it does not (Linux).

@@ -67,6 +67,8 @@ constexpr ControlSpec kControls[] = {
     {"totalRoms", kBoxedLabel, "0", nullptr, 300, 192, 54, 12, kRight},
     {"romPathField", kLineEdit, nullptr, nullptr, 156, 228, 12, 12},
     {"comment", kLabel, nullptr, nullptr, 250, 131, 138, 21},
+    // Beside the list's title: the files that the last scan did not take, their names in the tip.
+    {"notTaken", kLabel, nullptr, nullptr, 96, 5, 140, 9, kRight},
 };
 
 // The two move buttons show arrows; their letters are for screen readers.

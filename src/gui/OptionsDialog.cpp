@@ -170,15 +170,27 @@ void OptionsDialog::ShowBoxes(const OptionBoxes& boxes) {
 void OptionsDialog::OnBrowseRomPath() {
     const QString chosen = prompts_.ChooseFolder(this, QStringLiteral("Choose Rom Path"), rompath_->text());
     if (chosen.isEmpty()) return;
-    state_.settings.rompath = RomPathFromChooser(chosen.toStdString());
+    const auto rompath = RomPathFromChooser(chosen.toStdString());
+    if (!rompath) {
+        prompts_.Message(this, Q(PathTooLongMessage(chosen.toStdString())), kCaptionError,
+                         MessageStyle::OkExclamation);
+        return;
+    }
+    state_.settings.rompath = *rompath;
     rompath_->setText(Q(state_.settings.rompath));
 }
 
 void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter, bool mayBeNew) {
     const QString chosen = prompts_.ChooseFile(this, filter, mayBeNew);
     if (chosen.isEmpty()) return;
+    // A path cut short would name another file.
+    if (chosen.toStdString().size() > kPathMax) {
+        prompts_.Message(this, Q(PathTooLongMessage(chosen.toStdString())), kCaptionError,
+                         MessageStyle::OkExclamation);
+        return;
+    }
     // The path is taken at once; "Cancel" puts the old one back.
-    field = FirstChars(chosen.toStdString(), kPathMax);
+    field = chosen.toStdString();
     box->setText(Q(field));
 }
 

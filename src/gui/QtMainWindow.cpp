@@ -87,6 +87,7 @@ void QtMainWindow::BuildControls() {
     totalSize_ = FindControl<QLabel>(this, "totalSize");
     totalRoms_ = FindControl<QLabel>(this, "totalRoms");
     sizeUnit_ = FindControl<QLabel>(this, "sizeUnit");
+    notTaken_ = FindControl<QLabel>(this, "notTaken");
     infoMode_ = FindControl<QRadioButton>(this, "infoMode");
     progress_ = FindControl<QProgressBar>(this, "progress");
     for (const char* name : kBusySet) busySet_.push_back(FindControl<QWidget>(this, name));
@@ -137,6 +138,7 @@ void QtMainWindow::StartLoadPath() {
 
 void QtMainWindow::OnJobThreadDone() {
     jobs_.Wait();
+    ShowNotTaken();
     jobPending_ = false;
     emit jobEnded();
 }
@@ -326,8 +328,27 @@ void QtMainWindow::keyPressEvent(QKeyEvent* event) {
 
 // --- commands -----------------------------------------------------------------------------------
 
+void QtMainWindow::ShowNotTaken() {
+    const std::vector<NotTakenFile>& files = state_.notTaken;
+    notTaken_->setText(files.empty() ? QString() : Q(NotTakenSummary(files.size())));
+    // As rich text the tip wraps; each file on a line of its own.
+    notTaken_->setToolTip(files.empty() ? QString()
+                                        : QStringLiteral("<p>%1</p>")
+                                              .arg(Q(NotTakenDetail(files)).toHtmlEscaped().replace('\n', "<br>")));
+}
+
 void QtMainWindow::OnMakeRom() {
     if (jobPending_) return;
+    // The list is not that of the ROM path: the menu ROM would hold none of its ROMs.
+    if (!state_.romPathListed) {
+        prompts_.Message(this, Q(kMessageUnableToReadPath.text), kCaptionError, MessageStyle::OkExclamation);
+        return;
+    }
+    // An empty or unmounted folder would replace a menu ROM with the bare emulator image.
+    if (ComputeOutputTotals(state_.catalogue, state_.settings, state_.emulatorImageSize).included == 0 &&
+        prompts_.Message(this, Q(kQuestionNoRomToInclude.text), kQuestionNoRomToInclude.caption,
+                         kQuestionNoRomToInclude.style) != Answer::Ok)
+        return;
     // Asked whatever the expert mode says: such a file cannot run.
     const std::string warning = TotalsWarning(state_);
     if (!warning.empty() && prompts_.Message(this, Q(warning + "\n\nWrite it anyway?"), kCaptionWarning,
@@ -380,7 +401,14 @@ void QtMainWindow::TakeRomPath(const QString& chosen) {
     const QString previous = romPathField_->text();
     if (!chosen.isEmpty()) romPathField_->setText(chosen);
     if (romPathField_->text().isEmpty()) return;
-    state_.settings.rompath = RomPathFromChooser(romPathField_->text().toStdString());
+    const auto rompath = RomPathFromChooser(romPathField_->text().toStdString());
+    if (!rompath) {
+        prompts_.Message(this, Q(PathTooLongMessage(romPathField_->text().toStdString())), kCaptionError,
+                         MessageStyle::OkExclamation);
+        romPathField_->setText(previous);
+        return;
+    }
+    state_.settings.rompath = *rompath;
     romPathField_->setText(Q(state_.settings.rompath));
     if (RomPathChanged(previous.toStdString(), state_.settings.rompath)) StartLoadPath();
 }

@@ -108,6 +108,8 @@ private:
     void StartLoadPath();
 
     // Commands.
+    // The files that the last scan did not take, beside the list's title.
+    void ShowNotTaken();
     void OnMakeRom();
     void OnRefresh();
     void OnHelp();
@@ -132,7 +134,7 @@ private:
     QListView* romList_ = nullptr;
     QStringListModel* romLines_ = nullptr;
     QLineEdit* romPathField_ = nullptr;
-    QLabel *totalSize_ = nullptr, *totalRoms_ = nullptr, *sizeUnit_ = nullptr;
+    QLabel *totalSize_ = nullptr, *totalRoms_ = nullptr, *sizeUnit_ = nullptr, *notTaken_ = nullptr;
     QRadioButton* infoMode_ = nullptr;
     QProgressBar* progress_ = nullptr;
     std::vector<QWidget*> busySet_;  // in the order in which they are disabled

@@ -1,0 +1,94 @@
+// What the main window refuses or asks before it builds, and what it says of the scan: a ROM folder
+// that could not be read, one without a ROM, a chosen folder too long for its setting, the files that
+// the scan did not take.
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+#include "gui/GuiFixture.h"
+
+using namespace tarvelin;
+using namespace tarvelin::testing;
+
+class MakeRomGuardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void makeRomAfterAFailedScanIsRefused();
+    void makeRomWithoutARomAsksFirst();
+    void aChosenFolderTooLongForItsSettingIsRefused();
+    void theFilesTheScanDidNotTakeAreShown();
+};
+
+void MakeRomGuardTest::makeRomAfterAFailedScanIsRefused() {
+    GuiHome home;
+    home.Write("kestrix.gba", std::string(64, 'k'));
+    home.Write("KestrixMenu.gba", "a good menu ROM");
+    home.WriteIni([&](Settings& settings) { settings.rompath = home.Dir() + "unmounted/"; });
+    WindowUnderTest w(home);
+    w.Start();
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(w.prompts.messages[0].text, QString("Unable To Read\nFiles In Path"));
+    w.ClickAndWait("makeRom");
+    QCOMPARE(w.prompts.messages.size(), std::size_t{2});
+    QCOMPARE(w.prompts.messages[1].text, QString("Unable To Read\nFiles In Path"));
+    QCOMPARE(w.prompts.messages[1].caption, QString("Error!"));
+    QCOMPARE(QString::fromStdString(home.Read("KestrixMenu.gba")), QString("a good menu ROM"));
+}
+
+void MakeRomGuardTest::makeRomWithoutARomAsksFirst() {
+    for (const Answer answer : {Answer::Cancel, Answer::Ok}) {
+        GuiHome home;
+        home.Write("kestrix.gba", std::string(64, 'k'));
+        home.Write("KestrixMenu.gba", "a good menu ROM");
+        WindowUnderTest w(home);
+        w.Start();
+        w.prompts.setNextAnswer(answer);
+        w.ClickAndWait("makeRom");
+        QVERIFY(!w.prompts.messages.empty());
+        QCOMPARE(w.prompts.messages[0].text,
+                 QString("There Is No Rom To Put Into The Menu Rom\nWrite The Kestrix Rom Alone?"));
+        QCOMPARE(w.prompts.messages[0].style, MessageStyle::OkCancelQuestion);
+        if (answer == Answer::Cancel) {
+            QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+            QCOMPARE(QString::fromStdString(home.Read("KestrixMenu.gba")), QString("a good menu ROM"));
+        } else {
+            QCOMPARE(w.prompts.messages.back().text, QString("Done!"));
+            QCOMPARE(home.Read("KestrixMenu.gba"), std::string(64, 'k'));
+        }
+    }
+}
+
+void MakeRomGuardTest::aChosenFolderTooLongForItsSettingIsRefused() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    const std::string before = w.state.settings.rompath;
+    const QString tooLong = QString::fromStdString(home.Dir()) + QString(260, 'x');
+    w.prompts.setNextFolder(tooLong);
+    w.Click("browseRomPath");
+    QVERIFY(!w.window->IsJobPending());
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(w.prompts.messages[0].text, "Path Too Long For Its Setting\n" + tooLong);
+    QCOMPARE(w.state.settings.rompath, before);
+    QCOMPARE(w.Text("romPathField"), QString::fromStdString(before));
+}
+
+void MakeRomGuardTest::theFilesTheScanDidNotTakeAreShown() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    QCOMPARE(w.Text("notTaken"), QString());
+    home.Write("notes.zip", "not an archive");
+    home.Write("other.zip", "nor this");
+    w.ClickAndWait("refresh");
+    QCOMPARE(w.Text("notTaken"), QString("2 files not taken"));
+    const QString tip = w.Find<QLabel>("notTaken")->toolTip();
+    QVERIFY2(tip.contains("notes.zip: not a zip archive") && tip.contains("other.zip: not a zip archive"),
+             qPrintable(tip));
+}
+
+QTEST_MAIN(MakeRomGuardTest)
+#include "MakeRomGuardTest.moc"
