@@ -303,8 +303,8 @@ void PngRead(png_structp png, png_bytep to, std::size_t size) {
 bool DecodePng(png_structp png, png_infop info, PngState& state, std::optional<Canvas>& canvas) {
     if (setjmp(state.jump)) return false;
     png_set_read_fn(png, &state, PngRead);
-    // Text and unknown chunks are not wanted; what is kept of the others is bounded.
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    // No chunk but the image's own is wanted: compressed text alone could inflate to gigabytes.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_chunk_malloc_max(png, 8 << 20);
     png_read_info(png, info);
     const int64_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);

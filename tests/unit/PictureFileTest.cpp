@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -69,12 +70,7 @@ struct PngForm {
 Bytes Png(int width, int height, const PngForm& form, const std::vector<Bytes>& rows) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        ADD_FAILURE() << "libpng could not write the test picture";
-        return {};
-    }
+    png_infop info = png_create_info_struct(png);  // without a jump buffer, libpng aborts on an error
     png_set_write_fn(
         png, &out,
         [](png_structp p, png_bytep data, std::size_t size) {
@@ -144,15 +140,9 @@ Bytes Jpeg(int width, int height, const std::function<Rgba(int, int)>& colour, c
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const Rgba p = colour(x, y);
-            uint8_t* to = row.data() + x * info.input_components;
-            if (form.gray) {
-                to[0] = p.r;
-            } else if (form.cmyk) {
-                // Black ink 0; inverted, as Adobe stores it, each ink is its colour's channel.
-                to[0] = p.r, to[1] = p.g, to[2] = p.b, to[3] = 255;
-            } else {
-                to[0] = p.r, to[1] = p.g, to[2] = p.b;
-            }
+            // Grey takes the red channel; CMYK has no black ink, its others inverted as Adobe stores them.
+            const uint8_t values[4] = {p.r, p.g, p.b, 255};
+            std::memcpy(row.data() + x * info.input_components, values, std::size_t(info.input_components));
         }
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
@@ -245,9 +235,13 @@ std::string RefusalInChild(const std::string& path, long limit) {
     return read.ok() ? "(read)" : read.reason;
 }
 
-// --- decoding ------------------------------------------------------------------------------------
+// The pixels of a picture one row high.
+std::function<Rgba(int, int)> Row(std::vector<Rgba> pixels) {
+    return [pixels](int x, int) { return pixels[std::size_t(x)]; };
+}
 
 TEST(PictureFile, PngFormsDecodeToTheirPixels) {
+    const Rgba w{255, 255, 255, 255}, k{0, 0, 0, 255};
     const auto gradient = [](int x, int y) {
         return Rgba{uint8_t(x * 25), uint8_t(y * 25), uint8_t(x * y), uint8_t(255 - x - y)};
     };
@@ -261,26 +255,14 @@ TEST(PictureFile, PngFormsDecodeToTheirPixels) {
         {"RGBA, 8 bits", RgbaPng(3, 2, gradient), 3, 2, gradient},
         {"RGBA, interlaced", RgbaPng(10, 9, gradient, true), 10, 9, gradient},
         {"RGB", Png(2, 1, {PNG_COLOR_TYPE_RGB, 8}, {{10, 20, 30, 40, 50, 60}}), 2, 1,
-         [](int x, int) {
-             return x ? Rgba{40, 50, 60, 255} : Rgba{10, 20, 30, 255};
-         }},
-        {"grey, 1 bit", Png(9, 1, {PNG_COLOR_TYPE_GRAY, 1}, {{0xA5, 0x80}}), 9, 1,
-         [](int x, int) {
-             const uint8_t v = (0xA580 >> (15 - x)) & 1 ? 255 : 0;
-             return Rgba{v, v, v, 255};
-         }},
+         Row({{10, 20, 30, 255}, {40, 50, 60, 255}})},
+        {"grey, 1 bit", Png(9, 1, {PNG_COLOR_TYPE_GRAY, 1}, {{0xA5, 0x80}}), 9, 1, Row({w, k, w, k, k, w, k, w, w})},
         {"grey and alpha, 16 bits",
          Png(2, 1, {PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {{0x80, 0x80, 0xFF, 0xFF, 0, 0, 0x33, 0x33}}), 2, 1,
-         [](int x, int) {
-             return x ? Rgba{0, 0, 0, 0x33} : Rgba{0x80, 0x80, 0x80, 255};
-         }},
+         Row({{0x80, 0x80, 0x80, 255}, {0, 0, 0, 0x33}})},
         {"palette of 4 bits with transparency",
          Png(3, 1, {PNG_COLOR_TYPE_PALETTE, 4, false, {{255, 0, 0}, {0, 255, 0}, {1, 2, 3}}, {0, 128}}, {{0x01, 0x20}}),
-         3, 1,
-         [](int x, int) {
-             const Rgba colours[] = {{255, 0, 0, 0}, {0, 255, 0, 128}, {1, 2, 3, 255}};
-             return colours[x];
-         }},
+         3, 1, Row({{255, 0, 0, 0}, {0, 255, 0, 128}, {1, 2, 3, 255}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -433,8 +415,6 @@ TEST(PictureFile, FileAndMemoryReadAlike) {
     EXPECT_EQ(huge.reason, "the file is too large for a picture");
 }
 
-// --- hostile files -------------------------------------------------------------------------------
-
 // A JPEG of one 8 x 8 block whose Huffman table claims 16 x 200 codes, more than the 256 any table
 // may have, and supplies them all.
 Bytes OversizedHuffmanJpeg() {
@@ -462,6 +442,23 @@ Bytes PngHeader(uint32_t width, uint32_t height) {
     return png;
 }
 
+// A valid PNG of one pixel with count zTXt chunks before its data, each inflating to 8 MB of text.
+Bytes PngOfTextBombs(int count) {
+    const Bytes png = RgbaPng(1, 1, Blocks);
+    Bytes text(8000000, 'z');
+    uLongf packedSize = compressBound(text.size());
+    Bytes chunk(8 + 3 + packedSize + 4);
+    std::memcpy(chunk.data() + 4, "zTXtk\0\0", 7);
+    compress2(chunk.data() + 11, &packedSize, text.data(), text.size(), 9);
+    chunk.resize(11 + packedSize + 4);
+    PutBigEndian(chunk.data(), static_cast<uint32_t>(packedSize + 3), 4);
+    PutBigEndian(chunk.data() + 11 + packedSize, static_cast<uint32_t>(crc32(0, chunk.data() + 4, packedSize + 7)), 4);
+    Bytes bombs(png.begin(), png.begin() + 33);  // the signature and IHDR
+    for (int i = 0; i < count; ++i) bombs.insert(bombs.end(), chunk.begin(), chunk.end());
+    bombs.insert(bombs.end(), png.begin() + 33, png.end());
+    return bombs;
+}
+
 // A JPEG whose frame header claims width x height, its data that of a picture of 8 x 8.
 Bytes JpegClaiming(uint16_t width, uint16_t height) {
     Bytes jpeg = Jpeg(8, 8, Blocks, {.gray = true});
@@ -482,7 +479,7 @@ std::vector<jpeg_scan_info> ManyScans() {
     return scans;
 }
 
-TEST(PictureFile, HostileFilesAreRefusedWithoutCrashOrMemory) {
+TEST(PictureFile, HostileFilesCostNoCrashAndLittleMemory) {
     const Bytes valid = Jpeg(16, 16, Blocks);
     struct Case {
         const char* name;
@@ -525,6 +522,8 @@ TEST(PictureFile, HostileFilesAreRefusedWithoutCrashOrMemory) {
         {"a JPEG of 704 scans", Jpeg(8, 8, Blocks, {.gray = true, .scans = ManyScans()}),
          "the JPEG has more scans than any encoder writes"},
         {"nothing", {}, "unknown picture format"},
+        // Read, but without keeping the text.
+        {"a PNG of 200 text chunks of 8 MB each", PngOfTextBombs(200), "(read)"},
     };
     TempDir dir;
     for (const Case& c : cases) {
