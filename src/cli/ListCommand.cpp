@@ -4,6 +4,7 @@
 
 #include "cli/Commands.h"
 #include "cli/JsonOutput.h"
+#include "cli/RomView.h"
 #include "menurom/CartridgeFit.h"
 #include "menurom/MenuList.h"
 
@@ -12,7 +13,7 @@ namespace tarvelin {
 namespace {
 
 void PrintLines(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    for (const std::string& line : lines) std::printf("%s\n", PrintableText(line).c_str());
 }
 
 int PrintJson(const AppState& state) {

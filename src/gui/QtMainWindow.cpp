@@ -29,6 +29,7 @@
 #include "gui/OptionsDialog.h"
 #include "gui/Prompts.h"
 #include "gui/RomInfoPanel.h"
+#include "gui/VisibleText.h"
 #include "menurom/CartridgeFit.h"
 #include "menurom/MenuList.h"
 
@@ -230,7 +231,7 @@ void QtMainWindow::AddRomListLines(const std::vector<std::string>& lines) {
     OnWindowThread([&] {
         QStringList all = romLines_->stringList();
         all.reserve(all.size() + static_cast<qsizetype>(lines.size()));
-        for (const std::string& line : lines) all.append(Q(line));
+        for (const std::string& line : lines) all.append(VisibleText(line));
         ++selectingLine_;
         romLines_->setStringList(all);
         --selectingLine_;

@@ -12,6 +12,7 @@
 #include "gui/ControlFactory.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
+#include "gui/VisibleText.h"
 
 namespace tarvelin {
 
@@ -64,8 +65,8 @@ void RomInfoPanel::Show() {
     UpdateFollowLabel();
     // The two edits raise their change commands, which write the same values back.
     nameBox_->setText(Q(info.title));
-    fullName_->setText(entry ? Q(entry->fullName) : QString());
-    comment_->setText(entry ? Q(entry->comment) : QString());
+    fullName_->setText(entry ? VisibleText(entry->fullName) : QString());
+    comment_->setText(entry ? VisibleText(entry->comment) : QString());
     country_->setText(Q(info.country));
     romSize_->setText(QStringLiteral("%1KB").arg(static_cast<int32_t>(info.size) / 1024));
     mapper_->setText(QString::number(static_cast<int32_t>(info.mapper)));

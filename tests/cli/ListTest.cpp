@@ -169,5 +169,21 @@ TEST(CliList, VerboseNamesTheFilesThatWereNotTaken) {
     EXPECT_EQ(folder.Run({"list"}).err, "");
 }
 
+TEST(CliList, ControlCharactersInNamesArePrintedEscaped) {
+    CliFolder folder;
+    const std::string name = "Evil\x1b[2JRed\nLine.nes";
+    folder.Write(name, InesImage(64, 1));
+    const RunResult list = folder.Run({"list"});
+    EXPECT_EQ(list.status, 0);
+    // One line for the ROM, however many line breaks its name holds, and no escape sequence.
+    EXPECT_EQ(list.out.substr(0, list.out.find('\n') + 1), "Evil\\x1B[2JRed\\x0ALine.nes\n");
+    EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
+    const RunResult rom = folder.Run({"rom", "1"});
+    EXPECT_EQ(rom.out.substr(0, rom.out.find('\n') + 1), "File:                  Evil\\x1B[2JRed\\x0ALine.nes\n");
+    // The JSON keeps the exact name.
+    const auto json = nlohmann::json::parse(folder.Run({"list", "--json"}).out);
+    EXPECT_EQ(json["entries"][0]["fileName"], name);
+}
+
 }  // namespace
 }  // namespace tarvelin::testing

@@ -1,6 +1,6 @@
 // What the main window refuses or asks before it builds, and what it says of the scan: a ROM folder
 // that could not be read, one without a ROM, a chosen folder too long for its setting, the files that
-// the scan did not take.
+// the scan did not take, and names whose control characters must stay visible.
 #include <QDir>
 #include <QLabel>
 #include <QTest>
@@ -18,6 +18,7 @@ private slots:
     void makeRomWithoutARomAsksFirst();
     void aChosenFolderTooLongForItsSettingIsRefused();
     void theFilesTheScanDidNotTakeAreShown();
+    void controlCharactersInNamesShowAsVisibleMarks();
 };
 
 void MakeRomGuardTest::makeRomAfterAFailedScanIsRefused() {
@@ -88,6 +89,15 @@ void MakeRomGuardTest::theFilesTheScanDidNotTakeAreShown() {
     const QString tip = w.Find<QLabel>("notTaken")->toolTip();
     QVERIFY2(tip.contains("notes.zip: not a zip archive") && tip.contains("other.zip: not a zip archive"),
              qPrintable(tip));
+}
+
+void MakeRomGuardTest::controlCharactersInNamesShowAsVisibleMarks() {
+    GuiHome home;
+    home.WriteRom("Evil\x1b[2JRed\nLine.nes", 1);
+    WindowUnderTest w(home);
+    w.Start();
+    QCOMPARE(w.Lines(), QStringList{QString::fromUtf8("Evil\u241b[2JRed\u240aLine.nes")});
+    QCOMPARE(w.Text("fullName"), QString::fromUtf8("Evil\u241b[2JRed\u240aLine"));
 }
 
 QTEST_MAIN(MakeRomGuardTest)
