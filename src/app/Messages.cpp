@@ -22,6 +22,10 @@ std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<Left
     return text;
 }
 
+std::string DirectoryInUseMessage(const std::string& dir) {
+    return "The Program Directory Is In Use By Another Tarvelin:\n" + dir;
+}
+
 std::string PathTooLongMessage(const std::string& path) { return "Path Too Long For Its Setting\n" + path; }
 
 std::string NotTakenSummary(std::size_t count) {

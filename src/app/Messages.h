@@ -65,6 +65,8 @@ inline constexpr Message kQuestionDeleteAllCustom{"Delete All Custom Settings?",
 std::string SplashLengthWarning(uint64_t length);
 std::string RomChangedMessage(const std::string& fileName);
 std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutEntry>& leftOut);
+// The window's, when another window or a command that does not end holds the program directory.
+std::string DirectoryInUseMessage(const std::string& dir);
 // A path chosen for a setting that its field cannot hold whole.
 std::string PathTooLongMessage(const std::string& path);
 // The files that the last scan did not take: "3 files not taken", and one line a file with why.

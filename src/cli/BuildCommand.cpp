@@ -29,6 +29,7 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
     command->add_flag("--force", *force, "Write the menu ROM even when it is too big for a GBA cartridge");
     table.Add(command, [&global, force] {
         Session session(global);
+        if (!session.LockForChanges()) return kExitFailed;
         // A ROM path that cannot be read would give a menu ROM without a single ROM in it.
         if (!session.LoadAndScan()) return kExitFailed;
         // A script cannot answer a question, so a file that cannot run is refused unless asked for.

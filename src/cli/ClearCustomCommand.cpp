@@ -18,6 +18,7 @@ void AddClearCustomCommand(CLI::App& app, const GlobalOptions& global, CommandTa
         "  tarvelin --home ~/gba clear-custom");
     table.Add(command, [&global] {
         Session session(global);
+        if (!session.LockForChanges()) return kExitFailed;
         const std::string path = session.state.CustomDatabasePath();
         ClearCustomDatabase(path, session.state.customDatabase);
         std::error_code error;

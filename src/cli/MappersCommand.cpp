@@ -97,6 +97,7 @@ void AddMappersCommand(CLI::App& app, const GlobalOptions& global, CommandTable&
             }
         }
         Session session(global);
+        if (change && !session.LockForChanges()) return kExitFailed;
         session.LoadSettings();
         if (change) {
             session.state.mappers = replacement;

@@ -63,6 +63,7 @@ RomSelection SelectRom(const RomCatalogue& catalogue, std::string_view selector)
 int RunRomCommand(const GlobalOptions& global, const std::string& selector,
                   const std::function<void(AppState&, int)>& apply) {
     Session session(global);
+    if (!session.LockForChanges()) return kExitFailed;
     if (!session.LoadAndScan()) return kExitFailed;
     const RomSelection selection = SelectRom(session.state.catalogue, selector);
     if (selection.index < 0) {

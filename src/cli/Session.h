@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/ConsoleReport.h"
+#include "common/DirectoryLock.h"
 #include "app/AppState.h"
 
 namespace tarvelin {
@@ -36,6 +37,11 @@ public:
 
     // Runs job on the job runner's worker thread and waits for it; the job's result.
     bool RunJob(const std::function<bool()>& job);
+    // Locks the program directory for a command that changes its files, before anything is loaded:
+    // until the command ends, no other command or window can write over what it saves. Waits a
+    // while for another command; false, after the error, when the window has the directory open or
+    // the wait ran out.
+    bool LockForChanges();
     // The start-up loading job: tarvelw.ini, both databases, the emulator image's length.
     void LoadSettings();
     // The start-up loading job, then the scan; false when the ROM path could not be listed. With
@@ -44,6 +50,7 @@ public:
 
 private:
     bool verbose_;
+    DirectoryLock lock_;
 };
 
 // Prints a command-line error ("tarvelin: ...") to standard error.

@@ -103,6 +103,8 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         }
 
         Session session(global);
+
+        if (!session.LockForChanges()) return kExitFailed;
         session.LoadSettings();
         Settings& settings = session.state.settings;
         // As in the options dialog: opened on the settings, the one box ticked or path chosen, "OK".

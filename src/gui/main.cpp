@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include "common/DirectoryLock.h"
 #include "common/ReplacingFile.h"
 #include "common/Version.h"
 #include "app/AppState.h"
@@ -94,8 +95,20 @@ int main(int argc, char** argv) {
     } else {
         programDir = tarvelin::ChooseProgramDir(executableDir);
     }
-    tarvelin::AppState state = tarvelin::AppState::ForProgramDir(programDir);
     tarvelin::DesktopPrompts prompts;
+    // The window writes its settings at closing: while it is open no command may change them, and a
+    // second window on the directory would write over the first one's.
+    tarvelin::DirectoryLock lock;
+    using namespace std::chrono_literals;
+    auto locked = lock.Acquire(programDir, "window", 0ms);
+    if (locked == tarvelin::DirectoryLock::Status::HeldByOther && lock.HolderRole() != "window")
+        locked = lock.Acquire(programDir, "window", 30s);  // a command ends soon
+    if (locked == tarvelin::DirectoryLock::Status::HeldByOther) {
+        prompts.Message(nullptr, QString::fromStdString(tarvelin::DirectoryInUseMessage(programDir)),
+                        tarvelin::kCaptionError, tarvelin::MessageStyle::OkExclamation);
+        return 1;
+    }
+    tarvelin::AppState state = tarvelin::AppState::ForProgramDir(programDir);
     tarvelin::QtMainWindow window(state, prompts, executableDir);
     window.show();
     if (parser.isSet(screenshot)) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/CliRun.h"
+#include "common/DirectoryLock.h"
 
 namespace tarvelin::testing {
 namespace {
@@ -185,6 +187,37 @@ TEST(CliRom, SelectorsThatNameNoSingleRom) {
     EXPECT_NE(shared.err.find("  Alpha copy.zip\n"), std::string::npos);
     EXPECT_EQ(folder.Text("tarvelw.cdb"), CustomDatabaseText({folder.g + "|My Gamma|2|0|0"}));
     EXPECT_EQ(folder.Run({"exclude", "Alpha copy.zip"}).status, 0);
+}
+
+TEST(CliConcurrency, CommandsAtTheSameTimeKeepEveryChange) {
+    CliFolder folder;
+    constexpr int kRoms = 7;
+    for (int i = 0; i < kRoms; ++i) folder.Write("Rom" + std::to_string(i) + ".nes", InesImage(64, static_cast<uint8_t>(i + 1)));
+    std::vector<std::thread> commands;
+    std::vector<RunResult> results(kRoms);
+    for (int i = 0; i < kRoms; ++i)
+        commands.emplace_back([&, i] {
+            results[i] = folder.Run({"rename", "Rom" + std::to_string(i) + ".nes", "Mine " + std::to_string(i)});
+        });
+    for (auto& command : commands) command.join();
+    for (const RunResult& result : results) EXPECT_EQ(result.status, 0) << result.err;
+    const std::string cdb = folder.Text("tarvelw.cdb");
+    for (int i = 0; i < kRoms; ++i) EXPECT_NE(cdb.find("|Mine " + std::to_string(i) + "|"), std::string::npos) << cdb;
+}
+
+TEST(CliConcurrency, AChangeIsRefusedWhileTheWindowHasTheDirectoryOpen) {
+    CliFolder folder;
+    folder.Write("Alpha.nes", InesImage(64, 1));
+    const std::string custom = CustomDatabaseText({});
+    folder.WriteText("tarvelw.cdb", custom);
+    DirectoryLock window;
+    ASSERT_EQ(window.Acquire(folder.Home(), "window", std::chrono::milliseconds(0)), DirectoryLock::Status::Acquired);
+    const RunResult rename = folder.Run({"rename", "1", "Mine"});
+    EXPECT_EQ(rename.status, 1);
+    EXPECT_EQ(rename.err, "tarvelin: the Tarvelin window has " + folder.Home() + " open; close it, then run the command again\n");
+    EXPECT_EQ(folder.Text("tarvelw.cdb"), custom);
+    // Looking changes nothing, and needs no lock.
+    EXPECT_EQ(folder.Run({"list"}).status, 0);
 }
 
 }  // namespace

@@ -317,8 +317,11 @@ TEST(CliSet, AnOutputThatIsAnInputIsRefusedAndTheFileKept) {
         EXPECT_EQ(set.status, 1);
         EXPECT_EQ(set.err, "Warning! Output Rom File Is One Of The Input Files\n");
         EXPECT_EQ(set.out, "romfile     " + folder.File("KestrixMenu.gba") + "\n");
-        if (c.target != "tarvelw.ini") EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {}));
-        EXPECT_EQ(folder.Text(c.target), before);
+        // The refused path is not stored (for tarvelw.ini itself, that is what the file holds).
+        EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {}));
+        if (c.target != "tarvelw.ini") {
+            EXPECT_EQ(folder.Text(c.target), before);
+        }
 
         // Set by hand in the file, the build refuses it too.
         folder.WriteText("tarvelw.ini", IniText(folder.Home(), {{"romfile", path}}));
