@@ -40,6 +40,9 @@ inline constexpr Message kMessageUnableToWriteOutput{"Unable To Write Output Fil
 inline constexpr Message kMessageRomBuilt{"Done!", "Rom Built"};
 inline constexpr Message kMessageUnableToSaveCustom{"Unable To Save Custom INI", kCaptionError};
 inline constexpr Message kMessageUnableToSaveIni{"Unable To Save INI File", kCaptionError};
+// The custom database holds 16384 records; a ROM without one gets none once it is full.
+inline constexpr Message kMessageCustomDatabaseFull{"Custom Database Is Full\nThe Rom's Settings Were Not Kept",
+                                                    kCaptionError};
 
 // The options' warnings.
 inline constexpr Message kMessageNoMainDatabase{"Unable To Find Main Database", kCaptionWarning};

@@ -6,15 +6,14 @@ namespace {
 
 bool Valid(const AppState& state, int index) { return index >= 0 && index < state.catalogue.count(); }
 
-// The entry's current values as its custom record. A full table refuses a new record: the edit then
-// lives in memory only, as it always has.
-void StoreCurrentValues(CustomDatabase& database, const RomEntry& entry) {
+// The entry's current values as its custom record; false when the full table refuses a new record.
+bool StoreCurrentValues(CustomDatabase& database, const RomEntry& entry) {
     CustomDbRecord values;
     values.name = entry.current.title;
     values.flags = static_cast<int32_t>(entry.current.flags);
     values.follow = static_cast<int32_t>(entry.current.follow);
     values.excluded = static_cast<int32_t>(entry.current.excluded);
-    [[maybe_unused]] const bool stored = StoreCustomRecord(database, entry.crc, values);
+    return StoreCustomRecord(database, entry.crc, values);
 }
 
 }  // namespace
@@ -28,23 +27,29 @@ bool HasUnconfirmedEdits(const RomEntry& entry) { return !MenuSettingsEqual(entr
 
 bool DiffersFromDefaults(const RomEntry& entry) { return !MenuSettingsEqual(entry.current, entry.defaults); }
 
-bool ConfirmEdits(AppState& state, int index) {
-    if (!Valid(state, index)) return false;
+ConfirmOutcome ConfirmEdits(AppState& state, int index) {
+    if (!Valid(state, index)) return ConfirmOutcome::AsScanned;
     RomEntry& entry = state.catalogue.entries[index];
-    StoreCurrentValues(state.customDatabase, entry);
-    entry.committed = entry.current;
     if (!DiffersFromDefaults(entry)) {
         DeleteCustomRecord(state.customDatabase, entry.crc);
-        return false;
+        entry.committed = entry.current;
+        return ConfirmOutcome::AsScanned;
     }
-    return true;
+    // An edit that could not be stored must not look kept: the next scan would undo it.
+    if (!StoreCurrentValues(state.customDatabase, entry)) return ConfirmOutcome::DatabaseFull;
+    entry.committed = entry.current;
+    return ConfirmOutcome::Custom;
 }
 
-void KeepEditsOnLeave(AppState& state, int index) {
-    if (!Valid(state, index)) return;
+bool KeepEditsOnLeave(AppState& state, int index) {
+    if (!Valid(state, index)) return true;
     RomEntry& entry = state.catalogue.entries[index];
-    StoreCurrentValues(state.customDatabase, entry);
+    if (!StoreCurrentValues(state.customDatabase, entry)) {
+        entry.current = entry.committed;
+        return false;
+    }
     entry.committed = entry.current;
+    return true;
 }
 
 void DropEdits(AppState& state, int index) {

@@ -20,12 +20,20 @@ uint32_t FlagsFromBoxes(bool ppuHack, bool noCpuHack, bool palTiming, bool follo
 bool HasUnconfirmedEdits(const RomEntry& entry);  // current differs from committed
 bool DiffersFromDefaults(const RomEntry& entry);  // current differs from defaults
 
-// "OK": the current values go into the custom database and become the committed ones; a record that
-// only repeats the scanned values is removed again. Returns whether "Reset" is to be enabled.
-bool ConfirmEdits(AppState& state, int index);
+enum class ConfirmOutcome {
+    Custom,        // kept as the ROM's own settings: "Reset" is to be enabled
+    AsScanned,     // the values are the scanned ones again, and the record went
+    DatabaseFull,  // a new record does not fit the full custom database: nothing was kept
+};
 
-// Leaving an edited ROM with its edits saved (the prompt answered OK, or expert mode).
-void KeepEditsOnLeave(AppState& state, int index);
+// "OK": the current values go into the custom database and become the committed ones; a record that
+// only repeats the scanned values is removed again. When the database is full and the ROM has no
+// record, the values stay unconfirmed.
+ConfirmOutcome ConfirmEdits(AppState& state, int index);
+
+// Leaving an edited ROM with its edits saved (the prompt answered OK, or expert mode). False, with
+// the edits dropped, when the full custom database has no room for them.
+bool KeepEditsOnLeave(AppState& state, int index);
 
 // "Cancel", or leaving an edited ROM with its edits dropped.
 void DropEdits(AppState& state, int index);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RomEdits.h"
 #include "app/Saves.h"
 #include "catalogue/RomIdentity.h"
 #include "cli/RomView.h"
@@ -72,6 +73,11 @@ int RunRomCommand(const GlobalOptions& global, const std::string& selector,
     }
     SelectEntry(session.state.catalogue, selection.index);
     apply(session.state, selection.index);
+    // An edit that the full custom database could not take is no change at all.
+    if (HasUnconfirmedEdits(session.state.catalogue.entries[selection.index])) {
+        session.report.ShowMessage(kMessageCustomDatabaseFull);
+        return kExitFailed;
+    }
     if (!SaveCustomDatabaseOrWarn(session.state, session.report))
         return kExitFailed;
     std::fputs(RomInfoText(session.state.catalogue.entries[selection.index]).c_str(), stdout);

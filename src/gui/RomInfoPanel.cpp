@@ -85,7 +85,9 @@ void RomInfoPanel::LeaveSelectedRom() {
     if (previous < 0 || !HasUnconfirmedEdits(state_.catalogue.entries[previous])) return;
     const bool keep = state_.settings.expert || Ask(prompts_, &window_, kQuestionSaveCustom) == Answer::Ok;
     if (keep) {
-        KeepEditsOnLeave(state_, previous);
+        if (!KeepEditsOnLeave(state_, previous))
+            prompts_.Message(&window_, QString::fromUtf8(kMessageCustomDatabaseFull.text),
+                             kMessageCustomDatabaseFull.caption, kMessageCustomDatabaseFull.style);
     } else {
         DropEdits(state_, previous);
     }
@@ -173,8 +175,14 @@ void RomInfoPanel::OnConfirm() {
     ReadSelectionIntoCatalogue();
     const int index = SelectedIndex();
     if (index < 0) return;
-    const bool custom = ConfirmEdits(state_, index);
-    SetEditButtons(false, custom);
+    const ConfirmOutcome outcome = ConfirmEdits(state_, index);
+    if (outcome == ConfirmOutcome::DatabaseFull) {
+        // The edits stay as they are, unconfirmed, for Cancel or another try.
+        prompts_.Message(&window_, QString::fromUtf8(kMessageCustomDatabaseFull.text),
+                         kMessageCustomDatabaseFull.caption, kMessageCustomDatabaseFull.style);
+        return;
+    }
+    SetEditButtons(false, outcome == ConfirmOutcome::Custom);
     ShowOutcome();
 }
 

@@ -189,6 +189,24 @@ TEST(CliRom, SelectorsThatNameNoSingleRom) {
     EXPECT_EQ(folder.Run({"exclude", "Alpha copy.zip"}).status, 0);
 }
 
+TEST(CliRomEdits, AFullCustomDatabaseRefusesANewRecord) {
+    CliFolder folder;
+    folder.Write("Alpha.nes", InesImage(64, 1));
+    std::vector<std::string> records;
+    for (int i = 0; i < 16384; ++i) {
+        char key[9];
+        std::snprintf(key, sizeof key, "%08x", 0x10000000 + i);
+        records.push_back(std::string(key) + "|Other|0|0|0");
+    }
+    const std::string full = CustomDatabaseText(records);
+    folder.WriteText("tarvelw.cdb", full);
+    const RunResult result = folder.Run({"rename", "1", "Mine"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Error! Custom Database Is Full The Rom's Settings Were Not Kept\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(folder.Text("tarvelw.cdb"), full);
+}
+
 TEST(CliConcurrency, CommandsAtTheSameTimeKeepEveryChange) {
     CliFolder folder;
     constexpr int kRoms = 7;

@@ -52,7 +52,7 @@ TEST(RomEdits, Confirm) {
         RomEntry& entry = state.catalogue.entries[0];
         c.edit(entry.current);
         const RomMenuInfo edited = entry.current;
-        EXPECT_EQ(ConfirmEdits(state, 0), c.resetEnabled) << c.name;
+        EXPECT_EQ(ConfirmEdits(state, 0) == ConfirmOutcome::Custom, c.resetEnabled) << c.name;
         EXPECT_TRUE(MenuSettingsEqual(entry.committed, edited)) << c.name;
         EXPECT_FALSE(HasUnconfirmedEdits(entry)) << c.name;
         const CustomDbRecord* record = FindCustomRecord(state.customDatabase, entry.crc);
@@ -101,13 +101,31 @@ TEST(RomEdits, DropAndResetEndClean) {
     EXPECT_EQ(entry.current.status, "Unknown");
 }
 
+TEST(RomEdits, AFullCustomDatabaseKeepsNothingAndSaysSo) {
+    AppState state = StateWithOneRom(false);
+    for (int i = 0; i < kMaxDatabaseRecords; ++i) {
+        CustomDbRecord other;
+        other.name = "Other";
+        ASSERT_TRUE(StoreCustomRecord(state.customDatabase, 0x10000000u + static_cast<uint32_t>(i), other));
+    }
+    RomEntry& entry = state.catalogue.entries[0];
+    entry.current.title = "Mine";
+    EXPECT_EQ(ConfirmEdits(state, 0), ConfirmOutcome::DatabaseFull);
+    EXPECT_TRUE(HasUnconfirmedEdits(entry));  // not reported as kept
+    EXPECT_EQ(FindCustomRecord(state.customDatabase, entry.crc), nullptr);
+    EXPECT_FALSE(KeepEditsOnLeave(state, 0));
+    EXPECT_EQ(entry.current.title, "Game");  // dropped on leaving
+    // Back to the scanned values needs no room.
+    EXPECT_EQ(ConfirmEdits(state, 0), ConfirmOutcome::AsScanned);
+}
+
 TEST(RomEdits, NoSelectionChangesNothing) {
     for (int index : {-1, 1}) {
         AppState state = StateWithOneRom(true);
         state.catalogue.entries[0].current.flags = 7;
         const RomEntry before = state.catalogue.entries[0];
-        EXPECT_FALSE(ConfirmEdits(state, index));
-        KeepEditsOnLeave(state, index);
+        EXPECT_EQ(ConfirmEdits(state, index), ConfirmOutcome::AsScanned);
+        EXPECT_TRUE(KeepEditsOnLeave(state, index));
         DropEdits(state, index);
         ResetToDefaults(state, index);
         const RomEntry& entry = state.catalogue.entries[0];
