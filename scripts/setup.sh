@@ -14,7 +14,7 @@ packages=(
     libgtest-dev libgmock-dev              # tests
     libbenchmark-dev                       # benchmarks
     nlohmann-json3-dev libcli11-dev        # the command line
-    libstb-dev                             # image decoding for the command line
+    libpng-dev libjpeg-dev                 # splash pictures (PNG, JPEG)
     libexpat1-dev                          # DAT files in XML
     clang libclang-rt-14-dev               # fuzzing and sanitizers
     xvfb xauth zip unzip                   # screenshots, benchmark comparisons

@@ -12,8 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kCaptionCopyRoms = "Copy Roms";
-
 // The files that the scan takes: ".nes" and ".zip", the extension in any letter case.
 bool IsRomFile(const fs::path& path) {
     std::error_code error;
@@ -21,10 +19,6 @@ bool IsRomFile(const fs::path& path) {
     const std::string name = path.filename().string();
     const std::string_view extension = ExtensionOf(name);
     return EqualsFolded(extension, ".nes") || EqualsFolded(extension, ".zip");
-}
-
-std::string Count(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
@@ -51,8 +45,7 @@ DropPlan PlanDrop(const std::vector<std::string>& paths, const std::string& romF
     }
     if (roms.empty()) {
         plan.action = DropAction::Refuse;
-        plan.prompt = {"Drop one folder to make it the Rom Path, or .nes and .zip files to copy them into it.",
-                       kCaptionWarning, MessageStyle::OkExclamation};
+        plan.prompt = {kMessageDropWhat.text, kMessageDropWhat.caption, kMessageDropWhat.style};
         return plan;
     }
 
@@ -71,27 +64,20 @@ DropPlan PlanDrop(const std::vector<std::string>& paths, const std::string& romF
             plan.copies.push_back({rom, target.string(), std::move(name)});
         }
     }
-    std::string skipped;
-    if (there > 0) skipped += "\n" + Count(there, "file is", "files are") + " already there, not overwritten.";
     const std::size_t ignored = folders.size() + others;
-    if (ignored > 0) skipped += "\n" + Count(ignored, "item is", "items are") + " not .nes or .zip, ignored.";
-
     if (plan.copies.empty()) {
         plan.action = DropAction::NothingToCopy;
-        plan.prompt = {"Nothing To Copy Into " + romFolder + skipped, kCaptionWarning, MessageStyle::OkExclamation};
+        plan.prompt = {NothingToCopyText(romFolder, there, ignored), kCaptionWarning, MessageStyle::OkExclamation};
     } else {
         plan.action = DropAction::AskToCopy;
-        plan.prompt = {"Copy " + Count(plan.copies.size(), "Rom File", "Rom Files") + " Into " + romFolder + "?" +
-                           skipped,
-                       kCaptionCopyRoms, MessageStyle::OkCancelQuestion};
+        plan.prompt = {CopyRomsQuestionText(romFolder, plan.copies.size(), there, ignored), kCaptionCopyRoms,
+                       MessageStyle::OkCancelQuestion};
     }
     return plan;
 }
 
 DropPrompt CopyFailedPrompt(const std::string& romFolder, const std::vector<std::string>& failedNames) {
-    std::string text = "Unable To Copy Into " + romFolder + ":";
-    for (const std::string& name : failedNames) text += "\n" + name;
-    return {text, kCaptionError, MessageStyle::OkExclamation};
+    return {CopyFailedText(romFolder, failedNames), kCaptionError, MessageStyle::OkExclamation};
 }
 
 }  // namespace tarvelin

@@ -22,6 +22,39 @@ std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<Left
     return text;
 }
 
+namespace {
+
+std::string Count(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// What a drop leaves aside, a line each.
+std::string SkippedLines(std::size_t alreadyThere, std::size_t ignored) {
+    std::string skipped;
+    if (alreadyThere > 0)
+        skipped += "\n" + Count(alreadyThere, "file is", "files are") + " already there, not overwritten.";
+    if (ignored > 0) skipped += "\n" + Count(ignored, "item is", "items are") + " not .nes or .zip, ignored.";
+    return skipped;
+}
+
+}  // namespace
+
+std::string CopyRomsQuestionText(const std::string& romFolder, std::size_t copies, std::size_t alreadyThere,
+                                 std::size_t ignored) {
+    return "Copy " + Count(copies, "Rom File", "Rom Files") + " Into " + romFolder + "?" +
+           SkippedLines(alreadyThere, ignored);
+}
+
+std::string NothingToCopyText(const std::string& romFolder, std::size_t alreadyThere, std::size_t ignored) {
+    return "Nothing To Copy Into " + romFolder + SkippedLines(alreadyThere, ignored);
+}
+
+std::string CopyFailedText(const std::string& romFolder, const std::vector<std::string>& failedNames) {
+    std::string text = "Unable To Copy Into " + romFolder + ":";
+    for (const std::string& name : failedNames) text += "\n" + name;
+    return text;
+}
+
 std::string DirectoryInUseMessage(const std::string& dir) {
     return "The Program Directory Is In Use By Another Tarvelin:\n" + dir;
 }

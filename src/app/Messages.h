@@ -68,6 +68,15 @@ inline constexpr Message kQuestionDeleteAllCustom{"Delete All Custom Settings?",
 std::string SplashLengthWarning(uint64_t length);
 std::string RomChangedMessage(const std::string& fileName);
 std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutEntry>& leftOut);
+// Dropping files on the window.
+inline constexpr const char* kCaptionCopyRoms = "Copy Roms";
+inline constexpr Message kMessageDropWhat{
+    "Drop one folder to make it the Rom Path, or .nes and .zip files to copy them into it.", kCaptionWarning};
+std::string CopyRomsQuestionText(const std::string& romFolder, std::size_t copies, std::size_t alreadyThere,
+                                 std::size_t ignored);
+std::string NothingToCopyText(const std::string& romFolder, std::size_t alreadyThere, std::size_t ignored);
+std::string CopyFailedText(const std::string& romFolder, const std::vector<std::string>& failedNames);
+
 // The window's, when another window or a command that does not end holds the program directory.
 std::string DirectoryInUseMessage(const std::string& dir);
 // A path chosen for a setting that its field cannot hold whole.

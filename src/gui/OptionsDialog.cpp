@@ -202,7 +202,7 @@ void OptionsDialog::OnOk() {
     // A refused output path went back to the opening's.
     romfile_->setText(Q(state_.settings.romfile));
     for (const std::string& warning : result.warnings)
-        prompts_.Message(this, Q(warning), QStringLiteral("Warning!"), MessageStyle::OkExclamation);
+        prompts_.Message(this, Q(warning), kCaptionWarning, MessageStyle::OkExclamation);
     if (!result.closes) return;
     outcome_ = result.outcome;
     finished_ = true;
@@ -217,7 +217,7 @@ void OptionsDialog::OnCancel() {
 
 void OptionsDialog::OnClear() {
     // Asked whatever the expert mode says.
-    if (prompts_.Message(this, QStringLiteral("Delete All Custom Settings?"), QStringLiteral("Custom INI"),
+    if (prompts_.Message(this, QString::fromUtf8(kQuestionDeleteAllCustom.text), kQuestionDeleteAllCustom.caption,
                          MessageStyle::OkCancelQuestion) != Answer::Ok)
         return;
     customCleared_ = true;
@@ -230,7 +230,7 @@ void OptionsDialog::OnImportSplash() {
     RgbaImage picture;
     QString error;
     if (!ReadPicture(file, picture, error)) {
-        prompts_.Message(this, error, QStringLiteral("Error!"), MessageStyle::OkExclamation);
+        prompts_.Message(this, error, kCaptionError, MessageStyle::OkExclamation);
         return;
     }
     SplashImportDialog import(std::move(picture), splashfile_->text(), prompts_, this);
@@ -255,7 +255,7 @@ void OptionsDialog::OnImportDat() {
     const DatImportResult result = ImportDat(dat.toStdString(), database);
     QApplication::restoreOverrideCursor();
     if (!result.ok) {
-        prompts_.Message(this, Q(result.error), QStringLiteral("Error!"), MessageStyle::OkExclamation);
+        prompts_.Message(this, Q(result.error), kCaptionError, MessageStyle::OkExclamation);
         return;
     }
     // The file on disk changed, so the main window loads it again however the dialog ends.

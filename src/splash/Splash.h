@@ -1,6 +1,6 @@
 // The splash screen: one 240 x 160 GBA screen stored as 16-bit little-endian words, row by row from
 // the top left, red in bits 0-4, green in 5-9, blue in 10-14 and bit 15 clear. Converts decoded RGBA
-// pictures to that form and back; decoding image files is the front ends' business (QImage, stb_image).
+// pictures to that form and back; splash/PictureFile.h decodes the picture files.
 #pragma once
 
 #include <cstddef>
