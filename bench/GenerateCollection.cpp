@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppState.h"
 #include "catalogue/RomIdentity.h"
 #include "settings/IniFile.h"
-#include "app/AppState.h"
 
 namespace {
 
@@ -34,8 +34,22 @@ Bytes MakeImage(std::size_t prgBanks16k, std::size_t chrBanks8k, uint32_t seed) 
     const std::size_t length = 16 + prgBanks16k * 16384 + chrBanks8k * 8192;
     Bytes image(length);
     std::mt19937 random(seed);
-    const uint8_t header[16] = {'N', 'E', 'S', 0x1A, static_cast<uint8_t>(prgBanks16k), static_cast<uint8_t>(chrBanks8k),
-                                static_cast<uint8_t>((seed % 5) << 4), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t header[16] = {'N',
+                                'E',
+                                'S',
+                                0x1A,
+                                static_cast<uint8_t>(prgBanks16k),
+                                static_cast<uint8_t>(chrBanks8k),
+                                static_cast<uint8_t>((seed % 5) << 4),
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0};
     std::copy(std::begin(header), std::end(header), image.begin());
     for (std::size_t at = 16; at < length; at += 256) {
         const std::size_t end = std::min(length, at + 256);
@@ -68,8 +82,8 @@ std::pair<std::size_t, std::size_t> Banks(std::mt19937& random) {
     return kUsual[random() % kUsual.size()];
 }
 
-const char* const kWords[] = {"Super", "Mega", "Quest", "Dragon", "Star", "Ninja", "Castle", "Racer", "Legend",
-                              "Shadow", "Metal", "Island", "Tower", "Knight", "Rocket", "Puzzle", "Soccer", "Blaster"};
+const char* const kWords[] = {"Super",  "Mega",  "Quest",  "Dragon", "Star",   "Ninja",  "Castle", "Racer",  "Legend",
+                              "Shadow", "Metal", "Island", "Tower",  "Knight", "Rocket", "Puzzle", "Soccer", "Blaster"};
 const char* const kMarks[] = {" (U) [!]", " (J)", " (E)", " (U) [b1]", " (JU)", " (U) [o1]", " (E) [!]", ""};
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
@@ -107,7 +121,8 @@ int main(int argc, char** argv) {
     std::vector<Rom> roms(kRoms);
     std::mt19937 names(1);
     for (int k = 0; k < kRoms; ++k) {
-        std::string title = std::string(kWords[names() % std::size(kWords)]) + " " + kWords[names() % std::size(kWords)];
+        std::string title =
+            std::string(kWords[names() % std::size(kWords)]) + " " + kWords[names() % std::size(kWords)];
         char number[16];
         std::snprintf(number, sizeof number, " %04d", k);
         roms[k].name = title + number + kMarks[names() % std::size(kMarks)] + (k % 2 ? ".zip" : ".nes");
@@ -153,7 +168,8 @@ int main(int argc, char** argv) {
     for (int r = 0; r < kRecords; ++r) {
         const bool known = r < kRoms && r % 4 != 3;
         const uint32_t crc = known ? roms[r].crc : static_cast<uint32_t>(random());
-        std::string name = known ? roms[r].name.substr(0, roms[r].name.size() - 4) : "Other Game " + std::to_string(r) + " (U)";
+        std::string name =
+            known ? roms[r].name.substr(0, roms[r].name.size() - 4) : "Other Game " + std::to_string(r) + " (U)";
         mdb += tarvelin::CrcKeyText(crc) + "|" + name + "|" + std::to_string(r % 8) + "|" + std::to_string(r % 64) +
                (r % 3 == 0 ? " (needs a comment here" : "") + "\r\n";
         const bool custom = r < kRoms && r % 4 == 0;

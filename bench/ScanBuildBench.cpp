@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
     };
     auto build = [&] {
         return Best(runs, [&] {
-            if (tarvelin::BuildRomWorker(state, window).status != tarvelin::BuildStatus::Written) std::fprintf(stderr, "build: %s\n", window.lastMessage.c_str());
+            if (tarvelin::BuildRomWorker(state, window).status != tarvelin::BuildStatus::Written)
+                std::fprintf(stderr, "build: %s\n", window.lastMessage.c_str());
         });
     };
 
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
     Row("build, plain files", buildPlain, "cat inputs > file; sync", catBuildPlainSync, "<= 1.5");
     Row("build, plain files", buildPlain, "cat inputs > file (no sync)", catBuildPlain, "-");
     Row("build, both", buildAll, "cat + unzip -p > file; sync", catBuildAllSync, "<= 1.5");
-    if (haveShm) Row("build, plain files, to /dev/shm", buildPlainShm, "cat inputs > /dev/shm file", catPlainShm, "<= 1.5");
+    if (haveShm)
+        Row("build, plain files, to /dev/shm", buildPlainShm, "cat inputs > /dev/shm file", catPlainShm, "<= 1.5");
     return 0;
 }

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "app/AppState.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "menurom/MenuRomWriter.h"
 #include "settings/IniFile.h"
 #include "support/RecordingWindow.h"
-#include "app/AppState.h"
 
 using namespace tarvelin;
 

@@ -11,9 +11,9 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 scripts/setup.sh
-# The layering and the layout, enabled once the tree is formatted and layered:
-# scripts/check-layers.sh
-# scripts/check-format.sh
+# Each folder of src/ includes only the layers below it, and the code is laid out as .clang-format says.
+scripts/check-layers.sh
+scripts/check-format.sh
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 [ "${1:-}" = "--plain" ] && exit 0
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "catalogue/PathScan.h"
 #include "catalogue/RomCatalogue.h"
 #include "database/CustomDatabase.h"
 #include "database/MainDatabase.h"
-#include "catalogue/PathScan.h"
 #include "menurom/MenuList.h"
 #include "settings/Settings.h"
 

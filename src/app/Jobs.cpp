@@ -47,8 +47,7 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
     if (list) {
         RefreshRomList(state, *list);
         list->SelectRomListLine(0);
-        list->SetNameBox(catalogue.selected >= 0 ? catalogue.entries[catalogue.selected].current.title
-                                                 : std::string());
+        list->SetNameBox(catalogue.selected >= 0 ? catalogue.entries[catalogue.selected].current.title : std::string());
         list->ShowRomInfo();
     }
     report.NotifyJobFinished();
@@ -68,12 +67,13 @@ BuildResult BuildRomWorker(AppState& state, JobReport& report, RomListView* list
         refused.status = BuildStatus::OutputIsInput;
         return refused;
     }
-    const BuildResult result = WriteMenuRom(
-        state.catalogue, state.settings,
-        {.stage = [&](BuildStage stage) {
-             report.SetStatusTitle(stage == BuildStage::AddingRoms ? kTitleAddingRoms : kTitlePadding);
-         },
-         .percent = [&](int percent) { report.SetProgress(percent); }});
+    const BuildResult result =
+        WriteMenuRom(state.catalogue, state.settings,
+                     {.stage =
+                          [&](BuildStage stage) {
+                              report.SetStatusTitle(stage == BuildStage::AddingRoms ? kTitleAddingRoms : kTitlePadding);
+                          },
+                      .percent = [&](int percent) { report.SetProgress(percent); }});
     if (result.status == BuildStatus::UnableToOpenOutput || result.status == BuildStatus::EmulatorImageNotFound) {
         report.ShowMessage(result.status == BuildStatus::UnableToOpenOutput ? kMessageUnableToOpenOutput
                                                                             : kMessageKestrixNotFound);

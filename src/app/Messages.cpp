@@ -5,8 +5,7 @@
 namespace tarvelin {
 
 std::string SplashLengthWarning(uint64_t length) {
-    return "Splash File Left Out: It Is " + std::to_string(length) + " Bytes Long, Not " +
-           std::to_string(kSplashBytes);
+    return "Splash File Left Out: It Is " + std::to_string(length) + " Bytes Long, Not " + std::to_string(kSplashBytes);
 }
 
 std::string RomChangedMessage(const std::string& fileName) {
@@ -67,7 +66,8 @@ std::string NotTakenSummary(std::size_t count) {
 
 std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken) {
     std::string text;
-    for (const NotTakenFile& file : notTaken) text += (text.empty() ? "" : "\n") + file.name + ": " + NotTakenText(file.why);
+    for (const NotTakenFile& file : notTaken)
+        text += (text.empty() ? "" : "\n") + file.name + ": " + NotTakenText(file.why);
     return text;
 }
 

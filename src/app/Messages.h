@@ -53,8 +53,9 @@ inline constexpr Message kMessageNoKestrix{"Unable To Find Kestrix Rom", kCaptio
 inline constexpr Message kMessageOutputIsInput{"Output Rom File Is One Of The Input Files", kCaptionWarning};
 
 // Make Rom after a scan that found nothing to put into the menu ROM.
-inline constexpr Message kQuestionNoRomToInclude{"There Is No Rom To Put Into The Menu Rom\nWrite The Kestrix Rom Alone?",
-                                                 kCaptionWarning, MessageStyle::OkCancelQuestion};
+inline constexpr Message kQuestionNoRomToInclude{
+    "There Is No Rom To Put Into The Menu Rom\nWrite The Kestrix Rom Alone?", kCaptionWarning,
+    MessageStyle::OkCancelQuestion};
 
 // The per-ROM and options questions.
 inline constexpr Message kQuestionSaveCustom{"Do You Want To Save Custom Settings?", kCaptionQuestion,

@@ -90,9 +90,9 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
     settings.showsize = boxes.showsize;
     settings.expert = boxes.expert;
     // Options that change what the scan derives ask for a new scan.
-    for (auto [box, field] : {std::pair{boxes.lookupname, &settings.lookupname},
-                              std::pair{boxes.cleanlist, &settings.cleanlist},
-                              std::pair{boxes.usevars, &settings.usevars}}) {
+    for (auto [box, field] :
+         {std::pair{boxes.lookupname, &settings.lookupname}, std::pair{boxes.cleanlist, &settings.cleanlist},
+          std::pair{boxes.usevars, &settings.usevars}}) {
         if (static_cast<int32_t>(box) != *field) result.outcome = OptionsOutcome::Rescan;
         *field = box;
     }

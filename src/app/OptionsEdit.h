@@ -18,7 +18,6 @@ enum class OptionsOutcome {
     Reload,  // reload settings and databases, then rescan
 };
 
-
 // The ten check boxes of the dialog.
 struct OptionBoxes {
     bool number = false, showsmall = false, lookupname = false, cleanlist = false, usevars = false;

@@ -59,8 +59,8 @@ std::string CountryFromName(std::string_view fullName) {
     return country;
 }
 
-std::string DumpStatusOf(std::string_view fullName, bool foundInMainDatabase, bool mainDatabaseLoaded,
-                         uint32_t mapper, const MapperTable& mappers) {
+std::string DumpStatusOf(std::string_view fullName, bool foundInMainDatabase, bool mainDatabaseLoaded, uint32_t mapper,
+                         const MapperTable& mappers) {
     std::string status;
     if (fullName.find("[b") != std::string_view::npos) {
         status = "Bad Dump";

@@ -28,7 +28,7 @@ std::string CleanTitle(std::string_view title, bool cleanlist);
 std::string CountryFromName(std::string_view fullName);
 
 // "", "Bad Dump", "Over Dump", "Unknown" or "Incompatible" (which wins over the others).
-std::string DumpStatusOf(std::string_view fullName, bool foundInMainDatabase, bool mainDatabaseLoaded,
-                         uint32_t mapper, const MapperTable& mappers);
+std::string DumpStatusOf(std::string_view fullName, bool foundInMainDatabase, bool mainDatabaseLoaded, uint32_t mapper,
+                         const MapperTable& mappers);
 
 }  // namespace tarvelin

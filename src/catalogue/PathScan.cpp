@@ -10,10 +10,10 @@
 #include "catalogue/Classification.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
+#include "common/FileProbe.h"
 #include "common/OrderedWork.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
-#include "common/FileProbe.h"
 #include "settings/Settings.h"
 
 namespace tarvelin {

@@ -10,8 +10,8 @@
 namespace tarvelin {
 
 inline constexpr int kMaxRoms = 4096;
-inline constexpr std::size_t kTitleMax = 31;     // menu titles
-inline constexpr std::size_t kNameMax = 255;     // fileName, fullName, comment
+inline constexpr std::size_t kTitleMax = 31;  // menu titles
+inline constexpr std::size_t kNameMax = 255;  // fileName, fullName, comment
 
 struct RomMenuInfo {
     std::string title;      // at most kTitleMax characters
@@ -21,7 +21,7 @@ struct RomMenuInfo {
     uint32_t excluded = 0;  // 1: left out of the menu
     std::string country;
     uint32_t mapper = 0;
-    std::string status;     // "", "Bad Dump", "Over Dump", "Unknown" or "Incompatible"
+    std::string status;  // "", "Bad Dump", "Over Dump", "Unknown" or "Incompatible"
 
     bool operator==(const RomMenuInfo&) const = default;
 };

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 namespace tarvelin {
 
 uint32_t UpdateCrc32(uint32_t crc, std::span<const uint8_t> bytes) {

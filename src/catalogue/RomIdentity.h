@@ -28,7 +28,6 @@ uint32_t RomImageCrc(std::span<const uint8_t> image);
 // else only byte 6 >> 4, for the old headers that carry leftover text.
 uint32_t InesMapperOf(std::span<const uint8_t> image);
 
-
 // The size that a ROM of length bytes takes in the catalogue and in the menu ROM: rounded up to a
 // multiple of 4, the ROM zero-filled to it.
 constexpr uint64_t RomImageSize(uint64_t length) { return (length + 3) & ~uint64_t{3}; }

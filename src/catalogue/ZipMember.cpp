@@ -25,7 +25,7 @@ namespace {
 struct ArchiveView {
     std::FILE* file = nullptr;
     uint64_t end = 0;
-    uint64_t position = 0;  // minizip's
+    uint64_t position = 0;      // minizip's
     uint64_t filePosition = 0;  // the stream's, so that reading on needs no seek
 };
 
@@ -84,7 +84,7 @@ std::optional<uint64_t> EndRecordBeforeLongComment(std::FILE* file, uint64_t len
 }
 
 class ArchiveHandle {
-  public:
+public:
     explicit ArchiveHandle(const std::string& path) {
         view_.file = OpenRegularFileForReading(path);
         if (!view_.file) return;
@@ -108,7 +108,7 @@ class ArchiveHandle {
 
     unzFile get() const { return handle_; }
 
-  private:
+private:
     unzFile Open() {
         zlib_filefunc64_def functions{OpenView, ReadView, WriteView, TellView, SeekView, CloseView, ErrorView, &view_};
         return unzOpen2_64("", &functions);

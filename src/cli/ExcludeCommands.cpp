@@ -1,15 +1,15 @@
 // `tarvelin exclude SELECTOR` and `tarvelin include SELECTOR`: leave a ROM out of the menu or take it
 // back in ("Exclude Rom"), confirmed into the custom database.
+#include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
-#include "app/RomEdits.h"
 
 namespace tarvelin {
 
 namespace {
 
-void AddOne(CLI::App& app, const GlobalOptions& global, CommandTable& table, const char* name,
-            const char* description, const char* examples, uint32_t excluded) {
+void AddOne(CLI::App& app, const GlobalOptions& global, CommandTable& table, const char* name, const char* description,
+            const char* examples, uint32_t excluded) {
     auto* command = app.add_subcommand(name, description);
     auto selector = std::make_shared<std::string>();
     command->add_option("SELECTOR", *selector, kSelectorHelp)->required();

@@ -1,8 +1,8 @@
 // `tarvelin flags SELECTOR +ppu -pal ...`: a ROM's four emulator flags, switched as the info panel's
 // check boxes switch them and confirmed into the custom database.
+#include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
-#include "app/RomEdits.h"
 
 namespace tarvelin {
 
@@ -44,7 +44,9 @@ void AddFlagsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
     command->fallthrough(false);
     command->footer(
         "Usage: tarvelin flags SELECTOR CHANGE...\n\n"
-        "SELECTOR: " + std::string(kSelectorHelp) + ".\n"
+        "SELECTOR: " +
+        std::string(kSelectorHelp) +
+        ".\n"
         "CHANGE: +NAME switches a flag on, -NAME off; NAME is the flag's name or number:\n"
         "  ppu     1   Enable PPU Hack (1)\n"
         "  nocpu   2   Disable CPU Hack (2)\n"

@@ -1,9 +1,9 @@
 // `tarvelin follow SELECTOR N`: a ROM's follow value: the sprite number to follow, or the memory value
 // when "Follow Memory (32)" is on.
+#include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
 #include "common/Texts.h"
-#include "app/RomEdits.h"
 
 namespace tarvelin {
 

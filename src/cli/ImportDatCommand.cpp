@@ -36,8 +36,9 @@ void AddImportDatCommand(CLI::App& app, const GlobalOptions& global, CommandTabl
         }
         std::printf("%s\n", DatImportSummary(result, target).c_str());
         if (result.written && target == settings.varsfile && !(settings.lookupname && settings.usevars))
-            std::printf("Names and values come from it with lookupname and usevars on: "
-                        "tarvelin set lookupname on; tarvelin set usevars on\n");
+            std::printf(
+                "Names and values come from it with lookupname and usevars on: "
+                "tarvelin set lookupname on; tarvelin set usevars on\n");
         return kExitOk;
     });
 }

@@ -54,21 +54,18 @@ std::string JsonText(std::string_view text) {
 
 nlohmann::ordered_json MenuInfoJson(const RomMenuInfo& info) {
     return {
-        {"title", JsonText(info.title)},   {"size", info.size},
-        {"flags", info.flags},             {"follow", info.follow},
-        {"excluded", info.excluded},       {"country", JsonText(info.country)},
-        {"mapper", info.mapper},           {"status", JsonText(info.status)},
+        {"title", JsonText(info.title)}, {"size", info.size},
+        {"flags", info.flags},           {"follow", info.follow},
+        {"excluded", info.excluded},     {"country", JsonText(info.country)},
+        {"mapper", info.mapper},         {"status", JsonText(info.status)},
     };
 }
 
 nlohmann::ordered_json EntryJson(const RomEntry& entry) {
     return {
-        {"fileName", JsonText(entry.fileName)},
-        {"fullName", JsonText(entry.fullName)},
-        {"comment", JsonText(entry.comment)},
-        {"crc", CrcKeyText(entry.crc)},
-        {"defaults", MenuInfoJson(entry.defaults)},
-        {"committed", MenuInfoJson(entry.committed)},
+        {"fileName", JsonText(entry.fileName)},     {"fullName", JsonText(entry.fullName)},
+        {"comment", JsonText(entry.comment)},       {"crc", CrcKeyText(entry.crc)},
+        {"defaults", MenuInfoJson(entry.defaults)}, {"committed", MenuInfoJson(entry.committed)},
         {"current", MenuInfoJson(entry.current)},
     };
 }

@@ -36,7 +36,9 @@ int PrintJson(const AppState& state) {
         {"infoLines", textArray(infoLines)},
         {"menuLines", textArray(menuLines)},
         {"totals",
-         {{"roms", JsonText(totals.countText)}, {"size", JsonText(totals.sizeText)}, {"unit", JsonText(totals.unitText)}}},
+         {{"roms", JsonText(totals.countText)},
+          {"size", JsonText(totals.sizeText)},
+          {"unit", JsonText(totals.unitText)}}},
         {"fitsCartridge", FitsCartridge(totals, state.settings)},
     };
     std::fputs(DumpJson(json).c_str(), stdout);
@@ -49,7 +51,8 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
     auto* command = app.add_subcommand("list", "Scan the ROM path and print the ROM list with the output totals");
     auto menu = std::make_shared<bool>(false);
     auto json = std::make_shared<bool>(false);
-    auto* menuFlag = command->add_flag("--menu", *menu, "Print the menu as it will look on the GBA instead of the files");
+    auto* menuFlag =
+        command->add_flag("--menu", *menu, "Print the menu as it will look on the GBA instead of the files");
     command->add_flag("--json", *json, "Print every ROM with all its values, both views and the totals as JSON")
         ->excludes(menuFlag);
     command->footer(

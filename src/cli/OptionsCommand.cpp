@@ -20,8 +20,7 @@ void AddOptionsCommand(CLI::App& app, const GlobalOptions& global, CommandTable&
         Session session(global);
         session.LoadSettings();
         const Settings& settings = session.state.settings;
-        for (const OptionSetting& option : kOptionSettings)
-            std::printf("%s\n", OptionLine(option, settings).c_str());
+        for (const OptionSetting& option : kOptionSettings) std::printf("%s\n", OptionLine(option, settings).c_str());
         for (const PathSetting& path : kPathSettings) std::printf("%s\n", PathLine(path, settings).c_str());
         std::printf("%s\n", MapperLine(session.state.mappers).c_str());
         return kExitOk;

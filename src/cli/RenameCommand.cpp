@@ -1,9 +1,9 @@
 // `tarvelin rename SELECTOR TITLE`: a ROM's menu title, confirmed into the custom database as the info
 // panel's "OK" confirms it.
+#include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
 #include "common/Texts.h"
-#include "app/RomEdits.h"
 
 namespace tarvelin {
 

@@ -1,7 +1,7 @@
 // `tarvelin reset SELECTOR`: a ROM back to its scanned values, its custom record removed ("Reset").
+#include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
-#include "app/RomEdits.h"
 
 namespace tarvelin {
 

@@ -55,8 +55,7 @@ RomSelection SelectRom(const RomCatalogue& catalogue, std::string_view selector)
     } else {
         selection.error = "the CRC key " + key + " belongs to " + std::to_string(found.size()) +
                           " ROMs; name one by its file name or line number:";
-        for (int i : found)
-            selection.error += "\n  " + std::to_string(i + 1) + "  " + catalogue.entries[i].fileName;
+        for (int i : found) selection.error += "\n  " + std::to_string(i + 1) + "  " + catalogue.entries[i].fileName;
     }
     return selection;
 }
@@ -78,8 +77,7 @@ int RunRomCommand(const GlobalOptions& global, const std::string& selector,
         session.report.ShowMessage(kMessageCustomDatabaseFull);
         return kExitFailed;
     }
-    if (!SaveCustomDatabaseOrWarn(session.state, session.report))
-        return kExitFailed;
+    if (!SaveCustomDatabaseOrWarn(session.state, session.report)) return kExitFailed;
     std::fputs(RomInfoText(session.state.catalogue.entries[selection.index]).c_str(), stdout);
     return kExitOk;
 }

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "catalogue/RomIdentity.h"
 #include "app/RomEdits.h"
+#include "catalogue/RomIdentity.h"
 
 namespace tarvelin {
 

@@ -31,8 +31,7 @@ std::string ProgramDirFor(const GlobalOptions& options) {
 
 Session::Session(const GlobalOptions& options)
     : state(AppState::ForProgramDir(ProgramDirFor(options))),
-      report(stderr, options.verbose, StandardErrorIsTerminal()),
-      verbose_(options.verbose) {}
+      report(stderr, options.verbose, StandardErrorIsTerminal()), verbose_(options.verbose) {}
 
 bool Session::RunJob(const std::function<bool()>& job) {
     bool result = false;

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "app/AppState.h"
 #include "cli/ConsoleReport.h"
 #include "common/DirectoryLock.h"
-#include "app/AppState.h"
 
 namespace tarvelin {
 

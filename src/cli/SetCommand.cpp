@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/OptionsEdit.h"
 #include "app/Saves.h"
 #include "cli/Commands.h"
 #include "cli/SettingNames.h"
 #include "common/Paths.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsTable.h"
-#include "app/OptionsEdit.h"
 
 namespace tarvelin {
 
@@ -19,8 +19,7 @@ namespace {
 
 std::string SettingNamesText() {
     std::string names;
-    for (const OptionSetting& option : kOptionSettings)
-        names += std::string(names.empty() ? "" : ", ") + option.key;
+    for (const OptionSetting& option : kOptionSettings) names += std::string(names.empty() ? "" : ", ") + option.key;
     for (const PathSetting& path : kPathSettings) names += std::string(", ") + path.key;
     return names;
 }
@@ -42,8 +41,8 @@ std::string StoredPath(const PathSetting& setting, const std::string& value, std
     if (setting.field == &Settings::rompath) path = WithTrailingSeparator(path);
     // A longer path would be read back cut to its field.
     if (path.size() > kPathMax) {
-        error = "the path " + path + " is too long: a " + setting.key + " holds at most " +
-                std::to_string(kPathMax) + " characters";
+        error = "the path " + path + " is too long: a " + setting.key + " holds at most " + std::to_string(kPathMax) +
+                " characters";
         return {};
     }
     return path;
@@ -51,8 +50,8 @@ std::string StoredPath(const PathSetting& setting, const std::string& value, std
 
 // The options dialog's "OK", with its warnings shown in their order. True when the dialog would
 // close, false when an option whose file cannot be opened was switched off instead.
-bool ConfirmAndWarn(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
-                    const std::string& programDir, JobReport& report) {
+bool ConfirmAndWarn(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened, const std::string& programDir,
+                    JobReport& report) {
     const OptionsConfirmation confirmation = ConfirmOptions(settings, boxes, opened, false, programDir);
     for (const std::string& warning : confirmation.warnings)
         report.ShowMessage(warning, kCaptionWarning, MessageStyle::OkExclamation);

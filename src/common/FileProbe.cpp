@@ -94,7 +94,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLe
 bool IsSameFile(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty()) return false;
 #ifndef _WIN32
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 #endif

@@ -18,9 +18,9 @@
 namespace tarvelin {
 
 struct OrderedWorkLimits {
-    std::size_t maxThreads = 8;           // files are read from the page cache or one disk: more do not help
-    std::size_t maxAhead = 16;            // results waiting for the job, at most
-    std::size_t bufferSize = 1u << 20;    // each thread's read buffer
+    std::size_t maxThreads = 8;         // files are read from the page cache or one disk: more do not help
+    std::size_t maxAhead = 16;          // results waiting for the job, at most
+    std::size_t bufferSize = 1u << 20;  // each thread's read buffer
 };
 
 // produce(k, buffer) runs on a worker thread with that thread's buffer and must not touch shared
@@ -28,8 +28,8 @@ struct OrderedWorkLimits {
 // false from it stops the work (results not yet consumed are dropped).
 template <class Result, class Produce, class Consume>
 void ForEachInOrder(std::size_t count, Produce produce, Consume consume, OrderedWorkLimits limits = {}) {
-    const std::size_t threads =
-        std::min({limits.maxThreads, static_cast<std::size_t>(std::max(1u, std::thread::hardware_concurrency())), count});
+    const std::size_t threads = std::min(
+        {limits.maxThreads, static_cast<std::size_t>(std::max(1u, std::thread::hardware_concurrency())), count});
     if (threads <= 1) {
         std::vector<uint8_t> buffer(limits.bufferSize);
         for (std::size_t k = 0; k < count; ++k) {

@@ -1,6 +1,5 @@
 #include "common/Paths.h"
 
-
 namespace tarvelin {
 
 bool EndsWithSeparator(std::string_view path) {

@@ -40,8 +40,8 @@ public:
 private:
     std::string target_;
     std::string destination_;  // target_, or the file that it links to
-    std::string temp_;  // empty when writing the target directly
-    int registration_ = -1;  // where the signal handlers find temp_, or -1
+    std::string temp_;         // empty when writing the target directly
+    int registration_ = -1;    // where the signal handlers find temp_, or -1
     std::FILE* file_ = nullptr;
     std::size_t length_ = 0;
     bool failed_ = false;

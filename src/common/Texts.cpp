@@ -22,12 +22,10 @@ int32_t ParseLeadingInt(std::string_view text) {
     }
     if (negative) return static_cast<int32_t>(-value);
     return static_cast<int32_t>(value > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                                             : value);
+                                                                            : value);
 }
 
-std::string FirstChars(std::string_view text, std::size_t maxChars) {
-    return std::string(text.substr(0, maxChars));
-}
+std::string FirstChars(std::string_view text, std::size_t maxChars) { return std::string(text.substr(0, maxChars)); }
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

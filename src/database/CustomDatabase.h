@@ -10,7 +10,6 @@
 
 namespace tarvelin {
 
-
 inline constexpr std::size_t kCustomNameMax = 32;
 
 struct CustomDbRecord {

@@ -97,8 +97,8 @@ DatImportResult ImportDat(const std::string& datPath, const std::string& databas
             return result;
         }
         if (scan == ScanResult::NoMarker) {
-            result.error = databasePath + " is not a main database: it has no line \"" +
-                           std::string(kMainDatabaseMarker) + "\"";
+            result.error =
+                databasePath + " is not a main database: it has no line \"" + std::string(kMainDatabaseMarker) + "\"";
             return result;
         }
     } else {

@@ -26,8 +26,8 @@
 namespace tarvelin {
 
 struct DatRow {
-    std::string name;      // as the record will hold it
-    std::string crcKey;    // eight lower-case digits; empty when the DAT gives no usable CRC
+    std::string name;    // as the record will hold it
+    std::string crcKey;  // eight lower-case digits; empty when the DAT gives no usable CRC
     bool headerless = false;
 
     bool operator==(const DatRow&) const = default;
@@ -35,8 +35,8 @@ struct DatRow {
 
 struct Dat {
     bool readable = false;
-    std::string error;  // why it is not, when it is not
-    std::string name;   // the DAT's own name, from its header
+    std::string error;         // why it is not, when it is not
+    std::string name;          // the DAT's own name, from its header
     std::vector<DatRow> rows;  // every ROM row, in DAT order
 
     bool operator==(const Dat&) const = default;

@@ -1,8 +1,8 @@
 #include "database/MainDatabase.h"
 
-#include "database/CrcKey.h"
 #include "common/LineReader.h"
 #include "common/Texts.h"
+#include "database/CrcKey.h"
 #include "settings/Settings.h"
 
 namespace tarvelin {

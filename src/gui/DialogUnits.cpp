@@ -53,7 +53,8 @@ DialogUnits::DialogUnits(const QFont& font) {
     RegisterResources();
     const QFontMetrics metrics(font);
     // The average width of the 52 letters, rounded, as the dialog manager measures it.
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     baseWidth_ = qMax(1, (letters / 26 + 1) / 2);
     baseHeight_ = qMax(1, metrics.height());
 }
@@ -101,7 +102,8 @@ void DialogUnits::FitTexts() {
     if (scale <= 1.0) return;
     baseWidth_ *= scale;
     for (const Placed& placed : placed_)
-        placed.widget->setGeometry(Rect(placed.units.x(), placed.units.y(), placed.units.width(), placed.units.height()));
+        placed.widget->setGeometry(
+            Rect(placed.units.x(), placed.units.y(), placed.units.width(), placed.units.height()));
 }
 
 }  // namespace tarvelin

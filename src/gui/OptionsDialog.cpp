@@ -9,17 +9,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "app/RomPathChoice.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
 #include "database/DatImport.h"
-#include "settings/SettingsTable.h"
-#include "app/AppState.h"
-#include "app/MainWindow.h"
-#include "app/RomPathChoice.h"
 #include "gui/ControlFactory.h"
 #include "gui/Prompts.h"
 #include "gui/SplashDialogs.h"
+#include "settings/SettingsTable.h"
 
 namespace tarvelin {
 
@@ -122,9 +122,8 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
     connect(browseSplash, &QPushButton::clicked, this, [this] {
         OnBrowseFile(splashfile_, state_.settings.splashfile, QStringLiteral("Splash File (*.raw)"), false);
     });
-    connect(browseKestrix, &QPushButton::clicked, this, [this] {
-        OnBrowseFile(kestrix_, state_.settings.kestrix, QStringLiteral("Kestrix Rom (*.gba)"), false);
-    });
+    connect(browseKestrix, &QPushButton::clicked, this,
+            [this] { OnBrowseFile(kestrix_, state_.settings.kestrix, QStringLiteral("Kestrix Rom (*.gba)"), false); });
     connect(browseRomfile, &QPushButton::clicked, this, [this] {
         OnBrowseFile(romfile_, state_.settings.romfile, QStringLiteral("Kestrix Menu Rom (*.gba)"), true);
     });
@@ -172,8 +171,7 @@ void OptionsDialog::OnBrowseRomPath() {
     if (chosen.isEmpty()) return;
     const auto rompath = RomPathFromChooser(chosen.toStdString());
     if (!rompath) {
-        prompts_.Message(this, Q(PathTooLongMessage(chosen.toStdString())), kCaptionError,
-                         MessageStyle::OkExclamation);
+        prompts_.Message(this, Q(PathTooLongMessage(chosen.toStdString())), kCaptionError, MessageStyle::OkExclamation);
         return;
     }
     state_.settings.rompath = *rompath;
@@ -185,8 +183,7 @@ void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QStri
     if (chosen.isEmpty()) return;
     // A path cut short would name another file.
     if (chosen.toStdString().size() > kPathMax) {
-        prompts_.Message(this, Q(PathTooLongMessage(chosen.toStdString())), kCaptionError,
-                         MessageStyle::OkExclamation);
+        prompts_.Message(this, Q(PathTooLongMessage(chosen.toStdString())), kCaptionError, MessageStyle::OkExclamation);
         return;
     }
     // The path is taken at once; "Cancel" puts the old one back.
@@ -262,8 +259,9 @@ void OptionsDialog::OnImportDat() {
     if (result.written) databaseImported_ = true;
     QString summary = Q(DatImportSummary(result, database));
     if (result.written && !(lookupname_->isChecked() && usevars_->isChecked()))
-        summary += QStringLiteral("\n\nNames and values are taken from it with \"Look Up Database Name\" and "
-                                  "\"Look Up Variables\" on.");
+        summary += QStringLiteral(
+            "\n\nNames and values are taken from it with \"Look Up Database Name\" and "
+            "\"Look Up Variables\" on.");
     prompts_.Message(this, summary, QStringLiteral("Import DAT"), MessageStyle::OkInformation);
 }
 

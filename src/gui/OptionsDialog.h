@@ -57,8 +57,8 @@ private:
     OptionsOutcome outcome_ = OptionsOutcome::Nothing;
 
     QCheckBox *number_ = nullptr, *showsmall_ = nullptr, *lookupname_ = nullptr, *cleanlist_ = nullptr,
-              *usevars_ = nullptr, *padsize_ = nullptr, *usesplash_ = nullptr, *usembyte_ = nullptr,
-              *expert_ = nullptr, *showsize_ = nullptr;
+              *usevars_ = nullptr, *padsize_ = nullptr, *usesplash_ = nullptr, *usembyte_ = nullptr, *expert_ = nullptr,
+              *showsize_ = nullptr;
     QLineEdit *rompath_ = nullptr, *kestrix_ = nullptr, *romfile_ = nullptr, *varsfile_ = nullptr,
               *splashfile_ = nullptr;
 };

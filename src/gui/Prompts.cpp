@@ -11,7 +11,8 @@
 
 namespace tarvelin {
 
-std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, const QString& caption, MessageStyle style) {
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, const QString& caption,
+                                            MessageStyle style) {
     QMessageBox::Icon icon = QMessageBox::Warning;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     if (style == MessageStyle::OkCancelQuestion) {

@@ -37,7 +37,8 @@ public:
 };
 
 // The message box that Message shows: its caption, text, icon and buttons follow the style.
-std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, const QString& caption, MessageStyle style);
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, const QString& caption,
+                                            MessageStyle style);
 
 // The real thing: QMessageBox, QFileDialog, QDialog::exec and QDesktopServices.
 class DesktopPrompts : public Prompts {

@@ -333,9 +333,10 @@ void QtMainWindow::ShowNotTaken() {
     const std::vector<NotTakenFile>& files = state_.notTaken;
     notTaken_->setText(files.empty() ? QString() : Q(NotTakenSummary(files.size())));
     // As rich text the tip wraps; each file on a line of its own.
-    notTaken_->setToolTip(files.empty() ? QString()
-                                        : QStringLiteral("<p>%1</p>")
-                                              .arg(Q(NotTakenDetail(files)).toHtmlEscaped().replace('\n', "<br>")));
+    notTaken_->setToolTip(
+        files.empty()
+            ? QString()
+            : QStringLiteral("<p>%1</p>").arg(Q(NotTakenDetail(files)).toHtmlEscaped().replace('\n', "<br>")));
 }
 
 void QtMainWindow::OnMakeRom() {

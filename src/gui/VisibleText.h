@@ -11,8 +11,10 @@ namespace tarvelin {
 inline QString VisibleText(const std::string& text) {
     QString shown = QString::fromStdString(text);
     for (QChar& c : shown) {
-        if (c.unicode() < 0x20) c = QChar(0x2400 + c.unicode());
-        else if (c.unicode() == 0x7F) c = QChar(0x2421);
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode());
+        else if (c.unicode() == 0x7F)
+            c = QChar(0x2421);
     }
     return shown;
 }

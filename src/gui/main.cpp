@@ -9,11 +9,11 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include "app/AppState.h"
+#include "app/ProgramDir.h"
 #include "common/DirectoryLock.h"
 #include "common/ReplacingFile.h"
 #include "common/Version.h"
-#include "app/AppState.h"
-#include "app/ProgramDir.h"
 #include "gui/DialogUnits.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"

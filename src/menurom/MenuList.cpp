@@ -60,7 +60,8 @@ OutputTotals ComputeOutputTotals(const RomCatalogue& catalogue, const Settings& 
     }
     totals.padded = PaddedLength(totals.estimate);
     auto inUnit = [&](int64_t bytes) {
-        return settings.usembyte ? static_cast<double>(bytes) / 1048576.0 : static_cast<double>(bytes) * 8.0 / 1048576.0;
+        return settings.usembyte ? static_cast<double>(bytes) / 1048576.0
+                                 : static_cast<double>(bytes) * 8.0 / 1048576.0;
     };
     totals.countText = std::to_string(totals.included);
     totals.sizeText = FormatTwoDecimals(inUnit(totals.estimate));

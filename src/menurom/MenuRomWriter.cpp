@@ -9,8 +9,8 @@
 #include "catalogue/RomCatalogue.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
-#include "common/OrderedWork.h"
 #include "common/FileProbe.h"
+#include "common/OrderedWork.h"
 #include "common/Paths.h"
 #include "common/ReplacingFile.h"
 #include "menurom/MenuList.h"
@@ -151,7 +151,8 @@ public:
         const uint64_t padding = RomImageSize(digest_.length) - digest_.length;
         if (zipped) digest_.Add(std::span<const uint8_t>(kZeros, static_cast<std::size_t>(padding)));
         while (written_ < entry_.current.size) {
-            const auto chunk = static_cast<std::size_t>(std::min<uint64_t>(sizeof kZeros, entry_.current.size - written_));
+            const auto chunk =
+                static_cast<std::size_t>(std::min<uint64_t>(sizeof kZeros, entry_.current.size - written_));
             output_.Write(kZeros, chunk);
             written_ += chunk;
         }
@@ -180,8 +181,9 @@ EntryOutcome CopyLargeMember(const std::string& path, const RomEntry& entry,
         return EntryOutcome::Unreadable;
     if (!HasInesMagic(std::span<const uint8_t>(magic, static_cast<std::size_t>(seen)))) return EntryOutcome::NotAnImage;
     EntryImage image(entry, header, output);
-    const bool read = StreamFirstZipMember(path, false, buffer, [&](std::span<const uint8_t> bytes) { image.Add(bytes); },
-                                           member) == ZipMemberStatus::Read &&
+    const bool read = StreamFirstZipMember(
+                          path, false, buffer, [&](std::span<const uint8_t> bytes) { image.Add(bytes); }, member) ==
+                          ZipMemberStatus::Read &&
                       member.complete;
     return image.Finish(true) && read ? EntryOutcome::Written : EntryOutcome::Changed;
 }

@@ -12,7 +12,6 @@
 
 namespace tarvelin {
 
-
 namespace {
 
 constexpr int kPixels = kSplashWidth * kSplashHeight;
@@ -109,14 +108,16 @@ Planes Resample(const RgbaImage& image, SplashScaling scaling) {
             double sum[3] = {0.0, 0.0, 0.0};
             for (const Tap& row : rows[static_cast<std::size_t>(y)]) {
                 for (const Tap& column : columns[static_cast<std::size_t>(x)]) {
-                    const std::size_t at = (static_cast<std::size_t>(row.index) * static_cast<std::size_t>(image.width) +
-                                            static_cast<std::size_t>(column.index)) * 4;
+                    const std::size_t at =
+                        (static_cast<std::size_t>(row.index) * static_cast<std::size_t>(image.width) +
+                         static_cast<std::size_t>(column.index)) *
+                        4;
                     const double weight = row.weight * column.weight * image.pixels[at + 3] / 255.0;
                     for (int c = 0; c < 3; ++c) sum[c] += weight * image.pixels[at + static_cast<std::size_t>(c)];
                 }
             }
-            const std::size_t screen = static_cast<std::size_t>(place.top + y) * kSplashWidth +
-                                       static_cast<std::size_t>(place.left + x);
+            const std::size_t screen =
+                static_cast<std::size_t>(place.top + y) * kSplashWidth + static_cast<std::size_t>(place.left + x);
             for (int c = 0; c < 3; ++c) planes.channel[static_cast<std::size_t>(c)][screen] = sum[c] * kLevels / 255.0;
         }
     }
@@ -142,9 +143,7 @@ void Quantise(Planes& planes, SplashDither dither, std::array<std::vector<int>, 
                 const std::size_t at = static_cast<std::size_t>(y) * kSplashWidth + static_cast<std::size_t>(x);
                 const double wanted = plane[at];
                 switch (dither) {
-                    case SplashDither::None:
-                        out[at] = Nearest(wanted);
-                        break;
+                    case SplashDither::None: out[at] = Nearest(wanted); break;
                     case SplashDither::Ordered:
                         out[at] = Nearest(wanted + (kBayer[y % 4][x % 4] + 0.5) / 16.0 - 0.5);
                         break;

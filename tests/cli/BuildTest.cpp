@@ -37,8 +37,8 @@ TEST(CliBuild, WritesTheMenuRomByteForByte) {
     const std::string ini = "number=1\r\nshowsmall=1\r\npadsize=1\r\n";
     folder.WriteText("tarvelw.ini", ini);
     folder.WriteText("tarvelw.mdb", MainDatabaseText({KeyOf(alpha) + "|Alpha Quest (U)|5|9 (c)"}));
-    const std::string custom = CustomDatabaseText(
-        {KeyOf(delta) + "|Delta|0|0|1", KeyOf(gamma) + "|Gamma With A Long Custom Title!|2|4|0"});
+    const std::string custom =
+        CustomDatabaseText({KeyOf(delta) + "|Delta|0|0|1", KeyOf(gamma) + "|Gamma With A Long Custom Title!|2|4|0"});
     folder.WriteText("tarvelw.cdb", custom);
 
     // List order is title order; the excluded Delta takes no number; the header keeps 31 characters

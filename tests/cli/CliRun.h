@@ -2,9 +2,9 @@
 // standard output and standard error; and the fixture folder that the command-line tests share.
 #pragma once
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 
 #include <gtest/gtest.h>
 

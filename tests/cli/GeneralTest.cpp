@@ -19,8 +19,8 @@ struct StatusCase {
     std::vector<std::string> args;
     bool withKestrix;  // a kestrix.gba in the program directory
     int status;
-    std::string err;         // standard error exactly, unless errStart is set
-    std::string errStart;    // the start of standard error
+    std::string err;       // standard error exactly, unless errStart is set
+    std::string errStart;  // the start of standard error
 };
 
 TEST(CliStatus, ExitStatusAndMessages) {
@@ -28,26 +28,50 @@ TEST(CliStatus, ExitStatusAndMessages) {
         {"no command", {}, false, 2, "", "A subcommand is required"},
         {"unknown command", {"frobnicate"}, false, 2, "", "A subcommand is required"},
         {"list of an empty folder", {"list"}, false, 0, "", ""},
-        {"a setting without the emulator image: the dialog's warning", {"set", "rompath", "no-such-dir"}, false, 0,
-         "Warning! Unable To Find Kestrix Rom\n", ""},
+        {"a setting without the emulator image: the dialog's warning",
+         {"set", "rompath", "no-such-dir"},
+         false,
+         0,
+         "Warning! Unable To Find Kestrix Rom\n",
+         ""},
         {"build without the emulator image", {"build", "--force"}, false, 1, "Error! Kestrix Rom Not Found\n", ""},
         {"build with it", {"build", "--force"}, true, 0, "Rom Built Done!\n", ""},
         // An empty or unmounted ROM folder would give the bare emulator image.
         {"build without a single ROM", {"build"}, true, 1, "", "tarvelin: build: there is no ROM to put into"},
-        {"verbose captions in job order", {"--verbose", "list"}, false, 0,
-         "Tarvelin v1.2a - Loading Settings\nTarvelin v1.2a - Loading Path\n", ""},
-        {"an option value that is not on or off", {"set", "number", "maybe"}, false, 2, "",
+        {"verbose captions in job order",
+         {"--verbose", "list"},
+         false,
+         0,
+         "Tarvelin v1.2a - Loading Settings\nTarvelin v1.2a - Loading Path\n",
+         ""},
+        {"an option value that is not on or off",
+         {"set", "number", "maybe"},
+         false,
+         2,
+         "",
          "tarvelin: set: number is on or off, not \"maybe\""},
         {"an unknown setting", {"set", "numbers", "on"}, false, 2, "", "tarvelin: set: there is no setting"},
         {"an unknown flag", {"flags", "1", "+bogus"}, false, 2, "", "tarvelin: flags: \"+bogus\" is not a change"},
         {"flags without a change", {"flags", "1"}, false, 2, "", "tarvelin: flags: give a ROM"},
         {"a follow value with a sign", {"follow", "1", "-3"}, false, 2, "", "tarvelin: follow: \"-3\""},
-        {"a line number past the list", {"rename", "9", "X"}, false, 1,
-         "tarvelin: there is no line 9 in the list (it has 0 lines)\n", ""},
-        {"a CRC key that no ROM has", {"rom", "DEADBEEF"}, false, 1,
-         "tarvelin: no ROM has the CRC key \"DEADBEEF\"\n", ""},
+        {"a line number past the list",
+         {"rename", "9", "X"},
+         false,
+         1,
+         "tarvelin: there is no line 9 in the list (it has 0 lines)\n",
+         ""},
+        {"a CRC key that no ROM has",
+         {"rom", "DEADBEEF"},
+         false,
+         1,
+         "tarvelin: no ROM has the CRC key \"DEADBEEF\"\n",
+         ""},
         {"--menu with --json", {"list", "--menu", "--json"}, false, 2, "", "--menu excludes --json"},
-        {"a mapper number past 270", {"mappers", "0|271"}, false, 2, "",
+        {"a mapper number past 270",
+         {"mappers", "0|271"},
+         false,
+         2,
+         "",
          "tarvelin: mappers: \"271\" is not a mapper number"},
     };
     for (const StatusCase& c : cases) {

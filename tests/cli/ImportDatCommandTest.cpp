@@ -31,13 +31,12 @@ TEST(CliImportDat, CreatesTheMainDatabaseThatTheScanUses) {
     DatFolder folder;
     const RunResult imported = folder.Run({"import-dat", "set.dat"});
     EXPECT_EQ(imported.status, 0) << imported.err;
-    EXPECT_EQ(imported.out,
-              "Created " + folder.Home() + "tarvelw.mdb with 1 ROM, kept 0, skipped 1 (1 headered).\n");
+    EXPECT_EQ(imported.out, "Created " + folder.Home() + "tarvelw.mdb with 1 ROM, kept 0, skipped 1 (1 headered).\n");
     EXPECT_EQ(imported.err, "");
-    EXPECT_EQ(folder.Text("tarvelw.mdb"), CrLfLines({"Tarvelin main database, imported from Test Set",
-                                                     "One known ROM a line: crc|name|flags|follow (comment)",
-                                                     "- Sprite following Variables",
-                                                     KeyOf(folder.beta) + "|Beta Racer (E)|0|0"}));
+    EXPECT_EQ(folder.Text("tarvelw.mdb"),
+              CrLfLines({"Tarvelin main database, imported from Test Set",
+                         "One known ROM a line: crc|name|flags|follow (comment)", "- Sprite following Variables",
+                         KeyOf(folder.beta) + "|Beta Racer (E)|0|0"}));
 
     const RunResult listed = folder.Run({"list", "--menu"});
     EXPECT_EQ(listed.status, 0);
@@ -62,9 +61,10 @@ TEST(CliImportDat, IntoAnotherFileAndTheTipForLookUpsThatAreOff) {
     const RunResult varsfile = folder.Run({"import-dat", "set.dat"});
     EXPECT_EQ(varsfile.status, 0);
     EXPECT_EQ(varsfile.out,
-              "Created " + folder.Home() + "tarvelw.mdb with 1 ROM, kept 0, skipped 1 (1 headered).\n"
-              "Names and values come from it with lookupname and usevars on: tarvelin set lookupname on; "
-              "tarvelin set usevars on\n");
+              "Created " + folder.Home() +
+                  "tarvelw.mdb with 1 ROM, kept 0, skipped 1 (1 headered).\n"
+                  "Names and values come from it with lookupname and usevars on: tarvelin set lookupname on; "
+                  "tarvelin set usevars on\n");
 }
 
 TEST(CliImportDat, FailuresLeaveTheFilesAlone) {
@@ -75,8 +75,11 @@ TEST(CliImportDat, FailuresLeaveTheFilesAlone) {
     };
     const Case cases[] = {
         {"no DAT file", {"import-dat", "missing.dat"}, "tarvelin: import-dat: Cannot read the DAT file missing.dat\n"},
-        {"not a DAT", {"import-dat", "kestrix.gba"}, "tarvelin: import-dat: kestrix.gba is not a DAT file that can be read"},
-        {"no marker line", {"import-dat", "set.dat", "--into", "notes.txt"},
+        {"not a DAT",
+         {"import-dat", "kestrix.gba"},
+         "tarvelin: import-dat: kestrix.gba is not a DAT file that can be read"},
+        {"no marker line",
+         {"import-dat", "set.dat", "--into", "notes.txt"},
          "tarvelin: import-dat: notes.txt is not a main database: it has no line \"- Sprite following Variables\"\n"},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,7 @@ namespace {
 // Four ROMs: one in the main database, a bad dump, a zipped ROM with an unsupported mapper, and one
 // that the custom database excludes.
 struct ListFolder : CliFolder {
-    const Bytes beta = InesImage(16400, 2, 0x10);   // mapper 1
+    const Bytes beta = InesImage(16400, 2, 0x10);  // mapper 1
     const Bytes alpha = InesImage(24592, 3);
     const Bytes gamma = InesImage(16400, 4, 0x50);  // mapper 5
     const Bytes delta = InesImage(16400, 5);
@@ -97,9 +97,8 @@ TEST(CliList, JsonHoldsEveryValueBothViewsAndTheTotals) {
     EXPECT_EQ(beta["fullName"], "Beta Racer (E)");
     EXPECT_EQ(beta["comment"], "pal)");
     EXPECT_EQ(beta["crc"], KeyOf(folder.beta));
-    const nlohmann::json betaInfo = {{"title", "Beta Racer"}, {"size", 16400},     {"flags", 4},
-                                     {"follow", 3},           {"excluded", 0},     {"country", "Europe"},
-                                     {"mapper", 1},           {"status", ""}};
+    const nlohmann::json betaInfo = {{"title", "Beta Racer"}, {"size", 16400},       {"flags", 4},  {"follow", 3},
+                                     {"excluded", 0},         {"country", "Europe"}, {"mapper", 1}, {"status", ""}};
     for (const char* copy : {"defaults", "committed", "current"}) EXPECT_EQ(beta[copy], betaInfo) << copy;
 
     // The custom record changes the confirmed and current copies, never the scanned one.
@@ -112,8 +111,8 @@ TEST(CliList, JsonHoldsEveryValueBothViewsAndTheTotals) {
     EXPECT_EQ(json["entries"][3]["current"]["status"], "Incompatible");
     EXPECT_EQ(json["entries"][3]["crc"], KeyOf(folder.gamma));
 
-    EXPECT_EQ(json["infoLines"], nlohmann::json({"[bad] alpha (U) [b1].nes", "Beta (E).nes",
-                                                  "[unk] [ex] Delta (J).nes", "[inc] Gamma.zip"}));
+    EXPECT_EQ(json["infoLines"], nlohmann::json({"[bad] alpha (U) [b1].nes", "Beta (E).nes", "[unk] [ex] Delta (J).nes",
+                                                 "[inc] Gamma.zip"}));
     EXPECT_EQ(json["menuLines"], nlohmann::json({"alpha", "Beta Racer", "", "Gamma"}));
     EXPECT_EQ(json["totals"], nlohmann::json({{"roms", "3"}, {"size", "0.47"}, {"unit", " mbit"}}));
 }
@@ -126,7 +125,11 @@ TEST(CliList, JsonTurnsBytesThatAreNotUtf8IntoCharacters) {
     };
     const std::vector<Case> cases = {
         {"a Latin-1 byte", "Caf\xe9 (U).nes", "Caf\u00e9 (U).nes"},
-        {"valid UTF-8 passes through", "\xc3\x9c" "ber (E).nes", "\u00dc" "ber (E).nes"},
+        {"valid UTF-8 passes through",
+         "\xc3\x9c"
+         "ber (E).nes",
+         "\u00dc"
+         "ber (E).nes"},
         {"a cut sequence and a stray continuation byte", "A\xe2\x82 \x80.nes", "A\u00e2\u0082 \u0080.nes"},
         {"an overlong form", "B\xc0\xaf.nes", "B\u00c0\u00af.nes"},
     };

@@ -41,13 +41,18 @@ TEST(CliRomEdits, LeaveTheCustomDatabaseAsTheInfoPanelWould) {
         {"a long title keeps its first 31 characters",
          {{"rename", "1", "An Alpha title that is far too long"}},
          {"G|My Gamma|2|0|0", "A|An Alpha title that is far too |69|7|0"}},
-        {"a title with blanks and brackets is kept as it stands", {{"rename", "2", " [Beta]  (U) "}},
+        {"a title with blanks and brackets is kept as it stands",
+         {{"rename", "2", " [Beta]  (U) "}},
          {"G|My Gamma|2|0|0", "B| [Beta]  (U) |0|0|0"}},
-        {"flags become the four boxes: the database's bit 64 goes", {{"flags", "1", "+ppu", "-pal"}},
+        {"flags become the four boxes: the database's bit 64 goes",
+         {{"flags", "1", "+ppu", "-pal"}},
          {"G|My Gamma|2|0|0", "A|Alpha Quest|1|7|0"}},
-        {"flags by number, on a ROM named by its file name", {{"flags", "Beta (E).nes", "+2", "+32"}},
+        {"flags by number, on a ROM named by its file name",
+         {{"flags", "Beta (E).nes", "+2", "+32"}},
          {"G|My Gamma|2|0|0", "B|Beta|34|0|0"}},
-        {"the last change of a flag wins", {{"flags", "2", "+pal", "-pal", "+nocpu"}}, {"G|My Gamma|2|0|0", "B|Beta|2|0|0"}},
+        {"the last change of a flag wins",
+         {{"flags", "2", "+pal", "-pal", "+nocpu"}},
+         {"G|My Gamma|2|0|0", "B|Beta|2|0|0"}},
         {"an existing record is updated in place", {{"flags", "3", "-nocpu", "+memory"}}, {"G|My Gamma|32|0|0"}},
         {"the follow value", {{"follow", "2", "12"}}, {"G|My Gamma|2|0|0", "B|Beta|0|12|0"}},
         {"exclusion", {{"exclude", "2"}}, {"G|My Gamma|2|0|0", "B|Beta|0|0|1"}},
@@ -55,7 +60,8 @@ TEST(CliRomEdits, LeaveTheCustomDatabaseAsTheInfoPanelWould) {
          {{"exclude", "2"}, {"include", "2"}},
          {"G|My Gamma|2|0|0"}},
         {"renamed back to the scanned title", {{"rename", "3", "Gamma"}, {"flags", "3", "-nocpu"}}, {}},
-        {"edits add up over commands", {{"rename", "2", "B"}, {"follow", "2", "5"}, {"flags", "2", "+pal"}},
+        {"edits add up over commands",
+         {{"rename", "2", "B"}, {"follow", "2", "5"}, {"flags", "2", "+pal"}},
          {"G|My Gamma|2|0|0", "B|B|4|5|0"}},
         {"reset drops the record", {{"reset", "3"}}, {}},
         {"reset of a ROM without a record changes nothing", {{"reset", "1"}}, {"G|My Gamma|2|0|0"}},
@@ -70,7 +76,9 @@ TEST(CliRomEdits, LeaveTheCustomDatabaseAsTheInfoPanelWould) {
         }
         std::vector<std::string> records;
         for (std::string record : c.records) {
-            const std::string key = record.substr(0, 1) == "A" ? folder.a : record.substr(0, 1) == "B" ? folder.b : folder.g;
+            const std::string key = record.substr(0, 1) == "A"   ? folder.a
+                                    : record.substr(0, 1) == "B" ? folder.b
+                                                                 : folder.g;
             records.push_back(key + record.substr(1));
         }
         EXPECT_EQ(folder.Text("tarvelw.cdb"), CustomDatabaseText(records));
@@ -119,7 +127,9 @@ TEST(CliRom, ShowsTheInfoPanelsValues) {
     RomFolder folder;
     const std::string expected =
         "File:                  Alpha (U).nes\n"
-        "CRC:                   " + folder.a + "\n"
+        "CRC:                   " +
+        folder.a +
+        "\n"
         "Name:                  Alpha Quest\n"
         "Full name:             Alpha Quest (U)\n"
         "Comment:               x)\n"
@@ -136,7 +146,8 @@ TEST(CliRom, ShowsTheInfoPanelsValues) {
         "Custom settings:       no\n";
     std::string upper = folder.a;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    for (const std::string& selector : {std::string("1"), std::string("01"), std::string("Alpha (U).nes"), folder.a, upper}) {
+    for (const std::string& selector :
+         {std::string("1"), std::string("01"), std::string("Alpha (U).nes"), folder.a, upper}) {
         SCOPED_TRACE(selector);
         const RunResult result = folder.Run({"rom", selector});
         EXPECT_EQ(result.status, 0) << result.err;
@@ -210,7 +221,8 @@ TEST(CliRomEdits, AFullCustomDatabaseRefusesANewRecord) {
 TEST(CliConcurrency, CommandsAtTheSameTimeKeepEveryChange) {
     CliFolder folder;
     constexpr int kRoms = 7;
-    for (int i = 0; i < kRoms; ++i) folder.Write("Rom" + std::to_string(i) + ".nes", InesImage(64, static_cast<uint8_t>(i + 1)));
+    for (int i = 0; i < kRoms; ++i)
+        folder.Write("Rom" + std::to_string(i) + ".nes", InesImage(64, static_cast<uint8_t>(i + 1)));
     std::vector<std::thread> commands;
     std::vector<RunResult> results(kRoms);
     for (int i = 0; i < kRoms; ++i)
@@ -232,7 +244,8 @@ TEST(CliConcurrency, AChangeIsRefusedWhileTheWindowHasTheDirectoryOpen) {
     ASSERT_EQ(window.Acquire(folder.Home(), "window", std::chrono::milliseconds(0)), DirectoryLock::Status::Acquired);
     const RunResult rename = folder.Run({"rename", "1", "Mine"});
     EXPECT_EQ(rename.status, 1);
-    EXPECT_EQ(rename.err, "tarvelin: the Tarvelin window has " + folder.Home() + " open; close it, then run the command again\n");
+    EXPECT_EQ(rename.err,
+              "tarvelin: the Tarvelin window has " + folder.Home() + " open; close it, then run the command again\n");
     EXPECT_EQ(folder.Text("tarvelw.cdb"), custom);
     // Looking changes nothing, and needs no lock.
     EXPECT_EQ(folder.Run({"list"}).status, 0);

@@ -87,31 +87,95 @@ TEST(CliSet, WritesTheIniFileAsTheWindowDoes) {
     const std::string h = "<home>";  // stands for the program directory in the cases
     const std::vector<SetCase> cases = {
         {"an option on, the look-ups already off without a main database",
-         {"set", "number", "on"}, false, false, true, 0, "",
+         {"set", "number", "on"},
+         false,
+         false,
+         true,
+         0,
+         "",
          {{"number", "1"}, {"lookupname", "0"}, {"usevars", "0"}},
          "number      on   Number Roms"},
-        {"an option off, the main database there", {"set", "cleanlist", "OFF"}, true, false, true, 0, "",
-         {{"cleanlist", "0"}}, "cleanlist   off  Clean Rom Names"},
-        {"yes, true and 1 mean on", {"set", "showsize", "yes"}, true, false, true, 0, "", {{"showsize", "1"}},
+        {"an option off, the main database there",
+         {"set", "cleanlist", "OFF"},
+         true,
+         false,
+         true,
+         0,
+         "",
+         {{"cleanlist", "0"}},
+         "cleanlist   off  Clean Rom Names"},
+        {"yes, true and 1 mean on",
+         {"set", "showsize", "yes"},
+         true,
+         false,
+         true,
+         0,
+         "",
+         {{"showsize", "1"}},
          "showsize    on   Show File Size In Rom List"},
-        {"the splash switched on with its file", {"set", "usesplash", "true"}, true, true, true, 0, "",
-         {{"usesplash", "1"}}, "usesplash   on   Use Splash Screen"},
-        {"the splash switched on without its file stays off", {"set", "usesplash", "1"}, true, false, true, 1,
-         "Warning! Unable To Find Splash File\n", {}, "usesplash   off  Use Splash Screen"},
-        {"a look-up switched on without the main database stays off", {"set", "usevars", "on"}, false, false,
-         true, 1, "Warning! Unable To Find Main Database\n", {{"lookupname", "0"}, {"usevars", "0"}},
+        {"the splash switched on with its file",
+         {"set", "usesplash", "true"},
+         true,
+         true,
+         true,
+         0,
+         "",
+         {{"usesplash", "1"}},
+         "usesplash   on   Use Splash Screen"},
+        {"the splash switched on without its file stays off",
+         {"set", "usesplash", "1"},
+         true,
+         false,
+         true,
+         1,
+         "Warning! Unable To Find Splash File\n",
+         {},
+         "usesplash   off  Use Splash Screen"},
+        {"a look-up switched on without the main database stays off",
+         {"set", "usevars", "on"},
+         false,
+         false,
+         true,
+         1,
+         "Warning! Unable To Find Main Database\n",
+         {{"lookupname", "0"}, {"usevars", "0"}},
          "usevars     off  Look Up Variables"},
-        {"a main database that is not there switches both look-ups off", {"set", "varsfile", "gone.mdb"}, true,
-         false, true, 1, "Warning! Unable To Find Main Database\n",
-         {{"varsfile", h + "gone.mdb"}, {"lookupname", "0"}, {"usevars", "0"}}, "varsfile    <home>gone.mdb"},
+        {"a main database that is not there switches both look-ups off",
+         {"set", "varsfile", "gone.mdb"},
+         true,
+         false,
+         true,
+         1,
+         "Warning! Unable To Find Main Database\n",
+         {{"varsfile", h + "gone.mdb"}, {"lookupname", "0"}, {"usevars", "0"}},
+         "varsfile    <home>gone.mdb"},
         {"a relative ROM path, taken from the working directory, gets its separator",
-         {"set", "rompath", "roms/nes"}, true, false, true, 0, "", {{"rompath", h + "roms/nes/"}},
+         {"set", "rompath", "roms/nes"},
+         true,
+         false,
+         true,
+         0,
+         "",
+         {{"rompath", h + "roms/nes/"}},
          "rompath     <home>roms/nes/"},
         {"an emulator image that is not there is stored, with the dialog's warning",
-         {"set", "kestrix", "/no/such/kestrix.gba"}, true, false, true, 0, "Warning! Unable To Find Kestrix Rom\n",
-         {{"kestrix", "/no/such/kestrix.gba"}}, "kestrix     /no/such/kestrix.gba"},
-        {"an output path, normalised", {"set", "romfile", "out/../menu.gba"}, true, false, true, 0, "",
-         {{"romfile", h + "menu.gba"}}, "romfile     <home>menu.gba"},
+         {"set", "kestrix", "/no/such/kestrix.gba"},
+         true,
+         false,
+         true,
+         0,
+         "Warning! Unable To Find Kestrix Rom\n",
+         {{"kestrix", "/no/such/kestrix.gba"}},
+         "kestrix     /no/such/kestrix.gba"},
+        {"an output path, normalised",
+         {"set", "romfile", "out/../menu.gba"},
+         true,
+         false,
+         true,
+         0,
+         "",
+         {{"romfile", h + "menu.gba"}},
+         "romfile     <home>menu.gba"},
     };
     for (const SetCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,10 +205,13 @@ TEST(CliSet, KeepsWhatTheIniFileHeldAndRefusesWhatItCannotHold) {
     };
     const std::vector<Case> cases = {
         {"a path with a line break", {"set", "romfile", "menu\n.gba"}, "tarvelin: set: a path cannot hold a line break"},
-        {"a path with a carriage return", {"set", "rompath", "roms\r"}, "tarvelin: set: a path cannot hold a line break"},
+        {"a path with a carriage return",
+         {"set", "rompath", "roms\r"},
+         "tarvelin: set: a path cannot hold a line break"},
         {"an empty path", {"set", "splashfile", ""}, "tarvelin: set: the path is empty"},
         // A path holds 259 characters, the ROM path's separator included.
-        {"a path too long for its field", {"set", "rompath", "/" + std::string(258, 'r')},
+        {"a path too long for its field",
+         {"set", "rompath", "/" + std::string(258, 'r')},
          "tarvelin: set: the path /rrr"},
         {"an unknown setting", {"set", "Number", "on"}, "tarvelin: set: there is no setting \"Number\""},
         {"a value that is not on or off", {"set", "expert", "2"}, "tarvelin: set: expert is on or off"},
@@ -225,25 +292,53 @@ TEST(CliSet, AFileThatIsNoRegularFileIsRefusedAsTheDialogRefusesIt) {
     const std::string noSplash = "Warning! Unable To Find Splash File\n";
     struct Case {
         const char* name;
-        bool fifo;                  // else a directory
-        const char* path;           // the setting given the FIFO or directory
-        int pathStatus;             // of `set PATH it`
+        bool fifo;         // else a directory
+        const char* path;  // the setting given the FIFO or directory
+        int pathStatus;    // of `set PATH it`
         std::string pathErr;
-        const char* option;         // then `set OPTION on`: refused
+        const char* option;  // then `set OPTION on`: refused
         std::string optionErr, optionOut;
         std::map<std::string, std::string> written;  // the INI values after both, beside the path
     };
     const std::vector<Case> cases = {
         // The look-ups are on as the settings are loaded, so the path itself is refused already.
-        {"a directory as the main database", false, "varsfile", 1, noDatabase, "lookupname", noDatabase,
-         "lookupname  off  Look Up Database Name\n", {{"lookupname", "0"}, {"usevars", "0"}}},
-        {"a FIFO as the main database", true, "varsfile", 1, noDatabase, "usevars", noDatabase,
-         "usevars     off  Look Up Variables\n", {{"lookupname", "0"}, {"usevars", "0"}}},
+        {"a directory as the main database",
+         false,
+         "varsfile",
+         1,
+         noDatabase,
+         "lookupname",
+         noDatabase,
+         "lookupname  off  Look Up Database Name\n",
+         {{"lookupname", "0"}, {"usevars", "0"}}},
+        {"a FIFO as the main database",
+         true,
+         "varsfile",
+         1,
+         noDatabase,
+         "usevars",
+         noDatabase,
+         "usevars     off  Look Up Variables\n",
+         {{"lookupname", "0"}, {"usevars", "0"}}},
         // The splash is off as the settings are loaded: the path is taken, the option is refused.
-        {"a directory as the splash file", false, "splashfile", 0, "", "usesplash", noSplash,
-         "usesplash   off  Use Splash Screen\n", {}},
-        {"a FIFO as the splash file", true, "splashfile", 0, "", "usesplash", noSplash,
-         "usesplash   off  Use Splash Screen\n", {}},
+        {"a directory as the splash file",
+         false,
+         "splashfile",
+         0,
+         "",
+         "usesplash",
+         noSplash,
+         "usesplash   off  Use Splash Screen\n",
+         {}},
+        {"a FIFO as the splash file",
+         true,
+         "splashfile",
+         0,
+         "",
+         "usesplash",
+         noSplash,
+         "usesplash   off  Use Splash Screen\n",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,20 +469,33 @@ TEST(CliMappers, ReplacesTheMapperLine) {
     };
     const std::vector<Case> cases = {
         {"a list as the INI file writes it", {"mappers", "0|1|2|4|"}, 0, "0|1|2|4|", "mappers     0|1|2|4\n"},
-        {"blanks, commas and several arguments", {"mappers", "0 1", "2,4", "7"}, 0, "0|1|2|4|7|",
+        {"blanks, commas and several arguments",
+         {"mappers", "0 1", "2,4", "7"},
+         0,
+         "0|1|2|4|7|",
          "mappers     0|1|2|4|7\n"},
         {"order and repeats kept", {"mappers", "232|0|0"}, 0, "232|0|0|", "mappers     232|0|0\n"},
         {"an empty list", {"mappers", "--none"}, 0, "", "mappers     (none)\n"},
-        {"the built-in list", {"mappers", "--default"}, 0, kDefaultMappers,
+        {"the built-in list",
+         {"mappers", "--default"},
+         0,
+         kDefaultMappers,
          "mappers     " + kDefaultMappers.substr(0, kDefaultMappers.size() - 1) + "\n"},
-        {"shown, not written", {"mappers"}, 0, "-", "mappers     " + kDefaultMappers.substr(0, kDefaultMappers.size() - 1) + "\n"},
+        {"shown, not written",
+         {"mappers"},
+         0,
+         "-",
+         "mappers     " + kDefaultMappers.substr(0, kDefaultMappers.size() - 1) + "\n"},
         {"an empty item", {"mappers", "0||1"}, 2, "-", ""},
         {"a number of four digits", {"mappers", "1000"}, 2, "-", ""},
         {"a sign", {"mappers", "-1"}, 2, "-", ""},
         {"no number at all", {"mappers", "|"}, 2, "-", ""},
         // "mappers=" and the line end leave 240 of the reader's 249 characters: 120 numbers of one digit
         // with their separators fit, 121 do not.
-        {"as long as the INI line holds", {"mappers", Repeated("7|", 120)}, 0, Repeated("7|", 120),
+        {"as long as the INI line holds",
+         {"mappers", Repeated("7|", 120)},
+         0,
+         Repeated("7|", 120),
          "mappers     " + Repeated("7|", 119) + "7\n"},
         {"too long for the INI line", {"mappers", Repeated("7|", 121)}, 2, "-", ""},
     };
@@ -431,11 +539,17 @@ TEST(CliOptions, ShowsEveryOptionPathAndTheMappers) {
               "expert      off  Use Expert Mode\n"
               "showsize    off  Show File Size In Rom List\n"
               "rompath     /roms/\n"
-              "kestrix     " + folder.Home() + "kestrix.gba\n"
-              "romfile     " + folder.Home() + "KestrixMenu.gba\n"
-              "varsfile    " + folder.Home() + "tarvelw.mdb\n"
-              "splashfile  /s.raw\n"
-              "mappers     0|1\n");
+              "kestrix     " +
+                  folder.Home() +
+                  "kestrix.gba\n"
+                  "romfile     " +
+                  folder.Home() +
+                  "KestrixMenu.gba\n"
+                  "varsfile    " +
+                  folder.Home() +
+                  "tarvelw.mdb\n"
+                  "splashfile  /s.raw\n"
+                  "mappers     0|1\n");
 }
 
 }  // namespace

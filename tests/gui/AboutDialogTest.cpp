@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "gui/GuiFixture.h"
 #include "gui/AboutDialog.h"
+#include "gui/GuiFixture.h"
 #include "gui/OptionsDialog.h"
 
 using namespace tarvelin;

@@ -19,12 +19,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/AppState.h"
 #include "catalogue/RomIdentity.h"
 #include "common/Paths.h"
-#include "settings/IniFile.h"
-#include "app/AppState.h"
 #include "gui/QtMainWindow.h"
 #include "gui/ScriptedPrompts.h"
+#include "settings/IniFile.h"
 #include "support/DatabaseTexts.h"
 
 namespace tarvelin::testing {
@@ -101,9 +101,7 @@ public:
         window->StartUp();
         window->WaitForJob();
     }
-    void Click(const char* name) {
-        Find<QAbstractButton>(name)->click();
-    }
+    void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
     // Clicks a button and lets the job it started, if any, run to its end.
     void ClickAndWait(const char* name) {
         Click(name);

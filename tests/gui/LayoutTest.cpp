@@ -7,9 +7,9 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "gui/GuiFixture.h"
 #include "gui/AboutDialog.h"
 #include "gui/DialogUnits.h"
+#include "gui/GuiFixture.h"
 #include "gui/OptionsDialog.h"
 
 using namespace tarvelin;
@@ -48,8 +48,7 @@ void LayoutTest::windowsKeepTheirTemplateSizes() {
         QList<QAbstractButton*> boxes;
         for (auto* box : window->findChildren<QCheckBox*>()) boxes << box;
         for (auto* radio : window->findChildren<QRadioButton*>()) boxes << radio;
-        for (QAbstractButton* box : boxes)
-            QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(box->text()));
+        for (QAbstractButton* box : boxes) QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(box->text()));
     }
 }
 

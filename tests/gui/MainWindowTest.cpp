@@ -16,8 +16,8 @@
 #include "catalogue/RomIdentity.h"
 #include "database/CustomDatabase.h"
 #include "gui/GuiFixture.h"
-#include "settings/IniFile.h"
 #include "gui/OptionsDialog.h"
+#include "settings/IniFile.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -25,10 +25,10 @@ using namespace tarvelin::testing;
 namespace {
 
 // In the order in which a job disables them.
-const char* const kBusySet[] = {"infoMode", "menuMode",  "makeRom", "help",       "ppuHack", "cpuHack",
-                                "followMemory", "palTiming", "followBox", "options", "nameBox", "refresh",
-                                "excludeRom",   "up",        "down",      "ok",      "cancel",  "reset",
-                                "browseRomPath"};
+const char* const kBusySet[] = {"infoMode", "menuMode",     "makeRom",    "help",         "ppuHack",
+                                "cpuHack",  "followMemory", "palTiming",  "followBox",    "options",
+                                "nameBox",  "refresh",      "excludeRom", "up",           "down",
+                                "ok",       "cancel",       "reset",      "browseRomPath"};
 
 struct Snapshot {
     QString title;
@@ -144,7 +144,8 @@ void MainWindowTest::startUpWithAndWithoutItsFiles() {
         if (c.ini) {
             home.WriteIni([&](Settings& settings) { settings.showsize = 1; });
         }
-        if (c.mdb) home.WriteMainDatabase({CrcKeyText(home.alphaCrc) + "|Alpha Prime (U)|1|7 (from the main database)"});
+        if (c.mdb)
+            home.WriteMainDatabase({CrcKeyText(home.alphaCrc) + "|Alpha Prime (U)|1|7 (from the main database)"});
         if (c.cdb) home.WriteCustomDatabase({CrcKeyText(home.alphaCrc) + "|Alpha Custom|4|9|0"});
 
         WindowUnderTest w(home);
@@ -225,7 +226,8 @@ void MainWindowTest::editButtonsAreDisabledAfterEveryJob() {
     const Case cases[] = {
         {"Refresh", [](WindowUnderTest& w) { w.ClickAndWait("refresh"); }},
         {"Make Rom", [](WindowUnderTest& w) { w.ClickAndWait("makeRom"); }},
-        {"Options reload", [](WindowUnderTest& w) {
+        {"Options reload",
+         [](WindowUnderTest& w) {
              w.prompts.setNextAnswer(Answer::Ok);
              w.prompts.onDialog = [](QDialog& dialog) {
                  dialog.findChild<QPushButton*>("clear")->click();
@@ -279,7 +281,7 @@ void MainWindowTest::romPathChooser() {
         QString start;   // the ROM path before
         QString chosen;  // "-" cancels the chooser
         bool rescans;
-        QString field;   // the ROM path afterwards
+        QString field;  // the ROM path afterwards
     };
     const Case cases[] = {
         {"cancelled", "", "-", false, ""},
@@ -319,9 +321,26 @@ void MainWindowTest::optionsOutcomeIsActedOn() {
     };
     auto click = [](QDialog& dialog, const char* name) { dialog.findChild<QAbstractButton*>(name)->click(); };
     const Case cases[] = {
-        {"Cancel", [&](QDialog& d) { click(d, "showsize"); click(d, "cancel"); }, {}, "Alpha.nes"},
-        {"OK refills", [&](QDialog& d) { click(d, "showsize"); click(d, "ok"); }, {}, "[16KB] Alpha.nes"},
-        {"OK rescans", [&](QDialog& d) { click(d, "cleanlist"); click(d, "ok"); }, {"Tarvelin v1.2a - Loading Path"},
+        {"Cancel",
+         [&](QDialog& d) {
+             click(d, "showsize");
+             click(d, "cancel");
+         },
+         {},
+         "Alpha.nes"},
+        {"OK refills",
+         [&](QDialog& d) {
+             click(d, "showsize");
+             click(d, "ok");
+         },
+         {},
+         "[16KB] Alpha.nes"},
+        {"OK rescans",
+         [&](QDialog& d) {
+             click(d, "cleanlist");
+             click(d, "ok");
+         },
+         {"Tarvelin v1.2a - Loading Path"},
          "Alpha.nes"},
         {"Clear then Cancel reloads",
          [&](QDialog& d) {
@@ -373,8 +392,8 @@ void MainWindowTest::closingSavesOnce() {
         c.close(w);
         QVERIFY2(!w.window->isVisible(), c.name);
         QCOMPARE(home.Read("tarvelw.ini"), FormatSettings(w.state.settings, w.state.mappers));
-        QCOMPARE(home.Read("tarvelw.cdb"), "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n" +
-                                               CrcKeyText(home.alphaCrc) + "|Alpha Mine|0|0|0\r\n");
+        QCOMPARE(home.Read("tarvelw.cdb"),
+                 "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n" + CrcKeyText(home.alphaCrc) + "|Alpha Mine|0|0|0\r\n");
         home.Remove("tarvelw.ini");
         home.Remove("tarvelw.cdb");
         w.window->close();
@@ -427,10 +446,12 @@ void MainWindowTest::escapeDoesNothingAndEnterMakesTheRom() {
 
 void MainWindowTest::totalsWarnOverTheCartridgeLimit() {
     constexpr int64_t kLimit = 33554432;
-    const QString tooBig = "Too big for a GBA cartridge: the menu ROM comes to 33554433 bytes, over the 33554432 "
-                           "bytes (32 MiB) that a cartridge can address. Exclude some ROMs.";
-    const QString paddedTooBig = "Too big for a GBA cartridge: padded, the menu ROM comes to 67108864 bytes, over the "
-                                 "33554432 bytes (32 MiB) that a cartridge can address. Without padding it fits.";
+    const QString tooBig =
+        "Too big for a GBA cartridge: the menu ROM comes to 33554433 bytes, over the 33554432 "
+        "bytes (32 MiB) that a cartridge can address. Exclude some ROMs.";
+    const QString paddedTooBig =
+        "Too big for a GBA cartridge: padded, the menu ROM comes to 67108864 bytes, over the "
+        "33554432 bytes (32 MiB) that a cartridge can address. Without padding it fits.";
     struct Case {
         const char* name;
         int64_t estimate;
@@ -627,9 +648,10 @@ void MainWindowTest::datImportReloadsTheMainDatabase() {
     GuiHome home;
     home.WriteStandardRoms();
     home.WriteMainDatabase({});
-    home.Write("set.dat", "clrmamepro ( name \"Set\" header \"nes.xml\" )\ngame ( name \"Alpha From A DAT\" rom ( "
-                          "name \"Alpha.nes\" size 16384 crc " +
-                              CrcKeyText(home.alphaCrc) + " ) )\n");
+    home.Write("set.dat",
+               "clrmamepro ( name \"Set\" header \"nes.xml\" )\ngame ( name \"Alpha From A DAT\" rom ( "
+               "name \"Alpha.nes\" size 16384 crc " +
+                   CrcKeyText(home.alphaCrc) + " ) )\n");
     WindowUnderTest w(home);
     w.Start();
     QCOMPARE(w.Text("nameBox"), QString("Alpha"));

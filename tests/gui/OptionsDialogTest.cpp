@@ -15,10 +15,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/OptionsEdit.h"
 #include "catalogue/RomIdentity.h"
 #include "database/CustomDatabase.h"
 #include "gui/GuiFixture.h"
-#include "app/OptionsEdit.h"
 #include "gui/OptionsDialog.h"
 
 using namespace tarvelin;
@@ -116,13 +116,17 @@ void OptionsDialogTest::opensWithTheSettings() {
     QCOMPARE(t.Box("splashfile"), t.Path("splash.raw"));
     QVERIFY(t.dialog->findChild<QLineEdit*>("rompath")->isReadOnly());
     // The texts of the template.
-    const std::pair<const char*, const char*> labels[] = {
-        {"number", "Number Roms"}, {"showsmall", "Mark Small Roms"}, {"lookupname", "Look Up Database Name"},
-        {"cleanlist", "Clean Rom Names"}, {"usevars", "Look Up Variables"}, {"padsize", "Pad Rom Size"},
-        {"usesplash", "Use Splash Screen"}, {"usembyte", "Show Sizes In Mbyte"}, {"expert", "Use Expert Mode"},
-        {"showsize", "Show File Size In Rom List"}};
-    for (const auto& [name, label] : labels)
-        QCOMPARE(t.dialog->findChild<QCheckBox*>(name)->text(), QString(label));
+    const std::pair<const char*, const char*> labels[] = {{"number", "Number Roms"},
+                                                          {"showsmall", "Mark Small Roms"},
+                                                          {"lookupname", "Look Up Database Name"},
+                                                          {"cleanlist", "Clean Rom Names"},
+                                                          {"usevars", "Look Up Variables"},
+                                                          {"padsize", "Pad Rom Size"},
+                                                          {"usesplash", "Use Splash Screen"},
+                                                          {"usembyte", "Show Sizes In Mbyte"},
+                                                          {"expert", "Use Expert Mode"},
+                                                          {"showsize", "Show File Size In Rom List"}};
+    for (const auto& [name, label] : labels) QCOMPARE(t.dialog->findChild<QCheckBox*>(name)->text(), QString(label));
     QStringList groups;
     for (const QGroupBox* group : t.dialog->findChildren<QGroupBox*>()) groups << group->title();
     groups.sort();
@@ -170,8 +174,8 @@ void OptionsDialogTest::outcomes() {
         {"another ROM path rescans", both(chooseRomPath("roms"), click("ok")), true, OptionsOutcome::Rescan},
         {"the same ROM path rescans not", both(chooseRomPath(""), click("ok")), true, OptionsOutcome::Refill},
         {"another main database reloads", both(chooseDatabase, click("ok")), true, OptionsOutcome::Reload},
-        {"another main database and clean names reload",
-         both(both(click("cleanlist"), chooseDatabase), click("ok")), true, OptionsOutcome::Reload},
+        {"another main database and clean names reload", both(both(click("cleanlist"), chooseDatabase), click("ok")),
+         true, OptionsOutcome::Reload},
         {"Clear then OK reloads", both(clearAnswered, click("ok")), true, OptionsOutcome::Reload},
         {"Cancel does nothing", both(click("cleanlist"), click("cancel")), false, OptionsOutcome::Nothing},
         {"Clear then Cancel reloads", both(clearAnswered, click("cancel")), false, OptionsOutcome::Reload},
@@ -205,8 +209,15 @@ void OptionsDialogTest::warningsOfOk() {
         {"no splash file, splash off", true, false, true, true, false, {}, true},
         {"neither", false, false, true, true, true, {noDatabase, noSplash}, false},
         {"no emulator image", true, true, false, true, false, {noKestrix}, true},
-        {"a splash file of the wrong length", true, true, true, true, true,
-         {"Splash File Left Out: It Is 500 Bytes Long, Not 76800"}, false, 500},
+        {"a splash file of the wrong length",
+         true,
+         true,
+         true,
+         true,
+         true,
+         {"Splash File Left Out: It Is 500 Bytes Long, Not 76800"},
+         false,
+         500},
     };
     for (const Case& c : cases) {
         OptionsUnderTest t;
@@ -417,21 +428,22 @@ void OptionsDialogTest::datImportIntoTheMainDatabase() {
 )dat";
     const std::string existing = "Tarvelin main database\r\n- Sprite following Variables\r\n";
     const std::string imported = "0a0b0c0d|Alpha (USA)|0|0\r\ndeadbeef|Gamma (Europe)|0|0\r\n";
-    const QString hint = "\n\nNames and values are taken from it with \"Look Up Database Name\" and \"Look Up "
-                         "Variables\" on.";
+    const QString hint =
+        "\n\nNames and values are taken from it with \"Look Up Database Name\" and \"Look Up "
+        "Variables\" on.";
     struct Case {
         const char* name;
         std::string datBytes;  // "-": the chooser is cancelled; "missing": a file that is not there
         bool otherDatabase;    // the database box names new.mdb, which does not exist yet
         bool lookups;
-        bool cancel;           // the dialog ends with "Cancel", else "OK"
+        bool cancel;            // the dialog ends with "Cancel", else "OK"
         QString caption, text;  // of the one message; "" when none; "%1" the database, "%2" the DAT
-        std::string database;  // the database file afterwards
+        std::string database;   // the database file afterwards
         OptionsOutcome outcome;
     };
     const Case cases[] = {
-        {"added, then OK", dat, false, true, false, "Import DAT",
-         "Added 2 ROMs to %1, kept 0, skipped 1 (1 headered).", existing + imported, OptionsOutcome::Reload},
+        {"added, then OK", dat, false, true, false, "Import DAT", "Added 2 ROMs to %1, kept 0, skipped 1 (1 headered).",
+         existing + imported, OptionsOutcome::Reload},
         {"added, then Cancel", dat, false, true, true, "Import DAT",
          "Added 2 ROMs to %1, kept 0, skipped 1 (1 headered).", existing + imported, OptionsOutcome::Reload},
         {"added with look-ups off", dat, false, false, false, "Import DAT",
@@ -446,8 +458,8 @@ void OptionsDialogTest::datImportIntoTheMainDatabase() {
          "Nothing to add: %1 is unchanged, kept 0, skipped 1 (1 headered).", existing, OptionsOutcome::Refill},
         {"nothing to add, then Cancel", headeredOnly, false, true, true, "Import DAT",
          "Nothing to add: %1 is unchanged, kept 0, skipped 1 (1 headered).", existing, OptionsOutcome::Nothing},
-        {"a DAT that cannot be read", "missing", false, true, false, "Error!", "Cannot read the DAT file %2",
-         existing, OptionsOutcome::Refill},
+        {"a DAT that cannot be read", "missing", false, true, false, "Error!", "Cannot read the DAT file %2", existing,
+         OptionsOutcome::Refill},
         {"chooser cancelled", "-", false, true, true, "", "", existing, OptionsOutcome::Nothing},
     };
     for (const Case& c : cases) {
@@ -469,7 +481,8 @@ void OptionsDialogTest::datImportIntoTheMainDatabase() {
             QCOMPARE(t.prompts.messages[0].caption, c.caption);
             const QString text = QString(c.text).replace("%1", database).replace("%2", t.Path("set.dat"));
             QCOMPARE(t.prompts.messages[0].text, text);
-            QCOMPARE(t.prompts.messages[0].style, c.caption == "Error!" ? MessageStyle::OkExclamation : MessageStyle::OkInformation);
+            QCOMPARE(t.prompts.messages[0].style,
+                     c.caption == "Error!" ? MessageStyle::OkExclamation : MessageStyle::OkInformation);
         }
         QVERIFY2(t.home.Read(c.otherDatabase ? "new.mdb" : "tarvelw.mdb") == c.database, c.name);
         t.Click(c.cancel ? "cancel" : "ok");

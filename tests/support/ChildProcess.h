@@ -22,7 +22,7 @@ struct ChildResult {
 
 // A running child whose report can be read a byte at a time while it runs.
 class Child {
-  public:
+public:
     // body gets the write end of the report pipe.
     explicit Child(const std::function<void(int)>& body) {
         int fds[2];
@@ -81,7 +81,7 @@ class Child {
         return result;
     }
 
-  private:
+private:
     pid_t pid_ = -1;
     int fd_ = -1;
 };

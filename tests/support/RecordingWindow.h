@@ -21,20 +21,32 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> lines;  // the ROM list
     std::vector<Message> messages;
-    std::deque<Answer> answers;        // answers to ShowMessage; Answer::Ok when empty
+    std::deque<Answer> answers;  // answers to ShowMessage; Answer::Ok when empty
     std::string title = kTitleIdle, romPath, nameBox, count, size, unit;
     int selectedLine = -1, progress = -1, showRomInfoCalls = 0;
     bool busy = false;
 
-    void SetStatusTitle(const std::string& text) override { Record("SetStatusTitle " + text); title = text; }
-    void DisableControls() override { Record("DisableControls"); busy = true; }
-    void EnableControls() override { Record("EnableControls"); busy = false; }
+    void SetStatusTitle(const std::string& text) override {
+        Record("SetStatusTitle " + text);
+        title = text;
+    }
+    void DisableControls() override {
+        Record("DisableControls");
+        busy = true;
+    }
+    void EnableControls() override {
+        Record("EnableControls");
+        busy = false;
+    }
     void NotifyJobFinished() override {
         Record("NotifyJobFinished");
         title = kTitleIdle;
         busy = false;
     }
-    void SetProgress(int percent) override { Record("SetProgress " + std::to_string(percent)); progress = percent; }
+    void SetProgress(int percent) override {
+        Record("SetProgress " + std::to_string(percent));
+        progress = percent;
+    }
     Answer ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) override {
         Record("ShowMessage " + caption + " " + text);
         messages.push_back({text, caption, style});
@@ -43,8 +55,15 @@ public:
         answers.pop_front();
         return answer;
     }
-    void ShowRomPath(const std::string& path) override { Record("ShowRomPath " + path); romPath = path; }
-    void ClearRomList() override { Record("ClearRomList"); lines.clear(); selectedLine = -1; }
+    void ShowRomPath(const std::string& path) override {
+        Record("ShowRomPath " + path);
+        romPath = path;
+    }
+    void ClearRomList() override {
+        Record("ClearRomList");
+        lines.clear();
+        selectedLine = -1;
+    }
     void AddRomListLines(const std::vector<std::string>& added) override {
         lines.insert(lines.end(), added.begin(), added.end());
     }
@@ -58,8 +77,14 @@ public:
         size = s;
         unit = u;
     }
-    void SetNameBox(const std::string& text) override { Record("SetNameBox " + text); nameBox = text; }
-    void ShowRomInfo() override { Record("ShowRomInfo"); ++showRomInfoCalls; }
+    void SetNameBox(const std::string& text) override {
+        Record("SetNameBox " + text);
+        nameBox = text;
+    }
+    void ShowRomInfo() override {
+        Record("ShowRomInfo");
+        ++showRomInfoCalls;
+    }
 
     // The recorded calls that start with prefix.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const {

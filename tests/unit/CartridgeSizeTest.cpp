@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/Settings.h"
 #include "app/AppState.h"
+#include "settings/Settings.h"
 
 namespace tarvelin {
 namespace {
@@ -44,12 +44,15 @@ TEST(CartridgeSize, TotalsOfTheCatalogueDecide) {
     state.catalogue.entries = {rom, rom};
     state.catalogue.entries[1].current.excluded = 1;  // excluded ROMs do not count
     state.emulatorImageSize = 33554432 - 76800 - (40976 + 48);
-    EXPECT_TRUE(FitsCartridge(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize), state.settings));
+    EXPECT_TRUE(
+        FitsCartridge(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize), state.settings));
     state.emulatorImageSize += 1;
-    EXPECT_FALSE(FitsCartridge(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize), state.settings));
+    EXPECT_FALSE(
+        FitsCartridge(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize), state.settings));
     state.emulatorImageSize -= 1;
     state.catalogue.entries[1].current.excluded = 0;
-    EXPECT_FALSE(FitsCartridge(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize), state.settings));
+    EXPECT_FALSE(
+        FitsCartridge(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize), state.settings));
 }
 
 TEST(CartridgeSize, WarningTexts) {

@@ -63,7 +63,7 @@ TEST(Catalogue, EqualTitlesFollowTheExchangeOrder) {
     const Case cases[] = {
         {{"b", "B", "a"}, {"id2", "id1", "id0"}},  // a, B, b
         {{"Zelda", "zelda", "ZELDA"}, {"id0", "id1", "id2"}},
-        {{"ab", "a", ""}, {"id2", "id1", "id0"}},  // a prefix sorts first
+        {{"ab", "a", ""}, {"id2", "id1", "id0"}},              // a prefix sorts first
         {{"\xe9t\xe9", "zoo", "[b]"}, {"id2", "id1", "id0"}},  // bytes above 0x7f after the letters
         {{}, {}},
     };

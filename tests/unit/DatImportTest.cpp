@@ -101,7 +101,8 @@ const char* const kXmlHeaderlessSet = R"dat(<?xml version="1.0"?>
 )dat";
 
 std::string Preamble(const std::string& datName) {
-    return "Tarvelin main database, imported from " + datName + "\r\n"
+    return "Tarvelin main database, imported from " + datName +
+           "\r\n"
            "One known ROM a line: crc|name|flags|follow (comment)\r\n"
            "- Sprite following Variables\r\n";
 }
@@ -114,14 +115,20 @@ TEST(DatImport, NewDatabaseIsWrittenByteForByte) {
         DatImportCounts counts;
     };
     const Case cases[] = {
-        {"Logiqx, header-skip rule", kXmlSkipsHeader,
+        {"Logiqx, header-skip rule",
+         kXmlSkipsHeader,
          Preamble("Nintendo - Nintendo Entertainment System") + kXmlRecords,
          {.added = 4, .headered = 1, .duplicates = 1, .noCrc = 1}},
-        {"clrmamepro, headered set with a .unh row", kTextHeadered,
-         Preamble("NES Complete Set") + "22222222|Alpha (U)|0|0\r\n", {.added = 1, .headered = 2}},
-        {"clrmamepro, header-skip rule", kTextSkipsHeader,
-         Preamble("NES") + "9abcdef0|Zeta (J) [!]|0|0\r\n0badf00d|Eta Theta|0|0\r\n", {.added = 2}},
-        {"Logiqx, headerless set by name", kXmlHeaderlessSet,
+        {"clrmamepro, headered set with a .unh row",
+         kTextHeadered,
+         Preamble("NES Complete Set") + "22222222|Alpha (U)|0|0\r\n",
+         {.added = 1, .headered = 2}},
+        {"clrmamepro, header-skip rule",
+         kTextSkipsHeader,
+         Preamble("NES") + "9abcdef0|Zeta (J) [!]|0|0\r\n0badf00d|Eta Theta|0|0\r\n",
+         {.added = 2}},
+        {"Logiqx, headerless set by name",
+         kXmlHeaderlessSet,
          Preamble("Nintendo - Nintendo Entertainment System (Headerless)") + "44444444|Iota (World)|0|0\r\n",
          {.added = 1}},
     };
@@ -147,11 +154,12 @@ TEST(DatImport, ANamelessDatIsNamedByItsPathOnOneLine) {
     const std::string dat = dir.File("odd\n- Sprite following Variables\n.dat");
     WriteText(dat, "game ( name \"Kappa\" rom ( name \"Kappa.unh\" size 8192 crc 55555555 ) )\n");
     ASSERT_TRUE(ImportDat(dat, dir.File("tarvelw.mdb")).ok);
-    EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")),
-              "Tarvelin main database, imported from " + dir.File("odd - Sprite following Variables .dat") + "\r\n"
-              "One known ROM a line: crc|name|flags|follow (comment)\r\n"
-              "- Sprite following Variables\r\n"
-              "55555555|Kappa|0|0\r\n");
+    EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")), "Tarvelin main database, imported from " +
+                                                     dir.File("odd - Sprite following Variables .dat") +
+                                                     "\r\n"
+                                                     "One known ROM a line: crc|name|flags|follow (comment)\r\n"
+                                                     "- Sprite following Variables\r\n"
+                                                     "55555555|Kappa|0|0\r\n");
 }
 
 TEST(DatImport, LoaderReadsTheImportBack) {
@@ -214,7 +222,8 @@ TEST(DatImport, MergeKeepsExistingLinesAndAddsNewCrcs) {
     EXPECT_EQ(again.counts.kept, 4);
     EXPECT_EQ(ReadText(database), before);
     EXPECT_EQ(DatImportSummary(again, database),
-              "Nothing to add: " + database + " is unchanged, kept 4, skipped 3 (1 headered, 1 duplicate, 1 without a CRC).");
+              "Nothing to add: " + database +
+                  " is unchanged, kept 4, skipped 3 (1 headered, 1 duplicate, 1 without a CRC).");
 }
 
 TEST(DatImport, ExistingBytesStayAndNewLinesEndAsTheFileDoes) {
@@ -360,9 +369,11 @@ TEST(DatImport, UnusableInputLeavesEverythingAsItWas) {
         {"plain text", "just some words\n", std::nullopt},
         {"XML cut short", "<datafile><game name=\"x\"><rom name=\"x.nes\"", std::nullopt},
         {"XML of another kind", "<html><body>hello</body></html>", std::nullopt},
-        {"text block not closed", "clrmamepro ( name \"x\" header \"h\" )\ngame ( name \"x\" rom ( crc 1 )", std::nullopt},
+        {"text block not closed", "clrmamepro ( name \"x\" header \"h\" )\ngame ( name \"x\" rom ( crc 1 )",
+         std::nullopt},
         {"text quote not closed", "game ( name \"x )", std::nullopt},
-        {"text nested too deeply", "game ( a ( b ( c ( d ( e ( f ( g ( h ( i ( j ( ) ) ) ) ) ) ) ) ) ) )", std::nullopt},
+        {"text nested too deeply", "game ( a ( b ( c ( d ( e ( f ( g ( h ( i ( j ( ) ) ) ) ) ) ) ) ) ) )",
+         std::nullopt},
         {"database without the marker", kTextSkipsHeader, "crc|name\r\n1a2b3c4d|Alpha|0|0\r\n"},
         {"database is a directory", kTextSkipsHeader, "/"},
     };

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "TestFiles.h"
-#include "support/RecordingWindow.h"
 #include "app/MainWindow.h"
+#include "support/RecordingWindow.h"
 
 namespace tarvelin::testing {
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/AppState.h"
 #include "app/Jobs.h"
 #include "app/Saves.h"
 #include "catalogue/PathScan.h"
@@ -21,7 +22,6 @@
 #include "support/ChildProcess.h"
 #include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
-#include "app/AppState.h"
 
 namespace tarvelin {
 namespace {
@@ -358,36 +358,67 @@ TEST(Fault, RomRemovedOrReplacedBetweenScanAndBuild) {
     const Bytes gammaAsScanned = HeaderAndData("3. Gamma", 100, gamma);
     const Case cases[] = {
         {"nothing changed", [](const std::string&) {}, betaAsScanned, gammaAsScanned},
-        {"plain ROM removed", [](const std::string& r) { std::filesystem::remove(r + "Beta.nes"); }, {},
-         gammaAsScanned, leftOutBeta + "cannot be read)"},
-        {"plain ROM now text", [](const std::string& r) { WriteBytes(r + "Beta.nes", testing::TextBytes("text")); }, {},
-         gammaAsScanned, leftOutBeta + "not an iNES image)"},
+        {"plain ROM removed",
+         [](const std::string& r) { std::filesystem::remove(r + "Beta.nes"); },
+         {},
+         gammaAsScanned,
+         leftOutBeta + "cannot be read)"},
+        {"plain ROM now text",
+         [](const std::string& r) { WriteBytes(r + "Beta.nes", testing::TextBytes("text")); },
+         {},
+         gammaAsScanned,
+         leftOutBeta + "not an iNES image)"},
         {"plain ROM now three bytes of the magic",
-         [](const std::string& r) { WriteBytes(r + "Beta.nes", testing::TextBytes("NES")); }, {}, gammaAsScanned,
+         [](const std::string& r) { WriteBytes(r + "Beta.nes", testing::TextBytes("NES")); },
+         {},
+         gammaAsScanned,
          leftOutBeta + "not an iNES image)"},
         {"plain ROM now a directory",
          [](const std::string& r) {
              std::filesystem::remove(r + "Beta.nes");
              std::filesystem::create_directory(r + "Beta.nes");
          },
-         {}, gammaAsScanned, leftOutBeta + "cannot be read)"},
-        {"plain ROM now holds a zip archive", [&](const std::string& r) { WriteBytes(r + "Beta.nes", zipBytes); }, {},
-         gammaAsScanned, leftOutBeta + "not an iNES image)"},
-        {"plain ROM now a longer image", [&](const std::string& r) { WriteBytes(r + "Beta.nes", longerBeta); }, {}, {},
-         "Error! Rom File Changed Since The Last Refresh:\nBeta.nes\nRefresh And Make Rom Again", true},
+         {},
+         gammaAsScanned,
+         leftOutBeta + "cannot be read)"},
+        {"plain ROM now holds a zip archive",
+         [&](const std::string& r) { WriteBytes(r + "Beta.nes", zipBytes); },
+         {},
+         gammaAsScanned,
+         leftOutBeta + "not an iNES image)"},
+        {"plain ROM now a longer image",
+         [&](const std::string& r) { WriteBytes(r + "Beta.nes", longerBeta); },
+         {},
+         {},
+         "Error! Rom File Changed Since The Last Refresh:\nBeta.nes\nRefresh And Make Rom Again",
+         true},
         {"plain ROM now another image of the same size",
-         [&](const std::string& r) { WriteBytes(r + "Beta.nes", InesImage(5000, 7)); }, {}, {},
-         "Error! Rom File Changed Since The Last Refresh:\nBeta.nes\nRefresh And Make Rom Again", true},
-        {"archive removed", [](const std::string& r) { std::filesystem::remove(r + "Gamma.zip"); }, betaAsScanned, {},
+         [&](const std::string& r) { WriteBytes(r + "Beta.nes", InesImage(5000, 7)); },
+         {},
+         {},
+         "Error! Rom File Changed Since The Last Refresh:\nBeta.nes\nRefresh And Make Rom Again",
+         true},
+        {"archive removed",
+         [](const std::string& r) { std::filesystem::remove(r + "Gamma.zip"); },
+         betaAsScanned,
+         {},
          leftOutGamma + "cannot be read)"},
-        {"archive now a plain image", [&](const std::string& r) { WriteBytes(r + "Gamma.zip", gamma); }, betaAsScanned,
-         {}, leftOutGamma + "cannot be read)"},
+        {"archive now a plain image",
+         [&](const std::string& r) { WriteBytes(r + "Gamma.zip", gamma); },
+         betaAsScanned,
+         {},
+         leftOutGamma + "cannot be read)"},
         {"archive now truncated",
          [&](const std::string& r) { WriteBytes(r + "Gamma.zip", Bytes(zipBytes.begin(), zipBytes.begin() + 40)); },
-         betaAsScanned, {}, leftOutGamma + "cannot be read)"},
+         betaAsScanned,
+         {},
+         leftOutGamma + "cannot be read)"},
         {"archive now led by a member of another name",
          [&](const std::string& r) { testing::WriteZip(r + "Gamma.zip", {{.name = "notes.txt", .data = otherGamma}}); },
-         {}, {}, "Error! Rom File Changed Since The Last Refresh:\nGamma.zip\nRefresh And Make Rom Again", true},
+         {},
+         {},
+         "Error! Rom File Changed Since The Last Refresh:\nGamma.zip\nRefresh And Make Rom Again",
+         true},
     };
     const Bytes earlierOutput = testing::TextBytes("an earlier menu ROM");
     const Bytes emulator = InesImage(1000, 9);

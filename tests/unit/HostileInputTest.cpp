@@ -15,6 +15,7 @@
 #include <functional>
 #include <set>
 
+#include "app/AppState.h"
 #include "app/Jobs.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
@@ -28,7 +29,6 @@
 #include "support/ChildProcess.h"
 #include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
-#include "app/AppState.h"
 
 namespace tarvelin {
 namespace {
@@ -304,13 +304,13 @@ TEST(HostileInput, OddDirectoryEntriesAreSkippedAndLinksFollowed) {
 
 // Runs in the directory given for the scope, then goes back.
 class ScopedWorkingDirectory {
-  public:
+public:
     explicit ScopedWorkingDirectory(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
         std::filesystem::current_path(dir);
     }
     ~ScopedWorkingDirectory() { std::filesystem::current_path(old_); }
 
-  private:
+private:
     std::filesystem::path old_;
 };
 

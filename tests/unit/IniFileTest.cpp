@@ -21,8 +21,8 @@ using testing::RecordingWindow;
 using testing::TempDir;
 using testing::WriteText;
 
-const std::vector<int32_t> kDefaultMappers = {0,  1,  2,  3,  4,  7,  9,  11, 15, 16,  17,  18,  19,  21,  22,  23, 24,
-                                              25, 26, 32, 33, 34, 65, 66, 67, 68, 69,  70,  71,  72,  73,  75,  76, 78,
+const std::vector<int32_t> kDefaultMappers = {0,  1,  2,  3,  4,  7,  9,  11, 15, 16,  17,  18,  19,  21,  22, 23, 24,
+                                              25, 26, 32, 33, 34, 65, 66, 67, 68, 69,  70,  71,  72,  73,  75, 76, 78,
                                               79, 80, 86, 87, 92, 93, 94, 97, 99, 105, 151, 152, 180, 228, 232};
 
 auto Fields(const Settings& s) {
@@ -134,18 +134,25 @@ TEST(IniFile, ReadsLineByLine) {
         {"key with blanks", {" expert=1", "number =1", "padsize\t=1"}, [](Settings&) {}, kDefaultMappers},
         {"comments and sections", {"#number=1", "[settings]", "number", "=1"}, [](Settings&) {}, kDefaultMappers},
         {"rompath gets its separator", {"rompath=/roms"}, [](Settings& s) { s.rompath = "/roms/"; }, kDefaultMappers},
-        {"rompath keeps its separator", {"rompath=/roms/"}, [](Settings& s) { s.rompath = "/roms/"; },
-         kDefaultMappers},
+        {"rompath keeps its separator", {"rompath=/roms/"}, [](Settings& s) { s.rompath = "/roms/"; }, kDefaultMappers},
         {"empty path", {"kestrix="}, [](Settings& s) { s.kestrix = ""; }, kDefaultMappers},
-        {"path with blanks and =", {"romfile= my out=1.gba "}, [](Settings& s) { s.romfile = " my out=1.gba "; },
+        {"path with blanks and =",
+         {"romfile= my out=1.gba "},
+         [](Settings& s) { s.romfile = " my out=1.gba "; },
          kDefaultMappers},
         // A line is read whole: its tail is never a setting of its own.
-        {"a long path line is one value", {"kestrix=" + longPath + "number=1"},
-         [](Settings& s) { s.kestrix = std::string(241, 'k') + "number=1"; }, kDefaultMappers},
-        {"a value longer than its field is cut to the field", {"kestrix=" + std::string(300, 'k')},
-         [](Settings& s) { s.kestrix = std::string(259, 'k'); }, kDefaultMappers},
-        {"a long comment stays a comment", {"#" + std::string(247, ' ') + "padsize=1", "#" + longPath + "romfile=/x"},
-         [](Settings&) {}, kDefaultMappers},
+        {"a long path line is one value",
+         {"kestrix=" + longPath + "number=1"},
+         [](Settings& s) { s.kestrix = std::string(241, 'k') + "number=1"; },
+         kDefaultMappers},
+        {"a value longer than its field is cut to the field",
+         {"kestrix=" + std::string(300, 'k')},
+         [](Settings& s) { s.kestrix = std::string(259, 'k'); },
+         kDefaultMappers},
+        {"a long comment stays a comment",
+         {"#" + std::string(247, ' ') + "padsize=1", "#" + longPath + "romfile=/x"},
+         [](Settings&) {},
+         kDefaultMappers},
         {"no mappers line", {"number=0"}, [](Settings&) {}, kDefaultMappers},
         {"mappers empty", {"mappers="}, [](Settings&) {}, {}},
         {"two mappers lines, the last wins", {"mappers=1|2|", "mappers=3|"}, [](Settings&) {}, {3}},
@@ -197,9 +204,9 @@ TEST(IniFile, WriteThenReadGivesTheSameSettings) {
     const std::string path = dir.File("tarvelw.ini");
     for (int pattern : {0, 1}) {
         Settings written;
-        int32_t* flags[] = {&written.number,    &written.showsmall, &written.lookupname, &written.cleanlist,
-                            &written.usevars,   &written.padsize,   &written.usesplash,  &written.usembyte,
-                            &written.expert,    &written.showsize};
+        int32_t* flags[] = {&written.number,  &written.showsmall, &written.lookupname, &written.cleanlist,
+                            &written.usevars, &written.padsize,   &written.usesplash,  &written.usembyte,
+                            &written.expert,  &written.showsize};
         for (int i = 0; i < 10; ++i) *flags[i] = (i + pattern) % 2;
         written.rompath = "/r o m s/";
         written.kestrix = "/k/kestrix v9.gba";

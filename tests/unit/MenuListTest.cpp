@@ -9,8 +9,8 @@
 #include <limits>
 
 #include "TestFiles.h"
-#include "support/RecordingWindow.h"
 #include "app/AppState.h"
+#include "support/RecordingWindow.h"
 
 namespace tarvelin {
 namespace {
@@ -50,12 +50,8 @@ TEST(MenuList, MenuLine) {
     };
     const std::string longTitle(31, 't');
     const Case cases[] = {
-        {0, 0, 100, 1, "Title"},
-        {1, 0, 100, 12, "12. Title"},
-        {0, 1, 191996, 1, "* Title"},
-        {0, 1, 192000, 1, "  Title"},
-        {1, 1, 100, 1, "* 1. Title"},
-        {1, 1, 192000, 12, "  12. Title"},
+        {0, 0, 100, 1, "Title"},      {1, 0, 100, 12, "12. Title"}, {0, 1, 191996, 1, "* Title"},
+        {0, 1, 192000, 1, "  Title"}, {1, 1, 100, 1, "* 1. Title"}, {1, 1, 192000, 12, "  12. Title"},
     };
     for (const auto& c : cases) {
         Settings settings;
@@ -160,11 +156,8 @@ TEST(MenuList, RefillRestoresTheSelection) {
         int selectedLine;
     };
     const Case cases[] = {
-        {3, 1, "SelectRomListLine 1", 1},
-        {3, 2, "SelectRomListLine 2", 2},
-        {3, -1, "SelectRomListLine 0", 0},
-        {3, 3, "SelectRomListLine 0", 0},
-        {0, -1, "SelectRomListLine 0", -1},  // an empty list has nothing to select
+        {3, 1, "SelectRomListLine 1", 1}, {3, 2, "SelectRomListLine 2", 2},   {3, -1, "SelectRomListLine 0", 0},
+        {3, 3, "SelectRomListLine 0", 0}, {0, -1, "SelectRomListLine 0", -1},  // an empty list has nothing to select
     };
     for (const auto& c : cases) {
         AppState state = StateWith(std::vector<Rom>(c.roms, Rom{"f.nes", "T", 0}));
@@ -172,9 +165,8 @@ TEST(MenuList, RefillRestoresTheSelection) {
         RecordingWindow window;
         window.lines = {"old line"};
         RefreshRomList(state, window);
-        EXPECT_EQ(window.calls, (std::vector<std::string>{"ClearRomList", "ShowOutputInfo " +
-                                                              std::to_string(c.roms) + " 0.00 mbit",
-                                                          c.call}))
+        EXPECT_EQ(window.calls, (std::vector<std::string>{
+                                    "ClearRomList", "ShowOutputInfo " + std::to_string(c.roms) + " 0.00 mbit", c.call}))
             << c.selected;
         EXPECT_EQ(window.lines.size(), static_cast<std::size_t>(c.roms));
         EXPECT_EQ(window.selectedLine, c.selectedLine) << c.selected;
@@ -204,7 +196,13 @@ TEST(MenuList, PaddingIsTheNextPowerOfTwo) {
     struct Case {
         int64_t length, padded;
     };
-    const Case cases[] = {{-5, 1}, {0, 1}, {1, 2}, {2, 4}, {3, 4}, {4194303, 4194304}, {4194304, 8388608},
+    const Case cases[] = {{-5, 1},
+                          {0, 1},
+                          {1, 2},
+                          {2, 4},
+                          {3, 4},
+                          {4194303, 4194304},
+                          {4194304, 8388608},
                           {int64_t{1} << 40, int64_t{1} << 41}};
     for (const auto& c : cases) EXPECT_EQ(PaddedLength(c.length), c.padded) << c.length;
     EXPECT_GT(PaddedLength(std::numeric_limits<int64_t>::max()), 0);  // ends, without overflow

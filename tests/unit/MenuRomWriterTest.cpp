@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/AppState.h"
 #include "app/Jobs.h"
 #include "menurom/MenuRomWriter.h"
 #include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
-#include "app/AppState.h"
 
 namespace tarvelin {
 namespace {
@@ -92,9 +92,9 @@ TEST(MenuRomWriter, HeaderIsTheCutMenuLineAndFourLittleEndianWords) {
     entry.current.size = 40980;
     entry.current.flags = 0x25;
     entry.current.follow = 0x12345678;
-    const Bytes expected = {'1', '2', '.', ' ', 'A', 'l', 'p', 'h', 'a', 0, 0, 0, 0, 0, 0, 0,
-                            0,   0,   0,   0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0,
-                            0x14, 0xA0, 0, 0, 0x25, 0, 0, 0, 0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0};
+    const Bytes expected = {'1',  '2',  '.', ' ', 'A',  'l', 'p', 'h', 'a',  0,    0,    0,    0, 0, 0, 0,
+                            0,    0,    0,   0,   0,    0,   0,   0,   0,    0,    0,    0,    0, 0, 0, 0,
+                            0x14, 0xA0, 0,   0,   0x25, 0,   0,   0,   0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0};
     const auto header = MenuRomHeader(entry, 12, settings);
     EXPECT_EQ(Bytes(header.begin(), header.end()), expected);
 
@@ -173,8 +173,8 @@ TEST(MenuRomWriter, ExcludedEntriesUseNoNumberAndUnwrittenOnesUseOneUp) {
     const Case cases[] = {
         {"excluded", [](BuildFixture& f) { f.AddPlain("beta.nes", "Beta", InesImage(64, 2)).current.excluded = 1; },
          "2. Gamma"},
-        {"no iNES magic", [](BuildFixture& f) { f.AddPlain("beta.nes", "Beta", testing::TextBytes("not a rom at all")); },
-         "3. Gamma"},
+        {"no iNES magic",
+         [](BuildFixture& f) { f.AddPlain("beta.nes", "Beta", testing::TextBytes("not a rom at all")); }, "3. Gamma"},
         // Two bytes of "NE" after an image that began with the magic: only this entry's bytes count.
         {"too short", [](BuildFixture& f) { f.AddPlain("beta.nes", "Beta", testing::TextBytes("NE")); }, "3. Gamma"},
         {"missing file", [](BuildFixture& f) { f.Add("beta.nes", "Beta", 64); }, "3. Gamma"},
@@ -215,9 +215,9 @@ TEST(MenuRomWriter, NameDecidesBetweenPlainFileAndArchive) {
         bool written;
     };
     const Case cases[] = {
-        {"g.nes", false, true},      {"g.NES", false, true},   {"g.Nes", false, true}, {"g.zip", true, true},
-        {"g.nes.zip", true, true},   {"g.bin", true, true},    {"g", true, true},      {"g.bin", false, false},
-        {"g.zip", false, false},     {"g.nes", true, false},
+        {"g.nes", false, true},    {"g.NES", false, true}, {"g.Nes", false, true}, {"g.zip", true, true},
+        {"g.nes.zip", true, true}, {"g.bin", true, true},  {"g", true, true},      {"g.bin", false, false},
+        {"g.zip", false, false},   {"g.nes", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fileName) + (c.zipped ? " zipped" : " plain"));
@@ -296,8 +296,11 @@ TEST(MenuRomWriter, MissingOrWrongLengthSplashIsLeftOutAndSwitchedOff) {
     // Any length but one screen's would move every header behind it.
     const Case cases[] = {
         {"missing", std::nullopt, {"Rom Built Done!"}},
-        {"one byte short", 76799, {"Warning! Splash File Left Out: It Is 76799 Bytes Long, Not 76800", "Rom Built Done!"}},
-        {"twice as long", 153600,
+        {"one byte short",
+         76799,
+         {"Warning! Splash File Left Out: It Is 76799 Bytes Long, Not 76800", "Rom Built Done!"}},
+        {"twice as long",
+         153600,
          {"Warning! Splash File Left Out: It Is 153600 Bytes Long, Not 76800", "Rom Built Done!"}},
         {"empty", 0, {"Warning! Splash File Left Out: It Is 0 Bytes Long, Not 76800", "Rom Built Done!"}},
     };
@@ -380,8 +383,7 @@ TEST(MenuRomWriter, FailuresAreReportedAndLeaveAnEarlierOutputUntouched) {
         const char* message;
     };
     const Case cases[] = {
-        {"output folder missing",
-         [](BuildFixture& f) { f.state.settings.romfile = f.dir.Dir() + "missing/out.gba"; },
+        {"output folder missing", [](BuildFixture& f) { f.state.settings.romfile = f.dir.Dir() + "missing/out.gba"; },
          "Unable To Open Output File"},
         {"emulator image missing", [](BuildFixture& f) { std::filesystem::remove(f.state.settings.kestrix); },
          "Kestrix Rom Not Found"},
@@ -447,9 +449,9 @@ TEST(MenuRomWriter, ResultNamesTheEntriesAndTheSplashLeftOut) {
     f.state.settings.splashfile = f.dir.File("missing.raw");
     std::vector<BuildStage> stages;
     std::vector<int> percents;
-    const BuildResult result = WriteMenuRom(
-        f.state.catalogue, f.state.settings,
-        {.stage = [&](BuildStage stage) { stages.push_back(stage); }, .percent = [&](int p) { percents.push_back(p); }});
+    const BuildResult result = WriteMenuRom(f.state.catalogue, f.state.settings,
+                                            {.stage = [&](BuildStage stage) { stages.push_back(stage); },
+                                             .percent = [&](int p) { percents.push_back(p); }});
     BuildResult expected;
     expected.status = BuildStatus::Written;
     expected.splash = SplashOutcome::Missing;

@@ -8,11 +8,11 @@
 
 #include <zip.h>
 
+#include "app/AppState.h"
 #include "app/Jobs.h"
 #include "catalogue/PathScan.h"
 #include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
-#include "app/AppState.h"
 
 namespace tarvelin {
 namespace {
@@ -66,14 +66,14 @@ TEST(PathScan, TakesNesFilesAndZipsWhoseFirstMemberIsNesAndCutsTheirNames) {
         const char* fullName;
     };
     const Case cases[] = {
-        {"GAME.NES", "GAME.NES"},          // only the lower-case ".nes" is cut
+        {"GAME.NES", "GAME.NES"},  // only the lower-case ".nes" is cut
         {"Game (U).NES", "Game (U).NES"},
         {"Other (U).nes", "Other (U)"},
-        {"a.nes.b.nes", "a"},              // cut at the first ".nes"
+        {"a.nes.b.nes", "a"},  // cut at the first ".nes"
         {"game.Zip", "game.Zip"},
-        {"pack.zip", "pack"},              // a folder in the member's name does not matter
+        {"pack.zip", "pack"},  // a folder in the member's name does not matter
         {"z.nes.zip", "z"},
-        {"link.nes", "link"},              // a link to a file is followed
+        {"link.nes", "link"},  // a link to a file is followed
     };
     const auto byName = f.ScanByFileName();
     ASSERT_EQ(byName.size(), std::size(cases));
@@ -137,24 +137,28 @@ TEST(PathScan, DamagedOrOversizedArchivesNeverCrashTheScan) {
     };
     const Case cases[] = {
         {"a member declared over 64 MiB gives no entry",
-         [&](const std::string& p) { WriteZip(p, {{.name = "big.nes", .data = image, .declaredSize = (64u << 20) + 1}}); },
+         [&](const std::string& p) {
+             WriteZip(p, {{.name = "big.nes", .data = image, .declaredSize = (64u << 20) + 1}});
+         },
          false, 0, 0},
         {"a member of exactly 64 MiB is taken",
          [&](const std::string& p) { WriteZip(p, {{.name = "big.nes", .data = Bytes(64u << 20, 0)}}); }, true,
          64u << 20, ZlibCrc(Bytes((64u << 20) - 16, 0))},
-        {"not a zip", [](const std::string& p) { WriteBytes(p, testing::TextBytes("PK but not really")); }, false, 0, 0},
-        {"truncated", [&](const std::string& p) { WriteBytes(p, Bytes(valid.begin(), valid.begin() + valid.size() / 2)); },
-         false, 0, 0},
+        {"not a zip", [](const std::string& p) { WriteBytes(p, testing::TextBytes("PK but not really")); }, false, 0,
+         0},
+        {"truncated",
+         [&](const std::string& p) { WriteBytes(p, Bytes(valid.begin(), valid.begin() + valid.size() / 2)); }, false, 0,
+         0},
         {"no members", [](const std::string& p) { WriteZip(p, {}); }, false, 0, 0},
         {"a bad member CRC still gives the member's bytes",
-         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredCrc = 0x12345678}}); }, true,
-         4000, ZlibCrc(image, 16)},
+         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredCrc = 0x12345678}}); },
+         true, 4000, ZlibCrc(image, 16)},
         {"a member shorter than declared gives its bytes, the rest zero",
-         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredSize = 8000}}); }, true, 8000,
-         ZlibCrc(padded, 16)},
+         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredSize = 8000}}); }, true,
+         8000, ZlibCrc(padded, 16)},
         {"an encrypted member gives an entry of its declared size",
-         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .password = "secret"}}); }, true, 4000,
-         0},
+         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .password = "secret"}}); }, true,
+         4000, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,14 +178,17 @@ TEST(PathScan, DamagedOrOversizedArchivesNeverCrashTheScan) {
 // The calls with the totals text, which other tests check, left out.
 std::vector<std::string> CallsWithoutTotals(const RecordingWindow& window) {
     std::vector<std::string> calls;
-    for (const auto& call : window.calls) calls.push_back(call.rfind("ShowOutputInfo", 0) == 0 ? "ShowOutputInfo" : call);
+    for (const auto& call : window.calls)
+        calls.push_back(call.rfind("ShowOutputInfo", 0) == 0 ? "ShowOutputInfo" : call);
     return calls;
 }
 
 // An archive of one stored member as Info-ZIP's `zip -fz` writes it: both sizes of the local header
 // and the central directory's uncompressed size at their 32-bit mark, the real ones in zip64 fields.
 Bytes InfoZipZip64(const std::string& name, const Bytes& data) {
-    const auto le16 = [](Bytes& to, uint32_t v) { to.push_back(static_cast<uint8_t>(v)), to.push_back(static_cast<uint8_t>(v >> 8)); };
+    const auto le16 = [](Bytes& to, uint32_t v) {
+        to.push_back(static_cast<uint8_t>(v)), to.push_back(static_cast<uint8_t>(v >> 8));
+    };
     const auto le64 = [](Bytes& to, uint64_t v) {
         for (int i = 0; i < 8; ++i) to.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
@@ -232,7 +239,8 @@ TEST(PathScan, ArchivesThatUnzipAcceptsAreTaken) {
         };
     };
     const Case cases[] = {
-        {"zip64 as zip -fz writes it", [&](const std::string& path) { WriteBytes(path, InfoZipZip64("g.nes", image)); }},
+        {"zip64 as zip -fz writes it",
+         [&](const std::string& path) { WriteBytes(path, InfoZipZip64("g.nes", image)); }},
         {"an archive comment of 65513 bytes", withComment(65513)},
         {"an archive comment of 65514 bytes", withComment(65514)},
         {"the longest archive comment", withComment(65535)},
@@ -301,9 +309,13 @@ TEST(PathScan, RunCallsTheWindowInOrderAndSelectsTheFirstTitle) {
     ASSERT_TRUE(LoadPathWorker(f.state, f.window));
     const std::string rompath = f.state.settings.rompath;
     const std::vector<std::string> expected = {
-        "ShowRomPath " + rompath, "SetStatusTitle Tarvelin v1.2a - Loading Path", "DisableControls", "ClearRomList",
-        "SetProgress 50", "SetProgress 100", "ClearRomList", "ShowOutputInfo", "SelectRomListLine 0",
-        "SelectRomListLine 0", "SetNameBox Alpha", "ShowRomInfo", "NotifyJobFinished",
+        "ShowRomPath " + rompath, "SetStatusTitle Tarvelin v1.2a - Loading Path",
+        "DisableControls",        "ClearRomList",
+        "SetProgress 50",         "SetProgress 100",
+        "ClearRomList",           "ShowOutputInfo",
+        "SelectRomListLine 0",    "SelectRomListLine 0",
+        "SetNameBox Alpha",       "ShowRomInfo",
+        "NotifyJobFinished",
     };
     EXPECT_EQ(CallsWithoutTotals(f.window), expected);
     EXPECT_EQ(f.window.lines, (std::vector<std::string>{"Alpha.nes", "beta.nes"}));
@@ -316,9 +328,17 @@ TEST(PathScan, EmptyFolderLeavesNoSelectionAndTheProgressWhereItWas) {
     f.window.progress = 37;
     ASSERT_TRUE(LoadPathWorker(f.state, f.window));
     const std::vector<std::string> expected = {
-        "ShowRomPath " + f.state.settings.rompath, "SetStatusTitle Tarvelin v1.2a - Loading Path", "DisableControls",
-        "ClearRomList", "ClearRomList", "ShowOutputInfo", "SelectRomListLine 0", "SelectRomListLine 0", "SetNameBox ",
-        "ShowRomInfo", "NotifyJobFinished",
+        "ShowRomPath " + f.state.settings.rompath,
+        "SetStatusTitle Tarvelin v1.2a - Loading Path",
+        "DisableControls",
+        "ClearRomList",
+        "ClearRomList",
+        "ShowOutputInfo",
+        "SelectRomListLine 0",
+        "SelectRomListLine 0",
+        "SetNameBox ",
+        "ShowRomInfo",
+        "NotifyJobFinished",
     };
     EXPECT_EQ(CallsWithoutTotals(f.window), expected);
     EXPECT_EQ(f.state.catalogue.count(), 0);
@@ -337,8 +357,12 @@ TEST(PathScan, UnreadableFolderIsReportedAndEmptiesTheCatalogue) {
     f.state.settings.rompath = f.dir.Dir() + "missing/";
     EXPECT_FALSE(LoadPathWorker(f.state, window));
     const std::vector<std::string> expected = {
-        "ShowRomPath " + f.state.settings.rompath, "SetStatusTitle Tarvelin v1.2a - Loading Path", "DisableControls",
-        "ClearRomList", "ShowMessage Error! Unable To Read\nFiles In Path", "NotifyJobFinished",
+        "ShowRomPath " + f.state.settings.rompath,
+        "SetStatusTitle Tarvelin v1.2a - Loading Path",
+        "DisableControls",
+        "ClearRomList",
+        "ShowMessage Error! Unable To Read\nFiles In Path",
+        "NotifyJobFinished",
     };
     EXPECT_EQ(window.calls, expected);
     ASSERT_EQ(window.messages.size(), 1u);

@@ -248,8 +248,8 @@ TEST(ReplacingFile, NextWriteRemovesTemporaryFilesOfDeadProcessesOnly) {
 TEST(ReplacingFile, NamesAsLongAsTheSystemAllowsAreWritten) {
     std::string accented;
     while (accented.size() < 250) accented += "\xc3\xa9";  // UTF-8 e acute
-    const std::string names[] = {"a", ".hidden", std::string(234, 'n'), std::string(250, 'n'),
-                                 std::string(255, 'm'), accented};
+    const std::string names[] = {
+        "a", ".hidden", std::string(234, 'n'), std::string(250, 'n'), std::string(255, 'm'), accented};
     for (const auto& name : names) {
         SCOPED_TRACE(std::to_string(name.size()) + " bytes");
         TempDir dir;

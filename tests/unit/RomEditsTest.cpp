@@ -141,8 +141,9 @@ TEST(RomEdits, FlagsFromTheFourBoxes) {
         bool ppu, noCpu, pal, followMemory;
         uint32_t flags;
     };
-    const Case cases[] = {{false, false, false, false, 0}, {true, false, false, false, 1}, {false, true, false, false, 2},
-                          {false, false, true, false, 4},  {false, false, false, true, 32}, {true, true, true, true, 39}};
+    const Case cases[] = {{false, false, false, false, 0}, {true, false, false, false, 1},
+                          {false, true, false, false, 2},  {false, false, true, false, 4},
+                          {false, false, false, true, 32}, {true, true, true, true, 39}};
     for (const auto& c : cases) EXPECT_EQ(FlagsFromBoxes(c.ppu, c.noCpu, c.pal, c.followMemory), c.flags) << c.flags;
 }
 

@@ -37,7 +37,11 @@ TEST(RomIdentity, CrcCoversOnlyTheBytesAfterTheHeader) {
         uint32_t crc;
     };
     const Case cases[] = {
-        {"check value after a header", "NES\x1a" "0123456789ab" "123456789", 0xCBF43926u},
+        {"check value after a header",
+         "NES\x1a"
+         "0123456789ab"
+         "123456789",
+         0xCBF43926u},
         {"other header, same image", std::string(16, '\xff') + "123456789", 0xCBF43926u},
         {"one byte after the header", std::string(16, 'h') + "a", 0xE8B7BE43u},
         {"exactly 16 bytes", std::string(16, 'h'), 0},
@@ -71,8 +75,7 @@ TEST(RomIdentity, MapperOfInesNes2AndDirtyHeaders) {
         {"PlayChoice bit is no mapper bit", std::string("\x02\x01\x10\x02", 4) + zeros8, 1},
         {"NES 2.0, mapper 0", std::string("\x02\x01\x00\x08", 4) + zeros8, 0},
         {"NES 2.0, mapper 4", std::string("\x02\x01\x40\x08", 4) + zeros8, 4},
-        {"NES 2.0, plane bits of byte 8",
-         std::string("\x02\x01\x50\x28\x03\x00\x00\x00\x00\x00\x00\x00", 12), 0x325},
+        {"NES 2.0, plane bits of byte 8", std::string("\x02\x01\x50\x28\x03\x00\x00\x00\x00\x00\x00\x00", 12), 0x325},
         {"NES 2.0 with bytes 12 to 15 set", std::string("\x02\x01\x40\x18\x00\x00\x00\x00\x01\x02\x03\x04", 12), 0x14},
         {"DiskDude! leftover text", std::string("\x02\x01\x20\x44") + "iskDude!", 2},
         {"leftover text in bytes 12 to 15 only", std::string("\x02\x01\x20\x40\x00\x00\x00\x00", 8) + "abcd", 2},

@@ -54,8 +54,7 @@ TEST(SettingsTable, EachKeyNamesItsMemberInTheIniFile) {
         for (const OptionSetting& each : kOptionSettings) settings.*each.field = 0;
         settings.*option.field = 1;
         const std::string text = FormatSettings(settings, MapperTable{});
-        EXPECT_NE(text.find(IniLines(option.iniComment) + option.key + "=1\r\n"), std::string::npos)
-            << option.key;
+        EXPECT_NE(text.find(IniLines(option.iniComment) + option.key + "=1\r\n"), std::string::npos) << option.key;
         EXPECT_EQ(text.find("=1\r\n"), text.rfind("=1\r\n")) << option.key;
     }
     for (const PathSetting& path : kPathSettings) {

@@ -42,10 +42,14 @@ constexpr uint16_t kRedWord = 0x001F, kGreenWord = 0x03E0, kBlueWord = 0x7C00;
 
 TEST(Splash, TestPatternGivesTheExactWords) {
     RgbaImage image = Filled(kSplashWidth, kSplashHeight, {0, 0, 0, 255});
-    const Rgba pattern[] = {kRed, kGreen, kBlue, {255, 255, 255, 255}, {0, 0, 0, 255},
-                            {128, 64, 8, 255},        // each channel to its nearest level: 16, 8, 1
-                            {255, 255, 255, 128},     // half transparent over black
-                            {255, 0, 0, 0}};          // transparent
+    const Rgba pattern[] = {kRed,
+                            kGreen,
+                            kBlue,
+                            {255, 255, 255, 255},
+                            {0, 0, 0, 255},
+                            {128, 64, 8, 255},     // each channel to its nearest level: 16, 8, 1
+                            {255, 255, 255, 128},  // half transparent over black
+                            {255, 0, 0, 0}};       // transparent
     for (int i = 0; i < 8; ++i) Set(image, i, 0, pattern[i]);
     Set(image, 239, 159, kBlue);
     const std::vector<uint8_t> expected = {0x1F, 0x00, 0xE0, 0x03, 0x00, 0x7C, 0xFF, 0x7F,
@@ -131,22 +135,52 @@ TEST(Splash, ScalingModesPlaceTheSmallPicture) {
     };
     const Case cases[] = {
         // 3 x 1 fits as 240 x 80, rows 40 to 119, black above and below.
-        {"wide, fit", &wide, SplashScaling::Fit,
-         {{0, 39, 0}, {0, 40, kRedWord}, {79, 40, kRedWord}, {80, 40, kGreenWord}, {159, 119, kGreenWord},
-          {160, 119, kBlueWord}, {239, 119, kBlueWord}, {239, 120, 0}, {0, 159, 0}}},
+        {"wide, fit",
+         &wide,
+         SplashScaling::Fit,
+         {{0, 39, 0},
+          {0, 40, kRedWord},
+          {79, 40, kRedWord},
+          {80, 40, kGreenWord},
+          {159, 119, kGreenWord},
+          {160, 119, kBlueWord},
+          {239, 119, kBlueWord},
+          {239, 120, 0},
+          {0, 159, 0}}},
         // 1 x 2 fits as 80 x 160, columns 80 to 159, black left and right.
-        {"tall, fit", &tall, SplashScaling::Fit,
-         {{79, 0, 0}, {80, 0, kRedWord}, {159, 79, kRedWord}, {80, 80, kBlueWord}, {159, 159, kBlueWord},
-          {160, 159, 0}, {0, 80, 0}}},
+        {"tall, fit",
+         &tall,
+         SplashScaling::Fit,
+         {{79, 0, 0},
+          {80, 0, kRedWord},
+          {159, 79, kRedWord},
+          {80, 80, kBlueWord},
+          {159, 159, kBlueWord},
+          {160, 159, 0},
+          {0, 80, 0}}},
         // Filling crops a quarter of a source pixel off each side: 40, 160 and 40 columns.
-        {"wide, fill", &wide, SplashScaling::Fill,
-         {{0, 0, kRedWord}, {39, 159, kRedWord}, {40, 0, kGreenWord}, {199, 159, kGreenWord},
-          {200, 0, kBlueWord}, {239, 159, kBlueWord}}},
-        {"tall, fill", &tall, SplashScaling::Fill,
+        {"wide, fill",
+         &wide,
+         SplashScaling::Fill,
+         {{0, 0, kRedWord},
+          {39, 159, kRedWord},
+          {40, 0, kGreenWord},
+          {199, 159, kGreenWord},
+          {200, 0, kBlueWord},
+          {239, 159, kBlueWord}}},
+        {"tall, fill",
+         &tall,
+         SplashScaling::Fill,
          {{0, 0, kRedWord}, {239, 79, kRedWord}, {0, 80, kBlueWord}, {239, 159, kBlueWord}}},
-        {"wide, stretch", &wide, SplashScaling::Stretch,
-         {{0, 0, kRedWord}, {79, 159, kRedWord}, {80, 0, kGreenWord}, {159, 159, kGreenWord},
-          {160, 0, kBlueWord}, {239, 159, kBlueWord}}},
+        {"wide, stretch",
+         &wide,
+         SplashScaling::Stretch,
+         {{0, 0, kRedWord},
+          {79, 159, kRedWord},
+          {80, 0, kGreenWord},
+          {159, 159, kGreenWord},
+          {160, 0, kBlueWord},
+          {239, 159, kBlueWord}}},
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> raw = SplashFromRgba(*c.image, c.scaling, SplashDither::None);
@@ -205,7 +239,8 @@ TEST(Splash, InvalidPictureGivesNothing) {
     RgbaImage shortOfPixels = Filled(2, 2, kRed);
     shortOfPixels.pixels.pop_back();
     const RgbaImage cases[] = {RgbaImage{}, Filled(0, 5, kRed), shortOfPixels};
-    for (const RgbaImage& image : cases) EXPECT_TRUE(SplashFromRgba(image, SplashScaling::Fit, SplashDither::None).empty());
+    for (const RgbaImage& image : cases)
+        EXPECT_TRUE(SplashFromRgba(image, SplashScaling::Fit, SplashDither::None).empty());
 }
 
 TEST(Splash, FilesAreWrittenWholeAndReadBackWithTheirLength) {

@@ -3,13 +3,13 @@
 
 #include <filesystem>
 
+#include "app/AppState.h"
+#include "app/Jobs.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
-#include "app/Jobs.h"
 #include "settings/IniFile.h"
 #include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
-#include "app/AppState.h"
 
 namespace tarvelin {
 namespace {
