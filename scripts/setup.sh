@@ -16,7 +16,7 @@ packages=(
     nlohmann-json3-dev libcli11-dev        # the command line
     libpng-dev libjpeg-dev                 # splash pictures (PNG, JPEG)
     libexpat1-dev                          # DAT files in XML
-    clang libclang-rt-14-dev               # fuzzing and sanitizers
+    clang libclang-rt-14-dev clang-format  # fuzzing, sanitizers and the layout check
     xvfb xauth zip unzip                   # screenshots, benchmark comparisons
 )
 
