@@ -3,6 +3,7 @@
 // it must not use the test framework's assertions.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,19 @@ inline ChildResult RunInChild(const std::function<std::string()>& body) {
     Child child([&](int fd) { WriteAll(fd, body()); });
     if (!child.Started()) return {};
     return child.Wait();
+}
+
+// Peak resident memory, in bytes, that body adds to a fresh child process; -1 when the child died.
+inline long ExtraPeakMemory(const std::function<void()>& body) {
+    const auto child = RunInChild([&] {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        body();
+        getrusage(RUSAGE_SELF, &after);
+        return std::to_string((after.ru_maxrss - before.ru_maxrss) * 1024);
+    });
+    if (!child.exited || child.exitCode != 0 || child.report.empty()) return -1;
+    return std::stol(child.report);
 }
 
 }  // namespace tarvelin::testing

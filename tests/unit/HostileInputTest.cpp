@@ -70,18 +70,7 @@ struct Folder {
     }
 };
 
-// Peak resident memory, in bytes, that body adds to a fresh child process.
-long ExtraPeakMemory(const std::function<void()>& body) {
-    const auto child = testing::RunInChild([&] {
-        rusage before{}, after{};
-        getrusage(RUSAGE_SELF, &before);
-        body();
-        getrusage(RUSAGE_SELF, &after);
-        return std::to_string((after.ru_maxrss - before.ru_maxrss) * 1024);
-    });
-    if (!child.exited || child.exitCode != 0 || child.report.empty()) return -1;
-    return std::stol(child.report);
-}
+using testing::ExtraPeakMemory;
 
 // Runs a job in a child of its own and expects it to live and to cost less than 128 MiB more.
 void ExpectUnder128MiB(const char* what, const std::function<void(RecordingWindow&)>& job) {

@@ -209,18 +209,7 @@ Bytes Bmp(const BmpForm& form, const Bytes& data, int64_t offset = -1) {
 
 PictureRead Read(const Bytes& bytes) { return ReadPicture(std::span<const uint8_t>(bytes.data(), bytes.size())); }
 
-// Peak resident memory, in bytes, that body adds to a fresh child process; -1 when the child died.
-long ExtraPeakMemory(const std::function<void()>& body) {
-    const auto child = testing::RunInChild([&] {
-        rusage before{}, after{};
-        getrusage(RUSAGE_SELF, &before);
-        body();
-        getrusage(RUSAGE_SELF, &after);
-        return std::to_string((after.ru_maxrss - before.ru_maxrss) * 1024);
-    });
-    if (!child.exited || child.exitCode != 0 || child.report.empty()) return -1;
-    return std::stol(child.report);
-}
+using testing::ExtraPeakMemory;
 
 // The reason the file is refused for, read in a child of its own that must live and cost less than
 // limit; "(read)" when it is not refused.
