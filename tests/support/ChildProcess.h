@@ -105,6 +105,21 @@ inline ChildResult RunInChild(const std::function<std::string()>& body) {
     return child.Wait();
 }
 
+// AddressSanitizer keeps freed blocks in quarantine and shadows every byte: a job that allocates and
+// frees as it streams holds several times its live memory there. Bounds meant for the program's
+// own memory are widened by this much in such a build.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr long kSanitizerMemoryFactor = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr long kSanitizerMemoryFactor = 8;
+#else
+inline constexpr long kSanitizerMemoryFactor = 1;
+#endif
+#else
+inline constexpr long kSanitizerMemoryFactor = 1;
+#endif
+
 // Peak resident memory, in bytes, that body adds to a fresh child process; -1 when the child died.
 inline long ExtraPeakMemory(const std::function<void()>& body) {
     const auto child = RunInChild([&] {

@@ -577,7 +577,7 @@ TEST(HostileInput, LargeDatabasesAndDatsCostLittleMemory) {
         c.write(dir);
         const long extra = ExtraPeakMemory([&] { c.job(dir); });
         EXPECT_GE(extra, 0) << "died or failed";
-        EXPECT_LT(extra, 24 * kMiB);
+        EXPECT_LT(extra, 24 * kMiB * testing::kSanitizerMemoryFactor);
     }
 }
 
