@@ -73,31 +73,31 @@ QGroupBox* ControlFactory::Group(const QString& title, int x, int y, int w, int 
     return group;
 }
 
-QWidget* ControlFactory::Make(const ControlSpec& spec) {
-    const QString text = QString::fromUtf8(spec.text ? spec.text : "");
-    const QString tip = QString::fromUtf8(spec.tip ? spec.tip : "");
-    const int x = spec.x, y = spec.y, w = spec.w, h = spec.h;
-    switch (spec.kind) {
-        case ControlKind::kButton: return Button(spec.name, text, tip, x, y, w, h);
-        case ControlKind::kCheckBox: return CheckBox(spec.name, text, tip, x, y, w, h);
-        case ControlKind::kRadioButton: return RadioButton(spec.name, text, tip, x, y, w, h);
-        case ControlKind::kLabel: return Label(spec.name, text, spec.align, false, x, y, w, h);
-        case ControlKind::kBoxedLabel: return Label(spec.name, text, spec.align, true, x, y, w, h);
-        case ControlKind::kLineEdit: return LineEdit(spec.name, x, y, w, h);
+QWidget* ControlFactory::Make(const ControlSpec& row) {
+    const QString text = QString::fromUtf8(row.text ? row.text : "");
+    const QString tip = QString::fromUtf8(row.tip ? row.tip : "");
+    const int x = row.x, y = row.y, w = row.w, h = row.h;
+    switch (row.kind) {
+        case ControlKind::kButton: return Button(row.name, text, tip, x, y, w, h);
+        case ControlKind::kCheckBox: return CheckBox(row.name, text, tip, x, y, w, h);
+        case ControlKind::kRadioButton: return RadioButton(row.name, text, tip, x, y, w, h);
+        case ControlKind::kLabel: return Label(row.name, text, row.align, false, x, y, w, h);
+        case ControlKind::kBoxedLabel: return Label(row.name, text, row.align, true, x, y, w, h);
+        case ControlKind::kLineEdit: return LineEdit(row.name, x, y, w, h);
         case ControlKind::kGroup: return Group(text, x, y, w, h);
-        case ControlKind::kList: return Placed(new QListView(parent_), spec);
-        case ControlKind::kProgress: return Placed(new QProgressBar(parent_), spec);
+        case ControlKind::kList: return Placed(new QListView(parent_), row);
+        case ControlKind::kProgress: return Placed(new QProgressBar(parent_), row);
     }
     return nullptr;
 }
 
-void ControlFactory::MakeAll(std::span<const ControlSpec> specs) {
-    for (const ControlSpec& spec : specs) Make(spec);
+void ControlFactory::MakeAll(std::span<const ControlSpec> rows) {
+    for (const ControlSpec& row : rows) Make(row);
 }
 
-QWidget* ControlFactory::Placed(QWidget* control, const ControlSpec& spec) {
-    if (spec.name) control->setObjectName(spec.name);
-    units_.Place(control, spec.x, spec.y, spec.w, spec.h);
+QWidget* ControlFactory::Placed(QWidget* control, const ControlSpec& row) {
+    if (row.name) control->setObjectName(row.name);
+    units_.Place(control, row.x, row.y, row.w, row.h);
     return control;
 }
 

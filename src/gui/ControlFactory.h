@@ -51,12 +51,12 @@ public:
     QLineEdit* LineEdit(const char* name, int x, int y, int w, int h);
     QGroupBox* Group(const QString& title, int x, int y, int w, int h);
 
-    QWidget* Make(const ControlSpec& spec);
+    QWidget* Make(const ControlSpec& row);
     // Makes the table's controls in its order.
-    void MakeAll(std::span<const ControlSpec> specs);
+    void MakeAll(std::span<const ControlSpec> rows);
 
 private:
-    QWidget* Placed(QWidget* control, const ControlSpec& spec);
+    QWidget* Placed(QWidget* control, const ControlSpec& row);
 
     QWidget* parent_;
     DialogUnits& units_;
