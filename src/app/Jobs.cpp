@@ -15,7 +15,7 @@ namespace tarvelin {
 void LoadSettingsWorker(AppState& state, JobReport& report) {
     report.SetStatusTitle(kTitleLoadingSettings);
     report.DisableControls();
-    ReadSettings(state.IniPath(), state.settings, state.mappers);
+    state.iniUnderstood = ReadSettings(state.IniPath(), state.settings, state.mappers) != IniRead::NotUnderstood;
     // The main database is looked for where the file just read says.
     LoadMainDatabase(state.settings.varsfile, state.mainDatabase, state.settings);
     LoadCustomDatabase(state.CustomDatabasePath(), state.customDatabase);

@@ -12,7 +12,7 @@ bool SaveCustomDatabaseOrWarn(const AppState& state, JobReport& report) {
 }
 
 bool WriteSettingsOrWarn(const AppState& state, JobReport& report) {
-    if (WriteSettings(state.IniPath(), state.settings, state.mappers)) return true;
+    if (state.iniUnderstood && WriteSettings(state.IniPath(), state.settings, state.mappers)) return true;
     report.ShowMessage(kMessageUnableToSaveIni);
     return false;
 }

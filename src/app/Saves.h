@@ -10,7 +10,8 @@ namespace tarvelin {
 // tarvelw.cdb; on failure "Unable To Save Custom INI", the old file untouched, and false.
 bool SaveCustomDatabaseOrWarn(const AppState& state, JobReport& report);
 
-// tarvelw.ini; on failure "Unable To Save INI File", the old file untouched, and false.
+// tarvelw.ini; on failure "Unable To Save INI File", the old file untouched, and false. A file that
+// was there but could not be understood when it was read is never written over.
 bool WriteSettingsOrWarn(const AppState& state, JobReport& report);
 
 }  // namespace tarvelin

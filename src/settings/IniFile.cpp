@@ -1,5 +1,8 @@
 #include "settings/IniFile.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "common/Paths.h"
 #include "common/ReplacingFile.h"
 #include "common/TextLines.h"
@@ -32,24 +35,30 @@ void ParseMapperList(std::string_view line, MapperTable& mappers) {
     }
 }
 
-void ReadSettings(const std::string& path, Settings& settings, MapperTable& mappers) {
+IniRead ReadSettings(const std::string& path, Settings& settings, MapperTable& mappers) {
     TextLines file(path);
     if (!file.IsOpen()) {
         ParseMapperList(kDefaultMapperList, mappers);
-        return;
+        std::error_code error;
+        return std::filesystem::is_regular_file(path, error) ? IniRead::NotUnderstood : IniRead::Missing;
     }
     bool mapperLineSeen = false;
+    bool settingSeen = false, otherSeen = false;
     // Each line is read whole: the tail of a long comment is no setting, and a long path is not cut
     // into a second line.
     std::string line;
     while (file.NextLine(line)) {
         if (!line.empty() && line[0] == '#') continue;
         const auto equals = line.find('=');
-        if (equals == std::string::npos) continue;
+        if (equals == std::string::npos) {
+            otherSeen = otherSeen || line.find_first_not_of(" \t\r") != std::string::npos;
+            continue;
+        }
         const std::string_view key(line.data(), equals);
         std::string_view value(line);
         value.remove_prefix(equals + 1);
 
+        settingSeen = settingSeen || FindOptionSetting(key) || FindPathSetting(key) || key == "mappers";
         if (const OptionSetting* option = FindOptionSetting(key)) {
             settings.*option->field = (!value.empty() && value[0] == '1') ? 1 : 0;
         } else if (const PathSetting* pathSetting = FindPathSetting(key)) {
@@ -63,6 +72,9 @@ void ReadSettings(const std::string& path, Settings& settings, MapperTable& mapp
         }
     }
     if (!mapperLineSeen) ParseMapperList(kDefaultMapperList, mappers);
+    // Text without one setting in it (another program's file, or one in UTF-16) is no INI file
+    // of ours: writing the settings over it would lose it.
+    return settingSeen || !otherSeen ? IniRead::Read : IniRead::NotUnderstood;
 }
 
 std::string FormatSettings(const Settings& settings, const MapperTable& mappers) {

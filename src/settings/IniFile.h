@@ -13,9 +13,17 @@ inline constexpr const char* kDefaultMapperList =
     "mappers=0|1|2|3|4|7|9|11|15|16|17|18|19|21|22|23|24|25|26|32|33|34|65|66|67|68|69|70|71|72|73|75|76|78|"
     "79|80|86|87|92|93|94|97|99|105|151|152|180|228|232|";
 
+enum class IniRead {
+    Read,
+    Missing,
+    // The file is there but cannot be read, or holds lines without one setting among them: it must
+    // not be written over.
+    NotUnderstood,
+};
+
 // Reads the file into settings and mappers; a missing file changes nothing but the mapper list, which
 // then is the default one, as it is when the file has no "mappers" line.
-void ReadSettings(const std::string& path, Settings& settings, MapperTable& mappers);
+IniRead ReadSettings(const std::string& path, Settings& settings, MapperTable& mappers);
 
 // The file's bytes for these settings.
 std::string FormatSettings(const Settings& settings, const MapperTable& mappers);

@@ -453,6 +453,16 @@ TEST(CliSet, ASplashFileOfTheWrongLengthIsRefused) {
     EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {}));
 }
 
+TEST(CliSet, AnIniFileThatIsNotUnderstoodIsNeverWrittenOver) {
+    CliFolder folder;
+    const std::string utf16("n\0u\0m\0b\0e\0r\0=\0001\0\r\0\n\0", 20);
+    folder.WriteText("tarvelw.ini", utf16);
+    const RunResult result = folder.Run({"set", "number", "on"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("Error! Unable To Save INI File\n"), std::string::npos) << result.err;
+    EXPECT_EQ(folder.Text("tarvelw.ini"), utf16);
+}
+
 std::string Repeated(const std::string& text, int times) {
     std::string repeated;
     for (int i = 0; i < times; ++i) repeated += text;

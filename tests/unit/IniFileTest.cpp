@@ -252,5 +252,29 @@ TEST(IniFile, FailedSaveKeepsTheOldFile) {
                                              });
 }
 
+TEST(IniFile, AFileWithoutOneSettingIsNotUnderstood) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;  // nothing: no file
+        IniRead read;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, IniRead::Missing},
+        {"a setting", "number=1\r\n", IniRead::Read},
+        {"a setting among other lines", "[settings]\r\nhello\r\nexpert=1\r\n", IniRead::Read},
+        {"comments and blank lines only", "# mine\r\n\r\n  \r\n", IniRead::Read},
+        {"an empty file", "", IniRead::Read},
+        {"another program's file", "[settings]\r\nhello world\r\n", IniRead::NotUnderstood},
+        {"UTF-16", std::string("n\0u\0m\0b\0e\0r\0=\0001\0\r\0\n\0", 20), IniRead::NotUnderstood},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        if (c.text) WriteText(dir.File("tarvelw.ini"), *c.text);
+        Settings settings;
+        MapperTable mappers;
+        EXPECT_EQ(ReadSettings(dir.File("tarvelw.ini"), settings, mappers), c.read) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tarvelin
