@@ -2,7 +2,8 @@
 // ROM from what the scan found. The first input byte chooses the file: the rest of the input as a
 // plain ".nes" file, as the first member of a well-formed zip archive (stored or deflated), or as
 // the bytes of a ".zip" file itself. The identity the scan gives must be that of the bytes, and the
-// menu ROM must hold exactly the emulator image and, for an iNES image, its header and data.
+// menu ROM must hold exactly the emulator image and, for an iNES image, its header and its data
+// filled with zeros to the header's size.
 #include <zip.h>
 #include <zlib.h>
 
@@ -15,6 +16,7 @@
 
 #include "FuzzSupport.h"
 #include "app/AppState.h"
+#include "app/Jobs.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "menurom/MenuRomWriter.h"
@@ -43,11 +45,10 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The bytes the writer's copy rule puts out for data.
-std::vector<uint8_t> Copied(std::span<const uint8_t> data) {
-    if (data.size() <= 3) return {};
+// The bytes the writer puts out for a ROM: its data, zero-filled to a multiple of 4.
+std::vector<uint8_t> Filled(std::span<const uint8_t> data) {
     std::vector<uint8_t> out(data.begin(), data.end());
-    if (data.size() > 4096) out.resize((data.size() + 3) & ~std::size_t{3}, 0);
+    out.resize(static_cast<std::size_t>(RomImageSize(data.size())), 0);
     return out;
 }
 
@@ -102,14 +103,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
     fuzz::WriteFile(state.settings.kestrix, emulator.data(), emulator.size());
     std::filesystem::remove(state.settings.romfile, error);
     testing::RecordingWindow buildWindow;
-    fuzz::Require(BuildRomWorker(state, buildWindow), "the menu ROM is built");
+    const BuildStatus built = BuildRomWorker(state, buildWindow).status;
+    // The entry handed over for a refused archive has no CRC of its bytes: the writer may find it
+    // changed and keep the earlier output, here none.
+    if (shape == Shape::RawArchive && built == BuildStatus::RomChanged) {
+        fuzz::Require(!std::filesystem::exists(state.settings.romfile), "a stopped build writes nothing");
+        return 0;
+    }
+    fuzz::Require(built == BuildStatus::Written, "the menu ROM is built");
     const std::vector<uint8_t> output = ReadAll(state.settings.romfile);
     std::vector<uint8_t> expected = emulator;
     if (shape != Shape::RawArchive && HasInesMagic(data)) {
         const auto header = MenuRomHeader(state.catalogue.entries[0], 1, state.settings);
         expected.insert(expected.end(), header.begin(), header.end());
-        const std::vector<uint8_t> copied = Copied(data);
-        expected.insert(expected.end(), copied.begin(), copied.end());
+        const std::vector<uint8_t> filled = Filled(data);
+        expected.insert(expected.end(), filled.begin(), filled.end());
     }
     if (shape == Shape::RawArchive) {
         fuzz::Require(output.size() >= emulator.size() && std::equal(emulator.begin(), emulator.end(), output.begin()),
