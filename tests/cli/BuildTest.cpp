@@ -22,6 +22,17 @@ TEST(CliBuild, FailsAfterTheCustomDatabaseCouldNotBeSaved) {
     EXPECT_TRUE(folder.Exists("KestrixMenu.gba"));
 }
 
+TEST(CliBuild, AListedRomLeftOutIsNamedAndFailsTheCommand) {
+    CliFolder folder;
+    folder.Write("kestrix.gba", InesImage(6000, 9));
+    folder.Write("Alpha.nes", InesImage(16400, 1));
+    folder.WriteText("Broken.nes", "no iNES image at all");
+    const RunResult result = folder.Run({"build"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Warning! Roms Left Out Of The Menu Rom: Broken.nes (not an iNES image)\nRom Built Done!\n");
+    EXPECT_TRUE(folder.Exists("KestrixMenu.gba"));
+}
+
 TEST(CliBuild, WritesTheMenuRomByteForByte) {
     CliFolder folder;
     const Bytes kestrix = InesImage(6000, 9);  // any bytes serve as the emulator image
