@@ -1,0 +1,31 @@
+// Which ROMs of the catalogue a filter keeps: typed text, matched against the file name, the title
+// and the full name in any letter case, and marks (bad dump, incompatible mapper, unknown, excluded,
+// overdump, small). The window's filter box and the command line's --filter and --mark share it;
+// moves, edits, builds and totals still act on the whole catalogue.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/RomCatalogue.h"
+
+namespace tarvelin {
+
+enum class RomMark { Bad, Incompatible, Unknown, Excluded, Overdump, Small };
+
+struct RomFilter {
+    std::string text;            // empty: any
+    std::vector<RomMark> marks;  // every one must hold; empty: any
+
+    bool Keeps(const RomEntry& entry) const;
+};
+
+// The catalogue indices that the filter keeps, in catalogue order.
+std::vector<int> FilteredIndices(const RomCatalogue& catalogue, const RomFilter& filter);
+
+// "bad", "inc", "unk", "ex", "ovr", "small" (the list's own marks); nothing for another word.
+std::optional<RomMark> RomMarkFromName(std::string_view name);
+
+}  // namespace tarvelin
