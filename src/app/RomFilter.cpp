@@ -27,8 +27,9 @@ bool HasMark(const RomEntry& entry, RomMark mark) {
 }  // namespace
 
 bool RomFilter::Keeps(const RomEntry& entry) const {
-    for (const RomMark mark : marks)
-        if (!HasMark(entry, mark)) return false;
+    bool marked = marks.empty();
+    for (const RomMark mark : marks) marked = marked || HasMark(entry, mark);
+    if (!marked) return false;
     if (text.empty()) return true;
     const std::string folded = FoldAscii(text);
     return ContainsFolded(entry.fileName, folded) || ContainsFolded(entry.current.title, folded) ||

@@ -17,7 +17,7 @@ enum class RomMark { Bad, Incompatible, Unknown, Excluded, Overdump, Small };
 
 struct RomFilter {
     std::string text;            // empty: any
-    std::vector<RomMark> marks;  // every one must hold; empty: any
+    std::vector<RomMark> marks;  // one of them must hold; empty: any
 
     bool Keeps(const RomEntry& entry) const;
 };
