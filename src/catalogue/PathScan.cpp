@@ -21,21 +21,27 @@ namespace tarvelin {
 namespace {
 
 // The names of the regular files in dir (symbolic links followed, dangling ones left out) whose
-// extension is ".nes" or ".zip" in any letter case, in the order the directory yields them, at most
-// kMaxRoms. A name too long for the catalogue, or whose path would pass the path limit, is not
-// taken, and neither is any past the limit; each goes into notTaken. False when the directory
-// cannot be listed.
+// extension is ".nes" or ".zip" in any letter case, in byte order, at most kMaxRoms. The directory's
+// own order is the file system's (a hash order on Linux), so two copies of one folder would list
+// equal titles, and keep files past the limit, differently. A name too long for the catalogue, or
+// whose path would pass the path limit, is not taken, and neither is any past the limit; each goes
+// into notTaken. False when the directory cannot be listed.
 bool CollectRomNames(const std::string& dir, std::vector<std::string>& names, std::vector<NotTakenFile>& notTaken) {
     std::error_code error;
     std::filesystem::directory_iterator it(dir, error);
     if (error) return false;
+    std::vector<std::string> found;
     for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
         if (error) break;
         std::error_code statError;
         if (!it->is_regular_file(statError)) continue;
         std::string name = it->path().filename().string();
         const std::string_view extension = ExtensionOf(name);
-        if (!EqualsFolded(extension, ".nes") && !EqualsFolded(extension, ".zip")) continue;
+        if (EqualsFolded(extension, ".nes") || EqualsFolded(extension, ".zip")) found.push_back(std::move(name));
+    }
+    // An error part way through ends the listing; what was listed is taken.
+    std::sort(found.begin(), found.end());
+    for (std::string& name : found) {
         if (name.size() > kNameMax || dir.size() + name.size() > kPathMax) {
             notTaken.push_back({std::move(name), NotTakenReason::NameTooLong});
         } else if (names.size() >= static_cast<std::size_t>(kMaxRoms)) {
@@ -44,7 +50,7 @@ bool CollectRomNames(const std::string& dir, std::vector<std::string>& names, st
             names.push_back(std::move(name));
         }
     }
-    return true;  // an error part way through ends the listing; what was listed is taken
+    return true;
 }
 
 // What reading one collected file tells about its ROM.

@@ -2,6 +2,7 @@
 // yield, damaged archives, and the window calls of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -300,6 +301,40 @@ TEST(PathScan, FilesPastTheLimitAreNamed) {
     EXPECT_EQ(scan.entries.size(), static_cast<std::size_t>(kMaxRoms));
     ASSERT_EQ(scan.notTaken.size(), 3u);
     for (const NotTakenFile& file : scan.notTaken) EXPECT_EQ(file.why, NotTakenReason::PastTheLimit);
+}
+
+TEST(PathScan, TakesTheFilesInByteOrderWhateverOrderTheyWereMadeIn) {
+    // "A" and "a", "B" and "b" are equal titles: the sort by title keeps the order of the scan.
+    const std::vector<std::string> made = {"b.nes", "a.nes", "c.nes", "A.nes", "B.nes"};
+    const std::vector<std::string> listed = {"A.nes", "a.nes", "B.nes", "b.nes", "c.nes"};
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "made in reverse" : "made in order");
+        ScanFixture f;
+        std::vector<std::string> names = made;
+        if (reversed) std::reverse(names.begin(), names.end());
+        for (const std::string& name : names) WriteBytes(f.Rom(name), InesImage(64));
+        ASSERT_TRUE(LoadPathWorker(f.state, f.window));
+        std::vector<std::string> fileNames;
+        for (const RomEntry& entry : f.state.catalogue.entries) fileNames.push_back(entry.fileName);
+        EXPECT_EQ(fileNames, listed);
+    }
+}
+
+TEST(PathScan, TheFilesPastTheLimitAreTheLastInByteOrder) {
+    ScanFixture f;
+    std::vector<std::string> names;
+    for (int i = 0; i < kMaxRoms + 2; ++i) names.push_back(std::to_string(i) + ".nes");
+    // Made from the highest number down, so that neither the making nor the number order is byte order.
+    const Bytes image = InesImage(32, 1);
+    for (auto name = names.rbegin(); name != names.rend(); ++name) WriteBytes(f.Rom(*name), image);
+    std::sort(names.begin(), names.end());
+    const ScanResult scan =
+        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    ASSERT_EQ(scan.entries.size(), static_cast<std::size_t>(kMaxRoms));
+    for (int i = 0; i < kMaxRoms; ++i) ASSERT_EQ(scan.entries[i].fileName, names[i]) << i;
+    const std::vector<NotTakenFile> past = {{names[kMaxRoms], NotTakenReason::PastTheLimit},
+                                            {names[kMaxRoms + 1], NotTakenReason::PastTheLimit}};
+    EXPECT_EQ(scan.notTaken, past);
 }
 
 TEST(PathScan, RunCallsTheWindowInOrderAndSelectsTheFirstTitle) {
