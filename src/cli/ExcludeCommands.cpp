@@ -1,5 +1,5 @@
-// `tarvelin exclude SELECTOR` and `tarvelin include SELECTOR`: leave a ROM out of the menu or take it
-// back in ("Exclude Rom"), confirmed into the custom database.
+// `tarvelin exclude SELECTOR...` and `tarvelin include SELECTOR...`: leave ROMs out of the menu or take
+// them back in ("Exclude Rom"), confirmed into the custom database.
 #include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
@@ -9,13 +9,17 @@ namespace tarvelin {
 namespace {
 
 void AddOne(CLI::App& app, const GlobalOptions& global, CommandTable& table, const char* name, const char* description,
-            const char* examples, uint32_t excluded) {
+            const std::string& footer, const char* verb, uint32_t excluded) {
     auto* command = app.add_subcommand(name, description);
-    auto selector = std::make_shared<std::string>();
-    command->add_option("SELECTOR", *selector, kSelectorHelp)->required();
-    command->footer(examples);
-    table.Add(command, [&global, selector, excluded] {
-        return RunRomCommand(global, *selector, [excluded](AppState& state, int index) {
+    auto choice = std::make_shared<RomChoice>();
+    AddRomChoiceOptions(command, *choice);
+    command->footer(footer);
+    table.Add(command, [&global, choice, name, verb, excluded] {
+        if (const std::string error = RomChoiceUsageError(*choice); !error.empty()) {
+            PrintError(std::string(name) + ": " + error);
+            return kExitUsage;
+        }
+        return RunRomsCommand(global, *choice, verb, [excluded](AppState& state, int index) {
             state.catalogue.entries[index].current.excluded = excluded;
             ConfirmEdits(state, index);
         });
@@ -25,17 +29,24 @@ void AddOne(CLI::App& app, const GlobalOptions& global, CommandTable& table, con
 }  // namespace
 
 void AddExcludeCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
-    AddOne(app, global, table, "exclude", "Leave a ROM out of the menu ROM",
-           "An excluded ROM stays in the list, marked [ex], and takes no menu number.\n\n"
-           "Examples:\n"
-           "  tarvelin exclude 4\n"
-           "  tarvelin exclude 'Gamma Blocks (U) [b1].nes'",
-           1);
-    AddOne(app, global, table, "include", "Take an excluded ROM back into the menu ROM",
-           "Examples:\n"
-           "  tarvelin include 4\n"
-           "  tarvelin include 'Gamma Blocks (U) [b1].nes'",
-           0);
+    AddOne(app, global, table, "exclude", "Leave ROMs out of the menu ROM",
+           "An excluded ROM stays in the list, marked [ex], and takes no menu number.\n" + std::string(kChoiceHelp) +
+               "\n\n"
+               "Examples:\n"
+               "  tarvelin exclude 4\n"
+               "  tarvelin exclude 'Gamma Blocks (U) [b1].nes'\n"
+               "  tarvelin exclude 3 5 7\n"
+               "  tarvelin exclude --mark bad,ovr\n"
+               "  tarvelin exclude --match '*(J)*'",
+           "excluded", 1);
+    AddOne(app, global, table, "include", "Take excluded ROMs back into the menu ROM",
+           std::string(kChoiceHelp) +
+               "\n\n"
+               "Examples:\n"
+               "  tarvelin include 4\n"
+               "  tarvelin include 'Gamma Blocks (U) [b1].nes'\n"
+               "  tarvelin include --all",
+           "included", 0);
 }
 
 }  // namespace tarvelin

@@ -1,5 +1,7 @@
-// `tarvelin flags SELECTOR +ppu -pal ...`: a ROM's four emulator flags, switched as the info panel's
-// check boxes switch them and confirmed into the custom database.
+// `tarvelin flags SELECTOR +ppu -pal ...`: the four emulator flags of a ROM, or of several, switched as
+// the info panel's check boxes switch them and confirmed into the custom database.
+#include <algorithm>
+
 #include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
@@ -35,50 +37,118 @@ bool ParseChange(const std::string& text, uint32_t& bit, bool& on) {
     return false;
 }
 
+// The help's one usage line: CLI11 would show only [OPTIONS], since the command reads its arguments
+// itself.
+class FlagsFormatter : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App*, std::string) const override {
+        return "Usage: tarvelin flags [SELECTOR...] [--mark MARKS] [--match GLOB] [--all] [--] CHANGE...\n";
+    }
+};
+
+// The ROMs and the changes of the arguments: before a "--" the ROMs, after it the changes. Without
+// one, the changes follow one SELECTOR, or --mark, --match and --all alone. False, after the error,
+// on wrong usage.
+bool SplitArguments(const std::vector<std::string>& arguments, RomChoice& choice, std::vector<std::string>& changes) {
+    const auto dash = std::find(arguments.begin(), arguments.end(), "--");
+    std::vector<std::string> positionals;
+    for (auto it = arguments.begin(); it != dash; ++it) {
+        const std::string& argument = *it;
+        if (argument == "--all") {
+            choice.all = true;
+            continue;
+        }
+        std::vector<std::string>* list = nullptr;
+        std::string name;
+        for (const char* option : {"--mark", "--match"}) {
+            const std::string prefix = std::string(option) + "=";
+            if (argument == option || argument.rfind(prefix, 0) == 0) {
+                list = std::string(option) == "--mark" ? &choice.marks : &choice.matches;
+                name = option;
+            }
+        }
+        if (!list) {
+            positionals.push_back(argument);
+        } else if (argument.size() > name.size()) {
+            list->push_back(argument.substr(name.size() + 1));
+        } else if (++it != dash) {
+            list->push_back(*it);
+        } else {
+            PrintError("flags: " + name + " needs a value");
+            return false;
+        }
+    }
+    if (dash != arguments.end()) {
+        choice.selectors = positionals;
+        changes.assign(dash + 1, arguments.end());
+    } else if (!choice.IsEmpty() || positionals.empty()) {
+        changes = positionals;
+    } else {
+        choice.selectors.push_back(positionals.front());
+        changes.assign(positionals.begin() + 1, positionals.end());
+    }
+    if (const std::string error = RomChoiceUsageError(choice); !error.empty()) {
+        PrintError("flags: " + error);
+        return false;
+    }
+    if (changes.empty()) {
+        PrintError("flags: give at least one change, e.g. tarvelin flags 2 +ppu -pal");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void AddFlagsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
-    auto* command = app.add_subcommand("flags", "Switch a ROM's emulator flags on (+) or off (-)");
+    auto* command = app.add_subcommand("flags", "Switch ROMs' emulator flags on (+) or off (-)");
     // "-pal" is a change, not an option: everything after the sub-command is taken as it stands.
     command->prefix_command();
     command->fallthrough(false);
-    command->footer(
-        "Usage: tarvelin flags SELECTOR CHANGE...\n\n"
-        "SELECTOR: " +
-        std::string(kSelectorHelp) +
-        ".\n"
-        "CHANGE: +NAME switches a flag on, -NAME off; NAME is the flag's name or number:\n"
-        "  ppu     1   Enable PPU Hack (1)\n"
-        "  nocpu   2   Disable CPU Hack (2)\n"
-        "  pal     4   Enable PAL Timing (4)\n"
-        "  memory  32  Follow Memory (32): the follow value is a memory value, not a sprite number\n"
-        "As with the check boxes, the flags word becomes these four bits alone: any other bit that the\n"
-        "main database gave the ROM is dropped.\n\n"
-        "Examples:\n"
-        "  tarvelin flags 2 +pal\n"
-        "  tarvelin flags 'Beta Racer (E).nes' +ppu -pal\n"
-        "  tarvelin flags 1a2b3c4d +memory");
+    command->formatter(std::make_shared<FlagsFormatter>());
+    command->footer("SELECTOR: " + std::string(kSelectorHelp) +
+                    ".\n"
+                    "--mark MARKS, --match GLOB, --all: the ROMs with any of these marks (bad, inc, unk, ex, ovr,\n"
+                    "small), whose file name matches the shell pattern, or every ROM. SELECTORs and these together\n"
+                    "take every ROM that any of them names; one that names no ROM fails the command, and nothing is\n"
+                    "changed. The -- before the changes may be left out after one SELECTOR alone, or after the\n"
+                    "options alone.\n"
+                    "CHANGE: +NAME switches a flag on, -NAME off; NAME is the flag's name or number:\n"
+                    "  ppu     1   Enable PPU Hack (1)\n"
+                    "  nocpu   2   Disable CPU Hack (2)\n"
+                    "  pal     4   Enable PAL Timing (4)\n"
+                    "  memory  32  Follow Memory (32): the follow value is a memory value, not a sprite number\n"
+                    "As with the check boxes, the flags word becomes these four bits alone: any other bit that the\n"
+                    "main database gave the ROM is dropped. One SELECTOR shows the ROM after the change; otherwise\n"
+                    "each ROM changed is named.\n\n"
+                    "Examples:\n"
+                    "  tarvelin flags 2 +pal\n"
+                    "  tarvelin flags 'Beta Racer (E).nes' +ppu -pal\n"
+                    "  tarvelin flags 1a2b3c4d +memory\n"
+                    "  tarvelin flags --mark bad +ppu\n"
+                    "  tarvelin flags 3 5 7 -- +pal -ppu");
     table.Add(command, [&global, command] {
-        const std::vector<std::string> arguments = command->remaining();
-        if (arguments.size() < 2) {
-            PrintError("flags: give a ROM and at least one change, e.g. tarvelin flags 2 +ppu -pal");
-            return kExitUsage;
-        }
+        RomChoice choice;
+        std::vector<std::string> arguments;
+        if (!SplitArguments(command->remaining(), choice, arguments)) return kExitUsage;
         struct Change {
             uint32_t bit;
             bool on;
         };
         std::vector<Change> changes;
-        for (std::size_t i = 1; i < arguments.size(); ++i) {
+        for (const std::string& argument : arguments) {
             Change change{};
-            if (!ParseChange(arguments[i], change.bit, change.on)) {
-                PrintError("flags: \"" + arguments[i] + "\" is not a change; use +NAME or -NAME with NAME one of " +
-                           "ppu, nocpu, pal, memory (or 1, 2, 4, 32)");
+            if (!ParseChange(argument, change.bit, change.on)) {
+                std::string error = "flags: \"" + argument +
+                                    "\" is not a change; use +NAME or -NAME with NAME one of " +
+                                    "ppu, nocpu, pal, memory (or 1, 2, 4, 32)";
+                if (choice.IsOneRom()) error += "; put -- before the changes of several ROMs";
+                PrintError(error);
                 return kExitUsage;
             }
             changes.push_back(change);
         }
-        return RunRomCommand(global, arguments[0], [&changes](AppState& state, int index) {
+        return RunRomsCommand(global, choice, "flags set", [&changes](AppState& state, int index) {
             RomMenuInfo& current = state.catalogue.entries[index].current;
             bool boxes[4];
             for (int i = 0; i < 4; ++i) boxes[i] = (current.flags & kFlagNames[i].bit) != 0;

@@ -3,19 +3,35 @@
 #include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
-#include "common/Texts.h"
+#include "database/CustomDatabase.h"
 
 namespace tarvelin {
+
+namespace {
+
+// The first kTitleMax bytes, cut back to the start of a UTF-8 character rather than through one.
+std::string CutTitle(const std::string& title) {
+    if (title.size() <= kTitleMax) return title;
+    std::size_t cut = kTitleMax;
+    // A continuation byte (10xxxxxx) at the cut belongs to a character that began before it.
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80; ++back) --cut;
+    if ((static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) cut = kTitleMax;  // not UTF-8: bytes as they are
+    return title.substr(0, cut);
+}
+
+}  // namespace
 
 void AddRenameCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
     auto* command = app.add_subcommand("rename", "Give a ROM its own menu title");
     auto selector = std::make_shared<std::string>();
     auto title = std::make_shared<std::string>();
     command->add_option("SELECTOR", *selector, kSelectorHelp)->required();
-    command->add_option("TITLE", *title, "The menu title; a longer one keeps its first 31 characters")->required();
+    command->add_option("TITLE", *title, "The menu title; a longer one keeps its first 31 bytes")->required();
     command->footer(
-        "The title is kept in tarvelw.cdb and shown in the menu as it stands (it is not cleaned). A title\n"
-        "equal to the scanned one leaves no custom record. `tarvelin reset` goes back to the scanned\n"
+        "The title is kept in tarvelw.cdb and shown in the menu as it stands (it is not cleaned), but a \"|\"\n"
+        "becomes a blank, as the file stores it. A title longer than 31 bytes is cut, never inside a UTF-8\n"
+        "character, with a warning. A title equal to the scanned one leaves no custom record. `tarvelin reset` goes "
+        "back to the scanned\n"
         "values.\n\n"
         "Examples:\n"
         "  tarvelin rename 2 'Beta Racer'\n"
@@ -25,8 +41,12 @@ void AddRenameCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
             PrintError("rename: a menu title is one line; it cannot hold a line break");
             return kExitUsage;
         }
-        return RunRomCommand(global, *selector, [&title](AppState& state, int index) {
-            state.catalogue.entries[index].current.title = FirstChars(*title, kTitleMax);
+        // The title shown is the one stored.
+        const std::string stored = CustomRecordName(CutTitle(*title));
+        return RunRomCommand(global, *selector, [&stored, &title](AppState& state, int index) {
+            if (stored.size() < title->size())
+                PrintError("rename: the title was cut to " + std::to_string(kTitleMax) + " bytes: \"" + stored + "\"");
+            state.catalogue.entries[index].current.title = stored;
             ConfirmEdits(state, index);
         });
     });

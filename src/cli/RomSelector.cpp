@@ -1,10 +1,14 @@
 #include "cli/RomSelector.h"
 
+#include <fnmatch.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/RomEdits.h"
+#include "app/RomFilter.h"
 #include "app/Saves.h"
 #include "catalogue/RomIdentity.h"
 #include "cli/RomView.h"
@@ -24,6 +28,34 @@ bool AllOf(std::string_view text, bool (*test)(char)) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The marks of one --mark ("bad,inc"); false, with the word that is none, for an unknown one.
+bool ParseMarks(const std::string& text, std::vector<RomMark>& marks, std::string& unknown) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string word = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const auto mark = RomMarkFromName(word);
+        if (!mark) {
+            unknown = word;
+            return false;
+        }
+        marks.push_back(*mark);
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+// What the custom database holds of a ROM, to tell whether a change reached it.
+struct Kept {
+    RomMenuInfo committed;
+    bool hasRecord = false;
+};
+
+Kept KeptOf(const AppState& state, int index) {
+    const RomEntry& entry = state.catalogue.entries[index];
+    return {entry.committed, FindCustomRecord(state.customDatabase, entry.crc) != nullptr};
+}
 
 }  // namespace
 
@@ -60,8 +92,79 @@ RomSelection SelectRom(const RomCatalogue& catalogue, std::string_view selector)
     return selection;
 }
 
-int RunRomCommand(const GlobalOptions& global, const std::string& selector,
-                  const std::function<void(AppState&, int)>& apply) {
+void AddRomChoiceOptions(CLI::App* command, RomChoice& choice) {
+    command->add_option("SELECTOR", choice.selectors, std::string(kSelectorHelp) + "; several name several ROMs");
+    command->add_option("--mark", choice.marks, "The ROMs with any of these marks: bad,inc,unk,ex,ovr,small")
+        ->type_name("MARKS")
+        ->allow_extra_args(false);
+    command->add_option("--match", choice.matches, "The ROMs whose file name matches this shell pattern")
+        ->type_name("GLOB")
+        ->allow_extra_args(false);
+    command->add_flag("--all", choice.all, "Every ROM of the list");
+}
+
+std::string RomChoiceUsageError(const RomChoice& choice) {
+    if (choice.IsEmpty()) return "name the ROMs: a SELECTOR, --mark MARKS, --match GLOB or --all";
+    for (const std::string& text : choice.marks) {
+        std::vector<RomMark> marks;
+        std::string unknown;
+        if (!ParseMarks(text, marks, unknown))
+            return "\"" + unknown + "\" is not a mark; use bad, inc, unk, ex, ovr or small";
+    }
+    return {};
+}
+
+RomSet SelectRoms(const RomCatalogue& catalogue, const RomChoice& choice) {
+    RomSet set;
+    std::vector<bool> chosen(catalogue.count(), false);
+    for (const std::string& selector : choice.selectors) {
+        const RomSelection selection = SelectRom(catalogue, selector);
+        if (selection.index < 0) {
+            set.error = selection.error;
+            return set;
+        }
+        chosen[selection.index] = true;
+    }
+    for (const std::string& text : choice.marks) {
+        RomFilter filter;
+        std::string unknown;
+        if (!ParseMarks(text, filter.marks, unknown)) {
+            set.error = "\"" + unknown + "\" is not a mark";
+            return set;
+        }
+        const std::vector<int> found = FilteredIndices(catalogue, filter);
+        if (found.empty()) {
+            set.error = "no ROM has the mark " + text;
+            return set;
+        }
+        for (int i : found) chosen[i] = true;
+    }
+    for (const std::string& pattern : choice.matches) {
+        bool any = false;
+        for (int i = 0; i < catalogue.count(); ++i) {
+            if (fnmatch(pattern.c_str(), catalogue.entries[i].fileName.c_str(), 0) == 0) {
+                chosen[i] = true;
+                any = true;
+            }
+        }
+        if (!any) {
+            set.error = "no ROM's file name matches \"" + pattern + "\"";
+            return set;
+        }
+    }
+    if (choice.all) {
+        if (catalogue.count() == 0) {
+            set.error = "the list is empty: there is no ROM to change";
+            return set;
+        }
+        std::fill(chosen.begin(), chosen.end(), true);
+    }
+    for (int i = 0; i < catalogue.count(); ++i)
+        if (chosen[i]) set.indices.push_back(i);
+    return set;
+}
+
+int RunRomCommand(const GlobalOptions& global, const std::string& selector, const RomApply& apply) {
     Session session(global);
     if (!session.LockForChanges()) return kExitFailed;
     if (!session.LoadAndScan()) return kExitFailed;
@@ -79,6 +182,43 @@ int RunRomCommand(const GlobalOptions& global, const std::string& selector,
     }
     if (!SaveCustomDatabaseOrWarn(session.state, session.report)) return kExitFailed;
     std::fputs(RomInfoText(session.state.catalogue.entries[selection.index]).c_str(), stdout);
+    return kExitOk;
+}
+
+int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const std::string& verb,
+                   const RomApply& apply) {
+    if (choice.IsOneRom()) return RunRomCommand(global, choice.selectors.front(), apply);
+    Session session(global);
+    if (!session.LockForChanges()) return kExitFailed;
+    if (!session.LoadAndScan()) return kExitFailed;
+    AppState& state = session.state;
+    const RomSet set = SelectRoms(state.catalogue, choice);
+    if (!set.error.empty()) {
+        PrintError(set.error);
+        return kExitFailed;
+    }
+    std::vector<std::string> lines;
+    for (int index : set.indices) {
+        const Kept before = KeptOf(state, index);
+        SelectEntry(state.catalogue, index);
+        apply(state, index);
+        // Nothing is saved: the ROMs changed before this one stay as they were too.
+        if (HasUnconfirmedEdits(state.catalogue.entries[index])) {
+            session.report.ShowMessage(kMessageCustomDatabaseFull);
+            return kExitFailed;
+        }
+        const Kept after = KeptOf(state, index);
+        if (MenuSettingsEqual(before.committed, after.committed) && before.hasRecord == after.hasRecord) continue;
+        lines.push_back(verb + "  " + std::to_string(index + 1) + "  " +
+                        PrintableText(state.catalogue.entries[index].fileName) + "\n");
+    }
+    if (!lines.empty() && !SaveCustomDatabaseOrWarn(state, session.report)) return kExitFailed;
+    for (const std::string& line : lines) std::fputs(line.c_str(), stdout);
+    if (lines.empty()) {
+        std::fputs("nothing changed\n", stdout);
+    } else {
+        std::printf("%zu %s changed\n", lines.size(), lines.size() == 1 ? "ROM" : "ROMs");
+    }
     return kExitOk;
 }
 

@@ -1,10 +1,14 @@
-// How the per-ROM commands name a ROM, and the run that they share: load and scan as at start-up,
-// find the ROM, change it as the info panel would, save the custom database, show the ROM.
+// How the per-ROM commands name a ROM, or several, and the runs that they share: load and scan as at
+// start-up, find the ROMs, change them as the info panel would, save the custom database once, show
+// what changed.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "catalogue/RomCatalogue.h"
 #include "cli/Session.h"
@@ -15,6 +19,12 @@ inline constexpr const char* kSelectorHelp =
     "The ROM: its line number in `tarvelin list` (1 is the first line), its CRC key (eight hexadecimal "
     "digits, as `tarvelin rom` shows it) or its file name";
 
+inline constexpr const char* kChoiceHelp =
+    "Several ROMs: give several SELECTORs, or --mark MARKS (bad, inc, unk, ex, ovr, small, comma-separated:\n"
+    "the ROMs with any of them), --match GLOB (a shell pattern on the file name, e.g. '*(J)*') or --all.\n"
+    "Together they take every ROM that any of them names; one that names no ROM fails the command, and\n"
+    "nothing is changed. One ROM shows its panel after the change, several a line per ROM changed.";
+
 struct RomSelection {
     int index = -1;     // the catalogue index, or -1
     std::string error;  // why none was found
@@ -24,10 +34,42 @@ struct RomSelection {
 // else is a file name (every ROM's file name has an extension, so the three never meet).
 RomSelection SelectRom(const RomCatalogue& catalogue, std::string_view selector);
 
+// The ROMs that a changing command was given.
+struct RomChoice {
+    std::vector<std::string> selectors;
+    std::vector<std::string> marks;    // each --mark, a comma-separated list of mark names
+    std::vector<std::string> matches;  // each --match, a glob on the file name
+    bool all = false;
+
+    bool IsEmpty() const { return selectors.empty() && marks.empty() && matches.empty() && !all; }
+    // One SELECTOR and nothing else: the one-ROM form, which shows the ROM's panel.
+    bool IsOneRom() const { return selectors.size() == 1 && marks.empty() && matches.empty() && !all; }
+};
+
+// Adds SELECTOR..., --mark, --match and --all to command.
+void AddRomChoiceOptions(CLI::App* command, RomChoice& choice);
+
+// Why the choice cannot be run at all (nothing named, a mark that does not exist), or empty.
+std::string RomChoiceUsageError(const RomChoice& choice);
+
+struct RomSet {
+    std::vector<int> indices;  // ascending, each once
+    std::string error;         // set when a selector named no ROM
+};
+
+RomSet SelectRoms(const RomCatalogue& catalogue, const RomChoice& choice);
+
+using RomApply = std::function<void(AppState&, int)>;
+
 // The run of a per-ROM command: apply changes the ROM at index in the state (through the info
 // panel's rules), then the custom database is saved and the ROM shown. Exit status 1 when the scan
 // failed, no single ROM matches or the custom database could not be saved.
-int RunRomCommand(const GlobalOptions& global, const std::string& selector,
-                  const std::function<void(AppState&, int)>& apply);
+int RunRomCommand(const GlobalOptions& global, const std::string& selector, const RomApply& apply);
+
+// The run of a per-ROM command on a choice: the one-ROM form as RunRomCommand; otherwise apply runs
+// on each ROM chosen, one save follows, and each ROM changed is named after verb ("excluded  3
+// Gamma.nes"), then their count. Exit status 1, with nothing saved, when a selector names no ROM.
+int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const std::string& verb,
+                   const RomApply& apply);
 
 }  // namespace tarvelin

@@ -1,5 +1,5 @@
-// The per-ROM commands: how a SELECTOR names a ROM, `tarvelin rom`, and the edits, checked by the
-// custom database file they leave, byte for byte.
+// The per-ROM commands: how a SELECTOR names a ROM (or several), `tarvelin rom`, and the edits,
+// checked by the custom database file they leave, byte for byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,9 +38,6 @@ TEST(CliRomEdits, LeaveTheCustomDatabaseAsTheInfoPanelWould) {
         std::vector<std::string> records;  // with "A", "B" and "G" for the three CRC keys
     };
     const std::vector<Case> cases = {
-        {"a long title keeps its first 31 characters",
-         {{"rename", "1", "An Alpha title that is far too long"}},
-         {"G|My Gamma|2|0|0", "A|An Alpha title that is far too |69|7|0"}},
         {"a title with blanks and brackets is kept as it stands",
          {{"rename", "2", " [Beta]  (U) "}},
          {"G|My Gamma|2|0|0", "B| [Beta]  (U) |0|0|0"}},
@@ -83,6 +80,121 @@ TEST(CliRomEdits, LeaveTheCustomDatabaseAsTheInfoPanelWould) {
         }
         EXPECT_EQ(folder.Text("tarvelw.cdb"), CustomDatabaseText(records));
         EXPECT_FALSE(folder.Exists("tarvelw.ini"));
+    }
+}
+
+TEST(CliRomEdits, SeveralRomsChangeWithOneSave) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::vector<std::string> records;  // with "A", "B" and "G" for the three CRC keys
+    };
+    const std::vector<Case> cases = {
+        {{"exclude", "1", "3"},
+         "excluded  1  Alpha (U).nes\nexcluded  3  Gamma.nes\n2 ROMs changed\n",
+         {"G|My Gamma|2|0|1", "A|Alpha Quest|69|7|1"}},
+        {{"exclude", "--mark", "unk"},
+         "excluded  2  Beta (E).nes\nexcluded  3  Gamma.nes\n2 ROMs changed\n",
+         {"G|My Gamma|2|0|1", "B|Beta|0|0|1"}},
+        {{"exclude", "--match", "*(?)*"},
+         "excluded  1  Alpha (U).nes\nexcluded  2  Beta (E).nes\n2 ROMs changed\n",
+         {"G|My Gamma|2|0|0", "A|Alpha Quest|69|7|1", "B|Beta|0|0|1"}},
+        {{"exclude", "2", "--match", "Beta*"},
+         "excluded  2  Beta (E).nes\n1 ROM changed\n",
+         {"G|My Gamma|2|0|0", "B|Beta|0|0|1"}},
+        {{"include", "--all"}, "nothing changed\n", {"G|My Gamma|2|0|0"}},
+        {{"reset", "--all"}, "reset  3  Gamma.nes\n1 ROM changed\n", {}},
+        {{"reset", "1", "2"}, "nothing changed\n", {"G|My Gamma|2|0|0"}},
+        {{"flags", "--mark", "unk", "+pal"},
+         "flags set  2  Beta (E).nes\nflags set  3  Gamma.nes\n2 ROMs changed\n",
+         {"G|My Gamma|6|0|0", "B|Beta|4|0|0"}},
+        {{"flags", "1", "2", "--", "+ppu"},
+         "flags set  1  Alpha (U).nes\nflags set  2  Beta (E).nes\n2 ROMs changed\n",
+         {"G|My Gamma|2|0|0", "A|Alpha Quest|5|7|0", "B|Beta|1|0|0"}},
+        {{"flags", "--match=Gamma*", "-nocpu"}, "flags set  3  Gamma.nes\n1 ROM changed\n", {"G|My Gamma|0|0|0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        RomFolder folder;
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, c.out);
+        std::vector<std::string> records;
+        for (const std::string& record : c.records)
+            records.push_back((record[0] == 'A'   ? folder.a
+                               : record[0] == 'B' ? folder.b
+                                                  : folder.g) +
+                              record.substr(1));
+        EXPECT_EQ(folder.Text("tarvelw.cdb"), CustomDatabaseText(records));
+    }
+}
+
+TEST(CliRomEdits, ASelectorThatNamesNoRomChangesNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // a part of standard error
+    };
+    const std::vector<Case> cases = {
+        {{"exclude", "1", "9"}, 1, "there is no line 9 in the list (it has 3 lines)"},
+        {{"exclude", "--mark", "bad"}, 1, "no ROM has the mark bad"},
+        {{"include", "--match", "*(J)*"}, 1, "no ROM's file name matches \"*(J)*\""},
+        {{"reset", "3", "--mark", "ovr,bad"}, 1, "no ROM has the mark ovr,bad"},
+        {{"flags", "--mark", "ex", "+ppu"}, 1, "no ROM has the mark ex"},
+        {{"exclude"}, 2, "name the ROMs: a SELECTOR, --mark MARKS, --match GLOB or --all"},
+        {{"exclude", "--mark", "unk,bogus"}, 2, "\"bogus\" is not a mark"},
+        {{"flags", "1", "2", "+ppu"}, 2, "\"2\" is not a change"},
+        {{"flags", "--all"}, 2, "give at least one change"},
+        {{"flags", "--mark"}, 2, "--mark needs a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        RomFolder folder;
+        const RunResult result = RunChangingNothing(folder, c.args);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(CliRomEdits, FlagsHelpHasOneUsageLine) {
+    const RunResult help = RomFolder().Run({"flags", "--help"});
+    EXPECT_EQ(help.status, 0);
+    const std::string usage =
+        "Usage: tarvelin flags [SELECTOR...] [--mark MARKS] [--match GLOB] [--all] [--] CHANGE...\n";
+    EXPECT_NE(help.out.find(usage), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("Usage:"), help.out.rfind("Usage:")) << help.out;
+}
+
+TEST(CliRomEdits, TheTitleShownIsTheTitleStored) {
+    const std::string latin30 = "abcdefghijklmnopqrstuvwxyz0123";  // 30 bytes
+    struct Case {
+        const char* name;
+        std::string title, stored;
+        bool warned;
+    };
+    const std::vector<Case> cases = {
+        {"a | becomes a blank", "A|B|C", "A B C", false},
+        {"a long title keeps its first 31 bytes", "An Alpha title that is far too long",
+         "An Alpha title that is far too ", true},
+        {"never half of a character at the cut", latin30 + "\xC3\xA9", latin30, true},
+        {"a character that ends at byte 31 stays", latin30.substr(1) + "\xC3\xA9", latin30.substr(1) + "\xC3\xA9",
+         false},
+        {"three-byte characters", "\xE2\x82\xAC" + latin30, "\xE2\x82\xAC" + latin30.substr(0, 28), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RomFolder folder;
+        const RunResult result = folder.Run({"rename", "1", c.title});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err,
+                  c.warned ? "tarvelin: rename: the title was cut to 31 bytes: \"" + c.stored + "\"\n" : "");
+        EXPECT_NE(result.out.find("Name:                  " + c.stored + "\n"), std::string::npos) << result.out;
+        EXPECT_EQ(folder.Text("tarvelw.cdb"),
+                  CustomDatabaseText({folder.g + "|My Gamma|2|0|0", folder.a + "|" + c.stored + "|69|7|0"}));
+        const nlohmann::json rom = nlohmann::json::parse(folder.Run({"rom", folder.a, "--json"}).out);
+        EXPECT_EQ(rom["current"]["title"], c.stored);
     }
 }
 
