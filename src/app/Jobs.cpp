@@ -1,5 +1,6 @@
 #include "app/Jobs.h"
 
+#include "app/MenuOrder.h"
 #include "app/OptionsEdit.h"
 
 #include "catalogue/PathScan.h"
@@ -43,6 +44,7 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
     catalogue.entries = std::move(scan.entries);
     state.notTaken = std::move(scan.notTaken);
     SortByTitle(catalogue);
+    ApplyMenuOrder(catalogue, LoadMenuOrder(state.OrderPath()));
     catalogue.selected = catalogue.count() > 0 ? 0 : -1;
     if (list) {
         RefreshRomList(state, *list);

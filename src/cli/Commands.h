@@ -35,5 +35,7 @@ void AddResetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
 void AddClearCustomCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 void AddSplashCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 void AddImportDatCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddMoveCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddOrderCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 
 }  // namespace tarvelin

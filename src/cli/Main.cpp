@@ -66,6 +66,8 @@ int Run(int argc, char** argv) {
     AddFollowCommand(app, global, table);
     AddExcludeCommands(app, global, table);
     AddResetCommand(app, global, table);
+    AddMoveCommand(app, global, table);
+    AddOrderCommand(app, global, table);
     AddClearCustomCommand(app, global, table);
     AddSplashCommands(app, global, table);
     AddImportDatCommand(app, global, table);

@@ -1,0 +1,46 @@
+// `tarvelin order`: the menu order as the scan leaves it, with the saved order of tarvelw.ord applied;
+// `tarvelin order --reset` deletes that file, and the list follows the titles again.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/Commands.h"
+#include "cli/RomView.h"
+
+namespace tarvelin {
+
+void AddOrderCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
+    auto* command = app.add_subcommand("order", "Show the menu order, or go back to title order");
+    auto reset = std::make_shared<bool>(false);
+    command->add_flag("--reset", *reset, "Delete the saved order (tarvelw.ord): the list is sorted by title");
+    command->footer(
+        "Each line is the ROM's place, its title and its file name. `tarvelin move` changes the order.\n\n"
+        "Examples:\n"
+        "  tarvelin order\n"
+        "  tarvelin order --reset");
+    table.Add(command, [&global, reset] {
+        Session session(global);
+        if (*reset) {
+            if (!session.LockForChanges()) return kExitFailed;
+            const std::string path = session.state.OrderPath();
+            std::error_code error;
+            std::filesystem::remove(path, error);
+            if (error) {
+                PrintError("order: " + path + " could not be deleted");
+                return kExitFailed;
+            }
+            std::printf("Cleared %s\n", path.c_str());
+            return kExitOk;
+        }
+        if (!session.LoadAndScan()) return kExitFailed;
+        const RomCatalogue& catalogue = session.state.catalogue;
+        for (int i = 0; i < catalogue.count(); ++i) {
+            const RomEntry& entry = catalogue.entries[i];
+            std::printf("%d  %s  %s\n", i + 1, PrintableText(entry.current.title).c_str(),
+                        PrintableText(entry.fileName).c_str());
+        }
+        return kExitOk;
+    });
+}
+
+}  // namespace tarvelin
