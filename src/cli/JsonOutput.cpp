@@ -1,5 +1,6 @@
 #include "cli/JsonOutput.h"
 
+#include "app/RomFilter.h"
 #include "catalogue/RomIdentity.h"
 
 namespace tarvelin {
@@ -68,6 +69,23 @@ nlohmann::ordered_json EntryJson(const RomEntry& entry) {
         {"defaults", MenuInfoJson(entry.defaults)}, {"committed", MenuInfoJson(entry.committed)},
         {"current", MenuInfoJson(entry.current)},
     };
+}
+
+nlohmann::ordered_json MarksJson(const RomEntry& entry) {
+    // Asked of the filter itself, so that the marks are the ones that --mark keeps.
+    const auto has = [&](RomMark mark) { return RomFilter{{}, {mark}}.Keeps(entry); };
+    return {
+        {"bad", has(RomMark::Bad)},           {"incompatible", has(RomMark::Incompatible)},
+        {"unknown", has(RomMark::Unknown)},   {"excluded", has(RomMark::Excluded)},
+        {"overdump", has(RomMark::Overdump)}, {"small", has(RomMark::Small)},
+    };
+}
+
+nlohmann::ordered_json ListEntryJson(const RomEntry& entry, int line) {
+    nlohmann::ordered_json json = EntryJson(entry);
+    json["line"] = line;
+    json["marks"] = MarksJson(entry);
+    return json;
 }
 
 std::string DumpJson(const nlohmann::ordered_json& json) {

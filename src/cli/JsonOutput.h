@@ -21,6 +21,13 @@ nlohmann::ordered_json MenuInfoJson(const RomMenuInfo& info);
 // {"fileName", "fullName", "comment", "crc", "defaults", "committed", "current"}
 nlohmann::ordered_json EntryJson(const RomEntry& entry);
 
+// The list's marks that the entry carries, as the filter sees them: {"bad", "incompatible",
+// "unknown", "excluded", "overdump", "small"}.
+nlohmann::ordered_json MarksJson(const RomEntry& entry);
+
+// EntryJson with the entry's selector number, "line", and its "marks".
+nlohmann::ordered_json ListEntryJson(const RomEntry& entry, int line);
+
 // Two-blank indented, UTF-8 kept as it is.
 std::string DumpJson(const nlohmann::ordered_json& json);
 

@@ -1,7 +1,11 @@
 // `tarvelin list`: the ROM list as the window shows it after start-up, in the Info or the Menu view,
-// with the output totals; or everything the scan found, as JSON. Writes no file.
+// with the output totals; or everything the scan found, as JSON. A filter of text and marks narrows
+// what is shown, never the totals; --report names the files that the scan did not take. Writes no
+// file.
 #include <cstdio>
+#include <numeric>
 
+#include "app/RomFilter.h"
 #include "cli/Commands.h"
 #include "cli/JsonOutput.h"
 #include "cli/RomView.h"
@@ -12,36 +16,114 @@ namespace tarvelin {
 
 namespace {
 
-void PrintLines(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) std::printf("%s\n", PrintableText(line).c_str());
+struct ListOptions {
+    bool menu = false;
+    bool json = false;
+    bool numbers = false;
+    bool report = false;
+    std::string filterText;
+    std::vector<std::string> markNames;
+};
+
+// Wide enough for the largest catalogue, so that every list's numbers line up alike.
+constexpr int kNumberWidth = 4;
+static_assert(kMaxRoms < 10000, "selector numbers are printed four wide");
+
+// The filter that the options ask for; false, after the error, for a word that is no mark.
+bool MakeFilter(const ListOptions& options, RomFilter& filter) {
+    filter.text = options.filterText;
+    for (const std::string& name : options.markNames) {
+        const auto mark = RomMarkFromName(name);
+        if (!mark) {
+            PrintError("list: \"" + name + "\" is not a mark; use bad, inc, unk, ex, ovr or small, comma-separated");
+            return false;
+        }
+        filter.marks.push_back(*mark);
+    }
+    return true;
 }
 
-int PrintJson(const AppState& state) {
+bool Filters(const RomFilter& filter) { return !filter.text.empty() || !filter.marks.empty(); }
+
+// The catalogue indices to show: those the filter keeps, or all of them.
+std::vector<int> ShownIndices(const RomCatalogue& catalogue, const RomFilter& filter) {
+    if (Filters(filter)) return FilteredIndices(catalogue, filter);
+    std::vector<int> all(static_cast<std::size_t>(catalogue.count()));
+    std::iota(all.begin(), all.end(), 0);
+    return all;
+}
+
+// "   1  text"; a Menu view's empty line (an excluded ROM) as the bare number, with no blanks after it.
+std::string NumberedLine(int number, const std::string& text) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%*d", kNumberWidth, number);
+    return text.empty() ? std::string(prefix) : prefix + ("  " + text);
+}
+
+void PrintReport(const std::vector<NotTakenFile>& notTaken) {
+    if (notTaken.empty()) {
+        std::printf("No file was left out.\n");
+        return;
+    }
+    std::printf("%zu %s not taken:\n", notTaken.size(), notTaken.size() == 1 ? "file" : "files");
+    for (const NotTakenFile& file : notTaken)
+        std::printf("%s: %s\n", PrintableText(file.name).c_str(), NotTakenText(file.why));
+}
+
+int PrintJson(const AppState& state, const std::vector<int>& shown, bool report) {
     const std::vector<std::string> infoLines = RomListLines(state.catalogue, state.settings, ListMode::Info);
     const std::vector<std::string> menuLines = RomListLines(state.catalogue, state.settings, ListMode::Menu);
     const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
 
+    // The entries and both views' lines stay parallel: index k of each is the same ROM.
     nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-    for (const RomEntry& entry : state.catalogue.entries) entries.push_back(EntryJson(entry));
-    auto textArray = [](const std::vector<std::string>& lines) {
-        nlohmann::ordered_json array = nlohmann::ordered_json::array();
-        for (const std::string& line : lines) array.push_back(JsonText(line));
-        return array;
-    };
-    const nlohmann::ordered_json json = {
+    nlohmann::ordered_json infoArray = nlohmann::ordered_json::array();
+    nlohmann::ordered_json menuArray = nlohmann::ordered_json::array();
+    for (const int index : shown) {
+        entries.push_back(ListEntryJson(state.catalogue.entries[index], index + 1));
+        infoArray.push_back(JsonText(infoLines[index]));
+        menuArray.push_back(JsonText(menuLines[index]));
+    }
+    nlohmann::ordered_json json = {
         {"count", state.catalogue.count()},
         {"selected", state.catalogue.selected},
         {"emulatorImageSize", state.emulatorImageSize},
         {"entries", entries},
-        {"infoLines", textArray(infoLines)},
-        {"menuLines", textArray(menuLines)},
+        {"infoLines", infoArray},
+        {"menuLines", menuArray},
         {"totals",
          {{"roms", JsonText(totals.countText)},
           {"size", JsonText(totals.sizeText)},
           {"unit", JsonText(totals.unitText)}}},
         {"fitsCartridge", FitsCartridge(totals, state.settings)},
+        {"estimatedBytes", totals.estimate},
+        {"shown", shown.size()},
     };
+    if (report) {
+        nlohmann::ordered_json notTaken = nlohmann::ordered_json::array();
+        for (const NotTakenFile& file : state.notTaken)
+            notTaken.push_back({{"name", JsonText(file.name)}, {"reason", NotTakenText(file.why)}});
+        json["notTaken"] = notTaken;
+    }
     std::fputs(DumpJson(json).c_str(), stdout);
+    return kExitOk;
+}
+
+int PrintText(const AppState& state, const ListOptions& options, const std::vector<int>& shown, bool filtered) {
+    const std::vector<std::string> lines =
+        RomListLines(state.catalogue, state.settings, options.menu ? ListMode::Menu : ListMode::Info);
+    for (const int index : shown) {
+        const std::string text = PrintableText(lines[index]);
+        std::printf("%s\n", (options.numbers ? NumberedLine(index + 1, text) : text).c_str());
+    }
+    // The totals are those of the whole catalogue: a build takes every ROM, shown or not.
+    const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
+    std::printf("Total Roms: %s\n", totals.countText.c_str());
+    std::printf("Total Size: %s%s\n", totals.sizeText.c_str(), totals.unitText.c_str());
+    const std::string warning = CartridgeWarning(totals, state.settings);
+    if (!warning.empty()) std::printf("Warning: %s\n", warning.c_str());
+    if (filtered) std::printf("%zu of %d shown\n", shown.size(), state.catalogue.count());
+    if (options.report) PrintReport(state.notTaken);
     return kExitOk;
 }
 
@@ -49,35 +131,49 @@ int PrintJson(const AppState& state) {
 
 void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
     auto* command = app.add_subcommand("list", "Scan the ROM path and print the ROM list with the output totals");
-    auto menu = std::make_shared<bool>(false);
-    auto json = std::make_shared<bool>(false);
+    auto options = std::make_shared<ListOptions>();
     auto* menuFlag =
-        command->add_flag("--menu", *menu, "Print the menu as it will look on the GBA instead of the files");
-    command->add_flag("--json", *json, "Print every ROM with all its values, both views and the totals as JSON")
-        ->excludes(menuFlag);
+        command->add_flag("--menu", options->menu, "Print the menu as it will look on the GBA instead of the files");
+    auto* jsonFlag = command
+                         ->add_flag("--json", options->json,
+                                    "Print every ROM with all its values, both views and the totals as JSON")
+                         ->excludes(menuFlag);
+    command->add_flag("--numbers", options->numbers, "Put each ROM's selector number before its line")
+        ->excludes(jsonFlag);
+    command
+        ->add_option("--filter", options->filterText,
+                     "Show only the ROMs whose file name, title or full name holds TEXT, in any letter case")
+        ->type_name("TEXT");
+    command->add_option("--mark", options->markNames, "Show only the ROMs with any of these marks")
+        ->delimiter(',')
+        ->type_name("MARKS");
+    command->add_flag("--report", options->report, "Name the .nes and .zip files that the scan did not take, and why");
     command->footer(
         "Each line of the file view is a ROM's file name behind its marks: [ex] excluded, [bad] bad dump,\n"
         "[inc] unsupported mapper, [unk] not in the main database, [ovr] over dump, [NKB] its size\n"
-        "(with showsize on). The line number of a ROM is what the other commands take as SELECTOR.\n"
+        "(with showsize on). The line number of a ROM is what the other commands take as SELECTOR;\n"
+        "--numbers prints it.\n"
+        "--filter and --mark (bad, inc, unk, ex, ovr, small; a ROM with any one of them is kept) narrow\n"
+        "the lines as the window's filter does: each keeps its number, the totals stay those of every\n"
+        "ROM (a build takes them all), and a line \"N of M shown\" follows them.\n"
         "A warning line follows the totals when the menu ROM would pass the 32 MiB that a GBA cartridge\n"
         "can address (\"fitsCartridge\" in the JSON).\n"
-        "Exit status 1 when the ROM path cannot be read.\n\n"
+        "Exit status 1 when the ROM path cannot be read, 2 for a word that is no mark.\n\n"
         "Examples:\n"
         "  tarvelin list\n"
-        "  tarvelin list --menu\n"
+        "  tarvelin list --menu --numbers\n"
+        "  tarvelin list --numbers --filter racer\n"
+        "  tarvelin list --mark bad,ovr --report\n"
         "  tarvelin --home ~/gba list --json > roms.json");
-    table.Add(command, [&global, menu, json] {
+    table.Add(command, [&global, options] {
+        RomFilter filter;
+        if (!MakeFilter(*options, filter)) return kExitUsage;
         Session session(global);
         if (!session.LoadAndScan()) return kExitFailed;
         const AppState& state = session.state;
-        if (*json) return PrintJson(state);
-        PrintLines(RomListLines(state.catalogue, state.settings, *menu ? ListMode::Menu : ListMode::Info));
-        const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
-        std::printf("Total Roms: %s\n", totals.countText.c_str());
-        std::printf("Total Size: %s%s\n", totals.sizeText.c_str(), totals.unitText.c_str());
-        const std::string warning = CartridgeWarning(totals, state.settings);
-        if (!warning.empty()) std::printf("Warning: %s\n", warning.c_str());
-        return kExitOk;
+        const std::vector<int> shown = ShownIndices(state.catalogue, filter);
+        if (options->json) return PrintJson(state, shown, options->report);
+        return PrintText(state, *options, shown, Filters(filter));
     });
 }
 

@@ -1,6 +1,8 @@
-// `tarvelin list`: the two views of the ROM list with the totals, the JSON form, and that looking
-// writes nothing.
+// `tarvelin list`: the two views of the ROM list with the totals, the selector numbers, the filter
+// of text and marks, the files the scan did not take, the JSON form, and that looking writes nothing.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -147,8 +149,14 @@ TEST(CliList, JsonTurnsBytesThatAreNotUtf8IntoCharacters) {
 }
 
 TEST(CliList, LookingWritesNoFile) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"list"}, {"list", "--menu"}, {"list", "--json"}, {"options"}, {"rom", "1"}, {"mappers"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"list"},
+                                               {"list", "--menu"},
+                                               {"list", "--json"},
+                                               {"list", "--numbers", "--filter", "a", "--mark", "bad,inc", "--report"},
+                                               {"options"},
+                                               {"rom", "1"},
+                                               {"mappers"}}) {
         SCOPED_TRACE(args[0]);
         ListFolder folder;
         // No tarvelw.ini, no ktrx.temp left from the zipped ROM, the databases as they were.
@@ -186,6 +194,191 @@ TEST(CliList, ControlCharactersInNamesArePrintedEscaped) {
     // The JSON keeps the exact name.
     const auto json = nlohmann::json::parse(folder.Run({"list", "--json"}).out);
     EXPECT_EQ(json["entries"][0]["fileName"], name);
+}
+
+TEST(CliList, NumbersAndFiltersKeepTheSelectorNumbersAndTheWholeTotals) {
+    const std::string totals = "Total Roms: 3\nTotal Size: 0.47 mbit\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"numbers in the Info view",
+         {"list", "--numbers"},
+         "   1  [bad] alpha (U) [b1].nes\n"
+         "   2  Beta (E).nes\n"
+         "   3  [unk] [ex] Delta (J).nes\n"
+         "   4  [inc] Gamma.zip\n" +
+             totals},
+        {"numbers in the Menu view, an excluded ROM's empty line as its bare number",
+         {"list", "--menu", "--numbers"},
+         "   1  alpha\n   2  Beta Racer\n   3\n   4  Gamma\n" + totals},
+        {"text in any letter case, the shown line keeping its number",
+         {"list", "--numbers", "--filter", "GAMMA"},
+         "   4  [inc] Gamma.zip\n" + totals + "1 of 4 shown\n"},
+        {"text found in the full name only",
+         {"list", "--filter", "racer"},
+         "Beta (E).nes\n" + totals + "1 of 4 shown\n"},
+        {"a filtered Menu view", {"list", "--menu", "--filter", "ta"}, "Beta Racer\n\n" + totals + "2 of 4 shown\n"},
+        {"marks: any one of them keeps a ROM",
+         {"list", "--numbers", "--mark", "bad,ex"},
+         "   1  [bad] alpha (U) [b1].nes\n   3  [unk] [ex] Delta (J).nes\n" + totals + "2 of 4 shown\n"},
+        {"marks given twice add up",
+         {"list", "--mark", "inc", "--mark", "unk"},
+         "[unk] [ex] Delta (J).nes\n[inc] Gamma.zip\n" + totals + "2 of 4 shown\n"},
+        {"text and marks both", {"list", "--filter", "delta", "--mark", "bad,inc"}, totals + "0 of 4 shown\n"},
+        {"a mark that no ROM has", {"list", "--mark", "ovr"}, totals + "0 of 4 shown\n"},
+        {"every ROM kept",
+         {"list", "--mark", "small"},
+         std::string() + "[bad] alpha (U) [b1].nes\nBeta (E).nes\n" + "[unk] [ex] Delta (J).nes\n[inc] Gamma.zip\n" +
+             totals + "4 of 4 shown\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListFolder folder;
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST(CliList, TheSmallMarkKeepsOnlyTheRomsBelowTheMultibootLimit) {
+    CliFolder folder;
+    folder.Write("Big.nes", InesImage(200016, 1));
+    folder.Write("Tiny.nes", InesImage(16400, 2));
+    const RunResult result = folder.Run({"list", "--numbers", "--mark", "small"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.substr(0, result.out.find("Total")), "   2  Tiny.nes\n");
+    EXPECT_NE(result.out.find("\n1 of 2 shown\n"), std::string::npos);
+}
+
+TEST(CliList, WrongUsageIsRefusedBeforeTheScan) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string err;  // empty: only the status is checked
+    };
+    const std::string marks = "use bad, inc, unk, ex, ovr or small, comma-separated\n";
+    const std::vector<Case> cases = {
+        {"an unknown mark among known ones",
+         {"list", "--mark", "bad,nope"},
+         "tarvelin: list: \"nope\" is not a mark; " + marks},
+        {"marks are lower-case words", {"list", "--mark", "BAD"}, "tarvelin: list: \"BAD\" is not a mark; " + marks},
+        {"the numbers are in the JSON already", {"list", "--json", "--numbers"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListFolder folder;
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        if (!c.err.empty()) EXPECT_EQ(result.err, c.err);
+    }
+}
+
+TEST(CliList, JsonGivesEachEntryItsLineAndMarksAndTheEstimate) {
+    ListFolder folder;
+    const nlohmann::json json = nlohmann::json::parse(folder.Run({"list", "--json"}).out);
+    ASSERT_EQ(json["entries"].size(), 4u);
+    struct Expected {
+        const char* fileName;
+        nlohmann::json marks;
+    };
+    auto marks = [](bool bad, bool incompatible, bool unknown, bool excluded) {
+        return nlohmann::json{{"bad", bad},         {"incompatible", incompatible},
+                              {"unknown", unknown}, {"excluded", excluded},
+                              {"overdump", false},  {"small", true}};
+    };
+    const std::vector<Expected> expected = {
+        {"alpha (U) [b1].nes", marks(true, false, false, false)},
+        {"Beta (E).nes", marks(false, false, false, false)},
+        {"Delta (J).nes", marks(false, false, true, true)},
+        {"Gamma.zip", marks(false, true, false, false)},
+    };
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        SCOPED_TRACE(expected[k].fileName);
+        EXPECT_EQ(json["entries"][k]["fileName"], expected[k].fileName);
+        EXPECT_EQ(json["entries"][k]["line"], k + 1);
+        EXPECT_EQ(json["entries"][k]["marks"], expected[k].marks);
+    }
+    // The emulator image and each included ROM with its 48 bytes of menu record.
+    EXPECT_EQ(json["estimatedBytes"], 4096 + (24592 + 48) + (16400 + 48) + (16400 + 48));
+    EXPECT_EQ(json["fitsCartridge"], true);
+    EXPECT_EQ(json["shown"], 4);
+    EXPECT_FALSE(json.contains("notTaken"));
+}
+
+TEST(CliList, FilteredJsonHoldsOnlyTheKeptRomsWithTheirLines) {
+    ListFolder folder;
+    const RunResult result = folder.Run({"list", "--json", "--mark", "bad,inc"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["count"], 4);
+    EXPECT_EQ(json["shown"], 2);
+    ASSERT_EQ(json["entries"].size(), 2u);
+    EXPECT_EQ(json["entries"][0]["fileName"], "alpha (U) [b1].nes");
+    EXPECT_EQ(json["entries"][0]["line"], 1);
+    EXPECT_EQ(json["entries"][1]["fileName"], "Gamma.zip");
+    EXPECT_EQ(json["entries"][1]["line"], 4);
+    // The views' lines stay beside their entries; the totals are still those of every ROM.
+    EXPECT_EQ(json["infoLines"], nlohmann::json({"[bad] alpha (U) [b1].nes", "[inc] Gamma.zip"}));
+    EXPECT_EQ(json["menuLines"], nlohmann::json({"alpha", "Gamma"}));
+    EXPECT_EQ(json["totals"], nlohmann::json({{"roms", "3"}, {"size", "0.47"}, {"unit", " mbit"}}));
+}
+
+TEST(CliList, ReportNamesTheFilesThatWereNotTaken) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> junk;  // files that are no zip archive
+        std::vector<std::string> args;
+        std::string tail;  // what follows the ROM's line
+    };
+    const std::string totals = "Total Roms: 1\nTotal Size: 0.00 mbit\n";
+    const std::vector<Case> cases = {
+        {"none", {}, {"list", "--report"}, totals + "No file was left out.\n"},
+        {"one", {"notes.zip"}, {"list", "--report"}, totals + "1 file not taken:\nnotes.zip: not a zip archive\n"},
+        {"two, after the count of a filter",
+         {"b.zip", "a.ZIP"},
+         {"list", "--report", "--filter", "good"},
+         totals + "1 of 1 shown\n2 files not taken:\na.ZIP: not a zip archive\nb.zip: not a zip archive\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        folder.Write("Good.nes", InesImage(64, 1));
+        for (const std::string& name : c.junk) folder.WriteText(name, "not an archive");
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "Good.nes\n" + c.tail);
+        EXPECT_EQ(result.err, "");
+    }
+    CliFolder folder;
+    folder.WriteText("notes.zip", "not an archive");
+    const auto json = nlohmann::json::parse(folder.Run({"list", "--json", "--report"}).out);
+    EXPECT_EQ(json["notTaken"], nlohmann::json::parse(R"([{"name": "notes.zip", "reason": "not a zip archive"}])"));
+}
+
+TEST(CliList, TwoCopiesOfOneFolderListEqualTitlesAlike) {
+    // "A" and "a" are one title to the sort: the scan's byte order decides between them.
+    const std::vector<std::string> names = {"a.nes", "b.zip", "A.nes", "B.nes"};
+    std::vector<std::string> outputs;
+    for (const bool reversed : {false, true}) {
+        CliFolder folder;
+        std::vector<std::string> made = names;
+        if (reversed) std::reverse(made.begin(), made.end());
+        for (const std::string& name : made) {
+            if (name.ends_with(".zip")) {
+                WriteZippedRom(folder.File(name), "b.nes", InesImage(64, 2));
+            } else {
+                folder.Write(name, InesImage(64, 1));
+            }
+        }
+        outputs.push_back(folder.Run({"list", "--numbers"}).out);
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(outputs[0].substr(0, outputs[0].find("Total")), "   1  A.nes\n   2  a.nes\n   3  B.nes\n   4  b.zip\n");
 }
 
 }  // namespace
