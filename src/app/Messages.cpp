@@ -1,5 +1,7 @@
 #include "app/Messages.h"
 
+#include "common/FileProbe.h"
+#include "settings/Settings.h"
 #include "splash/Splash.h"
 
 namespace tarvelin {
@@ -69,6 +71,48 @@ std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken) {
     for (const NotTakenFile& file : notTaken)
         text += (text.empty() ? "" : "\n") + file.name + ": " + NotTakenText(file.why);
     return text;
+}
+
+std::string CommandLineHint(const std::string& text, const Settings& settings, const std::string& programDir) {
+    const auto is = [&text](const Message& message) { return text == message.text; };
+    const auto startsWith = [&text](const std::string& start) { return text.rfind(start, 0) == 0; };
+    const std::string setKestrix = "; set another with: tarvelin set kestrix PATH";
+    const std::string setRomfile = "; or set another with: tarvelin set romfile PATH";
+    if (is(kMessageKestrixNotFound)) return "looked for " + settings.kestrix + setKestrix;
+    if (is(kMessageNoKestrix)) return "looked for " + settings.kestrix + "; a build needs it" + setKestrix;
+    if (is(kMessageUnableToReadPath))
+        return "could not list " + settings.rompath + "; set the ROM folder with: tarvelin set rompath DIR";
+    if (is(kMessageUnableToOpenOutput))
+        return "could not create " + settings.romfile + "; check that its folder is there and can be written" +
+               setRomfile;
+    if (is(kMessageUnableToWriteOutput))
+        return "writing " + settings.romfile + " failed; check the free space there" + setRomfile;
+    if (is(kMessageUnableToSaveCustom))
+        return "could not write " + programDir + "tarvelw.cdb; check that the folder can be written";
+    if (is(kMessageUnableToSaveIni))
+        return "could not write " + programDir + "tarvelw.ini; check that the folder can be written";
+    if (is(kMessageNoMainDatabase))
+        return "looked for " + settings.varsfile +
+               "; lookupname and usevars stay off; set the path with: tarvelin set varsfile PATH";
+    if (is(kMessageNoSplash))
+        return "looked for " + settings.splashfile +
+               "; usesplash stays off; make one with: tarvelin splash import IMAGE, or set the path with: tarvelin "
+               "set splashfile PATH";
+    if (is(kMessageOutputIsInput))
+        return "the romfile must be none of the files that a build reads or the program keeps; set another with: "
+               "tarvelin set romfile PATH";
+    const std::string splashLength = SplashLengthWarning(0);
+    const std::string romChanged = RomChangedMessage("");
+    if (startsWith(splashLength.substr(0, splashLength.find(':'))))
+        return settings.splashfile + " is not one 240 x 160 screen; make one with: tarvelin splash import IMAGE";
+    if (startsWith(romChanged.substr(0, romChanged.find('\n'))))
+        return "run the command again: it scans the ROM path anew";
+    if (is(kMessageRomBuilt)) {
+        const auto length = RegularFileLength(settings.romfile);
+        if (!length) return "the menu ROM is " + settings.romfile;
+        return "the menu ROM is " + settings.romfile + " (" + std::to_string(*length) + " bytes)";
+    }
+    return {};
 }
 
 }  // namespace tarvelin

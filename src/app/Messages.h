@@ -94,4 +94,9 @@ inline constexpr const char* kTitleAddingKtrx = "Tarvelin v1.2a - Building Rom -
 inline constexpr const char* kTitleAddingRoms = "Tarvelin v1.2a - Building Rom - Adding Roms";
 inline constexpr const char* kTitlePadding = "Tarvelin v1.2a - Building Rom - Padding Rom";
 
+// The command line's second line under a message: where it happened (the paths as settings hold
+// them, the program's files in programDir) and what to run next; empty for a message without one.
+struct Settings;
+std::string CommandLineHint(const std::string& text, const Settings& settings, const std::string& programDir);
+
 }  // namespace tarvelin

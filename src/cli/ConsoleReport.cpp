@@ -55,6 +55,8 @@ Answer ConsoleReport::ShowMessage(const std::string& text, const std::string& ca
     std::lock_guard lock(mutex_);
     ClearBarLocked();
     std::fprintf(err_, "%s\n", MessageLine(text, caption).c_str());
+    if (hint_)
+        if (const std::string hint = hint_(text); !hint.empty()) std::fprintf(err_, "  %s\n", hint.c_str());
     std::fflush(err_);
     return Answer::Ok;
 }

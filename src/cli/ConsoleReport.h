@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "app/MainWindow.h"
 
@@ -16,8 +18,15 @@ std::string MessageLine(const std::string& text, const std::string& caption);
 
 class ConsoleReport : public JobReport {
 public:
+    // Given a message's text, the line that follows it: where it happened and what to do next; empty
+    // for none.
+    using HintFunction = std::function<std::string(const std::string& text)>;
+
     // Messages, captions and the bar go to err; the bar only when showProgress.
     ConsoleReport(std::FILE* err, bool verbose, bool showProgress);
+
+    // Each message is followed by its hint, indented two blanks.
+    void SetHint(HintFunction hint) { hint_ = std::move(hint); }
 
     void SetStatusTitle(const std::string& text) override;
     void DisableControls() override {}
@@ -34,6 +43,7 @@ private:
     bool verbose_;
     bool showProgress_;
     bool barShown_ = false;
+    HintFunction hint_;
 };
 
 }  // namespace tarvelin

@@ -1,10 +1,12 @@
 // The command line `tarvelin`: the global options, the sub-commands, and the exit status.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
 #include "app/ProgramDir.h"
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "common/ReplacingFile.h"
 #include "common/Version.h"
@@ -35,8 +37,80 @@ int WithStandardOutputFlushed(int status) {
     if (!std::cout.flush()) error = errno;
     if (std::fflush(stdout) != 0) error = errno;
     if (std::cout.good() && !std::ferror(stdout)) return status;
-    std::fprintf(stderr, "tarvelin: unable to write to standard output: %s\n", std::strerror(error != 0 ? error : EIO));
+    tarvelin::PrintError(std::string("unable to write to standard output: ") + std::strerror(error != 0 ? error : EIO));
     return tarvelin::kExitFailed;
+}
+
+// The first unknown option or unexpected word that the parser left over; false when it left none.
+bool PrintLeftOver(const CLI::App& app, const CLI::App& command) {
+    const std::vector<std::string> left = app.remaining(true);
+    if (left.empty()) return false;
+    const std::string& word = left.front();
+    if (word.size() > 1 && word[0] == '-') {
+        const std::string name = word.substr(0, word.find('='));
+        tarvelin::PrintError("unknown option '" + name + "'" +
+                             tarvelin::DidYouMean(name, tarvelin::OptionNames(command)));
+    } else {
+        tarvelin::PrintError("unexpected argument '" + word + "'");
+    }
+    return true;
+}
+
+// A command's help, with its usage line naming it as it is typed.
+std::string HelpText(const CLI::App& command) {
+    const CLI::App* parent = command.get_parent();
+    if (parent == nullptr) return command.help();
+    const std::string above = tarvelin::CommandPathName(*parent);
+    return command.help(above.empty() ? "tarvelin" : "tarvelin " + above);
+}
+
+// The deepest command that the parser reached.
+const CLI::App& ParsedCommand(const CLI::App& app) {
+    const CLI::App* command = &app;
+    while (!command->get_subcommands().empty()) command = command->get_subcommands().front();
+    return *command;
+}
+
+// `tarvelin help [COMMAND...]`: the help of the command that the words name, on standard output.
+int ShowHelp(const CLI::App& app, const std::vector<std::string>& words) {
+    const CLI::App* command = &app;
+    bool afterHelp = false;
+    for (const std::string& word : words) {
+        if (word.empty() || word[0] == '-') continue;
+        if (!afterHelp) {
+            afterHelp = word == "help";
+            continue;
+        }
+        const auto subs = tarvelin::NamedSubcommands(*command);
+        std::vector<std::string> names;
+        const CLI::App* next = nullptr;
+        for (const CLI::App* sub : subs) {
+            names.push_back(sub->get_name());
+            if (sub->check_name(word)) next = sub;
+        }
+        if (next == nullptr) {
+            tarvelin::SetCommandName(tarvelin::CommandPathName(*command));
+            tarvelin::PrintError("unknown command '" + word + "'" + tarvelin::DidYouMean(word, names));
+            return tarvelin::kExitUsage;
+        }
+        command = next;
+    }
+    std::cout << HelpText(*command);
+    return tarvelin::kExitOk;
+}
+
+// `tarvelin __complete WORD... -- CURRENT`: the words that complete CURRENT, for the bash completion.
+int Complete(const CLI::App& app, const std::vector<std::string>& words) {
+    std::vector<std::string> before(words.begin() + 1, words.end());
+    std::string current;
+    const auto separator = std::find(before.begin(), before.end(), "--");
+    if (separator != before.end()) {
+        if (separator + 1 != before.end()) current = *(separator + 1);
+        before.erase(separator, before.end());
+    }
+    for (const std::string& completion : tarvelin::Completions(app, before, current))
+        std::printf("%s\n", completion.c_str());
+    return tarvelin::kExitOk;
 }
 
 int Run(int argc, char** argv) {
@@ -45,6 +119,8 @@ int Run(int argc, char** argv) {
     global.argv0 = argc > 0 ? argv[0] : "";
 
     CLI::App app(kOverview, "tarvelin");
+    // Every command takes the layout from here, so it is set before they are added.
+    app.formatter(MakeHelpFormatter());
     app.footer(kExamples);
     app.set_version_flag("--version", std::string("tarvelin ") + kVersion);
     CLI::Option* home =
@@ -71,6 +147,29 @@ int Run(int argc, char** argv) {
     AddClearCustomCommand(app, global, table);
     AddSplashCommands(app, global, table);
     AddImportDatCommand(app, global, table);
+    // Answered before the parser runs, so that it takes any command's name as its word.
+    std::vector<std::string> helpWords;
+    app.add_subcommand("help", "Show the help of tarvelin, or of the command named")
+        ->add_option("COMMAND", helpWords, "The command, e.g. list or splash import")
+        ->expected(0, 2);
+
+    // The list of commands is headed "Commands", as the usage line names them.
+    for (CLI::App* command : app.get_subcommands({})) {
+        command->group("Commands");
+        for (CLI::App* sub : command->get_subcommands({})) sub->group("Commands");
+    }
+
+    const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (!words.empty() && words.front() == "__complete") return Complete(app, words);
+    const CommandWords named = FindCommandWords(app, words);
+    if (named.help) return ShowHelp(app, words);
+    if (!named.unknown.empty()) {
+        SetCommandName(CommandPathName(*named.command));
+        std::vector<std::string> names;
+        for (const CLI::App* sub : NamedSubcommands(*named.command)) names.push_back(sub->get_name());
+        PrintError("unknown command '" + named.unknown + "'" + DidYouMean(named.unknown, names));
+        return kExitUsage;
+    }
 
     try {
         app.parse(argc, argv);
@@ -81,9 +180,21 @@ int Run(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
+        // One form for every error: "tarvelin: COMMAND: ...", without the parser's own "Run with --help".
+        const CLI::App& command = ParsedCommand(app);
+        SetCommandName(CommandPathName(command));
+        if (PrintLeftOver(app, command)) return kExitUsage;
+        if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && !NamedSubcommands(command).empty() &&
+            command.get_subcommands().empty()) {
+            // No command: what there is to choose from.
+            std::cerr << HelpText(command);
+            return kExitUsage;
+        }
+        PrintError(e.what());
         return kExitUsage;
     }
+    for (const auto& [command, run] : table.commands)
+        if (command->parsed()) SetCommandName(CommandPathName(*command));
     // An empty --home (an unset variable) must not fall back to another directory and write there.
     if (home->count() > 0) {
         std::string error;

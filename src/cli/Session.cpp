@@ -4,6 +4,7 @@
 
 #include "app/JobRunner.h"
 #include "app/Jobs.h"
+#include "app/Messages.h"
 #include "app/ProgramDir.h"
 
 #ifndef _WIN32
@@ -31,7 +32,10 @@ std::string ProgramDirFor(const GlobalOptions& options) {
 
 Session::Session(const GlobalOptions& options)
     : state(AppState::ForProgramDir(ProgramDirFor(options))),
-      report(stderr, options.verbose, StandardErrorIsTerminal()), verbose_(options.verbose) {}
+      report(stderr, options.verbose, StandardErrorIsTerminal()), verbose_(options.verbose) {
+    // The hints name the paths as the settings hold them when the message is shown.
+    report.SetHint([this](const std::string& text) { return CommandLineHint(text, state.settings, state.programDir); });
+}
 
 bool Session::RunJob(const std::function<bool()>& job) {
     bool result = false;
@@ -79,8 +83,23 @@ bool Session::LoadAndScan() {
     return listed;
 }
 
+namespace {
+
+std::string& CommandNameHolder() {
+    static std::string name;
+    return name;
+}
+
+}  // namespace
+
+void SetCommandName(const std::string& name) { CommandNameHolder() = name; }
+
+const std::string& CommandName() { return CommandNameHolder(); }
+
 void PrintError(const std::string& text) {
-    std::fprintf(stderr, "tarvelin: %s\n", text.c_str());
+    const std::string& name = CommandName();
+    const bool named = name.empty() || text.rfind(name + ": ", 0) == 0;
+    std::fprintf(stderr, "tarvelin: %s%s%s\n", named ? "" : name.c_str(), named ? "" : ": ", text.c_str());
     std::fflush(stderr);
 }
 

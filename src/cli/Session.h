@@ -53,7 +53,13 @@ private:
     DirectoryLock lock_;
 };
 
-// Prints a command-line error ("tarvelin: ...") to standard error.
+// The chosen sub-command's name ("list", "splash render"), recorded once the command line names it,
+// for PrintError: a message from code shared by several commands then still says whose it is.
+void SetCommandName(const std::string& name);
+const std::string& CommandName();
+
+// Prints a command-line error to standard error: "tarvelin: COMMAND: ..." once the command is known,
+// "tarvelin: ..." before. A text that already starts with "COMMAND: " is not named twice.
 void PrintError(const std::string& text);
 
 }  // namespace tarvelin

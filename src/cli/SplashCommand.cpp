@@ -1,4 +1,4 @@
-// `tarvelin splash import IMAGE [OUT]` and `tarvelin splash render [RAW] PNG`: a PNG, BMP or JPEG picture
+// `tarvelin splash import IMAGE [OUT]` and `tarvelin splash render [SPLASH] PNG`: a PNG, BMP or JPEG picture
 // made into the 240 x 160 splash file that the menu ROM carries, and a splash file shown as a PNG.
 #include <cstdio>
 #include <map>
@@ -73,20 +73,22 @@ void AddImport(CLI::App& splash, const GlobalOptions& global, CommandTable& tabl
 
 void AddRender(CLI::App& splash, const GlobalOptions& global, CommandTable& table) {
     auto* command = splash.add_subcommand("render", "Show a splash file as a PNG picture");
-    auto files = std::make_shared<std::vector<std::string>>();
-    command->add_option("FILES", *files, "[RAW] PNG: the splash file (default: the splashfile path), the PNG to write")
-        ->required()
-        ->expected(1, 2);
+    auto rawFile = std::make_shared<std::string>();
+    auto pngFile = std::make_shared<std::string>();
+    // The PNG is taken first, so that one word is the PNG and two are the splash file and the PNG.
+    command->positionals_at_end();
+    command->add_option("SPLASH", *rawFile, "The splash file (default: the splashfile path)");
+    command->add_option("PNG", *pngFile, "The PNG to write")->required();
     command->footer(
         "The PNG shows the screen as the GBA shows it. A splash file of another length than 76800 bytes\n"
         "is shown as what it is, black where it has no pixels, with a warning.\n\n"
         "Examples:\n"
         "  tarvelin splash render preview.png\n"
         "  tarvelin splash render ~/gba/logo.raw logo.png");
-    table.Add(command, [&global, files] {
+    table.Add(command, [&global, rawFile, pngFile] {
         bool usesplashOn = false;
-        const std::string raw = files->size() == 2 ? files->front() : SavedSettings(global, usesplashOn).splashfile;
-        const std::string& png = files->back();
+        const std::string raw = !rawFile->empty() ? *rawFile : SavedSettings(global, usesplashOn).splashfile;
+        const std::string& png = *pngFile;
         const SplashFile splash = ReadSplashFile(raw);
         if (!splash.opened) {
             PrintError("splash render: cannot read the splash file " + raw);

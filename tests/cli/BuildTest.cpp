@@ -18,7 +18,10 @@ TEST(CliBuild, FailsAfterTheCustomDatabaseCouldNotBeSaved) {
     const RunResult result = folder.Run({"build"});
     EXPECT_EQ(result.status, 1);
     // As "Make Rom" does, the build goes on after the message; the failure still counts.
-    EXPECT_EQ(result.err, "Error! Unable To Save Custom INI\nRom Built Done!\n");
+    const std::string saveHint =
+        "  could not write " + folder.File("tarvelw.cdb") + "; check that the folder can be written\n";
+    const std::string builtHint = "  the menu ROM is " + folder.File("KestrixMenu.gba") + " (22448 bytes)\n";
+    EXPECT_EQ(result.err, "Error! Unable To Save Custom INI\n" + saveHint + "Rom Built Done!\n" + builtHint);
     EXPECT_TRUE(folder.Exists("KestrixMenu.gba"));
 }
 
@@ -29,7 +32,10 @@ TEST(CliBuild, AListedRomLeftOutIsNamedAndFailsTheCommand) {
     folder.WriteText("Broken.nes", "no iNES image at all");
     const RunResult result = folder.Run({"build"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Warning! Roms Left Out Of The Menu Rom: Broken.nes (not an iNES image)\nRom Built Done!\n");
+    EXPECT_EQ(result.err,
+              "Warning! Roms Left Out Of The Menu Rom: Broken.nes (not an iNES image)\nRom Built Done!\n"
+              "  the menu ROM is " +
+                  folder.File("KestrixMenu.gba") + " (22448 bytes)\n");
     EXPECT_TRUE(folder.Exists("KestrixMenu.gba"));
 }
 
@@ -66,7 +72,8 @@ TEST(CliBuild, WritesTheMenuRomByteForByte) {
 
     const RunResult result = folder.Run({"build"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "Rom Built Done!\n");
+    // Where and how big on standard error after the message; standard output as before.
+    EXPECT_EQ(result.err, "Rom Built Done!\n  the menu ROM is " + folder.File("KestrixMenu.gba") + " (65536 bytes)\n");
     EXPECT_EQ(result.out, "Wrote " + folder.File("KestrixMenu.gba") + " (65536 bytes)\n");
     EXPECT_EQ(ReadBytes(folder.File("KestrixMenu.gba")), expected);
     // The custom database was saved as loaded; the settings were not written.
@@ -85,7 +92,9 @@ TEST(CliBuild, WritesTheMenuRomByteForByte) {
               "Tarvelin v1.2a - Building Rom - Adding KTRX Rom\n"
               "Tarvelin v1.2a - Building Rom - Adding Roms\n"
               "Tarvelin v1.2a - Building Rom - Padding Rom\n"
-              "Rom Built Done!\n");
+              "Rom Built Done!\n"
+              "  the menu ROM is " +
+                  folder.File("KestrixMenu.gba") + " (131072 bytes)\n");
     Bytes edited = kestrix;
     Append(edited, ExpectedHeader("* 1. Alpha Quest", 16400, 4, 9));
     Append(edited, alpha);
@@ -122,7 +131,8 @@ TEST(CliDemo, TheBundledDemoFolderBuilds) {
               "Total Size: 1.88 mbit\n");
     const RunResult build = RunProgram(TARVELIN_EXECUTABLE, args({"build"}));
     EXPECT_EQ(build.status, 0);
-    EXPECT_EQ(build.err, "Rom Built Done!\n");
+    EXPECT_EQ(build.err, "Rom Built Done!\n  the menu ROM is " + (run / "KestrixMenu.gba").string() + " (" +
+                             std::to_string(std::filesystem::file_size(run / "KestrixMenu.gba")) + " bytes)\n");
     const Bytes menu = ReadBytes((run / "KestrixMenu.gba").string());
     const Bytes placeholder = ReadBytes((run / "kestrix.gba").string());
     ASSERT_GT(menu.size(), placeholder.size());

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "cli/CliRun.h"
 
@@ -19,23 +20,66 @@ struct StatusCase {
     std::vector<std::string> args;
     bool withKestrix;  // a kestrix.gba in the program directory
     int status;
-    std::string err;       // standard error exactly, unless errStart is set
+    std::string err;       // standard error exactly, "{home}" for the program directory, unless errStart is set
     std::string errStart;  // the start of standard error
 };
 
+std::string WithHome(std::string text, const std::string& home) {
+    for (auto at = text.find("{home}"); at != std::string::npos; at = text.find("{home}", at + home.size()))
+        text.replace(at, 6, home);
+    return text;
+}
+
 TEST(CliStatus, ExitStatusAndMessages) {
     const std::vector<StatusCase> cases = {
-        {"no command", {}, false, 2, "", "A subcommand is required"},
-        {"unknown command", {"frobnicate"}, false, 2, "", "A subcommand is required"},
+        // No command: the help, on standard error.
+        {"no command", {}, false, 2, "", "Tarvelin builds a GBA menu ROM"},
+        {"unknown command", {"frobnicate"}, false, 2, "tarvelin: unknown command 'frobnicate'\n", ""},
+        {"a mistyped command", {"lst"}, false, 2, "tarvelin: unknown command 'lst' (did you mean 'list'?)\n", ""},
+        {"a mistyped command under splash",
+         {"splash", "imprt", "x.png"},
+         false,
+         2,
+         "tarvelin: splash: unknown command 'imprt' (did you mean 'import'?)\n",
+         ""},
+        {"splash without its command", {"splash"}, false, 2, "", "Make the splash screen from a picture"},
+        {"help for no command", {"help", "nosuch"}, false, 2, "tarvelin: unknown command 'nosuch'\n", ""},
+        {"a mistyped option",
+         {"list", "--jsn"},
+         false,
+         2,
+         "tarvelin: list: unknown option '--jsn' (did you mean '--json'?)\n",
+         ""},
+        {"an unknown option", {"list", "--frobnicate"}, false, 2, "tarvelin: list: unknown option '--frobnicate'\n", ""},
+        {"an argument too many", {"list", "extra"}, false, 2, "tarvelin: list: unexpected argument 'extra'\n", ""},
+        {"a missing argument", {"rename"}, false, 2, "tarvelin: rename: SELECTOR is required\n", ""},
+        {"a value not among the choices",
+         {"splash", "import", "x.png", "--scale", "bad"},
+         false,
+         2,
+         "tarvelin: splash import: --scale: bad not in {fit,fill,stretch}\n",
+         ""},
+        {"a missing option value", {"list", "--home"}, false, 2, "tarvelin: list: --home: 1 required DIR missing\n", ""},
         {"list of an empty folder", {"list"}, false, 0, "", ""},
         {"a setting without the emulator image: the dialog's warning",
          {"set", "rompath", "no-such-dir"},
          false,
          0,
-         "Warning! Unable To Find Kestrix Rom\n",
+         "Warning! Unable To Find Kestrix Rom\n"
+         "  looked for {home}kestrix.gba; a build needs it; set another with: tarvelin set kestrix PATH\n",
          ""},
-        {"build without the emulator image", {"build", "--force"}, false, 1, "Error! Kestrix Rom Not Found\n", ""},
-        {"build with it", {"build", "--force"}, true, 0, "Rom Built Done!\n", ""},
+        {"build without the emulator image",
+         {"build", "--force"},
+         false,
+         1,
+         "Error! Kestrix Rom Not Found\n  looked for {home}kestrix.gba; set another with: tarvelin set kestrix PATH\n",
+         ""},
+        {"build with it",
+         {"build", "--force"},
+         true,
+         0,
+         "Rom Built Done!\n  the menu ROM is {home}KestrixMenu.gba (4 bytes)\n",
+         ""},
         // An empty or unmounted ROM folder would give the bare emulator image.
         {"build without a single ROM", {"build"}, true, 1, "", "tarvelin: build: there is no ROM to put into"},
         {"verbose captions in job order",
@@ -58,15 +102,15 @@ TEST(CliStatus, ExitStatusAndMessages) {
          {"rename", "9", "X"},
          false,
          1,
-         "tarvelin: there is no line 9 in the list (it has 0 lines)\n",
+         "tarvelin: rename: there is no line 9 in the list (it has 0 lines)\n",
          ""},
         {"a CRC key that no ROM has",
          {"rom", "DEADBEEF"},
          false,
          1,
-         "tarvelin: no ROM has the CRC key \"DEADBEEF\"\n",
+         "tarvelin: rom: no ROM has the CRC key \"DEADBEEF\"\n",
          ""},
-        {"--menu with --json", {"list", "--menu", "--json"}, false, 2, "", "--menu excludes --json"},
+        {"--menu with --json", {"list", "--menu", "--json"}, false, 2, "", "tarvelin: list: --menu excludes --json\n"},
         {"a mapper number past 270",
          {"mappers", "0|271"},
          false,
@@ -81,7 +125,7 @@ TEST(CliStatus, ExitStatusAndMessages) {
         const RunResult result = folder.Run(c.args);
         EXPECT_EQ(result.status, c.status);
         if (c.errStart.empty()) {
-            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(result.err, WithHome(c.err, folder.Home()));
         } else {
             EXPECT_EQ(result.err.substr(0, c.errStart.size()), c.errStart) << result.err;
         }
@@ -92,12 +136,12 @@ TEST(CliStatus, AHomeThatIsEmptyOrMissingIsRefusedAndNothingIsMade) {
     CliFolder folder;
     struct Case {
         const char* name;
-        std::string home, err;
+        std::string home, err;  // err after "tarvelin: COMMAND: "
     };
     const Case cases[] = {
-        {"an unset variable", "", "tarvelin: --home is empty; give the program directory, or leave --home out\n"},
+        {"an unset variable", "", "--home is empty; give the program directory, or leave --home out\n"},
         {"a folder that is not there", folder.File("missing"),
-         "tarvelin: --home " + folder.File("missing") + " is no directory\n"},
+         "--home " + folder.File("missing") + " is no directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +150,7 @@ TEST(CliStatus, AHomeThatIsEmptyOrMissingIsRefusedAndNothingIsMade) {
             if (std::string(command) == "set") args.insert(args.end(), {"number", "on"});
             const RunResult result = RunProgram(TARVELIN_EXECUTABLE, args, folder.dir.Path());
             EXPECT_EQ(result.status, 2);
-            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(result.err, "tarvelin: " + std::string(command) + ": " + c.err);
         }
     }
     EXPECT_FALSE(folder.Exists("missing"));
@@ -125,7 +169,8 @@ TEST(CliStatus, UnreadableRomPathFailsListAndBuildWithTheScanMessage) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
         // The message's line break becomes a blank.
-        EXPECT_EQ(result.err, "Error! Unable To Read Files In Path\n");
+        EXPECT_EQ(result.err, "Error! Unable To Read Files In Path\n  could not list " + folder.File("missing") +
+                                  "/; set the ROM folder with: tarvelin set rompath DIR\n");
     }
     EXPECT_FALSE(folder.Exists("KestrixMenu.gba"));
 }
@@ -136,7 +181,10 @@ TEST(CliStatus, BuildToAnOutputThatCannotBeOpenedFails) {
     folder.WriteText("tarvelw.ini", "romfile=" + folder.File("no-such-dir/menu.gba") + "\r\n");
     const RunResult result = folder.Run({"build", "--force"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Error! Unable To Open Output File\n");
+    EXPECT_EQ(result.err, "Error! Unable To Open Output File\n  could not create " +
+                              folder.File("no-such-dir/menu.gba") +
+                              "; check that its folder is there and can be written; or set another with: tarvelin "
+                              "set romfile PATH\n");
 }
 
 // Runs the program in folder with its standard output on /dev/full, which refuses every write: a
@@ -158,18 +206,19 @@ TEST(CliStatus, OutputThatCannotBeWrittenFailsTheCommand) {
         folder.Write("Game " + std::to_string(k) + " (U).nes", InesImage(16400, static_cast<uint8_t>(k + 1)));
     ASSERT_GT(folder.Run({"list", "--json"}).out.size(), 16384u);
 
-    // The commands' own printing, CLI11's help and version.
-    const std::vector<std::vector<std::string>> commands = {
-        {"list"},   {"list", "--json"}, {"options"},   {"set", "number", "on"},
-        {"--help"}, {"list", "--help"}, {"--version"},
+    // The commands' own printing, named by the command; CLI11's help and version, and `help`.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> commands = {
+        {{"list"}, "list: "},       {{"list", "--json"}, "list: "},
+        {{"options"}, "options: "}, {{"set", "number", "on"}, "set: "},
+        {{"--help"}, ""},           {{"list", "--help"}, ""},
+        {{"--version"}, ""},        {{"help", "list"}, ""},
     };
-    const std::string message =
-        std::string("tarvelin: unable to write to standard output: ") + std::strerror(ENOSPC) + "\n";
-    for (const std::vector<std::string>& args : commands) {
+    const std::string message = std::string("unable to write to standard output: ") + std::strerror(ENOSPC) + "\n";
+    for (const auto& [args, command] : commands) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const RunResult result = RunWithFullStandardOutput(folder, args);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, message);
+        EXPECT_EQ(result.err, "tarvelin: " + command + message);
     }
 }
 
@@ -186,6 +235,52 @@ TEST(CliHelp, EveryCommandHasHelpWithExamples) {
     EXPECT_EQ(top.status, 0);
     EXPECT_NE(top.out.find("clear-custom"), std::string::npos);
     EXPECT_EQ(Snapshot(folder.dir.Path()).size(), 0u);
+}
+
+TEST(CliHelp, TheHelpCommandShowsWhatHelpShows) {
+    CliFolder folder;
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
+        {{"help"}, {"--help"}},
+        {{"help", "list"}, {"list", "--help"}},
+        {{"help", "splash"}, {"splash", "--help"}},
+        {{"help", "splash", "import"}, {"splash", "import", "--help"}},
+    };
+    for (const auto& [help, option] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(help));
+        const RunResult shown = folder.Run(help);
+        EXPECT_EQ(shown.status, 0);
+        EXPECT_EQ(shown.err, "");
+        EXPECT_EQ(shown.out, folder.Run(option).out);
+    }
+}
+
+TEST(CliHelp, LinesFitEightyColumnsAndUsagesReadPlainly) {
+    CliFolder folder;
+    struct Case {
+        std::vector<std::string> args;
+        std::string usage;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, "Usage: tarvelin [OPTIONS] COMMAND\n"},
+        {{"list", "--help"}, "Usage: tarvelin list [OPTIONS]\n"},
+        {{"set", "--help"}, "Usage: tarvelin set NAME VALUE\n"},
+        {{"build", "--help"}, "Usage: tarvelin build [OPTIONS]\n"},
+        {{"splash", "import", "--help"}, "Usage: tarvelin splash import [OPTIONS] IMAGE [OUT]\n"},
+        {{"splash", "render", "--help"}, "Usage: tarvelin splash render [SPLASH] PNG\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.out.find(c.usage), std::string::npos) << result.out;
+        std::istringstream lines(result.out);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    }
+    // A description too long for one line goes on under its column.
+    EXPECT_NE(folder.Run({"--help"})
+                  .out.find("  --home DIR              The program directory: its tarvelw.ini, databases and\n"
+                            "                          default paths\n"),
+              std::string::npos);
 }
 
 TEST(CliHelp, Version) {

@@ -18,6 +18,26 @@ const std::string kDefaultMappers =
     "0|1|2|3|4|7|9|11|15|16|17|18|19|21|22|23|24|25|26|32|33|34|65|66|67|68|69|70|71|72|73|75|76|78|79|80|86|87|"
     "92|93|94|97|99|105|151|152|180|228|232|";
 
+// The options dialog's warnings as the command line shows them: the message, then its hint.
+std::string NoDatabaseLines(const std::string& path) {
+    return "Warning! Unable To Find Main Database\n  looked for " + path +
+           "; lookupname and usevars stay off; set the path with: tarvelin set varsfile PATH\n";
+}
+std::string NoSplashLines(const std::string& path) {
+    return "Warning! Unable To Find Splash File\n  looked for " + path +
+           "; usesplash stays off; make one with: tarvelin splash import IMAGE, or set the path with: tarvelin set "
+           "splashfile PATH\n";
+}
+std::string NoKestrixLines(const std::string& path) {
+    return "Warning! Unable To Find Kestrix Rom\n  looked for " + path +
+           "; a build needs it; set another with: tarvelin set kestrix PATH\n";
+}
+std::string OutputIsInputLines(const std::string& caption) {
+    return caption +
+           " Output Rom File Is One Of The Input Files\n  the romfile must be none of the files that a build reads or "
+           "the program keeps; set another with: tarvelin set romfile PATH\n";
+}
+
 // The 45 lines of tarvelw.ini; values maps a key ("number", "rompath", "mappers") to what follows
 // its "=", and every key it does not name has its start-up value for the program directory home.
 std::string IniText(const std::string& home, std::map<std::string, std::string> values) {
@@ -128,7 +148,7 @@ TEST(CliSet, WritesTheIniFileAsTheWindowDoes) {
          false,
          true,
          1,
-         "Warning! Unable To Find Splash File\n",
+         NoSplashLines(h + "splash.raw"),
          {},
          "usesplash   off  Use Splash Screen"},
         {"a look-up switched on without the main database stays off",
@@ -137,7 +157,7 @@ TEST(CliSet, WritesTheIniFileAsTheWindowDoes) {
          false,
          true,
          1,
-         "Warning! Unable To Find Main Database\n",
+         NoDatabaseLines(h + "tarvelw.mdb"),
          {{"lookupname", "0"}, {"usevars", "0"}},
          "usevars     off  Look Up Variables"},
         {"a main database that is not there switches both look-ups off",
@@ -146,7 +166,7 @@ TEST(CliSet, WritesTheIniFileAsTheWindowDoes) {
          false,
          true,
          1,
-         "Warning! Unable To Find Main Database\n",
+         NoDatabaseLines(h + "gone.mdb"),
          {{"varsfile", h + "gone.mdb"}, {"lookupname", "0"}, {"usevars", "0"}},
          "varsfile    <home>gone.mdb"},
         {"a relative ROM path, taken from the working directory, gets its separator",
@@ -164,7 +184,7 @@ TEST(CliSet, WritesTheIniFileAsTheWindowDoes) {
          false,
          true,
          0,
-         "Warning! Unable To Find Kestrix Rom\n",
+         NoKestrixLines("/no/such/kestrix.gba"),
          {{"kestrix", "/no/such/kestrix.gba"}},
          "kestrix     /no/such/kestrix.gba"},
         {"an output path, normalised",
@@ -189,7 +209,7 @@ TEST(CliSet, WritesTheIniFileAsTheWindowDoes) {
         if (c.withKestrix) folder.WriteText("kestrix.gba", "KTRX");
         const RunResult result = folder.Run(c.args);
         EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.err, home(c.err));
         EXPECT_EQ(result.out, home(c.out) + "\n");
         std::map<std::string, std::string> written;
         for (const auto& [key, value] : c.written) written[key] = home(value);
@@ -274,13 +294,13 @@ TEST(CliSet, AFifoAsTheEmulatorImageCountsAsMissingWithoutBlocking) {
     // Stored with the warning of a missing emulator image, as `set` does for one that is not there.
     const RunResult set = RunWithTimeout(folder, {"set", "kestrix", fifo});
     EXPECT_EQ(set.status, 0) << "124: blocked on the FIFO";
-    EXPECT_EQ(set.err, "Warning! Unable To Find Kestrix Rom\n");
+    EXPECT_EQ(set.err, NoKestrixLines(fifo));
     EXPECT_EQ(set.out, "kestrix     " + fifo + "\n");
     EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {{"kestrix", fifo}}));
     // The commands after it load the settings with the FIFO in them, and check it again.
     const RunResult number = RunWithTimeout(folder, {"set", "number", "on"});
     EXPECT_EQ(number.status, 0) << "124: blocked on the FIFO";
-    EXPECT_EQ(number.err, "Warning! Unable To Find Kestrix Rom\n");
+    EXPECT_EQ(number.err, NoKestrixLines(fifo));
     EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {{"kestrix", fifo}, {"number", "1"}}));
     const RunResult options = RunWithTimeout(folder, {"options"});
     EXPECT_EQ(options.status, 0) << "124: blocked on the FIFO";
@@ -288,8 +308,9 @@ TEST(CliSet, AFifoAsTheEmulatorImageCountsAsMissingWithoutBlocking) {
 }
 
 TEST(CliSet, AFileThatIsNoRegularFileIsRefusedAsTheDialogRefusesIt) {
-    const std::string noDatabase = "Warning! Unable To Find Main Database\n";
-    const std::string noSplash = "Warning! Unable To Find Splash File\n";
+    // "<odd>": the FIFO or directory.
+    const std::string noDatabase = NoDatabaseLines("<odd>");
+    const std::string noSplash = NoSplashLines("<odd>");
     struct Case {
         const char* name;
         bool fifo;         // else a directory
@@ -354,10 +375,14 @@ TEST(CliSet, AFileThatIsNoRegularFileIsRefusedAsTheDialogRefusesIt) {
         }
         const RunResult path = RunWithTimeout(folder, {"set", c.path, odd});
         EXPECT_EQ(path.status, c.pathStatus) << "124: blocked on the FIFO";
-        EXPECT_EQ(path.err, c.pathErr);
+        auto named = [&](std::string text) {
+            for (std::size_t at; (at = text.find("<odd>")) != std::string::npos;) text.replace(at, 5, odd);
+            return text;
+        };
+        EXPECT_EQ(path.err, named(c.pathErr));
         const RunResult option = RunWithTimeout(folder, {"set", c.option, "on"});
         EXPECT_EQ(option.status, 1) << "124: blocked on the FIFO";
-        EXPECT_EQ(option.err, c.optionErr);
+        EXPECT_EQ(option.err, named(c.optionErr));
         EXPECT_EQ(option.out, c.optionOut);
         std::map<std::string, std::string> written = c.written;
         written[c.path] = odd;
@@ -374,7 +399,7 @@ TEST(CliSet, AnOptionSwitchedOffByOkLeavesTheChangeAskedFor) {
     folder.WriteText("tarvelw.mdb", MainDatabaseText({}));
     const RunResult result = folder.Run({"set", "number", "on"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Warning! Unable To Find Splash File\nWarning! Unable To Find Kestrix Rom\n");
+    EXPECT_EQ(result.err, NoSplashLines(folder.File("splash.raw")) + NoKestrixLines(folder.File("kestrix.gba")));
     EXPECT_EQ(result.out, "number      on   Number Roms\n");
     EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {{"number", "1"}}));
 }
@@ -410,7 +435,7 @@ TEST(CliSet, AnOutputThatIsAnInputIsRefusedAndTheFileKept) {
         }
         const RunResult set = folder.Run({"set", "romfile", path});
         EXPECT_EQ(set.status, 1);
-        EXPECT_EQ(set.err, "Warning! Output Rom File Is One Of The Input Files\n");
+        EXPECT_EQ(set.err, OutputIsInputLines("Warning!"));
         EXPECT_EQ(set.out, "romfile     " + folder.File("KestrixMenu.gba") + "\n");
         // The refused path is not stored (for tarvelw.ini itself, that is what the file holds).
         EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {}));
@@ -424,7 +449,7 @@ TEST(CliSet, AnOutputThatIsAnInputIsRefusedAndTheFileKept) {
         const std::string beforeBuild = folder.Text(c.target);
         const RunResult build = folder.Run({"build"});
         EXPECT_EQ(build.status, 1);
-        EXPECT_EQ(build.err, "Error! Output Rom File Is One Of The Input Files\n");
+        EXPECT_EQ(build.err, OutputIsInputLines("Error!"));
         EXPECT_EQ(folder.Text(c.target), beforeBuild);
     }
 }
@@ -437,7 +462,7 @@ TEST(CliBuild, AnOutputThatIsOneOfTheRomsIsRefused) {
     folder.WriteText("tarvelw.ini", IniText(folder.Home(), {{"romfile", folder.File("Game.nes")}}));
     const RunResult build = folder.Run({"build"});
     EXPECT_EQ(build.status, 1);
-    EXPECT_EQ(build.err, "Error! Output Rom File Is One Of The Input Files\n");
+    EXPECT_EQ(build.err, OutputIsInputLines("Error!"));
     EXPECT_EQ(ReadBytes(folder.File("Game.nes")), game);
 }
 
@@ -448,7 +473,9 @@ TEST(CliSet, ASplashFileOfTheWrongLengthIsRefused) {
     folder.Write("splash.raw", Bytes(500, 1));
     const RunResult result = folder.Run({"set", "usesplash", "on"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Warning! Splash File Left Out: It Is 500 Bytes Long, Not 76800\n");
+    EXPECT_EQ(result.err, "Warning! Splash File Left Out: It Is 500 Bytes Long, Not 76800\n  " +
+                              folder.File("splash.raw") +
+                              " is not one 240 x 160 screen; make one with: tarvelin splash import IMAGE\n");
     EXPECT_EQ(result.out, "usesplash   off  Use Splash Screen\n");
     EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {}));
 }
@@ -459,7 +486,10 @@ TEST(CliSet, AnIniFileThatIsNotUnderstoodIsNeverWrittenOver) {
     folder.WriteText("tarvelw.ini", utf16);
     const RunResult result = folder.Run({"set", "number", "on"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("Error! Unable To Save INI File\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Error! Unable To Save INI File\n  could not write " + folder.File("tarvelw.ini") +
+                              "; check that the folder can be written\n"),
+              std::string::npos)
+        << result.err;
     EXPECT_EQ(folder.Text("tarvelw.ini"), utf16);
 }
 

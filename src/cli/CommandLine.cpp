@@ -1,0 +1,288 @@
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "settings/SettingsTable.h"
+
+namespace tarvelin {
+
+namespace {
+
+constexpr std::size_t kHelpWidth = 80;
+constexpr std::size_t kColumnWidth = 26;
+
+// The words of text in lines of at most width columns (a longer word has a line of its own), each
+// line after the first started by indent blanks.
+std::string WrapWords(const std::string& text, std::size_t width, std::size_t indent, std::size_t column) {
+    std::istringstream words(text);
+    std::string out, word;
+    bool lineStart = true;
+    while (words >> word) {
+        if (!lineStart && column + 1 + word.size() > width) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+            lineStart = true;
+        }
+        if (!lineStart) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        lineStart = false;
+    }
+    return out;
+}
+
+// The descriptions and footers are written with line breaks of their own: the lines of a paragraph
+// are joined and wrapped anew at width; indented lines (examples) and blank ones stay as they are, and
+// a line that ends with ':' ends its paragraph.
+std::string Reflow(const std::string& text, std::size_t width) {
+    std::istringstream lines(text);
+    std::string out, paragraph, line;
+    const auto endParagraph = [&] {
+        if (!paragraph.empty()) out += WrapWords(paragraph, width, 0, 0) + "\n";
+        paragraph.clear();
+    };
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == ' ') {
+            endParagraph();
+            out += line + "\n";
+            continue;
+        }
+        paragraph += (paragraph.empty() ? "" : " ") + line;
+        if (line.back() == ':') endParagraph();
+    }
+    endParagraph();
+    if (!text.empty() && text.back() != '\n' && !out.empty()) out.pop_back();
+    return out;
+}
+
+class HelpFormatter : public CLI::Formatter {
+public:
+    HelpFormatter() {
+        column_width(kColumnWidth);
+        // What the user types after tarvelin is a command, whatever the parser calls it.
+        label("SUBCOMMAND", "COMMAND");
+    }
+
+    std::string make_option(const CLI::Option* option, bool positional) const override {
+        return Row(make_option_name(option, positional) + make_option_opts(option), make_option_desc(option));
+    }
+
+    // "[OPTIONS]" only where there is an option besides --help: `splash render [SPLASH] PNG`.
+    std::string make_usage(const CLI::App* command, std::string name) const override {
+        std::string usage = CLI::Formatter::make_usage(command, std::move(name));
+        const auto options = command->get_options([command](const CLI::Option* option) {
+            return option->nonpositional() && option != command->get_help_ptr();
+        });
+        const std::string badge = " [" + get_label("OPTIONS") + "]";
+        if (const auto at = usage.find(badge); options.empty() && at != std::string::npos)
+            usage.erase(at, badge.size());
+        return usage;
+    }
+
+    std::string make_description(const CLI::App* command) const override {
+        return Reflow(CLI::Formatter::make_description(command), kHelpWidth);
+    }
+
+    std::string make_footer(const CLI::App* command) const override {
+        return Reflow(CLI::Formatter::make_footer(command), kHelpWidth);
+    }
+
+    std::string make_subcommand(const CLI::App* command) const override {
+        return Row(command->get_name(), command->get_description());
+    }
+
+private:
+    // "  NAME" in the first column, the description after it, its words wrapped at kHelpWidth under
+    // the second column; a name too long for its column puts the description on the next line.
+    std::string Row(const std::string& name, const std::string& description) const {
+        std::string out = "  " + name;
+        if (description.empty()) return out + "\n";
+        if (out.size() + 1 > column_width_) {
+            out += "\n" + std::string(column_width_, ' ');
+        } else {
+            out += std::string(column_width_ - out.size(), ' ');
+        }
+        out += WrapWords(description, kHelpWidth, column_width_, column_width_);
+        return out + "\n";
+    }
+};
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+bool IsOptionWord(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
+
+// The option that word names for command, where the option is not given with "=VALUE"; null for none.
+const CLI::Option* OptionNamed(const CLI::App& command, const std::string& word) {
+    if (word.find('=') != std::string::npos) return nullptr;
+    for (const CLI::App* level = &command; level != nullptr; level = level->get_parent())
+        if (const CLI::Option* option = level->get_option_no_throw(word)) return option;
+    return nullptr;
+}
+
+bool TakesValue(const CLI::App& command, const std::string& word) {
+    const CLI::Option* option = OptionNamed(command, word);
+    return option != nullptr && option->get_items_expected_min() > 0;
+}
+
+const CLI::App* SubcommandNamed(const CLI::App& command, const std::string& word) {
+    for (const CLI::App* sub : NamedSubcommands(command))
+        if (sub->check_name(word)) return sub;
+    return nullptr;
+}
+
+std::vector<std::string> Matching(const std::vector<std::string>& words, const std::string& start) {
+    std::vector<std::string> matching;
+    for (const std::string& word : words)
+        if (StartsWith(word, start)) matching.push_back(word);
+    return matching;
+}
+
+std::vector<std::string> SubcommandNames(const CLI::App& command) {
+    std::vector<std::string> names;
+    for (const CLI::App* sub : NamedSubcommands(command)) names.push_back(sub->get_name());
+    return names;
+}
+
+// The values of `set`: the setting names, then on or off for an option and a file for a path.
+std::vector<std::string> SetCompletions(const std::vector<std::string>& positionals, const std::string& current) {
+    if (positionals.empty()) {
+        std::vector<std::string> names;
+        for (const OptionSetting& option : kOptionSettings) names.emplace_back(option.key);
+        for (const PathSetting& path : kPathSettings) names.emplace_back(path.key);
+        return Matching(names, current);
+    }
+    if (positionals.size() > 1) return {};
+    for (const OptionSetting& option : kOptionSettings)
+        if (positionals[0] == option.key) return Matching({"on", "off"}, current);
+    return {kCompleteFiles};
+}
+
+}  // namespace
+
+std::shared_ptr<CLI::Formatter> MakeHelpFormatter() { return std::make_shared<HelpFormatter>(); }
+
+std::string CommandPathName(const CLI::App& command) {
+    std::string name;
+    for (const CLI::App* level = &command; level->get_parent() != nullptr; level = level->get_parent())
+        name = level->get_name() + (name.empty() ? "" : " ") + name;
+    return name;
+}
+
+std::vector<const CLI::App*> NamedSubcommands(const CLI::App& command) {
+    return command.get_subcommands(
+        [](const CLI::App* sub) { return !sub->get_name().empty() && !sub->get_disabled(); });
+}
+
+std::vector<std::string> OptionNames(const CLI::App& command) {
+    std::vector<std::string> names;
+    for (const CLI::App* level = &command; level != nullptr; level = level->get_parent()) {
+        for (const CLI::Option* option : level->get_options()) {
+            if (option->get_positional()) continue;
+            for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+            for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+        }
+    }
+    std::vector<std::string> unique;
+    for (const std::string& name : names)
+        if (std::find(unique.begin(), unique.end(), name) == unique.end()) unique.push_back(name);
+    return unique;
+}
+
+std::string ClosestName(const std::string& word, const std::vector<std::string>& candidates) {
+    std::string closest;
+    std::size_t best = 0;
+    for (const std::string& candidate : candidates) {
+        const std::size_t distance = EditDistance(word, candidate);
+        // Two slips at most, and fewer than a third of the name: "lst" is list, "frob" is nothing.
+        if (distance > 2 || distance * 3 > candidate.size()) continue;
+        if (closest.empty() || distance < best) {
+            closest = candidate;
+            best = distance;
+        }
+    }
+    return closest;
+}
+
+std::string DidYouMean(const std::string& word, const std::vector<std::string>& candidates) {
+    const std::string closest = ClosestName(word, candidates);
+    return closest.empty() ? "" : " (did you mean '" + closest + "'?)";
+}
+
+CommandWords FindCommandWords(const CLI::App& app, const std::vector<std::string>& words) {
+    CommandWords found;
+    found.command = &app;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "--") break;
+        if (IsOptionWord(word)) {
+            if (TakesValue(*found.command, word)) ++i;
+            continue;
+        }
+        if (found.command == &app && !found.help && word == "help") {
+            found.help = true;
+            continue;
+        }
+        if (NamedSubcommands(*found.command).empty()) break;
+        const CLI::App* next = SubcommandNamed(*found.command, word);
+        if (next == nullptr) {
+            found.unknown = word;
+            break;
+        }
+        found.command = next;
+    }
+    return found;
+}
+
+std::vector<std::string> Completions(const CLI::App& app, const std::vector<std::string>& before,
+                                     const std::string& current) {
+    const CLI::App* command = &app;
+    bool help = false;
+    std::vector<std::string> positionals;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const std::string& word = before[i];
+        if (IsOptionWord(word)) {
+            if (!TakesValue(*command, word)) continue;
+            if (i + 1 == before.size()) return {kCompleteFiles};  // the option's value: a path mostly
+            ++i;
+            continue;
+        }
+        if (command == &app && !help && word == "help") {
+            help = true;
+            continue;
+        }
+        if (!NamedSubcommands(*command).empty()) {
+            command = SubcommandNamed(*command, word);
+            if (command == nullptr) return {};
+            continue;
+        }
+        positionals.push_back(word);
+    }
+    if (IsOptionWord(current) || current == "-") return Matching(OptionNames(*command), current);
+    if (!NamedSubcommands(*command).empty()) return Matching(SubcommandNames(*command), current);
+    if (help) return {};
+    if (CommandPathName(*command) == "set") return SetCompletions(positionals, current);
+    const bool takesPositionals =
+        !command->get_options([](const CLI::Option* o) { return o->get_positional(); }).empty();
+    return takesPositionals ? std::vector<std::string>{kCompleteFiles} : std::vector<std::string>{};
+}
+
+}  // namespace tarvelin

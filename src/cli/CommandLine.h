@@ -1,0 +1,48 @@
+// What the command line does around the commands: the help's layout, the name of a command as it is
+// typed, the closest name to a mistyped one, and the words that bash's completion offers.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+namespace tarvelin {
+
+// The help's layout: the options in one column, their descriptions after it, wrapped at 80 columns.
+std::shared_ptr<CLI::Formatter> MakeHelpFormatter();
+
+// A command's name as it is typed after "tarvelin": "list", "splash render"; empty for the program.
+std::string CommandPathName(const CLI::App& command);
+
+// The named sub-commands of command, in their order.
+std::vector<const CLI::App*> NamedSubcommands(const CLI::App& command);
+
+// The long and short names ("--json", "-v") of command's options and, as they fall through, of the
+// commands above it.
+std::vector<std::string> OptionNames(const CLI::App& command);
+
+// Of the candidates, the one closest to word when it is close enough to be a slip of the keyboard;
+// empty when none is.
+std::string ClosestName(const std::string& word, const std::vector<std::string>& candidates);
+
+// " (did you mean 'NAME'?)" for the closest candidate, or nothing.
+std::string DidYouMean(const std::string& word, const std::vector<std::string>& candidates);
+
+// How far the words after the program name name a command. Global options and their values are
+// passed over; the walk stops at a command without sub-commands.
+struct CommandWords {
+    const CLI::App* command = nullptr;  // the deepest command named; the program itself for none
+    std::string unknown;                // the first word that should name a sub-command but names none
+    bool help = false;                  // the words start with "help": they name the command to show
+};
+CommandWords FindCommandWords(const CLI::App& app, const std::vector<std::string>& words);
+
+// The completions of the last word after the words before it: matching words, one a line, or the
+// single line "__files__" when file names complete it.
+std::vector<std::string> Completions(const CLI::App& app, const std::vector<std::string>& before,
+                                     const std::string& current);
+inline constexpr const char* kCompleteFiles = "__files__";
+
+}  // namespace tarvelin
