@@ -92,7 +92,7 @@ bool SplitArguments(const std::vector<std::string>& arguments, RomChoice& choice
         return false;
     }
     if (changes.empty()) {
-        PrintError("flags: give at least one change, e.g. tarvelin flags 2 +ppu -pal");
+        PrintError("flags: give a ROM and at least one change, e.g. tarvelin flags 2 +ppu -pal");
         return false;
     }
     return true;

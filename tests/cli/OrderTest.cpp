@@ -121,5 +121,15 @@ TEST(CliOrder, AWrongMoveChangesNothing) {
     }
 }
 
+TEST(CliOrder, HelpWithExamples) {
+    CliFolder folder;
+    for (const std::string command : {"move", "order"}) {
+        SCOPED_TRACE(command);
+        const RunResult result = folder.Run({command, "--help"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.out.find("Examples:\n  tarvelin " + command), std::string::npos) << result.out;
+    }
+}
+
 }  // namespace
 }  // namespace tarvelin::testing

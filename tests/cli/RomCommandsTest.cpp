@@ -145,7 +145,7 @@ TEST(CliRomEdits, ASelectorThatNamesNoRomChangesNothing) {
         {{"exclude"}, 2, "name the ROMs: a SELECTOR, --mark MARKS, --match GLOB or --all"},
         {{"exclude", "--mark", "unk,bogus"}, 2, "\"bogus\" is not a mark"},
         {{"flags", "1", "2", "+ppu"}, 2, "\"2\" is not a change"},
-        {{"flags", "--all"}, 2, "give at least one change"},
+        {{"flags", "--all"}, 2, "give a ROM and at least one change"},
         {{"flags", "--mark"}, 2, "--mark needs a value"},
     };
     for (const Case& c : cases) {
