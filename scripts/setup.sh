@@ -18,6 +18,7 @@ packages=(
     libexpat1-dev                          # DAT files in XML
     clang libclang-rt-14-dev clang-format  # fuzzing, sanitizers and the layout check
     xvfb xauth zip unzip                   # screenshots, benchmark comparisons
+    help2man                               # the man pages, made from the help
 )
 
 missing=()

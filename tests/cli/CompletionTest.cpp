@@ -1,0 +1,86 @@
+// The command line's companions: the bash completion script, run in bash on the built program, and the
+// man pages made from the help.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/CliRun.h"
+
+namespace tarvelin::testing {
+namespace {
+
+// What the completion offers for line (the words after the program name; a trailing blank starts an
+// empty word), one word a line in byte order, as bash would fill COMPREPLY at a TAB.
+std::string Complete(const std::string& line, const std::filesystem::path& workDir) {
+    const std::string script =
+        "source \"$0\"\n"
+        "read -r -a words <<< \"$2\"\n"
+        "COMP_WORDS=(\"$1\" \"${words[@]}\")\n"
+        "[[ $2 == *' ' || -z $2 ]] && COMP_WORDS+=('')\n"
+        "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+        "COMPREPLY=()\n"
+        "_tarvelin\n"
+        "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort\n";
+    const RunResult result =
+        RunProgram("/bin/bash", {"-c", script, TARVELIN_COMPLETION_SCRIPT, TARVELIN_EXECUTABLE, line}, workDir);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return result.out;
+}
+
+TEST(CliCompletion, CompletesCommandsOptionsSettingsAndFiles) {
+    if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no bash";
+    TempDir dir;
+    WriteBytes(dir.File("roms.txt"), TextBytes(""));
+    std::filesystem::create_directory(dir.File("romdir"));
+    struct Case {
+        std::string line, offered;
+    };
+    const std::vector<Case> cases = {
+        {"li", "list\n"},
+        {"", "\nbuild\nclear-custom\nhelp\nlist\nsplash\n"},
+        {"set num", "number\n"},
+        {"set use", "usembyte\nusesplash\nusevars\n"},
+        {"set usesplash o", "off\non\n"},
+        {"list --j", "--json\n"},
+        {"--v", "--verbose\n--version\n"},
+        {"splash im", "import\n"},
+        {"help spl", "splash\n"},
+        {"set romfile rom", "romdir\nroms.txt\n"},
+        {"--home rom", "romdir\nroms.txt\n"},
+        {"lst ", "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("tarvelin " + c.line);
+        const std::string offered = Complete(c.line, dir.Path());
+        if (c.line.empty()) {
+            // Every command, among them these.
+            for (std::size_t at = 1, next; (next = c.offered.find('\n', at)) != std::string::npos; at = next + 1)
+                EXPECT_NE(("\n" + offered).find("\n" + c.offered.substr(at, next + 1 - at)), std::string::npos)
+                    << offered;
+        } else {
+            EXPECT_EQ(offered, c.offered);
+        }
+    }
+}
+
+#ifdef TARVELIN_MAN_DIR
+TEST(CliManPage, TheManPagesHoldTheHelp) {
+    const std::string page = ReadText(std::string(TARVELIN_MAN_DIR) + "/tarvelin.1");
+    ASSERT_FALSE(page.empty());
+    // The list of commands, and a section for each, as roff escapes the hyphens.
+    for (const char* part : {".TH TARVELIN \"1\"", "clear\\-custom", "import\\-dat", ".SS splash render",
+                             "Usage: tarvelin splash render [SPLASH] PNG"})
+        EXPECT_NE(page.find(part), std::string::npos) << part;
+    const std::string gui = ReadText(std::string(TARVELIN_MAN_DIR) + "/tarvelin-gui.1");
+    EXPECT_NE(gui.find(".TH TARVELIN-GUI \"1\""), std::string::npos) << gui;
+    if (!std::filesystem::exists("/usr/bin/man")) return;
+    const RunResult shown =
+        RunProgram("/usr/bin/env", {"MANWIDTH=80", "man", "-l", std::string(TARVELIN_MAN_DIR) + "/tarvelin.1"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("clear-custom"), std::string::npos);
+    EXPECT_NE(shown.out.find("COMMANDS"), std::string::npos);
+}
+#endif
+
+}  // namespace
+}  // namespace tarvelin::testing
