@@ -1,6 +1,6 @@
 // The ROM path scan: lists rompath, reads every ".nes" file and the first member of every ".zip"
-// archive, and identifies and classifies each ROM. The entries come back in the order of the
-// listing; sorting and showing them is the caller's.
+// archive, and identifies and classifies each ROM. The entries come back in the byte order of the
+// file names; sorting and showing them is the caller's.
 //
 //   ScanResult scan = ScanRomPath({settings, mappers, mainDatabase, customDatabase},
 //                                 [&](int percent) { window.SetProgress(percent); });
@@ -52,7 +52,7 @@ const char* NotTakenText(NotTakenReason why);
 struct ScanResult {
     bool listed = false;  // false: the ROM path could not be listed, and there are no entries
     std::vector<RomEntry> entries;
-    std::vector<NotTakenFile> notTaken;  // in the order of the listing
+    std::vector<NotTakenFile> notTaken;  // in the byte order of the names
 
     bool operator==(const ScanResult&) const = default;
 };
