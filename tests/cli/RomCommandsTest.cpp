@@ -215,7 +215,8 @@ TEST(CliRomEdits, FailsWhenTheCustomDatabaseCannotBeSaved) {
     std::filesystem::create_directory(folder.File("tarvelw.cdb"));
     const RunResult result = folder.Run({"rename", "1", "X"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Error! Unable To Save Custom INI\n");
+    EXPECT_EQ(result.err, "Error! Unable To Save Custom INI\n  could not write " + folder.File("tarvelw.cdb") +
+                              "; check that the folder can be written\n");
     EXPECT_EQ(result.out, "");
 }
 
@@ -289,11 +290,11 @@ TEST(CliRom, SelectorsThatNameNoSingleRom) {
         std::string err;
     };
     const std::vector<Case> cases = {
-        {"0", "tarvelin: there is no line 0 in the list (it has 4 lines)\n"},
-        {"5", "tarvelin: there is no line 5 in the list (it has 4 lines)\n"},
-        {"alpha (u).nes", "tarvelin: no ROM has the file name \"alpha (u).nes\"\n"},
-        {"Alpha (U)", "tarvelin: no ROM has the file name \"Alpha (U)\"\n"},
-        {"0badf00d", "tarvelin: no ROM has the CRC key \"0badf00d\"\n"},
+        {"0", "tarvelin: rom: there is no line 0 in the list (it has 4 lines)\n"},
+        {"5", "tarvelin: rom: there is no line 5 in the list (it has 4 lines)\n"},
+        {"alpha (u).nes", "tarvelin: rom: no ROM has the file name \"alpha (u).nes\"\n"},
+        {"Alpha (U)", "tarvelin: rom: no ROM has the file name \"Alpha (U)\"\n"},
+        {"0badf00d", "tarvelin: rom: no ROM has the CRC key \"0badf00d\"\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selector);
@@ -305,7 +306,8 @@ TEST(CliRom, SelectorsThatNameNoSingleRom) {
     // A plain and a zipped copy of one image share their CRC key: the key names neither.
     const RunResult shared = folder.Run({"exclude", folder.a});
     EXPECT_EQ(shared.status, 1);
-    EXPECT_EQ(shared.err.rfind("tarvelin: the CRC key " + folder.a + " belongs to 2 ROMs", 0), 0u) << shared.err;
+    EXPECT_EQ(shared.err.rfind("tarvelin: exclude: the CRC key " + folder.a + " belongs to 2 ROMs", 0), 0u)
+        << shared.err;
     EXPECT_NE(shared.err.find("  Alpha (U).nes\n"), std::string::npos);
     EXPECT_NE(shared.err.find("  Alpha copy.zip\n"), std::string::npos);
     EXPECT_EQ(folder.Text("tarvelw.cdb"), CustomDatabaseText({folder.g + "|My Gamma|2|0|0"}));
@@ -356,8 +358,8 @@ TEST(CliConcurrency, AChangeIsRefusedWhileTheWindowHasTheDirectoryOpen) {
     ASSERT_EQ(window.Acquire(folder.Home(), "window", std::chrono::milliseconds(0)), DirectoryLock::Status::Acquired);
     const RunResult rename = folder.Run({"rename", "1", "Mine"});
     EXPECT_EQ(rename.status, 1);
-    EXPECT_EQ(rename.err,
-              "tarvelin: the Tarvelin window has " + folder.Home() + " open; close it, then run the command again\n");
+    EXPECT_EQ(rename.err, "tarvelin: rename: the Tarvelin window has " + folder.Home() +
+                              " open; close it, then run the command again\n");
     EXPECT_EQ(folder.Text("tarvelw.cdb"), custom);
     // Looking changes nothing, and needs no lock.
     EXPECT_EQ(folder.Run({"list"}).status, 0);
