@@ -75,7 +75,9 @@ const CLI::App& ParsedCommand(const CLI::App& app) {
 int ShowHelp(const CLI::App& app, const std::vector<std::string>& words) {
     const CLI::App* command = &app;
     bool afterHelp = false;
+    bool askedForHelp = false;  // `help --help`: the help command's own
     for (const std::string& word : words) {
+        if (afterHelp && (word == "-h" || word == "--help")) askedForHelp = true;
         if (word.empty() || word[0] == '-') continue;
         if (!afterHelp) {
             afterHelp = word == "help";
@@ -95,6 +97,7 @@ int ShowHelp(const CLI::App& app, const std::vector<std::string>& words) {
         }
         command = next;
     }
+    if (command == &app && askedForHelp) command = app.get_subcommand("help");
     std::cout << HelpText(*command);
     return tarvelin::kExitOk;
 }
@@ -149,9 +152,14 @@ int Run(int argc, char** argv) {
     AddImportDatCommand(app, global, table);
     // Answered before the parser runs, so that it takes any command's name as its word.
     std::vector<std::string> helpWords;
-    app.add_subcommand("help", "Show the help of tarvelin, or of the command named")
-        ->add_option("COMMAND", helpWords, "The command, e.g. list or splash import")
-        ->expected(0, 2);
+    CLI::App* help = app.add_subcommand("help", "Show the help of tarvelin, or of the command named");
+    help->add_option("COMMAND", helpWords, "The command, e.g. list or splash import");
+    help->footer(
+        "The same help as `tarvelin COMMAND --help`, on standard output.\n\n"
+        "Examples:\n"
+        "  tarvelin help\n"
+        "  tarvelin help build\n"
+        "  tarvelin help splash import");
 
     // The list of commands is headed "Commands", as the usage line names them.
     for (CLI::App* command : app.get_subcommands({})) {

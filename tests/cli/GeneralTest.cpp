@@ -225,7 +225,7 @@ TEST(CliStatus, OutputThatCannotBeWrittenFailsTheCommand) {
 TEST(CliHelp, EveryCommandHasHelpWithExamples) {
     CliFolder folder;
     for (const char* command : {"list", "build", "options", "set", "mappers", "rom", "rename", "flags", "follow",
-                                "exclude", "include", "reset", "clear-custom"}) {
+                                "exclude", "include", "reset", "clear-custom", "help"}) {
         SCOPED_TRACE(command);
         const RunResult result = folder.Run({command, "--help"});
         EXPECT_EQ(result.status, 0);
