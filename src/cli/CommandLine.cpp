@@ -150,6 +150,7 @@ const CLI::App* SubcommandNamed(const CLI::App& command, const std::string& word
 }
 
 std::vector<std::string> Matching(const std::vector<std::string>& words, const std::string& start) {
+    if (words.size() == 1 && words[0] == kCompleteFiles) return words;
     std::vector<std::string> matching;
     for (const std::string& word : words)
         if (StartsWith(word, start)) matching.push_back(word);
@@ -160,6 +161,18 @@ std::vector<std::string> SubcommandNames(const CLI::App& command) {
     std::vector<std::string> names;
     for (const CLI::App* sub : NamedSubcommands(command)) names.push_back(sub->get_name());
     return names;
+}
+
+// The values an option takes: those of its choices ("TEXT:{fit,fill,stretch}"), else a path.
+std::vector<std::string> OptionValues(const CLI::Option& option) {
+    const std::string type = option.get_type_name();
+    const auto open = type.find('{');
+    const auto close = type.find('}', open);
+    if (open == std::string::npos || close == std::string::npos) return {kCompleteFiles};
+    std::vector<std::string> values;
+    std::istringstream choices(type.substr(open + 1, close - open - 1));
+    for (std::string choice; std::getline(choices, choice, ',');) values.push_back(choice);
+    return values;
 }
 
 // The values of `set`: the setting names, then on or off for an option and a file for a path.
@@ -261,7 +274,7 @@ std::vector<std::string> Completions(const CLI::App& app, const std::vector<std:
         const std::string& word = before[i];
         if (IsOptionWord(word)) {
             if (!TakesValue(*command, word)) continue;
-            if (i + 1 == before.size()) return {kCompleteFiles};  // the option's value: a path mostly
+            if (i + 1 == before.size()) return Matching(OptionValues(*OptionNamed(*command, word)), current);
             ++i;
             continue;
         }

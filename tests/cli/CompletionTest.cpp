@@ -47,6 +47,8 @@ TEST(CliCompletion, CompletesCommandsOptionsSettingsAndFiles) {
         {"help spl", "splash\n"},
         {"set romfile rom", "romdir\nroms.txt\n"},
         {"--home rom", "romdir\nroms.txt\n"},
+        {"splash import x.png --scale f", "fill\nfit\n"},
+        {"splash import x.png --dither ", "floyd\nnone\nordered\n"},
         {"lst ", "\n"},
     };
     for (const Case& c : cases) {
