@@ -73,8 +73,10 @@ TEST(CliManPage, TheManPagesHoldTheHelp) {
     for (const char* part : {".TH TARVELIN \"1\"", "clear\\-custom", "import\\-dat", ".SS splash render",
                              "Usage: tarvelin splash render [SPLASH] PNG"})
         EXPECT_NE(page.find(part), std::string::npos) << part;
+#ifdef TARVELIN_GUI_EXECUTABLE
     const std::string gui = ReadText(std::string(TARVELIN_MAN_DIR) + "/tarvelin-gui.1");
     EXPECT_NE(gui.find(".TH TARVELIN-GUI \"1\""), std::string::npos) << gui;
+#endif
     if (!std::filesystem::exists("/usr/bin/man")) return;
     const RunResult shown =
         RunProgram("/usr/bin/env", {"MANWIDTH=80", "man", "-l", std::string(TARVELIN_MAN_DIR) + "/tarvelin.1"});
