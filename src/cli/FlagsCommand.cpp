@@ -1,6 +1,8 @@
 // `tarvelin flags SELECTOR +ppu -pal ...`: the four emulator flags of a ROM, or of several, switched as
 // the info panel's check boxes switch them and confirmed into the custom database.
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "app/RomEdits.h"
 #include "cli/Commands.h"
@@ -37,13 +39,25 @@ bool ParseChange(const std::string& text, uint32_t& bit, bool& on) {
     return false;
 }
 
-// The help's one usage line: CLI11 would show only [OPTIONS], since the command reads its arguments
-// itself.
-class FlagsFormatter : public CLI::Formatter {
+// The help's one usage line: the parser would show only [OPTIONS], since the command reads its
+// arguments itself. The rest of the help is laid out as every command's.
+class FlagsFormatter : public CLI::FormatterBase {
 public:
-    std::string make_usage(const CLI::App*, std::string) const override {
-        return "Usage: tarvelin flags [SELECTOR...] [--mark MARKS] [--match GLOB] [--all] [--] CHANGE...\n";
+    explicit FlagsFormatter(std::shared_ptr<CLI::FormatterBase> layout) : layout_(std::move(layout)) {}
+
+    std::string make_help(const CLI::App* command, std::string name, CLI::AppFormatMode mode) const override {
+        std::string help = layout_->make_help(command, std::move(name), mode);
+        const std::size_t found = help.rfind("Usage:", 0) == 0 ? 0 : help.find("\nUsage:");
+        if (found == std::string::npos) return help;
+        const std::size_t from = found == 0 ? 0 : found + 1;
+        const std::size_t end = help.find('\n', from);
+        help.replace(from, end == std::string::npos ? std::string::npos : end - from + 1, kUsage);
+        return help;
     }
+
+private:
+    static constexpr const char* kUsage = "Usage: tarvelin flags [SELECTOR...] [OPTIONS] [--] CHANGE...\n";
+    std::shared_ptr<CLI::FormatterBase> layout_;
 };
 
 // The ROMs and the changes of the arguments: before a "--" the ROMs, after it the changes. Without
@@ -105,28 +119,31 @@ void AddFlagsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
     // "-pal" is a change, not an option: everything after the sub-command is taken as it stands.
     command->prefix_command();
     command->fallthrough(false);
-    command->formatter(std::make_shared<FlagsFormatter>());
-    command->footer("SELECTOR: " + std::string(kSelectorHelp) +
-                    ".\n"
-                    "--mark MARKS, --match GLOB, --all: the ROMs with any of these marks (bad, inc, unk, ex, ovr,\n"
-                    "small), whose file name matches the shell pattern, or every ROM. SELECTORs and these together\n"
-                    "take every ROM that any of them names; one that names no ROM fails the command, and nothing is\n"
-                    "changed. The -- before the changes may be left out after one SELECTOR alone, or after the\n"
-                    "options alone.\n"
-                    "CHANGE: +NAME switches a flag on, -NAME off; NAME is the flag's name or number:\n"
-                    "  ppu     1   Enable PPU Hack (1)\n"
-                    "  nocpu   2   Disable CPU Hack (2)\n"
-                    "  pal     4   Enable PAL Timing (4)\n"
-                    "  memory  32  Follow Memory (32): the follow value is a memory value, not a sprite number\n"
-                    "As with the check boxes, the flags word becomes these four bits alone: any other bit that the\n"
-                    "main database gave the ROM is dropped. One SELECTOR shows the ROM after the change; otherwise\n"
-                    "each ROM changed is named.\n\n"
-                    "Examples:\n"
-                    "  tarvelin flags 2 +pal\n"
-                    "  tarvelin flags 'Beta Racer (E).nes' +ppu -pal\n"
-                    "  tarvelin flags 1a2b3c4d +memory\n"
-                    "  tarvelin flags --mark bad +ppu\n"
-                    "  tarvelin flags 3 5 7 -- +pal -ppu");
+    command->formatter(std::make_shared<FlagsFormatter>(command->get_formatter()));
+    command->footer(
+        "SELECTOR: " + std::string(kSelectorHelp) +
+        ".\n\n"
+        "OPTIONS: --mark MARKS, --match GLOB, --all: the ROMs with any of these marks (bad, inc, unk, ex, ovr,\n"
+        "small), whose file name matches the shell pattern, or every ROM. SELECTORs and these together\n"
+        "take every ROM that any of them names; one that names no ROM fails the command, and nothing is\n"
+        "changed. The -- before the changes may be left out after one SELECTOR alone, or after the\n"
+        "options alone.\n\n"
+        "CHANGE: +NAME switches a flag on, -NAME off; NAME is the flag's name or number:\n"
+        "  ppu     1   Enable PPU Hack (1)\n"
+        "  nocpu   2   Disable CPU Hack (2)\n"
+        "  pal     4   Enable PAL Timing (4)\n"
+        "  memory  32  Follow Memory (32): the follow value is a memory value, not a\n"
+        "              sprite number\n"
+        "\n"
+        "As with the check boxes, the flags word becomes these four bits alone: any other bit that the\n"
+        "main database gave the ROM is dropped. One SELECTOR shows the ROM after the change; otherwise\n"
+        "each ROM changed is named.\n\n"
+        "Examples:\n"
+        "  tarvelin flags 2 +pal\n"
+        "  tarvelin flags 'Beta Racer (E).nes' +ppu -pal\n"
+        "  tarvelin flags 1a2b3c4d +memory\n"
+        "  tarvelin flags --mark bad +ppu\n"
+        "  tarvelin flags 3 5 7 -- +pal -ppu");
     table.Add(command, [&global, command] {
         RomChoice choice;
         std::vector<std::string> arguments;

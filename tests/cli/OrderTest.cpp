@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "cli/CliRun.h"
 
@@ -121,13 +122,15 @@ TEST(CliOrder, AWrongMoveChangesNothing) {
     }
 }
 
-TEST(CliOrder, HelpWithExamples) {
+TEST(CliOrder, HelpWithExamplesInEightyColumns) {
     CliFolder folder;
     for (const std::string command : {"move", "order"}) {
         SCOPED_TRACE(command);
         const RunResult result = folder.Run({command, "--help"});
         EXPECT_EQ(result.status, 0);
         EXPECT_NE(result.out.find("Examples:\n  tarvelin " + command), std::string::npos) << result.out;
+        std::istringstream lines(result.out);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -161,10 +162,12 @@ TEST(CliRomEdits, ASelectorThatNamesNoRomChangesNothing) {
 TEST(CliRomEdits, FlagsHelpHasOneUsageLine) {
     const RunResult help = RomFolder().Run({"flags", "--help"});
     EXPECT_EQ(help.status, 0);
-    const std::string usage =
-        "Usage: tarvelin flags [SELECTOR...] [--mark MARKS] [--match GLOB] [--all] [--] CHANGE...\n";
+    const std::string usage = "Usage: tarvelin flags [SELECTOR...] [OPTIONS] [--] CHANGE...\n";
     EXPECT_NE(help.out.find(usage), std::string::npos) << help.out;
     EXPECT_EQ(help.out.find("Usage:"), help.out.rfind("Usage:")) << help.out;
+    EXPECT_NE(help.out.find("OPTIONS: --mark MARKS, --match GLOB, --all"), std::string::npos);
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(CliRomEdits, TheTitleShownIsTheTitleStored) {
