@@ -37,6 +37,7 @@ std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const
     if (!programDir.empty()) {
         files.push_back(programDir + "tarvelw.ini");
         files.push_back(programDir + "tarvelw.cdb");
+        files.push_back(programDir + "tarvelw.ord");
     }
     return files;
 }

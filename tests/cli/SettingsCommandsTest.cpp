@@ -418,6 +418,7 @@ TEST(CliSet, AnOutputThatIsAnInputIsRefusedAndTheFileKept) {
         {"tarvelw.cdb", "tarvelw.cdb", false},
         {"a link to tarvelw.cdb", "tarvelw.cdb", true},
         {"a link to the emulator image", "kestrix.gba", true},
+        {"the saved menu order", "tarvelw.ord", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -427,6 +428,7 @@ TEST(CliSet, AnOutputThatIsAnInputIsRefusedAndTheFileKept) {
         folder.WriteText("kestrix.gba", "KTRX");
         folder.WriteText("tarvelw.cdb", CustomDatabaseText({"0000abcd|Mine|0|0|0"}));
         folder.WriteText("tarvelw.ini", IniText(folder.Home(), {}));
+        folder.WriteText("tarvelw.ord", "0000abcd|Game.nes\r\n");
         const std::string before = folder.Text(c.target);
         std::string path = folder.File(c.target);
         if (c.link) {
