@@ -120,7 +120,8 @@ void LayOutMainWindow(QWidget* window, DialogUnits& units) {
     units.AlsoFit(FindControl<QLabel>(window, "followLabel"), QStringLiteral("Memory Value"));
     units.FitTexts();
 
-    for (QPushButton* button : window->findChildren<QPushButton*>()) button->setAutoDefault(true);
+    // Enter means Make Rom whatever button was clicked last: no other button takes it over.
+    for (QPushButton* button : window->findChildren<QPushButton*>()) button->setAutoDefault(false);
     FindControl<QPushButton>(window, "makeRom")->setDefault(true);
     FindControl<QRadioButton>(window, "infoMode")->setChecked(true);
     FindControl<QLineEdit>(window, "nameBox")->setMaxLength(kNameBoxLimit);

@@ -1,5 +1,7 @@
 #include "gui/QtMainWindow.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStringListModel>
 
 #include "app/AppState.h"
@@ -100,6 +103,13 @@ void QtMainWindow::BuildControls() {
     onClick("makeRom", &QtMainWindow::OnMakeRom);
     onClick("refresh", &QtMainWindow::OnRefresh);
     connect(FindControl<QPushButton>(this, "exit"), &QPushButton::clicked, this, &QtMainWindow::close);
+    // The keys of the commands; their buttons and tips stay as they are.
+    const auto shortcut = [this](QKeySequence keys, void (QtMainWindow::*slot)()) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::Key_F1), &QtMainWindow::OnHelp);
+    shortcut(QKeySequence(Qt::Key_F5), &QtMainWindow::OnRefresh);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QtMainWindow::close);
     onClick("help", &QtMainWindow::OnHelp);
     onClick("options", &QtMainWindow::OnOptions);
     onClick("browseRomPath", &QtMainWindow::OnBrowseRomPath);
@@ -175,6 +185,13 @@ void QtMainWindow::SetStatusTitle(const std::string& text) {
 
 void QtMainWindow::DisableControls() {
     OnWindowThread([&] {
+        // A disabled control would hand the focus to the next one, a button the user did not
+        // choose: the list keeps it meanwhile, and it goes back afterwards.
+        QWidget* focused = focusWidget();
+        if (std::find(busySet_.begin(), busySet_.end(), focused) != busySet_.end()) {
+            focusBeforeJob_ = focused;
+            romList_->setFocus(Qt::OtherFocusReason);
+        }
         for (QWidget* control : busySet_) control->setEnabled(false);
         Done("DisableControls");
     });
@@ -184,6 +201,9 @@ void QtMainWindow::EnableControls() {
     OnWindowThread([&] {
         for (QWidget* control : busySet_)
             if (!panel_->IsEditButton(control)) control->setEnabled(true);
+        if (focusBeforeJob_ && focusBeforeJob_->isEnabled() && focusWidget() == romList_)
+            focusBeforeJob_->setFocus(Qt::OtherFocusReason);
+        focusBeforeJob_ = nullptr;
         Done("EnableControls");
     });
 }
@@ -307,10 +327,18 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
-    // No job may write after the saves, so a running one ends first.
+    // No job may write after the saves, so a running one ends first; the Exit button says so.
+    if (jobPending_) {
+        QPushButton* exit = FindControl<QPushButton>(this, "exit");
+        exit->setText(QStringLiteral("Closing..."));
+        exit->setToolTip(QStringLiteral("The window closes when the running job has ended"));
+        exit->setEnabled(false);
+    }
     WaitForJob();
     if (!saved_) {
         saved_ = true;
+        // Edits not yet confirmed are asked about, as on leaving the ROM.
+        panel_->LeaveSelectedRom();
         WriteSettingsOrWarn(state_, *this);
         SaveCustomDatabaseOrWarn(state_, *this);
     }
@@ -363,6 +391,8 @@ void QtMainWindow::OnMakeRom() {
 
 void QtMainWindow::OnRefresh() {
     if (jobPending_) return;
+    // The scan refills the list: edits not yet confirmed are asked about, as on leaving the ROM.
+    panel_->LeaveSelectedRom();
     SaveCustomDatabaseOrWarn(state_, *this);
     StartLoadPath();
 }

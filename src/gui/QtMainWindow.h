@@ -137,7 +137,8 @@ private:
     QLabel *totalSize_ = nullptr, *totalRoms_ = nullptr, *sizeUnit_ = nullptr, *notTaken_ = nullptr;
     QRadioButton* infoMode_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    std::vector<QWidget*> busySet_;  // in the order in which they are disabled
+    std::vector<QWidget*> busySet_;      // in the order in which they are disabled
+    QWidget* focusBeforeJob_ = nullptr;  // a control of the busy set that had the focus
     std::unique_ptr<RomInfoPanel> panel_;
 
     JobRunner jobs_;

@@ -121,6 +121,11 @@ void RomInfoPanel::EnableConfirmWhenEdited() {
 }
 
 void RomInfoPanel::SetEditButtons(bool confirm, bool reset) {
+    // A button that goes off while it has the focus would hand it to the next one (the arrows): the
+    // list takes it instead.
+    for (QWidget* button : {static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel_), static_cast<QWidget*>(reset_)})
+        if (button->hasFocus() && !(button == reset_ ? reset : confirm))
+            FindControl<QWidget>(&window_, "romList")->setFocus(Qt::OtherFocusReason);
     ok_->setEnabled(confirm);
     cancel_->setEnabled(confirm);
     reset_->setEnabled(reset);
@@ -192,8 +197,7 @@ void RomInfoPanel::OnCancelEdits() {
     const int index = SelectedIndex();
     if (index < 0) return;
     DropEdits(state_, index);
-    ok_->setEnabled(false);
-    cancel_->setEnabled(false);
+    SetEditButtons(false, reset_->isEnabled());
     ShowOutcome();
 }
 

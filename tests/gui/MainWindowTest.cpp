@@ -389,8 +389,11 @@ void MainWindowTest::closingSavesOnce() {
         w.TypeName("Alpha Mine");
         w.Click("ok");
         w.TypeName("Not Confirmed");
+        // Closing asks about the unconfirmed edit, as leaving the ROM does; Cancel drops it.
+        w.prompts.setNextAnswer(Answer::Cancel);
         c.close(w);
         QVERIFY2(!w.window->isVisible(), c.name);
+        QCOMPARE(w.prompts.Captions(), std::vector<QString>{"Custom INI"});
         QCOMPARE(home.Read("tarvelw.ini"), FormatSettings(w.state.settings, w.state.mappers));
         QCOMPARE(home.Read("tarvelw.cdb"),
                  "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n" + CrcKeyText(home.alphaCrc) + "|Alpha Mine|0|0|0\r\n");

@@ -320,6 +320,7 @@ void RomInfoTest::selectionChangesWhileAJobRunsAreIgnored() {
         w.Start();
         w.ClickLine(1);
         w.TypeName("Beta Edited");
+        w.prompts.setNextAnswer(Answer::Cancel);  // a refresh asks about the edit first: dropped
         int clicked = 0;
         QObject::connect(w.window.get(), &QtMainWindow::operationDone, [&](const QString& operation) {
             if (operation != "DisableControls") return;
@@ -329,7 +330,9 @@ void RomInfoTest::selectionChangesWhileAJobRunsAreIgnored() {
         });
         w.ClickAndWait(c.job);
         QCOMPARE(clicked, 1);
-        QVERIFY2(w.prompts.Captions() == std::vector<QString>(c.job == QByteArray("makeRom") ? 1 : 0, "Rom Built"),
+        // A refresh first asks about the unconfirmed edit; a build takes it as it stands.
+        QVERIFY2(w.prompts.Captions() ==
+                     std::vector<QString>{c.job == QByteArray("makeRom") ? "Rom Built" : "Custom INI"},
                  c.name);
         QCOMPARE(w.SelectedLine(), c.selectedAfter);
         QCOMPARE(w.state.catalogue.selected, c.selectedAfter);

@@ -1,0 +1,160 @@
+// Enter, the focus and the keys of the main window, and what closing or a refresh do with edits not
+// yet confirmed: Enter means Make Rom whatever was clicked, the focus never lands on a button the
+// user did not choose, and no edit is dropped without a word.
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "gui/GuiFixture.h"
+
+using namespace tarvelin;
+using namespace tarvelin::testing;
+
+class WindowKeysTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void enterMeansMakeRomWhateverWasClicked();
+    void closingOrRefreshingAsksAboutUnconfirmedEdits();
+    void exitDuringAJobSaysTheWindowWillClose();
+    void keysOfTheCommands();
+};
+
+namespace {
+
+// Gives the button the focus, as a person's click does, then clicks it.
+void FocusAndClick(WindowUnderTest& w, const char* name) {
+    QPushButton* button = w.Find<QPushButton>(name);
+    button->setFocus(Qt::MouseFocusReason);
+    button->click();
+    w.window->WaitForJob();
+}
+
+std::size_t Builds(const WindowUnderTest& w) {
+    std::size_t built = 0;
+    for (const QString& caption : w.prompts.Captions()) built += caption == "Rom Built";
+    return built;
+}
+
+}  // namespace
+
+void WindowKeysTest::enterMeansMakeRomWhateverWasClicked() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    home.Write("kestrix.gba", std::string(64, 'k'));
+    WindowUnderTest w(home);
+    w.Start();
+
+    // Refresh disables its button while it scans: the focus must not wander to Exit.
+    FocusAndClick(w, "refresh");
+    QVERIFY(QApplication::focusWidget() != w.Find<QWidget>("exit"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    w.window->WaitForJob();
+    QVERIFY(w.window->isVisible());
+    QCOMPARE(Builds(w), std::size_t{1});
+
+    // OK disables itself: the focus must not land on the arrow that moves the ROM.
+    w.TypeName("Alpha Mine");
+    FocusAndClick(w, "ok");
+    QVERIFY(QApplication::focusWidget() != w.Find<QWidget>("up"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    w.window->WaitForJob();
+    QCOMPARE(Builds(w), std::size_t{2});
+    QCOMPARE(w.Text("nameBox"), QString("Alpha Mine"));  // no ROM moved either
+    QCOMPARE(w.Lines().front(), QString("Alpha.nes"));
+
+    // A button that stays enabled keeps its focus, but Enter is still Make Rom.
+    w.Find<QPushButton>("help")->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(w.Find<QPushButton>("help"), Qt::Key_Return);
+    w.window->WaitForJob();
+    QCOMPARE(Builds(w), std::size_t{3});
+}
+
+void WindowKeysTest::closingOrRefreshingAsksAboutUnconfirmedEdits() {
+    struct Case {
+        const char* name;
+        bool close;  // else Refresh
+        bool expert;
+        Answer answer;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"close, kept", true, false, Answer::Ok, true},
+        {"close, dropped", true, false, Answer::Cancel, false},
+        {"close, expert", true, true, Answer::Cancel, true},
+        {"refresh, kept", false, false, Answer::Ok, true},
+        {"refresh, dropped", false, false, Answer::Cancel, false},
+        {"refresh, expert", false, true, Answer::Cancel, true},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        home.WriteIni([&](Settings& settings) { settings.expert = c.expert; });
+        WindowUnderTest w(home);
+        w.Start();
+        w.TypeName("Alpha Mine");
+        w.prompts.setNextAnswer(c.answer);
+        if (c.close) {
+            w.window->close();
+        } else {
+            w.ClickAndWait("refresh");
+        }
+        // Expert mode saves without asking, as on leaving the ROM.
+        QCOMPARE(w.prompts.Captions(), std::vector<QString>(c.expert ? 0 : 1, "Custom INI"));
+        if (!c.expert) QCOMPARE(w.prompts.messages[0].text, QString("Do You Want To Save Custom Settings?"));
+        const bool saved =
+            home.Exists("tarvelw.cdb") && home.Read("tarvelw.cdb").find("|Alpha Mine|") != std::string::npos;
+        QVERIFY2(saved == c.kept, c.name);
+    }
+}
+
+void WindowKeysTest::exitDuringAJobSaysTheWindowWillClose() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    home.Write("kestrix.gba", std::string(64, 'k'));
+    WindowUnderTest w(home);
+    w.Start();
+    bool exitAsked = false;
+    QString exitTextDuringJob;
+    bool exitEnabledDuringJob = true;
+    QObject::connect(w.window.get(), &QtMainWindow::operationDone, [&](const QString& operation) {
+        if (operation == "DisableControls" && !exitAsked) {
+            exitAsked = true;
+            // Pressed while the build runs, once this call has returned to the job.
+            QTimer::singleShot(0, w.window.get(), [&] { w.Click("exit"); });
+        }
+        if (operation == "ShowMessage") {
+            exitTextDuringJob = w.Text("exit");
+            exitEnabledDuringJob = w.Enabled("exit");
+        }
+    });
+    w.Click("makeRom");
+    QTRY_VERIFY(!w.window->isVisible());
+    QCOMPARE(exitTextDuringJob, QString("Closing..."));
+    QVERIFY(!exitEnabledDuringJob);
+    QCOMPARE(Builds(w), std::size_t{1});
+}
+
+void WindowKeysTest::keysOfTheCommands() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    QTest::keyClick(w.window.get(), Qt::Key_F5);
+    QVERIFY(w.window->IsJobPending());  // the scan started
+    w.window->WaitForJob();
+    bool helpShown = false;
+    w.prompts.onDialog = [&](QDialog& dialog) {
+        helpShown = dialog.windowTitle() == "About Tarvelw";
+        dialog.reject();
+    };
+    QTest::keyClick(w.window.get(), Qt::Key_F1);
+    QVERIFY(helpShown);
+    QTest::keyClick(w.window.get(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!w.window->isVisible());
+}
+
+QTEST_MAIN(WindowKeysTest)
+#include "WindowKeysTest.moc"
