@@ -92,6 +92,11 @@ void QtMainWindow::BuildControls() {
     totalRoms_ = FindControl<QLabel>(this, "totalRoms");
     sizeUnit_ = FindControl<QLabel>(this, "sizeUnit");
     notTaken_ = FindControl<QLabel>(this, "notTaken");
+    // A click on the count names the files and why they were not taken.
+    connect(notTaken_, &QLabel::linkActivated, this, [this] {
+        prompts_.Message(this, Q(NotTakenDetail(state_.notTaken)), Q(NotTakenSummary(state_.notTaken.size())),
+                         MessageStyle::OkInformation);
+    });
     infoMode_ = FindControl<QRadioButton>(this, "infoMode");
     progress_ = FindControl<QProgressBar>(this, "progress");
     for (const char* name : kBusySet) busySet_.push_back(FindControl<QWidget>(this, name));
@@ -359,7 +364,8 @@ void QtMainWindow::keyPressEvent(QKeyEvent* event) {
 
 void QtMainWindow::ShowNotTaken() {
     const std::vector<NotTakenFile>& files = state_.notTaken;
-    notTaken_->setText(files.empty() ? QString() : Q(NotTakenSummary(files.size())));
+    notTaken_->setText(files.empty() ? QString()
+                                     : QStringLiteral("<a href=\"#\">%1</a>").arg(Q(NotTakenSummary(files.size()))));
     // As rich text the tip wraps; each file on a line of its own.
     notTaken_->setToolTip(
         files.empty()

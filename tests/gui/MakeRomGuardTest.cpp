@@ -85,10 +85,15 @@ void MakeRomGuardTest::theFilesTheScanDidNotTakeAreShown() {
     home.Write("notes.zip", "not an archive");
     home.Write("other.zip", "nor this");
     w.ClickAndWait("refresh");
-    QCOMPARE(w.Text("notTaken"), QString("2 files not taken"));
+    QCOMPARE(w.Text("notTaken"), QString("<a href=\"#\">2 files not taken</a>"));
     const QString tip = w.Find<QLabel>("notTaken")->toolTip();
     QVERIFY2(tip.contains("notes.zip: not a zip archive") && tip.contains("other.zip: not a zip archive"),
              qPrintable(tip));
+    // Asked for with a click, the names and reasons come in a message.
+    emit w.Find<QLabel>("notTaken")->linkActivated("#");
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(w.prompts.messages[0].caption, QString("2 files not taken"));
+    QCOMPARE(w.prompts.messages[0].text, QString("notes.zip: not a zip archive\nother.zip: not a zip archive"));
 }
 
 void MakeRomGuardTest::controlCharactersInNamesShowAsVisibleMarks() {
