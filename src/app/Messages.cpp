@@ -73,6 +73,21 @@ std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken) {
     return text;
 }
 
+std::string WindowDetail(const std::string& text, const Settings& settings) {
+    const auto is = [&text](const Message& message) { return text == message.text; };
+    if (is(kMessageKestrixNotFound) || is(kMessageNoKestrix)) return "Looked for " + settings.kestrix;
+    if (is(kMessageUnableToReadPath)) return "The Rom Path: " + settings.rompath;
+    if (is(kMessageNoSplash)) return "Looked for " + settings.splashfile;
+    if (is(kMessageNoMainDatabase)) return "Looked for " + settings.varsfile;
+    if (is(kMessageUnableToOpenOutput) || is(kMessageUnableToWriteOutput))
+        return "The Output Rom File: " + settings.romfile;
+    if (is(kMessageRomBuilt)) {
+        const auto length = RegularFileLength(settings.romfile);
+        return "Written to " + settings.romfile + (length ? " (" + std::to_string(*length) + " bytes)" : "");
+    }
+    return {};
+}
+
 std::string CommandLineHint(const std::string& text, const Settings& settings, const std::string& programDir) {
     const auto is = [&text](const Message& message) { return text == message.text; };
     const auto startsWith = [&text](const std::string& start) { return text.rfind(start, 0) == 0; };

@@ -94,6 +94,10 @@ inline constexpr const char* kTitleAddingKtrx = "Tarvelin v1.2a - Building Rom -
 inline constexpr const char* kTitleAddingRoms = "Tarvelin v1.2a - Building Rom - Adding Roms";
 inline constexpr const char* kTitlePadding = "Tarvelin v1.2a - Building Rom - Padding Rom";
 
+// The window's detail under a message: the file or folder it is about ("Looked for /x/kestrix.gba",
+// where the menu ROM went and how large it is); empty for a message without one.
+std::string WindowDetail(const std::string& text, const Settings& settings);
+
 // The command line's second line under a message: where it happened (the paths as settings hold
 // them, the program's files in programDir) and what to run next; empty for a message without one.
 struct Settings;

@@ -199,7 +199,8 @@ void OptionsDialog::OnOk() {
     // A refused output path went back to the opening's.
     romfile_->setText(Q(state_.settings.romfile));
     for (const std::string& warning : result.warnings)
-        prompts_.Message(this, Q(warning), kCaptionWarning, MessageStyle::OkExclamation);
+        prompts_.Message(this, Q(warning), kCaptionWarning, MessageStyle::OkExclamation,
+                         Q(WindowDetail(warning, state_.settings)));
     if (!result.closes) return;
     outcome_ = result.outcome;
     finished_ = true;

@@ -28,9 +28,12 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text
     return box;
 }
 
-Answer DesktopPrompts::Message(QWidget* parent, const QString& text, const QString& caption, MessageStyle style) {
+Answer DesktopPrompts::Message(QWidget* parent, const QString& text, const QString& caption, MessageStyle style,
+                               const QString& detail) {
+    const auto box = MakeMessageBox(parent, text, caption, style);
+    box->setInformativeText(detail);
     // Only "OK" is a yes; closing the box any other way is not.
-    return MakeMessageBox(parent, text, caption, style)->exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    return box->exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 QString DesktopPrompts::ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) {

@@ -21,7 +21,9 @@ public:
 
     // A modal message box owned by parent, with style MessageStyle::OkCancelQuestion, MessageStyle::OkExclamation,
     // MessageStyle::OkStop or MessageStyle::OkInformation; returns Answer::Ok or Answer::Cancel.
-    virtual Answer Message(QWidget* parent, const QString& text, const QString& caption, MessageStyle style) = 0;
+    // detail, when given, is a second text under the message: where it happened.
+    virtual Answer Message(QWidget* parent, const QString& text, const QString& caption, MessageStyle style,
+                           const QString& detail = QString()) = 0;
     // The chosen folder, or an empty text when cancelled.
     virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) = 0;
     // The chosen file, or an empty text when cancelled. With mayBeNew a name that does not exist yet
@@ -43,7 +45,8 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text
 // The real thing: QMessageBox, QFileDialog, QDialog::exec and QDesktopServices.
 class DesktopPrompts : public Prompts {
 public:
-    Answer Message(QWidget* parent, const QString& text, const QString& caption, MessageStyle style) override;
+    Answer Message(QWidget* parent, const QString& text, const QString& caption, MessageStyle style,
+                   const QString& detail = QString()) override;
     QString ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) override;
     QString ChooseFile(QWidget* parent, const QString& filter, bool mayBeNew) override;
     QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& startPath) override;

@@ -230,7 +230,9 @@ void QtMainWindow::SetProgress(int percent) {
 
 Answer QtMainWindow::ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) {
     return OnWindowThread([&] {
-        const Answer answer = prompts_.Message(this, Q(text), Q(caption), style);
+        // The program's own text stays as it is; where it happened goes under it.
+        const Answer answer =
+            prompts_.Message(this, Q(text), Q(caption), style, Q(WindowDetail(text, state_.settings)));
         Done("ShowMessage");
         return answer;
     });

@@ -1,6 +1,8 @@
 // What the main window refuses or asks before it builds, and what it says of the scan: a ROM folder
 // that could not be read, one without a ROM, a chosen folder too long for its setting, the files that
 // the scan did not take, and names whose control characters must stay visible.
+#include <filesystem>
+
 #include <QDir>
 #include <QLabel>
 #include <QTest>
@@ -19,6 +21,7 @@ private slots:
     void aChosenFolderTooLongForItsSettingIsRefused();
     void theFilesTheScanDidNotTakeAreShown();
     void controlCharactersInNamesShowAsVisibleMarks();
+    void messagesSayWhereTheyHappened();
 };
 
 void MakeRomGuardTest::makeRomAfterAFailedScanIsRefused() {
@@ -103,6 +106,23 @@ void MakeRomGuardTest::controlCharactersInNamesShowAsVisibleMarks() {
     w.Start();
     QCOMPARE(w.Lines(), QStringList{QString::fromUtf8("Evil\u241b[2JRed\u240aLine.nes")});
     QCOMPARE(w.Text("fullName"), QString::fromUtf8("Evil\u241b[2JRed\u240aLine"));
+}
+
+void MakeRomGuardTest::messagesSayWhereTheyHappened() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    home.Remove("kestrix.gba");
+    WindowUnderTest w(home);
+    w.Start();
+    w.ClickAndWait("makeRom");
+    QCOMPARE(w.prompts.messages.back().text, QString("Kestrix Rom Not Found"));  // the program's text stays
+    QCOMPARE(w.prompts.messages.back().detail, QString::fromStdString("Looked for " + home.Path("kestrix.gba")));
+    home.Write("kestrix.gba", std::string(64, 'k'));
+    w.ClickAndWait("makeRom");
+    QCOMPARE(w.prompts.messages.back().text, QString("Done!"));
+    const auto length = std::filesystem::file_size(home.Path("KestrixMenu.gba"));
+    QCOMPARE(w.prompts.messages.back().detail, QString::fromStdString("Written to " + home.Path("KestrixMenu.gba") +
+                                                                      " (" + std::to_string(length) + " bytes)"));
 }
 
 QTEST_MAIN(MakeRomGuardTest)

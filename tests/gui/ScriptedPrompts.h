@@ -19,6 +19,7 @@ public:
     struct Shown {
         QString text, caption;
         MessageStyle style;
+        QString detail = QString();
     };
     struct FileAsked {
         QString filter;
@@ -44,8 +45,9 @@ public:
     void setNextFileName(const QString& file) { files_.push_back(file); }
     void setNextSaveName(const QString& file) { saves_.push_back(file); }
 
-    Answer Message(QWidget*, const QString& text, const QString& caption, MessageStyle style) override {
-        messages.push_back({text, caption, style});
+    Answer Message(QWidget*, const QString& text, const QString& caption, MessageStyle style,
+                   const QString& detail = QString()) override {
+        messages.push_back({text, caption, style, detail});
         if (onMessage) onMessage(messages.back());
         if (answers_.empty()) return Answer::Ok;
         const Answer answer = answers_.front();
