@@ -38,6 +38,7 @@ struct AppState {
     std::string IniPath() const { return programDir + "tarvelw.ini"; }
     std::string CustomDatabasePath() const { return programDir + "tarvelw.cdb"; }
     std::string OrderPath() const { return programDir + "tarvelw.ord"; }
+    std::string WindowStatePath() const { return programDir + "tarvelw.win"; }
 
     // A state for programDir with the start-up paths set, as at program start.
     static AppState ForProgramDir(std::string programDir);

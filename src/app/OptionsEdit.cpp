@@ -38,6 +38,7 @@ std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const
         files.push_back(programDir + "tarvelw.ini");
         files.push_back(programDir + "tarvelw.cdb");
         files.push_back(programDir + "tarvelw.ord");
+        files.push_back(programDir + "tarvelw.win");
     }
     return files;
 }

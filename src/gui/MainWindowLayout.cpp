@@ -1,5 +1,6 @@
 #include "gui/MainWindowLayout.h"
 
+#include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +128,38 @@ void LayOutMainWindow(QWidget* window, DialogUnits& units) {
     FindControl<QLineEdit>(window, "nameBox")->setMaxLength(kNameBoxLimit);
     // A drop anywhere on the window is the window's: a path dropped on a box would become its text.
     for (QLineEdit* edit : window->findChildren<QLineEdit*>()) edit->setAcceptDrops(false);
+}
+
+StretchedLayout::StretchedLayout(QWidget* window) {
+    auto* list = FindControl<QWidget>(window, "romList");
+    const QRect listRect = list->geometry();
+    QRect listGroup = listRect;
+    for (QGroupBox* group : window->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+        if (group->geometry().contains(listRect)) listGroup = group->geometry();
+    for (QObject* child : window->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow()) continue;
+        const QRect base = widget->geometry();
+        const bool grows = widget == list || base == listGroup;
+        // Right of the list: the panel and the totals, which keep their height; the count of files
+        // not taken, right-aligned over the list, follows its right edge too.
+        const bool right = !grows && (base.left() >= listRect.right() || widget->objectName() == "notTaken");
+        // Below the list within its group (the views, the arrows, the bar), and the buttons below the
+        // group.
+        const bool down = !grows && ((base.top() >= listRect.bottom() && base.left() < listRect.right()) ||
+                                     base.top() >= listGroup.bottom());
+        placed_.push_back({widget, base, grows, right, down});
+    }
+}
+
+void StretchedLayout::Apply(QSize extra) const {
+    for (const Placed& p : placed_) {
+        QRect rect = p.base;
+        if (p.grows) rect.setSize(rect.size() + extra);
+        if (p.right) rect.translate(extra.width(), 0);
+        if (p.down) rect.translate(0, extra.height());
+        p.widget->setGeometry(rect);
+    }
 }
 
 }  // namespace tarvelin

@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "app/OptionsEdit.h"
 #include "app/RomPathChoice.h"
 #include "app/Saves.h"
+#include "app/WindowState.h"
 #include "catalogue/RomCatalogue.h"
 #include "gui/AboutDialog.h"
 #include "gui/ControlFactory.h"
@@ -71,14 +73,30 @@ QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string execut
     : QDialog(parent), state_(state), prompts_(prompts), executableDir_(std::move(executableDir)),
       units_(DialogFont()) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(kTitleIdle);
     setWindowIcon(ProgramIcon());
     setFont(DialogFont());
     setAcceptDrops(true);
     BuildControls();
+    // The template's size is the first size and the smallest; the list takes any room beyond it.
     const QRect client = units_.Rect(0, 0, 400, 242);
-    setFixedSize(client.size());
+    firstSize_ = client.size();
+    stretched_ = std::make_unique<StretchedLayout>(this);
+    setMinimumSize(firstSize_);
+    resize(firstSize_);
+    if (const auto kept = LoadWindowState(state_.WindowStatePath())) {
+        resize(QSize(kept->width, kept->height).expandedTo(firstSize_));
+        // A place on a screen that is gone (a monitor unplugged) is left to the desktop.
+        if (QGuiApplication::screenAt(QPoint(kept->x, kept->y))) move(kept->x, kept->y);
+        state_.listMode = kept->listMode;
+        FindControl<QRadioButton>(this, kept->listMode == ListMode::Menu ? "menuMode" : "infoMode")->setChecked(true);
+    }
+}
+
+void QtMainWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (stretched_) stretched_->Apply((size() - firstSize_).expandedTo(QSize(0, 0)));
 }
 
 QtMainWindow::~QtMainWindow() { WaitForJob(); }
@@ -346,6 +364,9 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         saved_ = true;
         // Edits not yet confirmed are asked about, as on leaving the ROM.
         panel_->LeaveSelectedRom();
+        // Where the window stood is no setting: a failure to keep it is not worth a message.
+        [[maybe_unused]] const bool kept =
+            SaveWindowState(state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode});
         WriteSettingsOrWarn(state_, *this);
         SaveCustomDatabaseOrWarn(state_, *this);
     }

@@ -22,6 +22,7 @@
 #include "app/JobRunner.h"
 #include "app/MainWindow.h"
 #include "gui/DialogUnits.h"
+#include "gui/MainWindowLayout.h"
 
 class QLabel;
 class QLineEdit;
@@ -75,6 +76,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -139,6 +141,8 @@ private:
     QProgressBar* progress_ = nullptr;
     std::vector<QWidget*> busySet_;      // in the order in which they are disabled
     QWidget* focusBeforeJob_ = nullptr;  // a control of the busy set that had the focus
+    QSize firstSize_;
+    std::unique_ptr<StretchedLayout> stretched_;
     std::unique_ptr<RomInfoPanel> panel_;
 
     JobRunner jobs_;

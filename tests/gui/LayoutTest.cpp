@@ -1,4 +1,5 @@
-// The three windows keep their templates' arrangement and fixed sizes, and every check box and radio
+// The three windows keep their templates' arrangement and sizes (the dialogs fixed, the main window as
+// its first and smallest size), and every check box and radio
 // button shows its whole text.
 #include <functional>
 #include <memory>
@@ -30,17 +31,19 @@ void LayoutTest::windowsKeepTheirTemplateSizes() {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> open;
         int width, height;  // in dialog units
+        bool resizable;     // the template's size is then the first and the smallest
     };
     const Case cases[] = {
-        {"main window", [&] { return std::make_unique<QtMainWindow>(state, prompts, home.Dir()); }, 400, 242},
-        {"options", [&] { return std::make_unique<OptionsDialog>(state, prompts); }, 328, 205},
-        {"about", [&] { return std::make_unique<AboutDialog>(home.Dir(), "", prompts); }, 335, 221},
+        {"main window", [&] { return std::make_unique<QtMainWindow>(state, prompts, home.Dir()); }, 400, 242, true},
+        {"options", [&] { return std::make_unique<OptionsDialog>(state, prompts); }, 328, 205, false},
+        {"about", [&] { return std::make_unique<AboutDialog>(home.Dir(), "", prompts); }, 335, 221, false},
     };
     const DialogUnits units(DialogFont());
     for (const Case& c : cases) {
         std::unique_ptr<QWidget> window = c.open();
         window->show();
-        QVERIFY2(window->minimumSize() == window->maximumSize(), c.name);
+        QVERIFY2((window->minimumSize() == window->maximumSize()) == !c.resizable, c.name);
+        QVERIFY2(window->minimumSize() == window->size() || !c.resizable, c.name);
         // The height is the template's; the width may grow a little for fonts with wide letters.
         QCOMPARE(window->height(), units.Y(c.height));
         QVERIFY2(window->width() >= units.X(c.width), c.name);
