@@ -1,5 +1,7 @@
 // The about dialog (its text and "View Read Me"), the tips of the three windows, and the message
 // boxes.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <QLabel>
@@ -120,6 +122,12 @@ void AboutDialogTest::readMeRemovedBetweenTwoOpenings() {
         QVERIFY(about.findChild<QPushButton*>("viewReadMe")->isEnabled());
     }
     home.Remove("readme.txt");
+    {
+        AboutDialog about(home.Dir(), "", prompts);
+        QVERIFY(!about.findChild<QPushButton*>("viewReadMe")->isEnabled());
+    }
+    // A FIFO that nobody writes counts as no readme at all; looking at it must not wait for a writer.
+    QVERIFY(::mkfifo(home.Path("readme.txt").c_str(), 0600) == 0);
     AboutDialog about(home.Dir(), "", prompts);
     QVERIFY(!about.findChild<QPushButton*>("viewReadMe")->isEnabled());
 }
