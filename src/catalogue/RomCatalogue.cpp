@@ -1,5 +1,7 @@
 #include "catalogue/RomCatalogue.h"
 
+#include <algorithm>
+
 #include <numeric>
 #include <utility>
 
@@ -48,6 +50,26 @@ bool MoveEntryDown(RomCatalogue& catalogue) {
     if (catalogue.selected < 0 || catalogue.selected >= catalogue.count() - 1) return false;
     SwapEntries(catalogue, catalogue.selected, catalogue.selected + 1);
     ++catalogue.selected;
+    return true;
+}
+
+bool MoveEntryTo(RomCatalogue& catalogue, int from, int to) {
+    const int n = catalogue.count();
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return false;
+    const auto first = catalogue.entries.begin();
+    if (from < to) {
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    } else {
+        std::rotate(first + to, first + from, first + from + 1);
+    }
+    int& selected = catalogue.selected;
+    if (selected == from) {
+        selected = to;
+    } else if (from < to && selected > from && selected <= to) {
+        --selected;
+    } else if (to < from && selected >= to && selected < from) {
+        ++selected;
+    }
     return true;
 }
 

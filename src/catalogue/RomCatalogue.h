@@ -54,6 +54,9 @@ void SortByTitle(RomCatalogue& catalogue);
 // Both move the selected entry and the selection with it; false when nothing moved.
 bool MoveEntryUp(RomCatalogue& catalogue);
 bool MoveEntryDown(RomCatalogue& catalogue);
+// Moves the entry at from to the place to, the ones between closing up; a selected entry is followed
+// by the selection. False when nothing moved (the same place, or an index outside the table).
+bool MoveEntryTo(RomCatalogue& catalogue, int from, int to);
 void SelectEntry(RomCatalogue& catalogue, int index);
 // Title, flags, follow and excluded equal; size, country, mapper and status are not compared.
 bool MenuSettingsEqual(const RomMenuInfo& a, const RomMenuInfo& b);

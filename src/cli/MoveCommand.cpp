@@ -44,9 +44,7 @@ void AddMoveCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
                        std::to_string(catalogue.count()) + (catalogue.count() == 1 ? " line)" : " lines)"));
             return kExitFailed;
         }
-        RomEntry entry = std::move(catalogue.entries[selection.index]);
-        catalogue.entries.erase(catalogue.entries.begin() + selection.index);
-        catalogue.entries.insert(catalogue.entries.begin() + to, std::move(entry));
+        MoveEntryTo(catalogue, selection.index, to);
         const std::string path = session.state.OrderPath();
         if (!SaveMenuOrder(path, catalogue)) {
             PrintError("move: unable to write " + path);

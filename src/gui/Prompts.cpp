@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QUrl>
@@ -61,6 +62,8 @@ QString DesktopPrompts::ChooseSaveFile(QWidget* parent, const QString& filter, c
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
+
+QAction* DesktopPrompts::ChooseFromMenu(QMenu& menu, const QPoint& at) { return menu.exec(at); }
 
 int DesktopPrompts::RunDialog(QDialog& dialog) { return dialog.exec(); }
 

@@ -9,7 +9,10 @@
 
 #include "app/Messages.h"
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 class QMessageBox;
 class QWidget;
 
@@ -32,6 +35,8 @@ public:
     // The file to write, or an empty text when cancelled; the chooser starts at startPath and asks
     // itself before a file that exists is replaced.
     virtual QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& startPath) = 0;
+    // Shows a menu at a place of the screen and returns the action chosen, or nullptr.
+    virtual QAction* ChooseFromMenu(QMenu& menu, const QPoint& at) = 0;
     // Runs a modal dialog to its end and returns its result.
     virtual int RunDialog(QDialog& dialog) = 0;
     // Opens a file with the desktop's handler; failures are not reported.
@@ -50,6 +55,7 @@ public:
     QString ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) override;
     QString ChooseFile(QWidget* parent, const QString& filter, bool mayBeNew) override;
     QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& startPath) override;
+    QAction* ChooseFromMenu(QMenu& menu, const QPoint& at) override;
     int RunDialog(QDialog& dialog) override;
     void OpenWithDesktop(const QString& path) override;
 };

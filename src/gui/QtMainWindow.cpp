@@ -140,6 +140,8 @@ void QtMainWindow::BuildControls() {
     onClick("infoMode", &QtMainWindow::OnListMode);
     onClick("menuMode", &QtMainWindow::OnListMode);
     onClick("up", &QtMainWindow::OnMoveUp);
+    romList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(romList_, &QListView::customContextMenuRequested, this, &QtMainWindow::OnListMenu);
     onClick("down", &QtMainWindow::OnMoveDown);
 }
 
@@ -525,17 +527,6 @@ void QtMainWindow::OnSelectionChange() {
     SelectLine(pending);
     SelectEntry(state_.catalogue, SelectedListLine());
     panel_->ShowNewSelection();
-}
-
-void QtMainWindow::OnMoveUp() {
-    if (jobPending_) return;
-    // A move takes the ROM's pending edits along and leaves the panel as it is.
-    if (MoveEntryUp(state_.catalogue)) RefreshRomList(state_, *this);
-}
-
-void QtMainWindow::OnMoveDown() {
-    if (jobPending_) return;
-    if (MoveEntryDown(state_.catalogue)) RefreshRomList(state_, *this);
 }
 
 void QtMainWindow::OnListMode() {

@@ -123,6 +123,12 @@ private:
     void OnSelectionChange();
     void OnMoveUp();
     void OnMoveDown();
+    // The list's context menu: Move to Top, Move to Bottom, Sort by Title.
+    void OnListMenu(const QPoint& at);
+    void MoveSelectedTo(int to);
+    void SortListByTitle();
+    // After a move: the list again, and the order kept in tarvelw.ord.
+    void OrderChanged();
     void OnListMode();
 
     void SelectLine(int index);

@@ -6,7 +6,9 @@
 #include <functional>
 #include <vector>
 
+#include <QAction>
 #include <QDialog>
+#include <QMenu>
 #include <QString>
 
 #include "app/MainWindow.h"
@@ -66,6 +68,19 @@ public:
         savesAsked.push_back({filter, startPath});
         return Next(saves_);
     }
+    // The menu's action whose text is nextMenuChoice (and that is enabled), or nullptr; the texts
+    // and enabled states of the menu's actions are kept in menuShown.
+    QAction* ChooseFromMenu(QMenu& menu, const QPoint&) override {
+        menuShown.clear();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator()) continue;
+            menuShown.push_back({action->text(), action->isEnabled()});
+            if (action->text() == nextMenuChoice && action->isEnabled()) chosen = action;
+        }
+        nextMenuChoice.clear();
+        return chosen;
+    }
     int RunDialog(QDialog& dialog) override {
         if (onDialog) {
             onDialog(dialog);
@@ -75,6 +90,9 @@ public:
         return dialog.result();
     }
     void OpenWithDesktop(const QString& path) override { opened.push_back(path); }
+
+    QString nextMenuChoice;
+    std::vector<std::pair<QString, bool>> menuShown;
 
     std::vector<QString> Captions() const {
         std::vector<QString> captions;

@@ -125,6 +125,33 @@ TEST(Catalogue, MovesStopAtBothEnds) {
     }
 }
 
+TEST(Catalogue, MoveToAPlaceClosesUpAndTheSelectionFollows) {
+    struct Case {
+        int from, to, selected;
+        std::vector<std::string> titles;
+        int selectedAfter;
+        bool moved;
+    };
+    const Case cases[] = {
+        {0, 3, 0, {"b", "c", "d", "a"}, 3, true},   // the selected one goes down
+        {3, 0, 3, {"d", "a", "b", "c"}, 0, true},   // and up
+        {0, 2, 1, {"b", "c", "a", "d"}, 0, true},   // one between closes up past it
+        {3, 1, 2, {"a", "d", "b", "c"}, 3, true},   // one between moves on
+        {1, 1, 1, {"a", "b", "c", "d"}, 1, false},  // the same place
+        {4, 0, 0, {"a", "b", "c", "d"}, 0, false},  // outside the table
+        {0, -1, 0, {"a", "b", "c", "d"}, 0, false},
+    };
+    for (const Case& c : cases) {
+        RomCatalogue catalogue = Catalogue({"a", "b", "c", "d"});
+        catalogue.selected = c.selected;
+        EXPECT_EQ(MoveEntryTo(catalogue, c.from, c.to), c.moved) << c.from << " " << c.to;
+        std::vector<std::string> titles;
+        for (const auto& entry : catalogue.entries) titles.push_back(entry.current.title);
+        EXPECT_EQ(titles, c.titles) << c.from << " " << c.to;
+        EXPECT_EQ(catalogue.selected, c.selectedAfter) << c.from << " " << c.to;
+    }
+}
+
 TEST(Catalogue, SwapExchangesWholeEntries) {
     RomCatalogue catalogue = Catalogue({"x", "y"});
     const RomEntry first = catalogue.entries[0], second = catalogue.entries[1];

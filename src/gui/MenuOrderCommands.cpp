@@ -1,0 +1,81 @@
+// The main window's commands of the menu order: the arrows, and the list's context menu with Move to
+// Top, Move to Bottom and Sort by Title. Each move is kept in tarvelw.ord at once; Sort by Title
+// removes the file, so that the next scan is a first scan's again.
+#include <filesystem>
+#include <system_error>
+
+#include <QListView>
+#include <QMenu>
+
+#include "app/Jobs.h"
+#include "app/MenuOrder.h"
+#include "gui/Prompts.h"
+#include "gui/QtMainWindow.h"
+
+namespace tarvelin {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+int SelectedEntry(const RomCatalogue& catalogue) {
+    return catalogue.selected >= 0 && catalogue.selected < catalogue.count() ? catalogue.selected : -1;
+}
+
+}  // namespace
+
+void QtMainWindow::OnMoveUp() {
+    if (jobPending_) return;
+    // A move takes the ROM's pending edits along and leaves the panel as it is.
+    if (MoveEntryUp(state_.catalogue)) OrderChanged();
+}
+
+void QtMainWindow::OnMoveDown() {
+    if (jobPending_) return;
+    if (MoveEntryDown(state_.catalogue)) OrderChanged();
+}
+
+void QtMainWindow::OnListMenu(const QPoint& at) {
+    if (jobPending_ || state_.catalogue.count() == 0) return;
+    QMenu menu(this);
+    const int selected = SelectedEntry(state_.catalogue);
+    const int last = state_.catalogue.count() - 1;
+    QAction* top = menu.addAction(QStringLiteral("Move to Top"));
+    QAction* bottom = menu.addAction(QStringLiteral("Move to Bottom"));
+    top->setEnabled(selected > 0);
+    bottom->setEnabled(selected >= 0 && selected < last);
+    menu.addSeparator();
+    QAction* sort = menu.addAction(QStringLiteral("Sort by Title"));
+    QAction* chosen = prompts_.ChooseFromMenu(menu, romList_->viewport()->mapToGlobal(at));
+    if (chosen == top) MoveSelectedTo(0);
+    if (chosen == bottom) MoveSelectedTo(last);
+    if (chosen == sort) SortListByTitle();
+}
+
+void QtMainWindow::MoveSelectedTo(int to) {
+    if (MoveEntryTo(state_.catalogue, SelectedEntry(state_.catalogue), to)) OrderChanged();
+}
+
+void QtMainWindow::SortListByTitle() {
+    // Back to the order of a first scan: no order file, the ROMs by title, the selection on its ROM.
+    RomCatalogue& catalogue = state_.catalogue;
+    const int selected = SelectedEntry(state_.catalogue);
+    const RomEntry* keep = selected >= 0 ? &catalogue.entries[selected] : nullptr;
+    const std::string file = keep ? keep->fileName : std::string();
+    SortByTitle(catalogue);
+    for (int i = 0; keep && i < catalogue.count(); ++i)
+        if (catalogue.entries[i].fileName == file) catalogue.selected = i;
+    std::error_code error;
+    std::filesystem::remove(state_.OrderPath(), error);
+    RefreshRomList(state_, *this);
+}
+
+void QtMainWindow::OrderChanged() {
+    RefreshRomList(state_, *this);
+    // The order is kept at once, so that the next scan or command finds it.
+    if (!SaveMenuOrder(state_.OrderPath(), state_.catalogue))
+        prompts_.Message(this, Q(kMessageUnableToSaveOrder.text), kMessageUnableToSaveOrder.caption,
+                         kMessageUnableToSaveOrder.style, Q(state_.OrderPath()));
+}
+
+}  // namespace tarvelin
