@@ -68,8 +68,12 @@ constexpr ControlSpec kControls[] = {
     {"totalRoms", kBoxedLabel, "0", nullptr, 300, 192, 54, 12, kRight},
     {"romPathField", kLineEdit, nullptr, nullptr, 156, 228, 12, 12},
     {"comment", kLabel, nullptr, nullptr, 250, 131, 138, 21},
-    // Beside the list's title: the files that the last scan did not take, their names in the tip.
-    {"notTaken", kLabel, nullptr, nullptr, 96, 5, 140, 9, kRight},
+    // Beside the list's title: the filter (Ctrl+F) and its marks, then how many lines it shows and
+    // the files that the last scan did not take.
+    {"filter", kLineEdit, nullptr, "Show only the ROMs whose file name, title or full name holds this text (Ctrl+F)",
+     46, 3, 76, 11},
+    {"marks", kButton, "Marks", "Show only the ROMs with one of the marks chosen", 124, 3, 26, 11},
+    {"notTaken", kLabel, nullptr, nullptr, 152, 5, 84, 9, kRight},
 };
 
 // The two move buttons show arrows; their letters are for screen readers.

@@ -30,6 +30,7 @@
 #include "catalogue/RomCatalogue.h"
 #include "gui/AboutDialog.h"
 #include "gui/ControlFactory.h"
+#include "gui/FilterBar.h"
 #include "gui/MainWindowLayout.h"
 #include "gui/OptionsDialog.h"
 #include "gui/Prompts.h"
@@ -110,6 +111,12 @@ void QtMainWindow::BuildControls() {
     totalRoms_ = FindControl<QLabel>(this, "totalRoms");
     sizeUnit_ = FindControl<QLabel>(this, "sizeUnit");
     notTaken_ = FindControl<QLabel>(this, "notTaken");
+    notTaken_->setTextFormat(Qt::RichText);  // its count of files not taken is a link
+    filterBar_ = new FilterBar(this);
+    // While a job runs the catalogue is the job's: what is typed then is applied when it ends.
+    connect(filterBar_, &FilterBar::changed, this, [this] {
+        if (!jobPending_) ApplyFilter();
+    });
     // A click on the count names the files and why they were not taken.
     connect(notTaken_, &QLabel::linkActivated, this, [this] {
         prompts_.Message(this, Q(NotTakenDetail(state_.notTaken)), Q(NotTakenSummary(state_.notTaken.size())),
@@ -132,6 +139,8 @@ void QtMainWindow::BuildControls() {
     };
     shortcut(QKeySequence(Qt::Key_F1), &QtMainWindow::OnHelp);
     shortcut(QKeySequence(Qt::Key_F5), &QtMainWindow::OnRefresh);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, filterBar_,
+            &FilterBar::Focus);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QtMainWindow::close);
     onClick("help", &QtMainWindow::OnHelp);
     onClick("options", &QtMainWindow::OnOptions);
@@ -174,7 +183,7 @@ void QtMainWindow::StartLoadPath() {
 
 void QtMainWindow::OnJobThreadDone() {
     jobs_.Wait();
-    ShowNotTaken();
+    ApplyFilter();
     jobPending_ = false;
     emit jobEnded();
 }
@@ -282,6 +291,7 @@ void QtMainWindow::AddRomListLines(const std::vector<std::string>& lines) {
         ++selectingLine_;
         romLines_->setStringList(all);
         --selectingLine_;
+        ApplyFilter();
         Done("AddRomListLines");
     });
 }
@@ -389,13 +399,23 @@ void QtMainWindow::keyPressEvent(QKeyEvent* event) {
 
 void QtMainWindow::ShowNotTaken() {
     const std::vector<NotTakenFile>& files = state_.notTaken;
-    notTaken_->setText(files.empty() ? QString()
-                                     : QStringLiteral("<a href=\"#\">%1</a>").arg(Q(NotTakenSummary(files.size()))));
+    // The filter's count first, then the files not taken, as a link to their names.
+    QString text = shownCount_;
+    if (!files.empty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(" \u00b7 ")) +
+                QStringLiteral("<a href=\"#\">%1</a>").arg(Q(NotTakenSummary(files.size())));
+    notTaken_->setText(text);
     // As rich text the tip wraps; each file on a line of its own.
     notTaken_->setToolTip(
         files.empty()
             ? QString()
             : QStringLiteral("<p>%1</p>").arg(Q(NotTakenDetail(files)).toHtmlEscaped().replace('\n', "<br>")));
+}
+
+void QtMainWindow::ApplyFilter() {
+    // Lines of a list being refilled have no entries yet; they are filtered once it is full.
+    if (romLines_->rowCount() == state_.catalogue.count()) shownCount_ = filterBar_->Apply(romList_, state_.catalogue);
+    ShowNotTaken();
 }
 
 void QtMainWindow::OnMakeRom() {

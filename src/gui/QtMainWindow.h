@@ -34,6 +34,7 @@ class QStringListModel;
 
 namespace tarvelin {
 
+class FilterBar;
 struct AppState;
 class Prompts;
 class RomInfoPanel;
@@ -110,8 +111,10 @@ private:
     void StartLoadPath();
 
     // Commands.
-    // The files that the last scan did not take, beside the list's title.
+    // The filter's count and the files that the last scan did not take, beside the list's title.
     void ShowNotTaken();
+    // Hides the lines that the filter does not keep.
+    void ApplyFilter();
     void OnMakeRom();
     void OnRefresh();
     void OnHelp();
@@ -148,6 +151,8 @@ private:
     std::vector<QWidget*> busySet_;      // in the order in which they are disabled
     QWidget* focusBeforeJob_ = nullptr;  // a control of the busy set that had the focus
     QSize firstSize_;
+    FilterBar* filterBar_ = nullptr;
+    QString shownCount_;  // "12 of 731 shown" while the filter is active
     std::unique_ptr<StretchedLayout> stretched_;
     std::unique_ptr<RomInfoPanel> panel_;
 
