@@ -89,6 +89,7 @@ void MakeRomGuardTest::theFilesTheScanDidNotTakeAreShown() {
     home.Write("other.zip", "nor this");
     w.ClickAndWait("refresh");
     QCOMPARE(w.Text("notTaken"), QString("<a href=\"#\">2 files not taken</a>"));
+    QCOMPARE(w.Find<QLabel>("notTaken")->textFormat(), Qt::RichText);  // shown as a link, not as markup
     const QString tip = w.Find<QLabel>("notTaken")->toolTip();
     QVERIFY2(tip.contains("notes.zip: not a zip archive") && tip.contains("other.zip: not a zip archive"),
              qPrintable(tip));
