@@ -1,5 +1,7 @@
 #include "app/Messages.h"
 
+#include "common/Texts.h"
+
 #include "common/FileProbe.h"
 #include "settings/Settings.h"
 #include "splash/Splash.h"
@@ -25,16 +27,12 @@ std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<Left
 
 namespace {
 
-std::string Count(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // What a drop leaves aside, a line each.
 std::string SkippedLines(std::size_t alreadyThere, std::size_t ignored) {
     std::string skipped;
     if (alreadyThere > 0)
-        skipped += "\n" + Count(alreadyThere, "file is", "files are") + " already there, not overwritten.";
-    if (ignored > 0) skipped += "\n" + Count(ignored, "item is", "items are") + " not .nes or .zip, ignored.";
+        skipped += "\n" + CountOf(alreadyThere, "file is", "files are") + " already there, not overwritten.";
+    if (ignored > 0) skipped += "\n" + CountOf(ignored, "item is", "items are") + " not .nes or .zip, ignored.";
     return skipped;
 }
 
@@ -42,7 +40,7 @@ std::string SkippedLines(std::size_t alreadyThere, std::size_t ignored) {
 
 std::string CopyRomsQuestionText(const std::string& romFolder, std::size_t copies, std::size_t alreadyThere,
                                  std::size_t ignored) {
-    return "Copy " + Count(copies, "Rom File", "Rom Files") + " Into " + romFolder + "?" +
+    return "Copy " + CountOf(copies, "Rom File", "Rom Files") + " Into " + romFolder + "?" +
            SkippedLines(alreadyThere, ignored);
 }
 
@@ -62,9 +60,7 @@ std::string DirectoryInUseMessage(const std::string& dir) {
 
 std::string PathTooLongMessage(const std::string& path) { return "Path Too Long For Its Setting\n" + path; }
 
-std::string NotTakenSummary(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " file not taken" : " files not taken");
-}
+std::string NotTakenSummary(std::size_t count) { return CountOf(count, "file", "files") + " not taken"; }
 
 std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken) {
     std::string text;

@@ -68,7 +68,7 @@ RomRead ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer) {
     std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return read;
     // A file past what any cartridge holds is no NES ROM, and its size would not fit the header.
-    const auto length = RegularFileLength(path);
+    const auto length = OpenFileLength(file);
     if (length && *length > kMaxRomSize) {
         std::fclose(file);
         read.why = NotTakenReason::TooLarge;

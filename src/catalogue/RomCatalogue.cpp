@@ -75,6 +75,10 @@ bool MoveEntryTo(RomCatalogue& catalogue, int from, int to) {
 
 void SelectEntry(RomCatalogue& catalogue, int index) { catalogue.selected = index; }
 
+int SelectedEntry(const RomCatalogue& catalogue) {
+    return catalogue.selected >= 0 && catalogue.selected < catalogue.count() ? catalogue.selected : -1;
+}
+
 bool MenuSettingsEqual(const RomMenuInfo& a, const RomMenuInfo& b) {
     return a.title == b.title && a.flags == b.flags && a.follow == b.follow && a.excluded == b.excluded;
 }

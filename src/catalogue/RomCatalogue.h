@@ -58,6 +58,8 @@ bool MoveEntryDown(RomCatalogue& catalogue);
 // by the selection. False when nothing moved (the same place, or an index outside the table).
 bool MoveEntryTo(RomCatalogue& catalogue, int from, int to);
 void SelectEntry(RomCatalogue& catalogue, int index);
+// The selection when it names an entry of the table, else -1.
+int SelectedEntry(const RomCatalogue& catalogue);
 // Title, flags, follow and excluded equal; size, country, mapper and status are not compared.
 bool MenuSettingsEqual(const RomMenuInfo& a, const RomMenuInfo& b);
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <sys/stat.h>
 #include <limits>
 #include <optional>
 #include <span>
@@ -88,8 +87,7 @@ public:
     explicit ArchiveHandle(const std::string& path) {
         view_.file = OpenRegularFileForReading(path);
         if (!view_.file) return;
-        struct stat info {};
-        view_.end = ::fstat(::fileno(view_.file), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+        view_.end = OpenFileLength(view_.file).value_or(0);
         handle_ = Open();
         if (handle_) return;
         if (const auto endRecord = EndRecordBeforeLongComment(view_.file, view_.end)) {

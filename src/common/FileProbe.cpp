@@ -11,10 +11,7 @@
 
 namespace tarvelin {
 
-namespace {
-
-// The length of an open file, or nothing when it cannot be measured.
-std::optional<uint64_t> LengthOf(std::FILE* file) {
+std::optional<uint64_t> OpenFileLength(std::FILE* file) {
 #ifndef _WIN32
     struct stat info {};
     if (::fstat(::fileno(file), &info) != 0 || info.st_size < 0) return std::nullopt;
@@ -27,8 +24,6 @@ std::optional<uint64_t> LengthOf(std::FILE* file) {
     return static_cast<uint64_t>(position);
 #endif
 }
-
-}  // namespace
 
 std::FILE* OpenRegularFileForReading(const std::string& path) {
 #ifndef _WIN32
@@ -61,7 +56,7 @@ bool CanOpenForReading(const std::string& path) {
 std::optional<uint64_t> RegularFileLength(const std::string& path) {
     std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return std::nullopt;
-    const auto length = LengthOf(file);
+    const auto length = OpenFileLength(file);
     std::fclose(file);
     return length;
 }
@@ -70,7 +65,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLe
     std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return std::nullopt;
     std::string text;
-    const auto length = LengthOf(file);
+    const auto length = OpenFileLength(file);
     if (length && *length > maxLength) {
         std::fclose(file);
         return std::nullopt;

@@ -17,6 +17,9 @@ std::FILE* OpenRegularFileForReading(const std::string& path);
 // True when path names a regular file that can be opened for reading.
 bool CanOpenForReading(const std::string& path);
 
+// The length of an open file, or nothing when it cannot be measured.
+std::optional<uint64_t> OpenFileLength(std::FILE* file);
+
 // The length of the regular file at path, or nothing when it cannot be opened.
 std::optional<uint64_t> RegularFileLength(const std::string& path);
 

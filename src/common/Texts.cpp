@@ -53,4 +53,8 @@ std::string CutAtFirst(std::string_view text, std::string_view marker) {
     return std::string(at == std::string_view::npos ? text : text.substr(0, at));
 }
 
+std::string CountOf(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 }  // namespace tarvelin

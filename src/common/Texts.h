@@ -23,6 +23,9 @@ bool EqualsFolded(std::string_view a, std::string_view b);
 // The part of a name from its last '.' on, or empty when it has no '.'.
 std::string_view ExtensionOf(std::string_view name);
 
+// "1 ROM", "2 ROMs": the count and the word for it.
+std::string CountOf(std::size_t count, const char* one, const char* many);
+
 // Cuts text at the first occurrence of marker (the marker and everything after it go).
 std::string CutAtFirst(std::string_view text, std::string_view marker);
 

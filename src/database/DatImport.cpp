@@ -9,6 +9,7 @@
 #include "common/LineReader.h"
 #include "common/ReplacingFile.h"
 #include "common/TextLines.h"
+#include "common/Texts.h"
 #include "database/MainDatabase.h"
 
 namespace tarvelin {
@@ -64,10 +65,6 @@ bool CopyInto(const std::string& path, unsigned long long length, ReplacingFile&
     const bool ok = std::ferror(file) == 0 && copied == length;
     std::fclose(file);
     return ok;
-}
-
-std::string Plural(int count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace
@@ -163,7 +160,8 @@ std::string DatImportSummary(const DatImportResult& result, const std::string& d
     const DatImportCounts& counts = result.counts;
     std::string text;
     if (result.written) {
-        text = (result.created ? "Created " + databasePath + " with " : "Added ") + Plural(counts.added, "ROM", "ROMs");
+        text =
+            (result.created ? "Created " + databasePath + " with " : "Added ") + CountOf(counts.added, "ROM", "ROMs");
         if (!result.created) text += " to " + databasePath;
     } else {
         text = "Nothing to add: " + databasePath + (result.created ? " was not created" : " is unchanged");
@@ -171,7 +169,7 @@ std::string DatImportSummary(const DatImportResult& result, const std::string& d
     text += ", kept " + std::to_string(counts.kept) + ", skipped " + std::to_string(counts.Skipped());
     std::vector<std::string> reasons;
     if (counts.headered) reasons.push_back(std::to_string(counts.headered) + " headered");
-    if (counts.duplicates) reasons.push_back(Plural(counts.duplicates, "duplicate", "duplicates"));
+    if (counts.duplicates) reasons.push_back(CountOf(counts.duplicates, "duplicate", "duplicates"));
     if (counts.noCrc) reasons.push_back(std::to_string(counts.noCrc) + " without a CRC");
     if (counts.overLimit)
         reasons.push_back(std::to_string(counts.overLimit) + " past the " + std::to_string(kMaxDatabaseRecords) +

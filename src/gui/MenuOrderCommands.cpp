@@ -18,10 +18,6 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-int SelectedEntry(const RomCatalogue& catalogue) {
-    return catalogue.selected >= 0 && catalogue.selected < catalogue.count() ? catalogue.selected : -1;
-}
-
 }  // namespace
 
 void QtMainWindow::OnMoveUp() {

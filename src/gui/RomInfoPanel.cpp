@@ -101,10 +101,7 @@ void RomInfoPanel::ShowNewSelection() {
     SetEditButtons(false, index >= 0 && DiffersFromDefaults(state_.catalogue.entries[index]));
 }
 
-int RomInfoPanel::SelectedIndex() const {
-    const int selected = state_.catalogue.selected;
-    return selected >= 0 && selected < state_.catalogue.count() ? selected : -1;
-}
+int RomInfoPanel::SelectedIndex() const { return SelectedEntry(state_.catalogue); }
 
 void RomInfoPanel::ReadSelectionIntoCatalogue() { SelectEntry(state_.catalogue, window_.SelectedListLine()); }
 

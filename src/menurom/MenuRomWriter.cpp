@@ -81,13 +81,11 @@ EntryData ReadPlainData(const std::string& path, std::vector<uint8_t>& buffer) {
     std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return data;
     data.readable = true;
-    long expected = 0;
-    if (std::fseek(file, 0, SEEK_END) == 0) expected = std::ftell(file);
-    std::rewind(file);
-    if (expected < 0 || static_cast<uint64_t>(expected) > kMaxHeldFile) {
+    const auto expected = OpenFileLength(file);
+    if (!expected || *expected > kMaxHeldFile) {
         data.stream = true;
     } else {
-        data.bytes.resize(static_cast<std::size_t>(expected));
+        data.bytes.resize(static_cast<std::size_t>(*expected));
         data.bytes.resize(std::fread(data.bytes.data(), 1, data.bytes.size(), file));
         // A file that grew since it was measured: the rest is taken too, within the limit.
         for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
