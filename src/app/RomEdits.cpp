@@ -16,6 +16,21 @@ bool StoreCurrentValues(CustomDatabase& database, const RomEntry& entry) {
     return StoreCustomRecord(database, entry.crc, values);
 }
 
+// What the custom database holds of a ROM, to tell whether a change reached it.
+struct Kept {
+    RomMenuInfo committed;
+    bool hasRecord = false;
+
+    bool operator==(const Kept& other) const {
+        return MenuSettingsEqual(committed, other.committed) && hasRecord == other.hasRecord;
+    }
+};
+
+Kept KeptOf(const AppState& state, int index) {
+    const RomEntry& entry = state.catalogue.entries[index];
+    return {entry.committed, FindCustomRecord(state.customDatabase, entry.crc) != nullptr};
+}
+
 }  // namespace
 
 uint32_t FlagsFromBoxes(bool ppuHack, bool noCpuHack, bool palTiming, bool followMemory) {
@@ -64,6 +79,43 @@ void ResetToDefaults(AppState& state, int index) {
     DeleteCustomRecord(state.customDatabase, entry.crc);
     entry.committed = entry.defaults;
     entry.current = entry.defaults;
+}
+
+RomChange ExcludeChange(bool excluded) {
+    return [excluded](AppState& state, int index) {
+        state.catalogue.entries[index].current.excluded = excluded ? 1 : 0;
+        ConfirmEdits(state, index);
+    };
+}
+
+RomChange FlagChange(uint32_t flag, bool on) {
+    return [flag, on](AppState& state, int index) {
+        uint32_t& flags = state.catalogue.entries[index].current.flags;
+        // As with the four boxes, the word keeps their bits alone.
+        flags =
+            (on ? flags | flag : flags & ~flag) & (kFlagPpuHack | kFlagNoCpuHack | kFlagPalTiming | kFlagFollowMemory);
+        ConfirmEdits(state, index);
+    };
+}
+
+RomChange ResetChange() {
+    return [](AppState& state, int index) { ResetToDefaults(state, index); };
+}
+
+ManyRomsOutcome ChangeRoms(AppState& state, const std::vector<int>& indices, const RomChange& change) {
+    ManyRomsOutcome outcome;
+    for (int index : indices) {
+        if (!Valid(state, index)) continue;
+        const Kept before = KeptOf(state, index);
+        change(state, index);
+        if (HasUnconfirmedEdits(state.catalogue.entries[index])) {
+            DropEdits(state, index);
+            outcome.notKept = index;
+            return outcome;
+        }
+        if (!(KeptOf(state, index) == before)) outcome.changed.push_back(index);
+    }
+    return outcome;
 }
 
 }  // namespace tarvelin

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "app/AppState.h"
 
@@ -40,5 +42,21 @@ void DropEdits(AppState& state, int index);
 
 // "Reset": back to the scanned values, and the ROM's custom record goes.
 void ResetToDefaults(AppState& state, int index);
+
+// One change made to a ROM and confirmed, as "OK" (or "Reset") confirms it.
+using RomChange = std::function<void(AppState& state, int index)>;
+RomChange ExcludeChange(bool excluded);
+RomChange FlagChange(uint32_t flag, bool on);
+RomChange ResetChange();
+
+struct ManyRomsOutcome {
+    std::vector<int> changed;  // the ROMs whose kept values or custom record changed, in the order given
+    // The ROM whose edit the full custom database had no room for, its edit dropped; the ROMs after
+    // it were not tried. -1 when every ROM was done.
+    int notKept = -1;
+};
+
+// Makes one change to several ROMs, confirmed ROM by ROM.
+ManyRomsOutcome ChangeRoms(AppState& state, const std::vector<int>& indices, const RomChange& change);
 
 }  // namespace tarvelin

@@ -73,6 +73,39 @@ bool MoveEntryTo(RomCatalogue& catalogue, int from, int to) {
     return true;
 }
 
+int MoveEntriesBefore(RomCatalogue& catalogue, std::vector<int> rows, int before) {
+    const int n = catalogue.count();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(rows, [n](int row) { return row < 0 || row >= n; });
+    if (rows.empty() || before < 0 || before > n) return -1;
+    std::vector<bool> moving(static_cast<std::size_t>(n), false);
+    for (int row : rows) moving[static_cast<std::size_t>(row)] = true;
+    // The new order as old places: the others before the drop place, the block, the others after it.
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < before; ++i)
+        if (!moving[static_cast<std::size_t>(i)]) order.push_back(i);
+    const int first = static_cast<int>(order.size());
+    order.insert(order.end(), rows.begin(), rows.end());
+    for (int i = before; i < n; ++i)
+        if (!moving[static_cast<std::size_t>(i)]) order.push_back(i);
+    bool moved = false;
+    for (int i = 0; i < n; ++i) moved = moved || order[static_cast<std::size_t>(i)] != i;
+    if (!moved) return -1;
+    std::vector<RomEntry> entries;
+    entries.reserve(static_cast<std::size_t>(n));
+    int selected = catalogue.selected;
+    for (int i = 0; i < n; ++i) {
+        const int from = order[static_cast<std::size_t>(i)];
+        entries.push_back(std::move(catalogue.entries[static_cast<std::size_t>(from)]));
+        if (from == catalogue.selected) selected = i;
+    }
+    catalogue.entries = std::move(entries);
+    catalogue.selected = selected;
+    return first;
+}
+
 void SelectEntry(RomCatalogue& catalogue, int index) { catalogue.selected = index; }
 
 int SelectedEntry(const RomCatalogue& catalogue) {

@@ -57,6 +57,11 @@ bool MoveEntryDown(RomCatalogue& catalogue);
 // Moves the entry at from to the place to, the ones between closing up; a selected entry is followed
 // by the selection. False when nothing moved (the same place, or an index outside the table).
 bool MoveEntryTo(RomCatalogue& catalogue, int from, int to);
+// Moves the entries at rows, as one block in their present order, to stand right before the entry
+// that is now at before (count(): at the end); the selection follows its entry. Rows outside the
+// table and repeats are passed over. Returns the block's first place afterwards, or -1 when nothing
+// moved.
+int MoveEntriesBefore(RomCatalogue& catalogue, std::vector<int> rows, int before);
 void SelectEntry(RomCatalogue& catalogue, int index);
 // The selection when it names an entry of the table, else -1.
 int SelectedEntry(const RomCatalogue& catalogue);

@@ -22,8 +22,7 @@ void AddResetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
             PrintError("reset: " + error);
             return kExitUsage;
         }
-        return RunRomsCommand(global, *choice, "reset",
-                              [](AppState& state, int index) { ResetToDefaults(state, index); });
+        return RunRomsCommand(global, *choice, "reset", ResetChange());
     });
 }
 

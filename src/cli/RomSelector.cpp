@@ -46,17 +46,6 @@ bool ParseMarks(const std::string& text, std::vector<RomMark>& marks, std::strin
     }
 }
 
-// What the custom database holds of a ROM, to tell whether a change reached it.
-struct Kept {
-    RomMenuInfo committed;
-    bool hasRecord = false;
-};
-
-Kept KeptOf(const AppState& state, int index) {
-    const RomEntry& entry = state.catalogue.entries[index];
-    return {entry.committed, FindCustomRecord(state.customDatabase, entry.crc) != nullptr};
-}
-
 }  // namespace
 
 RomSelection SelectRom(const RomCatalogue& catalogue, std::string_view selector) {
@@ -197,21 +186,19 @@ int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const s
         PrintError(set.error);
         return kExitFailed;
     }
-    std::vector<std::string> lines;
-    for (int index : set.indices) {
-        const Kept before = KeptOf(state, index);
+    const ManyRomsOutcome outcome = ChangeRoms(state, set.indices, [&apply](AppState& state, int index) {
         SelectEntry(state.catalogue, index);
         apply(state, index);
-        // Nothing is saved: the ROMs changed before this one stay as they were too.
-        if (HasUnconfirmedEdits(state.catalogue.entries[index])) {
-            session.report.ShowMessage(kMessageCustomDatabaseFull);
-            return kExitFailed;
-        }
-        const Kept after = KeptOf(state, index);
-        if (MenuSettingsEqual(before.committed, after.committed) && before.hasRecord == after.hasRecord) continue;
+    });
+    // Nothing is saved: the ROMs changed before this one stay as they were too.
+    if (outcome.notKept >= 0) {
+        session.report.ShowMessage(kMessageCustomDatabaseFull);
+        return kExitFailed;
+    }
+    std::vector<std::string> lines;
+    for (int index : outcome.changed)
         lines.push_back(verb + "  " + std::to_string(index + 1) + "  " +
                         PrintableText(state.catalogue.entries[index].fileName) + "\n");
-    }
     if (!lines.empty() && !SaveCustomDatabaseOrWarn(state, session.report)) return kExitFailed;
     for (const std::string& line : lines) std::fputs(line.c_str(), stdout);
     if (lines.empty()) {

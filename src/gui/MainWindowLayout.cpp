@@ -1,5 +1,7 @@
 #include "gui/MainWindowLayout.h"
 
+#include <QMimeData>
+
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -87,13 +89,39 @@ void MakeMoveButton(QWidget* window, const char* name, const char* icon, const c
 
 }  // namespace
 
+QStringList RomListModel::mimeTypes() const { return {QString::fromLatin1(kListRowsMimeType)}; }
+
+QMimeData* RomListModel::mimeData(const QModelIndexList& indexes) const {
+    QStringList rows;
+    for (const QModelIndex& index : indexes) rows.append(QString::number(index.row()));
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kListRowsMimeType), rows.join(QLatin1Char(',')).toLatin1());
+    return mime;
+}
+
+std::vector<int> RomListModel::RowsOf(const QMimeData* mime) {
+    std::vector<int> rows;
+    if (!mime || !mime->hasFormat(QString::fromLatin1(kListRowsMimeType))) return rows;
+    for (const QByteArray& row : mime->data(QString::fromLatin1(kListRowsMimeType)).split(',')) {
+        bool number = false;
+        const int value = row.toInt(&number);
+        if (number) rows.push_back(value);
+    }
+    return rows;
+}
+
 void LayOutMainWindow(QWidget* window, DialogUnits& units) {
     ControlFactory(window, units).MakeAll(kControls);
 
     auto* romList = FindControl<QListView>(window, "romList");
-    romList->setModel(new QStringListModel(romList));
+    romList->setModel(new RomListModel(romList));
     romList->setUniformItemSizes(true);
-    romList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Shift and Ctrl select several ROMs; a drag of the selected lines moves them.
+    romList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    romList->setDragEnabled(true);
+    romList->setDragDropMode(QAbstractItemView::DragDrop);
+    romList->setDefaultDropAction(Qt::MoveAction);
+    romList->setDropIndicatorShown(true);
     romList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     romList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     romList->setTextElideMode(Qt::ElideNone);

@@ -6,6 +6,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <QStringListModel>
 
 class QWidget;
 
@@ -13,7 +14,24 @@ namespace tarvelin {
 
 class DialogUnits;
 
-// The list's lines are a QStringListModel; "OK", "Cancel", "Reset" and the two move buttons start
+// The list's lines. A drag of lines carries their rows, in a type of the list's own, so that only a
+// drag within the list moves ROMs; files dragged in come as URLs, for the window.
+class RomListModel : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    static constexpr const char* kListRowsMimeType = "application/x-tarvelin-list-rows";
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    // The view never inserts dropped data itself: the window moves the ROMs and refills the list.
+    bool canDropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) const override {
+        return false;
+    }
+    bool dropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) override { return false; }
+    // The rows of a drag of lines; none for any other drag.
+    static std::vector<int> RowsOf(const QMimeData* mime);
+};
+
+// The list's lines are a RomListModel; "OK", "Cancel", "Reset" and the two move buttons start
 // disabled, "Info" checked and "Make Rom" the default button. The texts are fitted last.
 void LayOutMainWindow(QWidget* window, DialogUnits& units);
 

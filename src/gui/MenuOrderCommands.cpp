@@ -42,10 +42,14 @@ void QtMainWindow::OnListMenu(const QPoint& at) {
     bottom->setEnabled(selected >= 0 && selected < last);
     menu.addSeparator();
     QAction* sort = menu.addAction(QStringLiteral("Sort by Title"));
+    menu.addSeparator();
+    const MenuCommands selectedRoms = AddSelectedRomsActions(menu);
     QAction* chosen = prompts_.ChooseFromMenu(menu, romList_->viewport()->mapToGlobal(at));
     if (chosen == top) MoveSelectedTo(0);
     if (chosen == bottom) MoveSelectedTo(last);
     if (chosen == sort) SortListByTitle();
+    for (const auto& [action, run] : selectedRoms)
+        if (chosen == action) run();
 }
 
 void QtMainWindow::MoveSelectedTo(int to) {

@@ -150,6 +150,7 @@ void QtMainWindow::BuildControls() {
     onClick("menuMode", &QtMainWindow::OnListMode);
     onClick("up", &QtMainWindow::OnMoveUp);
     romList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    romList_->viewport()->installEventFilter(this);
     connect(romList_, &QListView::customContextMenuRequested, this, &QtMainWindow::OnListMenu);
     onClick("down", &QtMainWindow::OnMoveDown);
 }
@@ -319,8 +320,11 @@ void QtMainWindow::SelectRomListLine(int index) {
 }
 
 int QtMainWindow::SelectedListLine() const {
-    const QModelIndexList selected = romList_->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.constFirst().row();
+    const QItemSelectionModel* selection = romList_->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && selection->isSelected(current)) return current.row();
+    const std::vector<int> lines = SelectedListLines();
+    return lines.empty() ? -1 : lines.front();
 }
 
 void QtMainWindow::ShowOutputInfo(const std::string& count, const std::string& size, const std::string& unit) {
@@ -543,8 +547,11 @@ void QtMainWindow::OnSelectionChange() {
         SelectLine(shownLine_);
         return;
     }
+    // More lines or fewer with Shift or Ctrl, and the panel's ROM still among them: it stays.
+    if (pending == shownLine_) return;
+    const std::vector<int> lines = SelectedListLines();
     panel_->LeaveSelectedRom();
-    SelectLine(pending);
+    SelectLines(lines, pending);
     SelectEntry(state_.catalogue, SelectedListLine());
     panel_->ShowNewSelection();
 }

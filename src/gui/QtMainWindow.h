@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <QDialog>
@@ -21,10 +22,14 @@
 
 #include "app/JobRunner.h"
 #include "app/MainWindow.h"
+#include "app/Messages.h"
 #include "gui/DialogUnits.h"
 #include "gui/MainWindowLayout.h"
 
+class QAction;
 class QLabel;
+class QMenu;
+class QMimeData;
 class QLineEdit;
 class QListView;
 class QProgressBar;
@@ -52,8 +57,11 @@ public:
     bool IsJobPending() const { return jobPending_; }
     // Waits, handling events, until no job is pending.
     void WaitForJob();
-    // The list's selected line, or -1.
+    // The list's selected line whose ROM the panel shows (the current one when it is selected, else
+    // the first selected), or -1.
     int SelectedListLine() const;
+    // Every selected line that the filter shows, in list order.
+    std::vector<int> SelectedListLines() const;
 
     void SetStatusTitle(const std::string& text) override;
     void DisableControls() override;
@@ -76,6 +84,8 @@ signals:
     void operationDone(const QString& name);
 
 protected:
+    // The list's viewport: a drag of its own lines moves their ROMs.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -135,6 +145,16 @@ private:
     void OnListMode();
 
     void SelectLine(int index);
+    // Selects these lines, with current the one whose ROM the panel shows.
+    void SelectLines(const std::vector<int>& lines, int current);
+    // The context menu's commands for the selected ROMs; each entry runs when its action is chosen.
+    using MenuCommands = std::vector<std::pair<QAction*, std::function<void()>>>;
+    MenuCommands AddSelectedRomsActions(QMenu& menu);
+    // One change made to every selected ROM, confirmed as "OK" confirms one ROM, after one question:
+    // asked for several ROMs, or for one too with alwaysAsk, and never in expert mode.
+    void ChangeSelectedRoms(const std::function<void(AppState&, int)>& change, const Message& question, bool alwaysAsk);
+    // A drop of list lines at a place of the viewport; false when it is not one.
+    bool DropListLines(const QMimeData* mime, const QPoint& at);
     void Done(const char* operation);
 
     AppState& state_;

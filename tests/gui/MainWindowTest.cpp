@@ -83,12 +83,14 @@ bool Drop(WindowUnderTest& w, const QStringList& paths) {
     QList<QUrl> urls;
     for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
     mime.setUrls(urls);
-    const QPointF centre(w.window->width() / 2.0, w.window->height() / 2.0);
+    // Onto the list, which takes drags of its own lines only and hands files on to the window.
+    QWidget* list = w.Find<QListView>("romList")->viewport();
+    const QPointF centre(list->width() / 2.0, list->height() / 2.0);
     QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w.window.get(), &enter);
+    QCoreApplication::sendEvent(list, &enter);
     if (!enter.isAccepted()) return false;
     QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w.window.get(), &drop);
+    QCoreApplication::sendEvent(list, &drop);
     return drop.isAccepted();
 }
 
@@ -560,9 +562,12 @@ void MainWindowTest::droppedFolderBecomesTheRomPath() {
         // "-" is the program directory as file managers give a folder, without its separator.
         WindowUnderTest w(home);
         w.Start();
-        // Every drop is the window's: no control takes one for itself.
+        // Every drop of files is the window's: no control but the list takes drops, and the list
+        // takes its own lines only.
+        QListView* list = w.Find<QListView>("romList");
         for (QWidget* child : w.window->findChildren<QWidget*>())
-            QVERIFY2(!child->acceptDrops(), qPrintable(child->objectName()));
+            QVERIFY2(child == list || child == list->viewport() || !child->acceptDrops(),
+                     qPrintable(child->objectName()));
         if (c.duringAJob) w.Click("refresh");
         QStringList paths;
         for (const QString& path : c.dropped) paths << (path == "-" ? dir.chopped(1) : dir + path);

@@ -77,6 +77,10 @@ public:
             if (action->isSeparator()) continue;
             menuShown.push_back({action->text(), action->isEnabled()});
             if (action->text() == nextMenuChoice && action->isEnabled()) chosen = action;
+            // An item of a submenu is chosen as "Submenu > Item".
+            if (QMenu* sub = action->menu(); sub && action->isEnabled())
+                for (QAction* item : sub->actions())
+                    if (action->text() + " > " + item->text() == nextMenuChoice && item->isEnabled()) chosen = item;
         }
         nextMenuChoice.clear();
         return chosen;

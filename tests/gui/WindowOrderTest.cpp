@@ -49,7 +49,8 @@ void WindowOrderTest::contextMenuMovesToTopOrBottomAndSortsByTitle() {
     // The first ROM cannot go higher.
     ChooseFromListMenu(w, "Move to Top");
     const std::vector<std::pair<QString, bool>> atTop = {
-        {"Move to Top", false}, {"Move to Bottom", true}, {"Sort by Title", true}};
+        {"Move to Top", false},     {"Move to Bottom", true}, {"Sort by Title", true}, {"Exclude Selected", true},
+        {"Include Selected", true}, {"Reset Selected", true}, {"Flags On", true},      {"Flags Off", true}};
     QCOMPARE(w.prompts.menuShown, atTop);
     QVERIFY(!home.Exists("tarvelw.ord"));
 

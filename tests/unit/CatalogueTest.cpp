@@ -152,6 +152,34 @@ TEST(Catalogue, MoveToAPlaceClosesUpAndTheSelectionFollows) {
     }
 }
 
+TEST(Catalogue, SeveralEntriesMoveAsOneBlockBeforeADropPlace) {
+    struct Case {
+        std::vector<int> rows;
+        int before, selected;
+        std::vector<std::string> titles;
+        int selectedAfter, first;
+    };
+    const Case cases[] = {
+        {{1, 3}, 0, 3, {"b", "d", "a", "c", "e"}, 1, 0},           // up, in their order, the selection along
+        {{0, 1}, 5, 2, {"c", "d", "e", "a", "b"}, 0, 3},           // to the end; one between moves up
+        {{3, 0}, 2, 0, {"b", "a", "d", "c", "e"}, 1, 1},           // given out of order; the place among the rest
+        {{1, 2}, 2, 1, {"a", "b", "c", "d", "e"}, 1, -1},          // dropped onto itself: nothing moves
+        {{1, 2}, 3, 1, {"a", "b", "c", "d", "e"}, 1, -1},          // right after itself: nothing moves either
+        {{2, 2, 9, -1}, 0, -1, {"c", "a", "b", "d", "e"}, -1, 0},  // repeats and rows outside are passed over
+        {{}, 0, 0, {"a", "b", "c", "d", "e"}, 0, -1},
+        {{1}, 6, 0, {"a", "b", "c", "d", "e"}, 0, -1},  // a drop place outside the table
+    };
+    for (const Case& c : cases) {
+        RomCatalogue catalogue = Catalogue({"a", "b", "c", "d", "e"});
+        catalogue.selected = c.selected;
+        EXPECT_EQ(MoveEntriesBefore(catalogue, c.rows, c.before), c.first) << c.before;
+        std::vector<std::string> titles;
+        for (const auto& entry : catalogue.entries) titles.push_back(entry.current.title);
+        EXPECT_EQ(titles, c.titles) << c.before;
+        EXPECT_EQ(catalogue.selected, c.selectedAfter) << c.before;
+    }
+}
+
 TEST(Catalogue, SwapExchangesWholeEntries) {
     RomCatalogue catalogue = Catalogue({"x", "y"});
     const RomEntry first = catalogue.entries[0], second = catalogue.entries[1];

@@ -1,0 +1,161 @@
+// The main window's commands for several ROMs at once: Shift and Ctrl select lines, the list's context
+// menu excludes, includes, resets or switches a flag of every selected ROM after one question, and a
+// drag of the selected lines moves them within the list, the order kept in tarvelw.ord.
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QListView>
+#include <QMenu>
+
+#include "app/Jobs.h"
+#include "app/RomEdits.h"
+#include "catalogue/RomCatalogue.h"
+#include "gui/ControlFactory.h"
+#include "gui/MainWindowLayout.h"
+#include "gui/Prompts.h"
+#include "gui/QtMainWindow.h"
+#include "gui/RomInfoPanel.h"
+
+namespace tarvelin {
+
+namespace {
+
+// The four flag boxes' captions and bits, for the menu's two lists of flags.
+struct FlagCommand {
+    const char* box;
+    uint32_t bit;
+};
+constexpr FlagCommand kFlagCommands[] = {{"ppuHack", kFlagPpuHack},
+                                         {"cpuHack", kFlagNoCpuHack},
+                                         {"palTiming", kFlagPalTiming},
+                                         {"followMemory", kFlagFollowMemory}};
+
+}  // namespace
+
+std::vector<int> QtMainWindow::SelectedListLines() const {
+    std::vector<int> lines;
+    for (const QModelIndex& index : romList_->selectionModel()->selectedIndexes())
+        if (!romList_->isRowHidden(index.row())) lines.push_back(index.row());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+void QtMainWindow::SelectLines(const std::vector<int>& lines, int current) {
+    SelectLine(current);
+    ++selectingLine_;
+    QItemSelection selection;
+    for (int line : lines)
+        if (line != current && line >= 0 && line < romLines_->rowCount())
+            selection.select(romLines_->index(line), romLines_->index(line));
+    romList_->selectionModel()->select(selection, QItemSelectionModel::Select);
+    --selectingLine_;
+}
+
+QtMainWindow::MenuCommands QtMainWindow::AddSelectedRomsActions(QMenu& menu) {
+    MenuCommands commands;
+    const bool any = !SelectedListLines().empty();
+    auto add = [&](QMenu& into, const QString& text, std::function<void()> run) {
+        QAction* action = into.addAction(text);
+        action->setEnabled(any);
+        commands.emplace_back(action, std::move(run));
+    };
+    add(menu, QStringLiteral("Exclude Selected"),
+        [this] { ChangeSelectedRoms(ExcludeChange(true), kQuestionSaveCustom, false); });
+    add(menu, QStringLiteral("Include Selected"),
+        [this] { ChangeSelectedRoms(ExcludeChange(false), kQuestionSaveCustom, false); });
+    // As the panel's "Reset", asked about even for one ROM.
+    add(menu, QStringLiteral("Reset Selected"),
+        [this] { ChangeSelectedRoms(ResetChange(), kQuestionDeleteCustom, true); });
+    for (const bool on : {true, false}) {
+        QMenu* flags = menu.addMenu(on ? QStringLiteral("Flags On") : QStringLiteral("Flags Off"));
+        flags->setEnabled(any);
+        for (const FlagCommand& flag : kFlagCommands)
+            add(*flags, FindControl<QWidget>(this, flag.box)->property("text").toString(),
+                [this, flag, on] { ChangeSelectedRoms(FlagChange(flag.bit, on), kQuestionSaveCustom, false); });
+    }
+    return commands;
+}
+
+void QtMainWindow::ChangeSelectedRoms(const std::function<void(AppState&, int)>& change, const Message& question,
+                                      bool alwaysAsk) {
+    if (jobPending_) return;
+    const std::vector<int> lines = SelectedListLines();
+    const int current = SelectedListLine();
+    if (lines.empty()) return;
+    // The panel's own unconfirmed edits are settled first, as on leaving the ROM.
+    panel_->LeaveSelectedRom();
+    if (!state_.settings.expert && (alwaysAsk || lines.size() > 1) &&
+        prompts_.Message(this, QString::fromUtf8(question.text), QString::fromUtf8(question.caption), question.style) !=
+            Answer::Ok) {
+        SelectLines(lines, current);
+        return;
+    }
+    const ManyRomsOutcome outcome = ChangeRoms(state_, lines, change);
+    RefreshRomList(state_, *this);
+    SelectLines(lines, current);
+    ApplyFilter();
+    panel_->ShowNewSelection();
+    if (outcome.notKept >= 0)
+        prompts_.Message(this, QString::fromUtf8(kMessageCustomDatabaseFull.text), kMessageCustomDatabaseFull.caption,
+                         kMessageCustomDatabaseFull.style);
+}
+
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != romList_->viewport()) return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (RomListModel::RowsOf(drag->mimeData()).empty()) return false;
+            // While a job runs the catalogue is the job's: lines cannot move.
+            if (jobPending_) {
+                drag->ignore();
+                return true;
+            }
+            // A copy to the list's eyes: the view must not remove the dragged lines itself.
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (RomListModel::RowsOf(drop->mimeData()).empty()) return false;
+            if (!DropListLines(drop->mimeData(), drop->position().toPoint())) {
+                drop->ignore();
+                return true;
+            }
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool QtMainWindow::DropListLines(const QMimeData* mime, const QPoint& at) {
+    std::vector<int> rows = RomListModel::RowsOf(mime);
+    if (jobPending_ || rows.empty()) return false;
+    std::erase_if(rows,
+                  [this](int row) { return row < 0 || row >= romLines_->rowCount() || romList_->isRowHidden(row); });
+    // Over a line, the drop goes before it or, on its lower half, after it; below the lines, at the end.
+    const QModelIndex over = romList_->indexAt(at);
+    int before = state_.catalogue.count();
+    if (over.isValid()) {
+        const QRect line = romList_->visualRect(over);
+        before = over.row() + (at.y() >= line.center().y() ? 1 : 0);
+    }
+    panel_->LeaveSelectedRom();
+    const int first = MoveEntriesBefore(state_.catalogue, rows, before);
+    if (first < 0) return true;
+    OrderChanged();
+    // The moved lines are the selection afterwards; the panel keeps its ROM when that is among them.
+    std::vector<int> moved;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) moved.push_back(first + i);
+    const int selected = SelectedEntry(state_.catalogue);
+    const bool keepsRom = std::find(moved.begin(), moved.end(), selected) != moved.end();
+    SelectEntry(state_.catalogue, keepsRom ? selected : first);
+    SelectLines(moved, SelectedEntry(state_.catalogue));
+    if (!keepsRom) panel_->ShowNewSelection();
+    return true;
+}
+
+}  // namespace tarvelin

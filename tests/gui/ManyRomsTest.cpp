@@ -1,0 +1,204 @@
+// Several ROMs at once: Shift and Ctrl select lines, the list's context menu changes every selected ROM
+// after one question and commits the changes as "OK" does, and a drag of lines moves them within the
+// list, the order kept in tarvelw.ord.
+#include <QListView>
+#include <QMimeData>
+#include <QTest>
+
+#include "gui/GuiFixture.h"
+#include "gui/MainWindowLayout.h"
+
+using namespace tarvelin;
+using namespace tarvelin::testing;
+
+class ManyRomsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shiftAndCtrlSelectSeveralAndThePanelKeepsItsRom();
+    void menuChangesEverySelectedRomAfterOneQuestion();
+    void onlyTheLinesTheFilterShowsAreChanged();
+    void draggedLinesMoveAsOneBlockAndTheOrderIsKept();
+};
+
+namespace {
+
+void ClickLine(WindowUnderTest& w, int row, Qt::KeyboardModifiers modifiers) {
+    QListView* list = w.Find<QListView>("romList");
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
+}
+
+void ChooseFromListMenu(WindowUnderTest& w, const QString& action) {
+    w.prompts.nextMenuChoice = action;
+    emit w.Find<QListView>("romList")->customContextMenuRequested(QPoint(1, 1));
+}
+
+std::string Record(uint32_t crc, const std::string& rest) { return CrcKeyText(crc) + "|" + rest; }
+
+// Drops a drag of these list rows on the list, over the upper half of line onto (or below the lines).
+bool DropRows(WindowUnderTest& w, const QString& rows, int onto) {
+    QListView* list = w.Find<QListView>("romList");
+    QMimeData mime;
+    mime.setData(RomListModel::kListRowsMimeType, rows.toLatin1());
+    const QPoint at = onto < list->model()->rowCount()
+                          ? list->visualRect(list->model()->index(onto, 0)).topLeft() + QPoint(2, 1)
+                          : QPoint(2, list->viewport()->height() - 2);
+    // The list's drags offer both, as its model does, and propose a move.
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &drop);
+    // The view must not remove the lines itself, as it would after a move.
+    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+}  // namespace
+
+void ManyRomsTest::shiftAndCtrlSelectSeveralAndThePanelKeepsItsRom() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    w.ClickLine(0);
+    ClickLine(w, 2, Qt::ShiftModifier);
+    QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{0, 1, 2}));
+    QCOMPARE(w.SelectedLine(), 2);  // the panel shows the ROM clicked last
+    QCOMPARE(w.Text("nameBox"), QString("Gamma"));
+    ClickLine(w, 1, Qt::ControlModifier);
+    QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{0, 2}));
+    // A ROM with unconfirmed edits is asked about when another one is taken into the selection.
+    w.ClickLine(0);
+    w.TypeName("Alpha Mine");
+    w.prompts.setNextAnswer(Answer::Cancel);
+    ClickLine(w, 1, Qt::ControlModifier);
+    QCOMPARE(w.prompts.Captions(), std::vector<QString>{"Custom INI"});
+    QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{0, 1}));
+    QCOMPARE(w.Text("nameBox"), QString("Beta"));
+    QCOMPARE(w.state.catalogue.entries[0].current.title, std::string("Alpha"));
+}
+
+void ManyRomsTest::menuChangesEverySelectedRomAfterOneQuestion() {
+    struct Case {
+        const char* name;
+        QString action;
+        bool expert, oneRom;
+        bool palConfirmedFirst;  // Alpha has PAL timing confirmed before
+        Answer answer;
+        std::vector<QString> captions;  // of the questions asked
+        QStringList lines;
+        std::vector<std::string> records;  // tarvelw.cdb after the window closed
+    };
+    GuiHome names;  // for the CRC keys of the standard ROMs
+    names.WriteStandardRoms();
+    const uint32_t alpha = names.alphaCrc, beta = names.betaCrc;
+    const QStringList plain = {"Alpha.nes", "Beta.nes", "Gamma.nes"};
+    const Case cases[] = {
+        {"exclude two: one question",
+         "Exclude Selected",
+         false,
+         false,
+         false,
+         Answer::Ok,
+         {"Custom INI"},
+         {"[ex] Alpha.nes", "[ex] Beta.nes", "Gamma.nes"},
+         {Record(alpha, "Alpha|0|0|1"), Record(beta, "Beta|0|0|1")}},
+        {"Cancel changes nothing", "Exclude Selected", false, false, false, Answer::Cancel, {"Custom INI"}, plain, {}},
+        {"expert mode asks nothing",
+         "Exclude Selected",
+         true,
+         false,
+         false,
+         Answer::Cancel,
+         {},
+         {"[ex] Alpha.nes", "[ex] Beta.nes", "Gamma.nes"},
+         {Record(alpha, "Alpha|0|0|1"), Record(beta, "Beta|0|0|1")}},
+        {"one ROM is not asked about",
+         "Exclude Selected",
+         false,
+         true,
+         false,
+         Answer::Cancel,
+         {},
+         {"[ex] Alpha.nes", "Beta.nes", "Gamma.nes"},
+         {Record(alpha, "Alpha|0|0|1")}},
+        {"a flag for two",
+         "Flags On > Enable PAL Timing (4)",
+         false,
+         false,
+         false,
+         Answer::Ok,
+         {"Custom INI"},
+         plain,
+         {Record(alpha, "Alpha|4|0|0"), Record(beta, "Beta|4|0|0")}},
+        {"reset asks even for one", "Reset Selected", false, true, true, Answer::Ok, {"Custom INI"}, plain, {}},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        home.WriteIni([&](Settings& settings) { settings.expert = c.expert; });
+        WindowUnderTest w(home);
+        w.Start();
+        if (c.palConfirmedFirst) {
+            w.ClickLine(0);
+            w.Find<QAbstractButton>("palTiming")->click();
+            w.Click("ok");
+        }
+        w.ClickLine(0);
+        if (!c.oneRom) ClickLine(w, 1, Qt::ControlModifier);
+        w.prompts.setNextAnswer(c.answer);
+        ChooseFromListMenu(w, c.action);
+        QVERIFY2(w.prompts.Captions() == c.captions, c.name);
+        QVERIFY2(w.Lines() == c.lines, c.name);
+        // The selection stays for the next command.
+        QVERIFY2(w.window->SelectedListLines() == (c.oneRom ? std::vector<int>{0} : std::vector<int>{0, 1}), c.name);
+        w.window->close();
+        if (c.records.empty()) {
+            QVERIFY2(!home.Exists("tarvelw.cdb") || home.Read("tarvelw.cdb") == CustomDatabaseText({}), c.name);
+        } else {
+            QVERIFY2(home.Read("tarvelw.cdb") == CustomDatabaseText(c.records), c.name);
+        }
+    }
+}
+
+void ManyRomsTest::onlyTheLinesTheFilterShowsAreChanged() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    w.ClickLine(0);
+    ClickLine(w, 2, Qt::ShiftModifier);
+    QTest::keyClicks(w.Find<QLineEdit>("filter"), "mma");  // Gamma alone stays in sight
+    QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{2}));
+    ChooseFromListMenu(w, "Exclude Selected");
+    QCOMPARE(w.Lines(), QStringList({"Alpha.nes", "Beta.nes", "[ex] Gamma.nes"}));
+}
+
+void ManyRomsTest::draggedLinesMoveAsOneBlockAndTheOrderIsKept() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    home.WriteRom("Delta.nes", 4);
+    WindowUnderTest w(home);
+    w.Start();
+    // Beta and Delta onto Alpha: before it, in their order.
+    QVERIFY(DropRows(w, "1,2", 0));
+    QCOMPARE(w.Lines(), QStringList({"Beta.nes", "Delta.nes", "Alpha.nes", "Gamma.nes"}));
+    QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{0, 1}));
+    const std::string kept = home.Read("tarvelw.ord");
+    QVERIFY(kept.find("|Beta.nes\r\n") < kept.find("|Delta.nes\r\n"));
+    QVERIFY(kept.find("|Delta.nes\r\n") < kept.find("|Alpha.nes\r\n"));
+    // Below the lines: at the end; the next scan keeps the order.
+    QVERIFY(DropRows(w, "0", 4));
+    QCOMPARE(w.Lines(), QStringList({"Delta.nes", "Alpha.nes", "Gamma.nes", "Beta.nes"}));
+    w.ClickAndWait("refresh");
+    QCOMPARE(w.Lines(), QStringList({"Delta.nes", "Alpha.nes", "Gamma.nes", "Beta.nes"}));
+    // While a job runs the catalogue is the job's.
+    w.Click("refresh");
+    QVERIFY(!DropRows(w, "0", 2));
+    w.window->WaitForJob();
+}
+
+QTEST_MAIN(ManyRomsTest)
+#include "ManyRomsTest.moc"
