@@ -69,9 +69,18 @@ bool CopyInto(const std::string& path, unsigned long long length, ReplacingFile&
 
 }  // namespace
 
-DatImportResult ImportDat(const std::string& datPath, const std::string& databasePath) {
+DatImportResult ImportDat(const std::string& datPath, const std::string& databasePath, const DatProgress& progress) {
     DatImportResult result;
-    const std::optional<Dat> dat = ReadDatFile(datPath);
+    const DatProgress heard = [&](int percent) {
+        if (!progress || progress(percent)) return true;
+        result.cancelled = true;
+        return false;
+    };
+    const std::optional<Dat> dat = ReadDatFile(datPath, kDatChunkSize, heard);
+    if (result.cancelled) {
+        result.error = "The import of " + datPath + " was cancelled";
+        return result;
+    }
     if (!dat) {
         result.error = "Cannot read the DAT file " + datPath;
         return result;

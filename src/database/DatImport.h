@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,9 +52,13 @@ inline constexpr std::size_t kDatChunkSize = 1 << 16;
 // chunk size, as expat tells some errors differently when the text arrives in pieces.
 Dat ParseDat(std::string_view text, std::size_t chunkSize = kDatChunkSize);
 
+// How far a read of a DAT file has come, in percent of its bytes; returning false stops the read.
+using DatProgress = std::function<bool(int percent)>;
+
 // Reads the DAT file at path the same way, chunkSize bytes at a time; nothing when the file cannot
-// be opened or read.
-std::optional<Dat> ReadDatFile(const std::string& path, std::size_t chunkSize = kDatChunkSize);
+// be opened or read, or when progress stopped the read.
+std::optional<Dat> ReadDatFile(const std::string& path, std::size_t chunkSize = kDatChunkSize,
+                               const DatProgress& progress = {});
 
 // A name as a record line can hold it: "|" would end the field and a line break the record, so each
 // of them and every other control character becomes a blank; a longer name is cut to what the loader
@@ -75,9 +80,10 @@ struct DatImportCounts {
 
 struct DatImportResult {
     bool ok = false;
-    std::string error;     // why nothing was written, when not ok
-    bool created = false;  // there was no database file before
-    bool written = false;  // false when there was nothing to add: the file stays as it was
+    std::string error;       // why nothing was written, when not ok
+    bool cancelled = false;  // progress stopped the import: nothing was written
+    bool created = false;    // there was no database file before
+    bool written = false;    // false when there was nothing to add: the file stays as it was
     DatImportCounts counts;
 };
 
@@ -86,8 +92,10 @@ struct DatImportResult {
 // the file's first line is (CR LF in a new file, or one whose only line has no line end), and a last
 // line without a line end gets that line end first. The file is replaced only once the new one is
 // complete, and not at all when there is nothing to add or anything fails. An existing file without
-// the marker line is not a main database and is left alone.
-DatImportResult ImportDat(const std::string& datPath, const std::string& databasePath);
+// the marker line is not a main database and is left alone. progress hears how much of the DAT has
+// been read, and may stop the import before anything is written.
+DatImportResult ImportDat(const std::string& datPath, const std::string& databasePath,
+                          const DatProgress& progress = {});
 
 // The counts as one line: "Added 3 ROMs to FILE, kept 1, skipped 2 (1 headered, 1 duplicate)."
 std::string DatImportSummary(const DatImportResult& result, const std::string& databasePath);

@@ -50,16 +50,36 @@ private:
 
 class FileSource final : public DatSource {
 public:
-    explicit FileSource(std::FILE* file) : file_(file) {}
+    FileSource(std::FILE* file, const DatProgress& progress)
+        : file_(file), length_(OpenFileLength(file).value_or(0)), progress_(progress) {}
     ~FileSource() override { std::fclose(file_); }
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
-    std::size_t Read(char* to, std::size_t size) override { return std::fread(to, 1, size, file_); }
-    bool Rewind() override { return std::fseek(file_, 0, SEEK_SET) == 0; }
+    std::size_t Read(char* to, std::size_t size) override {
+        if (stopped_) return 0;
+        const std::size_t got = std::fread(to, 1, size, file_);
+        read_ += got;
+        // A stop reads as the end of the file; the caller is told by Stopped().
+        if (progress_ && length_ > 0 &&
+            !progress_(static_cast<int>(std::min<uint64_t>(read_, length_) * 100 / length_))) {
+            stopped_ = true;
+            return 0;
+        }
+        return got;
+    }
+    bool Rewind() override {
+        read_ = 0;
+        return std::fseek(file_, 0, SEEK_SET) == 0;
+    }
     bool Failed() const { return std::ferror(file_) != 0; }
+    bool Stopped() const { return stopped_; }
 
 private:
     std::FILE* file_;
+    uint64_t length_;
+    uint64_t read_ = 0;
+    const DatProgress& progress_;
+    bool stopped_ = false;
 };
 
 // The source's bytes one at a time, through a buffer of one chunk.
@@ -447,12 +467,12 @@ Dat ParseDat(std::string_view text, std::size_t chunkSize) {
     return *ReadFrom(source, chunkSize);
 }
 
-std::optional<Dat> ReadDatFile(const std::string& path, std::size_t chunkSize) {
+std::optional<Dat> ReadDatFile(const std::string& path, std::size_t chunkSize, const DatProgress& progress) {
     std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return std::nullopt;
-    FileSource source(file);
+    FileSource source(file, progress);
     std::optional<Dat> dat = ReadFrom(source, chunkSize);
-    if (source.Failed()) return std::nullopt;
+    if (source.Failed() || source.Stopped()) return std::nullopt;
     return dat;
 }
 

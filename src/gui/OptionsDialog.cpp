@@ -1,6 +1,5 @@
 #include "gui/OptionsDialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -249,9 +248,9 @@ void OptionsDialog::OnImportDat() {
     const QString dat = prompts_.ChooseFile(this, QStringLiteral("ROM-set DAT (*.dat *.xml)"), false);
     if (dat.isEmpty()) return;
     const std::string database = varsfile_->text().toStdString();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const DatImportResult result = ImportDat(dat.toStdString(), database);
-    QApplication::restoreOverrideCursor();
+    const DatImportResult result = ImportDatInBackground(this, dat.toStdString(), database, importer_);
+    // Cancelled by the person who started it: nothing to tell.
+    if (result.cancelled) return;
     if (!result.ok) {
         prompts_.Message(this, Q(result.error), kCaptionError, MessageStyle::OkExclamation);
         return;

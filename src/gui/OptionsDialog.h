@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include "app/OptionsEdit.h"
+#include "gui/BackgroundImport.h"
 #include "gui/DialogUnits.h"
 
 class QCheckBox;
@@ -26,6 +27,8 @@ public:
 
     // OptionsOutcome::Nothing until "OK" or "Cancel" has closed the dialog.
     OptionsOutcome Outcome() const { return outcome_; }
+    // What "Import DAT..." runs; ImportDat unless a test stands in for it.
+    void SetDatImporter(DatImporter importer) { importer_ = std::move(importer); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -49,6 +52,9 @@ private:
 
     AppState& state_;
     Prompts& prompts_;
+    DatImporter importer_ = [](const std::string& dat, const std::string& database, const DatProgress& progress) {
+        return ImportDat(dat, database, progress);
+    };
     DialogUnits units_;
     SettingsPaths opened_;
     bool customCleared_ = false;

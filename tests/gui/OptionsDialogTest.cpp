@@ -12,8 +12,10 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/OptionsEdit.h"
 #include "catalogue/RomIdentity.h"
@@ -97,6 +99,7 @@ private slots:
     void fileChoosers();
     void romPathChooserAddsTheSeparator();
     void datImportIntoTheMainDatabase();
+    void datImportRunsInTheBackgroundAndCancelStopsIt();
 };
 
 void OptionsDialogTest::opensWithTheSettings() {
@@ -488,6 +491,45 @@ void OptionsDialogTest::datImportIntoTheMainDatabase() {
         t.Click(c.cancel ? "cancel" : "ok");
         QVERIFY2(t.dialog->Outcome() == c.outcome, c.name);
     }
+}
+
+void OptionsDialogTest::datImportRunsInTheBackgroundAndCancelStopsIt() {
+    OptionsUnderTest t;
+    t.home.Write("set.dat", "clrmamepro ( name \"headerless\" )\n");
+    const std::string database = t.home.Read("tarvelw.mdb");
+    t.Open();
+    // The stand-in has read 40 % and goes on until it is stopped (or the test gives up on it).
+    std::atomic<bool> giveUp{false};
+    bool ran = false;
+    t.dialog->SetDatImporter([&](const std::string&, const std::string&, const DatProgress& progress) {
+        ran = true;
+        DatImportResult result;
+        while (progress(40) && !giveUp.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        result.cancelled = !giveUp.load();
+        return result;
+    });
+    // Meanwhile the dialog's events go on: the progress dialog shows how far it is, and its Cancel
+    // button is pressed.
+    bool shown = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, [&] {
+        auto* progress = t.dialog->findChild<QProgressDialog*>("importProgress");
+        if (!progress || !progress->isVisible() || progress->value() != 40) return;
+        shown = true;
+        progress->findChild<QPushButton*>()->click();
+    });
+    look.start(20);
+    QTimer::singleShot(10000, [&] { giveUp.store(true); });
+    t.prompts.setNextFileName(t.Path("set.dat"));
+    t.Click("importDat");
+    QVERIFY(ran);
+    QVERIFY(shown);
+    QVERIFY(!giveUp.load());
+    // Stopped by the person: no message, and the database as it was.
+    QVERIFY(t.prompts.messages.empty());
+    QCOMPARE(t.home.Read("tarvelw.mdb"), database);
+    t.Click("cancel");
+    QCOMPARE(t.dialog->Outcome(), OptionsOutcome::Nothing);
 }
 
 QTEST_MAIN(OptionsDialogTest)

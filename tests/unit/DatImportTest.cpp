@@ -2,6 +2,9 @@
 // existing file, and that the loader reads the result back.
 #include "database/DatImport.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -308,6 +311,40 @@ TEST(DatImport, ChunksOfAnySizeReadTheSame) {
     }
     EXPECT_FALSE(ReadDatFile(dir.File("missing.dat")).has_value());
     EXPECT_FALSE(ReadDatFile(dir.Dir()).has_value());
+}
+
+TEST(DatImport, ProgressRisesToTheEndAndAStopWritesNothing) {
+    TempDir dir;
+    // A DAT of many chunks, so that progress is heard more than once.
+    std::string text = "clrmamepro ( name \"headerless\" )\n";
+    for (int i = 0; i < 8000; ++i) {
+        char crc[9];
+        std::snprintf(crc, sizeof crc, "%08x", 0x10000000 + i);
+        text += "game ( name \"Game " + std::to_string(i) + "\" rom ( name \"g.nes\" size 8192 crc " + crc + " ) )\n";
+    }
+    ASSERT_GT(text.size(), 4 * kDatChunkSize);
+    WriteText(dir.File("set.dat"), text);
+
+    std::vector<int> heard;
+    const DatImportResult done = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"), [&](int percent) {
+        heard.push_back(percent);
+        return true;
+    });
+    ASSERT_TRUE(done.ok);
+    EXPECT_EQ(done.counts.added, 8000);
+    ASSERT_GT(heard.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(heard.begin() + 1, heard.end()));  // the first pass only peeks
+    EXPECT_EQ(heard.back(), 100);
+
+    // Stopped half way: an error, and the database as it was, byte for byte.
+    const std::string before = ReadText(dir.File("tarvelw.mdb"));
+    WriteText(dir.File("more.dat"), text + "game ( name \"New\" rom ( name \"n.nes\" size 8192 crc 0badf00d ) )\n");
+    const DatImportResult stopped =
+        ImportDat(dir.File("more.dat"), dir.File("tarvelw.mdb"), [](int percent) { return percent < 50; });
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(stopped.error, "The import of " + dir.File("more.dat") + " was cancelled");
+    EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")), before);
 }
 
 TEST(DatImport, TextFormRowsAndErrors) {
