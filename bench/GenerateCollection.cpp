@@ -2,7 +2,7 @@
 // to 1 MiB, most of them 24 to 512 KiB, a 16,384-record main database and a 16,384-record custom
 // database that know many of them, an emulator image and the INI file.
 //
-//   tarvelin_bench_generate DIR    makes DIR/plain, DIR/zipped, DIR/all (links to both) and the files
+//   tarvelin_bench_generate DIR [--small]   makes DIR/plain, DIR/zipped, DIR/all (links to both) and the files
 #include <zip.h>
 #include <zlib.h>
 
@@ -110,8 +110,10 @@ struct Rom {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    // --small: every ROM one 16 KiB bank, for a quick folder of as many ROMs (the screenshot's).
+    const bool small = argc == 3 && std::string(argv[2]) == "--small";
+    if (argc != 2 && !small) {
+        std::fprintf(stderr, "usage: %s DIR [--small]\n", argv[0]);
         return 2;
     }
     namespace fs = std::filesystem;
@@ -135,7 +137,7 @@ int main(int argc, char** argv) {
         pool.emplace_back([&, t] {
             for (int k = static_cast<int>(t); k < kRoms; k += static_cast<int>(threads)) {
                 std::mt19937 random(1000 + k);
-                const auto [prg, chr] = Banks(random);
+                const auto [prg, chr] = small ? std::pair<std::size_t, std::size_t>{1, 0} : Banks(random);
                 const Bytes image = MakeImage(prg, chr, static_cast<uint32_t>(k));
                 roms[k].crc = tarvelin::RomImageCrc(image);
                 const bool zipped = k % 2 == 1;

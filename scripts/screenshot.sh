@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
-# Takes a picture of the window with the demo folder's ROMs listed, into docs/screenshot.png: the
-# program runs on a virtual X display (xvfb-run) on a copy of demo/, and saves its own window once
-# the start-up scan has ended.
+# Takes a picture of the window on a large collection, filtered, into docs/screenshot.png: a folder of
+# 4096 small generated ROMs (tarvelin_bench_generate --small), the window on a virtual X display
+# (xvfb-run) at a size that shows many lines, the filter box holding a word, and the program saving
+# its own window once the start-up scan has ended.
 #
-#   scripts/screenshot.sh              # builds build/ when tarvelin-gui is missing
+#   scripts/screenshot.sh                      # builds build/ when a program is missing
+#   scripts/screenshot.sh out.png "dragon"     # another file, another filter
 #   BUILD=build-gui scripts/screenshot.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
 out=${1:-docs/screenshot.png}
+filter=${2:-star}
 
-if [ ! -x "$build/tarvelin-gui" ]; then
-    if [ "$build" = build ]; then scripts/setup.sh; else cmake --build "$build" --target tarvelin-gui; fi
+if [ ! -x "$build/tarvelin-gui" ] || [ ! -x "$build/tarvelin_bench_generate" ]; then
+    [ -d "$build" ] || scripts/setup.sh
+    cmake --build "$build" --target tarvelin-gui tarvelin_bench_generate
 fi
 command -v xvfb-run >/dev/null || { echo "screenshot: xvfb-run is missing (scripts/setup.sh --deps)" >&2; exit 1; }
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-cp -R demo/. "$home/"
+"$build/tarvelin_bench_generate" "$home" --small >/dev/null
+# A window that shows the list at a good length: its place and size, as the window keeps them.
+printf 'geometry=0,0,900,620\r\nview=info\r\n' >"$home/tarvelw.win"
 mkdir -p "$(dirname "$out")"
 # The real X platform, whatever the tests' environment says.
 env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$build/tarvelin-gui" --home "$home" --screenshot "$(realpath -m "$out")"
+    "$build/tarvelin-gui" --home "$home" --filter "$filter" --screenshot "$(realpath -m "$out")"
 echo "screenshot: $out"

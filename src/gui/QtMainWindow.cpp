@@ -24,6 +24,7 @@
 #include "app/DropPlan.h"
 #include "app/Jobs.h"
 #include "app/OptionsEdit.h"
+#include "app/RomEdits.h"
 #include "app/RomPathChoice.h"
 #include "app/Saves.h"
 #include "app/WindowState.h"
@@ -115,7 +116,9 @@ void QtMainWindow::BuildControls() {
     filterBar_ = new FilterBar(this);
     // While a job runs the catalogue is the job's: what is typed then is applied when it ends.
     connect(filterBar_, &FilterBar::changed, this, [this] {
-        if (!jobPending_) ApplyFilter();
+        if (jobPending_) return;
+        ApplyFilter();
+        FollowFilter();
     });
     // A click on the count names the files and why they were not taken.
     connect(notTaken_, &QLabel::linkActivated, this, [this] {
@@ -186,6 +189,7 @@ void QtMainWindow::OnJobThreadDone() {
     jobs_.Wait();
     ApplyFilter();
     jobPending_ = false;
+    FollowFilter();
     emit jobEnded();
 }
 
@@ -420,6 +424,22 @@ void QtMainWindow::ApplyFilter() {
     // Lines of a list being refilled have no entries yet; they are filtered once it is full.
     if (romLines_->rowCount() == state_.catalogue.count()) shownCount_ = filterBar_->Apply(romList_, state_.catalogue);
     ShowNotTaken();
+}
+
+void QtMainWindow::FollowFilter() {
+    const int selected = SelectedEntry(state_.catalogue);
+    // Unconfirmed edits keep their ROM in the panel, out of sight or not: nothing is asked or lost
+    // while typing.
+    if (selected < 0 || selected >= romLines_->rowCount() || !romList_->isRowHidden(selected) ||
+        HasUnconfirmedEdits(state_.catalogue.entries[selected]))
+        return;
+    for (int row = 0; row < romLines_->rowCount(); ++row) {
+        if (romList_->isRowHidden(row)) continue;
+        SelectLine(row);
+        SelectEntry(state_.catalogue, row);
+        panel_->ShowNewSelection();
+        return;
+    }
 }
 
 void QtMainWindow::OnMakeRom() {

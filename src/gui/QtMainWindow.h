@@ -125,6 +125,9 @@ private:
     void ShowNotTaken();
     // Hides the lines that the filter does not keep.
     void ApplyFilter();
+    // The selected ROM stays selected while the filter shows it; once hidden, the first line shown
+    // takes its place, unless it has unconfirmed edits.
+    void FollowFilter();
     void OnMakeRom();
     void OnRefresh();
     void OnHelp();

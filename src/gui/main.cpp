@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "app/AppState.h"
@@ -21,12 +22,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tarvelin-gui [--home DIR]\n"
+    "Usage: tarvelin-gui [--home DIR] [--filter TEXT]\n"
     "Builds a GBA menu ROM from a folder of NES ROMs.\n"
     "\n"
-    "  --home DIR   Keep the program's files (tarvelw.ini, tarvelw.cdb) in DIR.\n"
-    "  --help       Show this help and exit.\n"
-    "  --version    Show the version and exit.\n";
+    "  --home DIR      Keep the program's files (tarvelw.ini, tarvelw.cdb) in DIR.\n"
+    "  --filter TEXT   Start with TEXT in the filter box above the list.\n"
+    "  --help          Show this help and exit.\n"
+    "  --version       Show the version and exit.\n";
 
 enum class EarlyAnswer { kNone, kHelp, kVersion };
 
@@ -38,7 +40,7 @@ EarlyAnswer FindEarlyAnswer(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--") break;
-        if (arg == "--home" || arg == "--screenshot") {
+        if (arg == "--home" || arg == "--screenshot" || arg == "--filter") {
             ++i;
         } else if (arg == "--version" || arg == "-v") {
             return EarlyAnswer::kVersion;
@@ -78,7 +80,11 @@ int main(int argc, char** argv) {
                                   QStringLiteral("Save a picture of the window once it has loaded, then quit."),
                                   QStringLiteral("file"));
     screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
+    const QCommandLineOption filter(QStringLiteral("filter"),
+                                    QStringLiteral("Start with <text> in the filter box above the list."),
+                                    QStringLiteral("text"));
     parser.addOption(home);
+    parser.addOption(filter);
     parser.addOption(screenshot);
     parser.process(app);
 
@@ -110,6 +116,7 @@ int main(int argc, char** argv) {
     }
     tarvelin::AppState state = tarvelin::AppState::ForProgramDir(programDir);
     tarvelin::QtMainWindow window(state, prompts, executableDir);
+    if (parser.isSet(filter)) window.findChild<QLineEdit*>(QStringLiteral("filter"))->setText(parser.value(filter));
     window.show();
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);

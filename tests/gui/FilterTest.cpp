@@ -17,6 +17,7 @@ class FilterTest : public QObject {
 private slots:
     void textAndMarksHideLinesAndTheCountSaysHowMany();
     void ctrlFGoesToTheFilter();
+    void theSelectionStaysWhileItMatches();
 };
 
 namespace {
@@ -73,6 +74,27 @@ void FilterTest::ctrlFGoesToTheFilter() {
     w.window->activateWindow();
     QTest::keyClick(w.window.get(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(w.Find<QLineEdit>("filter")->hasFocus());
+}
+
+void FilterTest::theSelectionStaysWhileItMatches() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    w.ClickLine(2);
+    QTest::keyClicks(w.Find<QLineEdit>("filter"), "a.nes");
+    QCOMPARE(w.SelectedLine(), 2);  // Gamma still matches
+    QTest::keyClicks(w.Find<QLineEdit>("filter"), "x");
+    QCOMPARE(w.SelectedLine(), 2);  // nothing is shown: the selection stays
+    w.Find<QLineEdit>("filter")->setText("beta");
+    QCOMPARE(w.SelectedLine(), 1);  // hidden: the first line shown takes its place
+    QCOMPARE(w.Text("nameBox"), QString("Beta"));
+    // A ROM with unconfirmed edits stays in the panel, hidden or not, and nothing is asked.
+    w.TypeName("Beta Mine");
+    w.Find<QLineEdit>("filter")->setText("alpha");
+    QCOMPARE(w.SelectedLine(), 1);
+    QCOMPARE(w.Text("nameBox"), QString("Beta Mine"));
+    QVERIFY(w.prompts.messages.empty());
 }
 
 QTEST_MAIN(FilterTest)
