@@ -133,6 +133,11 @@ public:
         const QRect rect = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     }
+    // Chooses an action of the list's context menu, "Submenu > Item" for one of a submenu.
+    void ChooseFromListMenu(const QString& action) {
+        prompts.nextMenuChoice = action;
+        emit Find<QListView>("romList")->customContextMenuRequested(QPoint(1, 1));
+    }
     void TypeName(const QString& text) const {
         QLineEdit* box = Find<QLineEdit>("nameBox");
         box->selectAll();

@@ -29,11 +29,6 @@ void ClickLine(WindowUnderTest& w, int row, Qt::KeyboardModifiers modifiers) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
 }
 
-void ChooseFromListMenu(WindowUnderTest& w, const QString& action) {
-    w.prompts.nextMenuChoice = action;
-    emit w.Find<QListView>("romList")->customContextMenuRequested(QPoint(1, 1));
-}
-
 std::string Record(uint32_t crc, const std::string& rest) { return CrcKeyText(crc) + "|" + rest; }
 
 // Drops a drag of these list rows on the list, over the upper half of line onto (or below the lines).
@@ -149,7 +144,7 @@ void ManyRomsTest::menuChangesEverySelectedRomAfterOneQuestion() {
         w.ClickLine(0);
         if (!c.oneRom) ClickLine(w, 1, Qt::ControlModifier);
         w.prompts.setNextAnswer(c.answer);
-        ChooseFromListMenu(w, c.action);
+        w.ChooseFromListMenu(c.action);
         QVERIFY2(w.prompts.Captions() == c.captions, c.name);
         QVERIFY2(w.Lines() == c.lines, c.name);
         // The selection stays for the next command.
@@ -172,7 +167,7 @@ void ManyRomsTest::onlyTheLinesTheFilterShowsAreChanged() {
     ClickLine(w, 2, Qt::ShiftModifier);
     QTest::keyClicks(w.Find<QLineEdit>("filter"), "mma");  // Gamma alone stays in sight
     QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{2}));
-    ChooseFromListMenu(w, "Exclude Selected");
+    w.ChooseFromListMenu("Exclude Selected");
     QCOMPARE(w.Lines(), QStringList({"Alpha.nes", "Beta.nes", "[ex] Gamma.nes"}));
 }
 

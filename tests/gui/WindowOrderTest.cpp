@@ -17,15 +17,6 @@ private slots:
     void contextMenuMovesToTopOrBottomAndSortsByTitle();
 };
 
-namespace {
-
-void ChooseFromListMenu(WindowUnderTest& w, const QString& action) {
-    w.prompts.nextMenuChoice = action;
-    emit w.Find<QListView>("romList")->customContextMenuRequested(QPoint(1, 1));
-}
-
-}  // namespace
-
 void WindowOrderTest::arrowsKeepTheOrderForTheNextScan() {
     GuiHome home;
     home.WriteStandardRoms();
@@ -47,24 +38,24 @@ void WindowOrderTest::contextMenuMovesToTopOrBottomAndSortsByTitle() {
     WindowUnderTest w(home);
     w.Start();
     // The first ROM cannot go higher.
-    ChooseFromListMenu(w, "Move to Top");
+    w.ChooseFromListMenu("Move to Top");
     const std::vector<std::pair<QString, bool>> atTop = {
         {"Move to Top", false},     {"Move to Bottom", true}, {"Sort by Title", true}, {"Exclude Selected", true},
         {"Include Selected", true}, {"Reset Selected", true}, {"Flags On", true},      {"Flags Off", true}};
     QCOMPARE(w.prompts.menuShown, atTop);
     QVERIFY(!home.Exists("tarvelw.ord"));
 
-    ChooseFromListMenu(w, "Move to Bottom");
+    w.ChooseFromListMenu("Move to Bottom");
     QCOMPARE(w.Lines(), QStringList({"Beta.nes", "Gamma.nes", "Alpha.nes"}));
     QCOMPARE(w.SelectedLine(), 2);  // the selection goes with the ROM
     QVERIFY(home.Exists("tarvelw.ord"));
-    ChooseFromListMenu(w, "Move to Top");
+    w.ChooseFromListMenu("Move to Top");
     QCOMPARE(w.Lines(), QStringList({"Alpha.nes", "Beta.nes", "Gamma.nes"}));
     w.ClickLine(0);
-    ChooseFromListMenu(w, "Move to Bottom");
+    w.ChooseFromListMenu("Move to Bottom");
     QCOMPARE(w.Lines(), QStringList({"Beta.nes", "Gamma.nes", "Alpha.nes"}));
 
-    ChooseFromListMenu(w, "Sort by Title");
+    w.ChooseFromListMenu("Sort by Title");
     QCOMPARE(w.Lines(), QStringList({"Alpha.nes", "Beta.nes", "Gamma.nes"}));
     QCOMPARE(w.SelectedLine(), 0);  // still Alpha
     QVERIFY(!home.Exists("tarvelw.ord"));
