@@ -91,18 +91,27 @@ void MakeMoveButton(QWidget* window, const char* name, const char* icon, const c
 
 QStringList RomListModel::mimeTypes() const { return {QString::fromLatin1(kListRowsMimeType)}; }
 
+RomListModel::RomListModel(QObject* parent) : QStringListModel(parent) {
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { ++generation_; });
+}
+
 QMimeData* RomListModel::mimeData(const QModelIndexList& indexes) const {
     QStringList rows;
     for (const QModelIndex& index : indexes) rows.append(QString::number(index.row()));
     auto* mime = new QMimeData;
-    mime->setData(QString::fromLatin1(kListRowsMimeType), rows.join(QLatin1Char(',')).toLatin1());
+    mime->setData(QString::fromLatin1(kListRowsMimeType),
+                  QString::number(generation_).toLatin1() + ':' + rows.join(QLatin1Char(',')).toLatin1());
     return mime;
 }
 
-std::vector<int> RomListModel::RowsOf(const QMimeData* mime) {
+std::vector<int> RomListModel::RowsOf(const QMimeData* mime) const {
     std::vector<int> rows;
     if (!mime || !mime->hasFormat(QString::fromLatin1(kListRowsMimeType))) return rows;
-    for (const QByteArray& row : mime->data(QString::fromLatin1(kListRowsMimeType)).split(',')) {
+    const QByteArray data = mime->data(QString::fromLatin1(kListRowsMimeType));
+    const qsizetype colon = data.indexOf(':');
+    // Lines dragged before the list was filled again are other ROMs' lines now.
+    if (colon < 0 || data.left(colon) != QByteArray::number(generation_)) return rows;
+    for (const QByteArray& row : data.mid(colon + 1).split(',')) {
         bool number = false;
         const int value = row.toInt(&number);
         if (number) rows.push_back(value);

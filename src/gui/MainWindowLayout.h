@@ -15,10 +15,11 @@ namespace tarvelin {
 class DialogUnits;
 
 // The list's lines. A drag of lines carries their rows, in a type of the list's own, so that only a
-// drag within the list moves ROMs; files dragged in come as URLs, for the window.
+// drag within the list moves ROMs; files dragged in come as URLs, for the window. The rows are those
+// of one filling of the list: a drag from before a refill carries none.
 class RomListModel : public QStringListModel {
 public:
-    using QStringListModel::QStringListModel;
+    explicit RomListModel(QObject* parent);
     static constexpr const char* kListRowsMimeType = "application/x-tarvelin-list-rows";
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
@@ -27,8 +28,11 @@ public:
         return false;
     }
     bool dropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) override { return false; }
-    // The rows of a drag of lines; none for any other drag.
-    static std::vector<int> RowsOf(const QMimeData* mime);
+    // The rows of a drag of this filling's lines; none for any other drag.
+    std::vector<int> RowsOf(const QMimeData* mime) const;
+
+private:
+    int generation_ = 0;  // counts the fillings of the list
 };
 
 // The list's lines are a RomListModel; "OK", "Cancel", "Reset" and the two move buttons start

@@ -105,7 +105,7 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (RomListModel::RowsOf(drag->mimeData()).empty()) return false;
+            if (static_cast<RomListModel*>(romLines_)->RowsOf(drag->mimeData()).empty()) return false;
             // While a job runs the catalogue is the job's: lines cannot move.
             if (jobPending_) {
                 drag->ignore();
@@ -118,7 +118,7 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            if (RomListModel::RowsOf(drop->mimeData()).empty()) return false;
+            if (static_cast<RomListModel*>(romLines_)->RowsOf(drop->mimeData()).empty()) return false;
             if (!DropListLines(drop->mimeData(), drop->position().toPoint())) {
                 drop->ignore();
                 return true;
@@ -132,7 +132,7 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool QtMainWindow::DropListLines(const QMimeData* mime, const QPoint& at) {
-    std::vector<int> rows = RomListModel::RowsOf(mime);
+    std::vector<int> rows = static_cast<RomListModel*>(romLines_)->RowsOf(mime);
     if (jobPending_ || rows.empty()) return false;
     std::erase_if(rows,
                   [this](int row) { return row < 0 || row >= romLines_->rowCount() || romList_->isRowHidden(row); });

@@ -1,12 +1,13 @@
 // Several ROMs at once: Shift and Ctrl select lines, the list's context menu changes every selected ROM
 // after one question and commits the changes as "OK" does, and a drag of lines moves them within the
 // list, the order kept in tarvelw.ord.
+#include <memory>
+
 #include <QListView>
 #include <QMimeData>
 #include <QTest>
 
 #include "gui/GuiFixture.h"
-#include "gui/MainWindowLayout.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -31,11 +32,17 @@ void ClickLine(WindowUnderTest& w, int row, Qt::KeyboardModifiers modifiers) {
 
 std::string Record(uint32_t crc, const std::string& rest) { return CrcKeyText(crc) + "|" + rest; }
 
-// Drops a drag of these list rows on the list, over the upper half of line onto (or below the lines).
-bool DropRows(WindowUnderTest& w, const QString& rows, int onto) {
+// The drag of these rows of the list, as the list makes it.
+std::unique_ptr<QMimeData> DragOf(WindowUnderTest& w, const std::vector<int>& rows) {
+    QAbstractItemModel* model = w.Find<QListView>("romList")->model();
+    QModelIndexList indexes;
+    for (int row : rows) indexes << model->index(row, 0);
+    return std::unique_ptr<QMimeData>(model->mimeData(indexes));
+}
+
+// Drops a drag on the list, over the upper half of line onto (or below the lines).
+bool Drop(WindowUnderTest& w, const QMimeData& mime, int onto) {
     QListView* list = w.Find<QListView>("romList");
-    QMimeData mime;
-    mime.setData(RomListModel::kListRowsMimeType, rows.toLatin1());
     const QPoint at = onto < list->model()->rowCount()
                           ? list->visualRect(list->model()->index(onto, 0)).topLeft() + QPoint(2, 1)
                           : QPoint(2, list->viewport()->height() - 2);
@@ -49,6 +56,8 @@ bool DropRows(WindowUnderTest& w, const QString& rows, int onto) {
     // The view must not remove the lines itself, as it would after a move.
     return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
 }
+
+bool DropRows(WindowUnderTest& w, const std::vector<int>& rows, int onto) { return Drop(w, *DragOf(w, rows), onto); }
 
 }  // namespace
 
@@ -178,20 +187,25 @@ void ManyRomsTest::draggedLinesMoveAsOneBlockAndTheOrderIsKept() {
     WindowUnderTest w(home);
     w.Start();
     // Beta and Delta onto Alpha: before it, in their order.
-    QVERIFY(DropRows(w, "1,2", 0));
+    QVERIFY(DropRows(w, {1, 2}, 0));
     QCOMPARE(w.Lines(), QStringList({"Beta.nes", "Delta.nes", "Alpha.nes", "Gamma.nes"}));
     QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{0, 1}));
     const std::string kept = home.Read("tarvelw.ord");
     QVERIFY(kept.find("|Beta.nes\r\n") < kept.find("|Delta.nes\r\n"));
     QVERIFY(kept.find("|Delta.nes\r\n") < kept.find("|Alpha.nes\r\n"));
     // Below the lines: at the end; the next scan keeps the order.
-    QVERIFY(DropRows(w, "0", 4));
+    QVERIFY(DropRows(w, {0}, 4));
     QCOMPARE(w.Lines(), QStringList({"Delta.nes", "Alpha.nes", "Gamma.nes", "Beta.nes"}));
     w.ClickAndWait("refresh");
     QCOMPARE(w.Lines(), QStringList({"Delta.nes", "Alpha.nes", "Gamma.nes", "Beta.nes"}));
+    // A drag from before the list was filled again names lines that are other ROMs' now.
+    const std::unique_ptr<QMimeData> stale = DragOf(w, {0});
+    w.ClickAndWait("refresh");
+    QVERIFY(!Drop(w, *stale, 2));
+    QCOMPARE(w.Lines(), QStringList({"Delta.nes", "Alpha.nes", "Gamma.nes", "Beta.nes"}));
     // While a job runs the catalogue is the job's.
     w.Click("refresh");
-    QVERIFY(!DropRows(w, "0", 2));
+    QVERIFY(!DropRows(w, {0}, 2));
     w.window->WaitForJob();
 }
 
