@@ -1,5 +1,7 @@
 #include "menurom/MenuRomMatch.h"
 
+#include <algorithm>
+
 #include "catalogue/RomCatalogue.h"
 #include "menurom/MenuRomHeader.h"
 
@@ -31,7 +33,7 @@ std::vector<RomMatchResult> MatchCatalogue(const MenuRomContents& contents, cons
         int titled = -1;
         for (int i = 0; i < catalogue.count() && !same; ++i) {
             const RomEntry& entry = catalogue.entries[i];
-            same = entry.crc == rom.crc || entry.crc == rom.paddedCrc;
+            same = std::find(rom.trimmedCrcs.begin(), rom.trimmedCrcs.end(), entry.crc) != rom.trimmedCrcs.end();
             if (titled < 0 && TitleMatches(rom.title, entry.current.title)) titled = i;
         }
         if (same) continue;

@@ -151,22 +151,34 @@ bool ReadEntry(OffsetReader& file, uint64_t offset, const Link& link, int number
     if (!file.ReadAt(entry.DataOffset(), std::span<uint8_t>(ines.data(), have))) return false;
     entry.mapper = InesMapperOf(std::span<const uint8_t>(ines.data(), have));
     const uint64_t described = InesImageLength(std::span<const uint8_t>(ines.data(), have));
-    entry.romLength = described != 0 && RomImageSize(described) == link.size ? described : link.size;
 
-    uint32_t crc = 0;
-    uint32_t padded = 0;
+    // The CRC up to 4 bytes before the end, then byte by byte, so that the CRCs without 1, 2 or 3 of
+    // the last bytes are at hand too: the file put in may have ended within the filler.
+    const uint64_t dataEnd = entry.DataOffset() + link.size;
     const uint64_t from = entry.DataOffset() + have;
-    const uint64_t exactEnd = entry.DataOffset() + entry.romLength;
-    const bool read = file.ForBlocks(from, entry.DataOffset() + link.size, buffer,
-                                     [&](uint64_t at, std::span<const uint8_t> bytes) {
-                                         padded = UpdateCrc32(padded, bytes);
-                                         if (at < exactEnd)
-                                             crc = UpdateCrc32(crc, bytes.first(static_cast<std::size_t>(
-                                                                        std::min<uint64_t>(bytes.size(), exactEnd - at))));
-                                         return true;
-                                     });
-    entry.crc = crc;
-    entry.paddedCrc = padded;
+    const uint64_t tailFrom = std::max(from, dataEnd - std::min<uint64_t>(4, link.size));
+    uint32_t crc = 0;
+    bool read = file.ForBlocks(from, tailFrom, buffer, [&](uint64_t, std::span<const uint8_t> bytes) {
+        crc = UpdateCrc32(crc, bytes);
+        return true;
+    });
+    std::array<uint8_t, 4> tail{};
+    const auto tailLength = static_cast<std::size_t>(dataEnd - tailFrom);
+    read = read && file.ReadAt(tailFrom, std::span<uint8_t>(tail.data(), tailLength));
+    std::array<uint32_t, 4> dropping{};  // the CRC without the last k bytes
+    dropping.fill(crc);
+    for (std::size_t i = 0; i < tailLength; ++i) {
+        crc = UpdateCrc32(crc, std::span<const uint8_t>(&tail[i], 1));
+        dropping[tailLength - i - 1] = crc;
+    }
+    // Only zeros can be filler.
+    std::size_t zeros = 0;
+    while (zeros < tailLength && tail[tailLength - 1 - zeros] == 0) ++zeros;
+    for (std::size_t k = 0; k < 4; ++k) entry.trimmedCrcs[k] = dropping[k <= zeros ? k : 0];
+    const uint64_t filler = link.size - std::min<uint64_t>(described, link.size);
+    entry.romLength = described != 0 && RomImageSize(described) == link.size && filler <= zeros ? described : link.size;
+    entry.crc = dropping[static_cast<std::size_t>(link.size - entry.romLength)];
+    entry.paddedCrc = dropping[0];
     return read;
 }
 
@@ -282,14 +294,14 @@ void TakeWalk(MenuRomContents& contents, Walk walk) {
 }
 
 // With a known image: the chain behind it, or behind it and a splash.
-bool ReadBehindImage(OffsetReader& file, uint64_t imageLength, uint64_t dataEnd, std::vector<uint8_t>& buffer,
+void ReadBehindImage(OffsetReader& file, uint64_t imageLength, uint64_t dataEnd, std::vector<uint8_t>& buffer,
                      MenuRomContents& contents) {
     contents.start = MenuRomStart::EmulatorImage;
     contents.imageLength = imageLength;
     const uint64_t start = RomImageSize(imageLength);
     if (start > contents.fileLength) {
         contents.fault = {MenuRomFault::ImagePastEnd, 0, 0, start, 0};
-        return false;
+        return;
     }
     Walk plain = WalkChain(file, start, dataEnd, buffer);
     if (plain.fault.kind != MenuRomFault::None && start + kSplashBytes <= contents.fileLength) {
@@ -297,11 +309,10 @@ bool ReadBehindImage(OffsetReader& file, uint64_t imageLength, uint64_t dataEnd,
         if (splashed.fault.kind == MenuRomFault::None || splashed.entries.size() > plain.entries.size()) {
             contents.splash = true;
             TakeWalk(contents, std::move(splashed));
-            return contents.fault.kind == MenuRomFault::None;
+            return;
         }
     }
     TakeWalk(contents, std::move(plain));
-    return contents.fault.kind == MenuRomFault::None;
 }
 
 void ReadBySearch(OffsetReader& file, uint64_t dataEnd, std::vector<uint8_t>& buffer, MenuRomContents& contents) {
@@ -361,13 +372,7 @@ MenuRomContents ReadMenuRom(const std::string& path, const MenuRomReadOptions& o
     std::vector<uint8_t> buffer(kBlock);
     const uint64_t dataEnd = EndOfData(file, buffer);
     if (options.emulatorImageLength) {
-        if (ReadBehindImage(file, *options.emulatorImageLength, dataEnd, buffer, contents) ||
-            !options.searchWhenImageFails)
-            return contents;
-        MenuRomContents searched;
-        searched.fileLength = contents.fileLength;
-        ReadBySearch(file, dataEnd, buffer, searched);
-        if (searched.fault.kind == MenuRomFault::None) return searched;
+        ReadBehindImage(file, *options.emulatorImageLength, dataEnd, buffer, contents);
         return contents;
     }
     ReadBySearch(file, dataEnd, buffer, contents);
@@ -382,6 +387,18 @@ MenuRomFaultAt VerifyMenuRom(const MenuRomContents& contents, int64_t cartridgeL
     if (cartridgeLimit >= 0 && length > static_cast<uint64_t>(cartridgeLimit))
         return {MenuRomFault::TooBigForCartridge, 0, 0, length, static_cast<uint64_t>(cartridgeLimit)};
     return {};
+}
+
+bool BeginsWithFile(const std::string& path, const std::string& imagePath) {
+    OffsetReader file(path);
+    OffsetReader image(imagePath);
+    if (!file.IsOpen() || !image.IsOpen() || image.Length() > file.Length()) return false;
+    std::vector<uint8_t> buffer(kBlock);
+    std::vector<uint8_t> imageBuffer(kBlock);
+    return image.ForBlocks(0, image.Length(), imageBuffer, [&](uint64_t at, std::span<const uint8_t> bytes) {
+        std::span<uint8_t> mine(buffer.data(), bytes.size());
+        return file.ReadAt(at, mine) && std::equal(bytes.begin(), bytes.end(), mine.begin());
+    });
 }
 
 bool ReadMenuRomEntry(const std::string& path, const MenuRomEntry& entry,

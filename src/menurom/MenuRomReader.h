@@ -7,6 +7,7 @@
 //   MenuRomFaultAt first = VerifyMenuRom(rom, kCartridgeLimit);
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -69,6 +70,9 @@ struct MenuRomEntry {
                              // within its last 4 bytes, else size
     uint32_t crc = 0;        // of the romLength bytes after the 16-byte iNES header
     uint32_t paddedCrc = 0;  // of all size bytes after it, the zero filler included
+    // The CRCs without the last 0 to 3 bytes where they are zeros (else the whole one): the file put
+    // in may have ended anywhere within the filler.
+    std::array<uint32_t, 4> trimmedCrcs{};
     uint32_t mapper = 0;
 
     uint64_t DataOffset() const { return headerOffset + 48; }
@@ -91,9 +95,6 @@ struct MenuRomContents {
 struct MenuRomReadOptions {
     // The emulator image's length when it is known; without it the file is searched.
     std::optional<uint64_t> emulatorImageLength;
-    // With a known image whose headers do not hold, search instead of reporting the fault: the image
-    // named by the settings may not be the one this file was built with.
-    bool searchWhenImageFails = false;
 };
 
 // Reads the file's layout and each ROM's header, length, CRC and mapper.
@@ -106,6 +107,10 @@ MenuRomFaultAt VerifyMenuRom(const MenuRomContents& contents, int64_t cartridgeL
 // The length of an iNES image by its header's bank counts (and trainer), NES 2.0 sizes included; 0
 // when the header gives none or an absurd one.
 uint64_t InesImageLength(std::span<const uint8_t> header);
+
+// True when the file at path begins with every byte of the file at imagePath: the image is the one
+// the menu ROM was built with.
+bool BeginsWithFile(const std::string& path, const std::string& imagePath);
 
 // Calls write with each piece of the entry's romLength bytes, in order; false when the file could not
 // be read.

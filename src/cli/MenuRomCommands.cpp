@@ -1,0 +1,214 @@
+// `tarvelin inspect FILE`, `tarvelin verify FILE` and `tarvelin extract FILE DIR`: an existing menu ROM
+// read back, checked, or taken apart into its ROMs.
+#include <cstdio>
+#include <filesystem>
+
+#include "app/Jobs.h"
+#include "app/MenuRomReport.h"
+#include "catalogue/RomCatalogue.h"
+#include "cli/Commands.h"
+#include "cli/JsonOutput.h"
+#include "common/FileProbe.h"
+
+namespace tarvelin {
+
+namespace {
+
+constexpr const char* kFindingHelp =
+    "The ROMs are found behind the emulator image: the one given with --emulator, else the kestrix\n"
+    "setting's image when the headers hold behind it (with or without a 76,800-byte splash).\n"
+    "Otherwise the file is searched for the first place where a chain of headers runs to the end.\n";
+
+struct MenuRomArguments {
+    std::string file;
+    std::string emulator;
+};
+
+void AddMenuRomArguments(CLI::App* command, MenuRomArguments& arguments) {
+    command->add_option("FILE", arguments.file, "The menu ROM")->required();
+    command->add_option("--emulator", arguments.emulator,
+                        "The emulator image the menu ROM was built with (default: the kestrix setting's)");
+}
+
+// The settings (for the kestrix image and the main database) and the file read; false after the
+// error when the emulator image given cannot be read.
+bool OpenFromArguments(Session& session, const MenuRomArguments& arguments, MenuRomContents& contents) {
+    session.LoadSettings();
+    const bool given = !arguments.emulator.empty();
+    if (given && !CanOpenForReading(arguments.emulator)) {
+        PrintError("cannot read the emulator image " + arguments.emulator);
+        return false;
+    }
+    contents = OpenMenuRom(arguments.file, given ? arguments.emulator : session.state.settings.kestrix, given);
+    return true;
+}
+
+void PrintFault(const MenuRomArguments& arguments, const MenuRomFaultAt& fault) {
+    PrintError(arguments.file + ": " + MenuRomFaultText(fault));
+}
+
+std::string StartWord(MenuRomStart start) { return start == MenuRomStart::EmulatorImage ? "image" : "search"; }
+
+void PrintInspection(const MenuRomContents& contents, const std::vector<MenuRomRow>& rows) {
+    std::printf("Emulator image: %llu bytes (found by %s)\n", static_cast<unsigned long long>(contents.imageLength),
+                MenuRomStartText(contents).c_str());
+    std::printf("Splash: %s\n", contents.splash ? "yes" : "no");
+    std::printf("ROMs: %zu\n", rows.size());
+    if (!rows.empty()) std::printf("%5s  %-31s  %8s  %5s  %10s  %-8s  %6s  %s\n", "#", "Title", "Size", "Flags",
+                                   "Follow", "CRC", "Mapper", "Database name");
+    for (const MenuRomRow& row : rows)
+        std::printf("%5d  %-31s  %8u  %5u  %10u  %-8s  %6u  %s\n", row.number, row.title.c_str(), row.size, row.flags,
+                    row.follow, row.crcText.c_str(), row.mapper, row.databaseName.c_str());
+    std::printf("Padding: %llu bytes\n", static_cast<unsigned long long>(contents.padding));
+    std::printf("Total: %llu bytes\n", static_cast<unsigned long long>(contents.fileLength));
+}
+
+nlohmann::ordered_json InspectionJson(const MenuRomArguments& arguments, const MenuRomContents& contents,
+                                      const std::vector<MenuRomRow>& rows) {
+    nlohmann::ordered_json roms = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const MenuRomRow& row = rows[i];
+        const MenuRomEntry& entry = contents.entries[i];
+        roms.push_back({{"number", row.number},
+                        {"offset", entry.headerOffset},
+                        {"title", JsonText(row.title)},
+                        {"size", row.size},
+                        {"flags", row.flags},
+                        {"follow", row.follow},
+                        {"crc", row.crcText},
+                        {"mapper", row.mapper},
+                        {"length", entry.romLength},
+                        {"name", JsonText(row.databaseName)}});
+    }
+    nlohmann::ordered_json fault = nullptr;
+    if (contents.fault.kind != MenuRomFault::None) fault = JsonText(MenuRomFaultText(contents.fault));
+    return {{"file", JsonText(arguments.file)},
+            {"emulatorImage", contents.imageLength},
+            {"foundBy", StartWord(contents.start)},
+            {"splash", contents.splash},
+            {"roms", roms},
+            {"padding", contents.padding},
+            {"total", contents.fileLength},
+            {"fault", fault}};
+}
+
+void AddInspect(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
+    auto* command = app.add_subcommand("inspect", "Show what an existing menu ROM holds");
+    auto arguments = std::make_shared<MenuRomArguments>();
+    auto json = std::make_shared<bool>(false);
+    AddMenuRomArguments(command, *arguments);
+    command->add_flag("--json", *json, "Print the same as one JSON object");
+    command->footer(std::string("Prints the emulator image's length, whether there is a splash, then each ROM: its\n"
+                                "menu number, title, size, flags, follow value, the CRC after its iNES header, its\n"
+                                "mapper and the main database's name for the CRC; last the padding and the total.\n") +
+                    kFindingHelp +
+                    "Exit status 1 when the file cannot be read as a menu ROM; what was read up to the fault\n"
+                    "is still shown.\n\n"
+                    "Examples:\n"
+                    "  tarvelin inspect KestrixMenu.gba\n"
+                    "  tarvelin inspect old.gba --emulator kestrix-1.1.gba --json");
+    table.Add(command, [&global, arguments, json] {
+        Session session(global);
+        MenuRomContents contents;
+        if (!OpenFromArguments(session, *arguments, contents)) return kExitFailed;
+        // A file that could not be read at all has no layout to show.
+        if (contents.fault.kind == MenuRomFault::Unreadable || contents.fault.kind == MenuRomFault::TooLarge) {
+            PrintFault(*arguments, contents.fault);
+            return kExitFailed;
+        }
+        const std::vector<MenuRomRow> rows = MenuRomRows(contents, session.state.mainDatabase);
+        if (*json) {
+            std::fputs(DumpJson(InspectionJson(*arguments, contents, rows)).c_str(), stdout);
+        } else {
+            PrintInspection(contents, rows);
+        }
+        if (contents.fault.kind == MenuRomFault::None) return kExitOk;
+        PrintFault(*arguments, contents.fault);
+        return kExitFailed;
+    });
+}
+
+void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
+    auto* command = app.add_subcommand("verify", "Check that a menu ROM is sound before it is flashed");
+    auto arguments = std::make_shared<MenuRomArguments>();
+    AddMenuRomArguments(command, *arguments);
+    command->footer(std::string("The checks, in order: every header is aligned and every size a multiple of 4; each\n"
+                                "ROM's data begins with the iNES magic; nothing but zeros follows the last ROM; a\n"
+                                "padded file's length is a power of two; the file fits a 32 MiB cartridge.\n"
+                                "Exit status 1 names the first fault. With the ROM folder of the settings at hand,\n"
+                                "each ROM that no longer matches its file there (by CRC) is named too; that alone\n"
+                                "does not fail the check.\n") +
+                    kFindingHelp +
+                    "\n"
+                    "Examples:\n"
+                    "  tarvelin verify KestrixMenu.gba\n"
+                    "  tarvelin verify old.gba --emulator kestrix-1.1.gba");
+    table.Add(command, [&global, arguments] {
+        Session session(global);
+        MenuRomContents contents;
+        if (!OpenFromArguments(session, *arguments, contents)) return kExitFailed;
+        const MenuRomFaultAt fault = VerifyMenuRom(contents, kCartridgeLimit);
+        if (fault.kind != MenuRomFault::None) {
+            PrintFault(*arguments, fault);
+            return kExitFailed;
+        }
+        std::printf("%s is sound: %zu ROM%s, %llu bytes\n", arguments->file.c_str(), contents.entries.size(),
+                    contents.entries.size() == 1 ? "" : "s", static_cast<unsigned long long>(contents.fileLength));
+        // The ROM folder is compared only when there is one: a menu ROM is often checked far from it.
+        std::error_code error;
+        AppState& state = session.state;
+        if (std::filesystem::is_directory(state.settings.rompath, error) &&
+            session.RunJob([&] { return LoadPathWorker(state, session.report); }) && state.catalogue.count() > 0) {
+            for (const RomMatchResult& result : MatchCatalogue(contents, state.catalogue))
+                std::printf("%s\n", RomMatchText(result, contents, state.catalogue).c_str());
+        }
+        return kExitOk;
+    });
+}
+
+void AddExtract(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
+    auto* command = app.add_subcommand("extract", "Write the ROMs of a menu ROM into a folder as .nes files");
+    auto arguments = std::make_shared<MenuRomArguments>();
+    auto dir = std::make_shared<std::string>();
+    AddMenuRomArguments(command, *arguments);
+    command->add_option("DIR", *dir, "The folder to write them into (made when missing)")->required();
+    command->footer(std::string("Each ROM becomes \"TITLE.nes\". A name already taken is never overwritten: the new\n"
+                                "file gets \" (2)\", \" (3)\" and so on. Characters that a file system cannot hold\n"
+                                "become '_'. A ROM is written as it was put in: without the filler up to a\n"
+                                "multiple of 4 where its iNES header's sizes show where it ends.\n") +
+                    kFindingHelp +
+                    "Exit status 1 when a ROM could not be written or the file has a fault; the ROMs\n"
+                    "before the fault are still written.\n\n"
+                    "Examples:\n"
+                    "  tarvelin extract KestrixMenu.gba roms/\n"
+                    "  tarvelin extract old.gba recovered --emulator kestrix-1.1.gba");
+    table.Add(command, [&global, arguments, dir] {
+        Session session(global);
+        MenuRomContents contents;
+        if (!OpenFromArguments(session, *arguments, contents)) return kExitFailed;
+        bool failed = false;
+        for (const ExtractedRom& rom : ExtractMenuRom(arguments->file, contents, *dir)) {
+            if (rom.status == ExtractStatus::Written) {
+                std::printf("%s\n", ExtractedRomText(rom).c_str());
+            } else {
+                PrintError(ExtractedRomText(rom));
+                failed = true;
+            }
+        }
+        if (contents.fault.kind != MenuRomFault::None) {
+            PrintFault(*arguments, contents.fault);
+            failed = true;
+        }
+        return failed ? kExitFailed : kExitOk;
+    });
+}
+
+}  // namespace
+
+void AddMenuRomCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
+    AddInspect(app, global, table);
+    AddVerify(app, global, table);
+    AddExtract(app, global, table);
+}
+
+}  // namespace tarvelin
