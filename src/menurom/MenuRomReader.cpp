@@ -97,13 +97,13 @@ Link ReadLink(OffsetReader& file, uint64_t offset) {
 }
 
 // Whether the bytes at offset, after a ROM, read as a header rather than as leftovers: its title is
-// text ended by a NUL within the field.
+// text, not empty, ended by a NUL within the field.
 bool LooksLikeHeader(OffsetReader& file, uint64_t offset) {
     std::array<uint8_t, kHeaderTitleLength> title{};
     const uint64_t length = file.Length();
     const auto have = static_cast<std::size_t>(std::min<uint64_t>(title.size(), length - offset));
     if (!file.ReadAt(offset, std::span<uint8_t>(title.data(), have))) return false;
-    if (have == title.size() && title.back() != 0) return false;
+    if (title[0] == 0 || (have == title.size() && title.back() != 0)) return false;
     for (std::size_t i = 0; i < have && title[i] != 0; ++i)
         if (title[i] < 0x20 || title[i] == 0x7F) return false;
     return true;
@@ -171,12 +171,14 @@ bool ReadEntry(OffsetReader& file, uint64_t offset, const Link& link, int number
         crc = UpdateCrc32(crc, std::span<const uint8_t>(&tail[i], 1));
         dropping[tailLength - i - 1] = crc;
     }
-    // Only zeros can be filler.
+    // Only zeros can be filler, and never more than 3 of them.
     std::size_t zeros = 0;
-    while (zeros < tailLength && tail[tailLength - 1 - zeros] == 0) ++zeros;
+    while (zeros < std::min<std::size_t>(tailLength, 3) && tail[tailLength - 1 - zeros] == 0) ++zeros;
     for (std::size_t k = 0; k < 4; ++k) entry.trimmedCrcs[k] = dropping[k <= zeros ? k : 0];
-    const uint64_t filler = link.size - std::min<uint64_t>(described, link.size);
-    entry.romLength = described != 0 && RomImageSize(described) == link.size && filler <= zeros ? described : link.size;
+    // The ROM ends where its iNES sizes say; bytes put in after that end (a tag some dumps carry) are
+    // kept, up to the filler.
+    entry.romLength = described != 0 && described <= link.size ? std::max<uint64_t>(described, link.size - zeros)
+                                                                : link.size;
     entry.crc = dropping[static_cast<std::size_t>(link.size - entry.romLength)];
     entry.paddedCrc = dropping[0];
     return read;
@@ -224,8 +226,9 @@ Walk WalkChain(OffsetReader& file, uint64_t start, uint64_t dataEnd, std::vector
 // A place where a header may begin: 48 bytes before an aligned iNES magic.
 struct Candidate {
     uint64_t offset = 0;
-    uint32_t links = 0;     // sound links in a row from here
-    bool complete = false;  // and they run to the end of the data
+    uint32_t links = 0;       // sound links in a row from here
+    bool complete = false;    // and they run to the end of the data
+    bool headerLike = false;  // its title is text and its reserved word 0
 };
 
 // The aligned places where a chain may begin, each with how far its chain holds; empty when there
@@ -250,6 +253,8 @@ std::vector<Candidate> FindCandidates(OffsetReader& file, uint64_t dataEnd, std:
         Candidate& here = candidates[i - 1];
         const Link link = ReadLink(file, here.offset);
         if (link.fault != MenuRomFault::None) continue;
+        here.headerLike =
+            LooksLikeHeader(file, here.offset) && GetLe32(link.header.data() + kHeaderReservedOffset) == 0;
         const uint64_t next = link.Next(here.offset);
         if (next >= dataEnd) {
             here.links = 1;
@@ -320,12 +325,17 @@ void ReadBySearch(OffsetReader& file, uint64_t dataEnd, std::vector<uint8_t>& bu
     const std::vector<Candidate> candidates = FindCandidates(file, dataEnd, buffer);
     const auto complete =
         std::find_if(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.complete; });
-    // Without a whole chain, the longest one shows where the fault is.
-    const auto chosen = complete != candidates.end()
-                            ? complete
-                            : std::max_element(candidates.begin(), candidates.end(),
-                                               [](const Candidate& a, const Candidate& b) { return a.links < b.links; });
-    if (chosen == candidates.end() || chosen->links == 0) {
+    // A chain of headers that breaks before the first whole one is a menu ROM with a damaged header,
+    // not part of the emulator image: the longest such chain shows where the damage is.
+    auto chosen = complete;
+    uint32_t longest = 0;
+    for (auto it = candidates.begin(); it != complete; ++it) {
+        if (it->headerLike && it->links > longest) {
+            chosen = it;
+            longest = it->links;
+        }
+    }
+    if (chosen == candidates.end()) {
         contents.fault = {MenuRomFault::NoHeaders, 0, 0, 0, 0};
         return;
     }

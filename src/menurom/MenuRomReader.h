@@ -66,8 +66,9 @@ struct MenuRomEntry {
     uint32_t flags = 0;
     uint32_t follow = 0;
     uint32_t reserved = 0;
-    uint64_t romLength = 0;  // the ROM as it was put in: the iNES sizes' length when they end the data
-                             // within its last 4 bytes, else size
+    // The ROM as it was put in: cut where its iNES sizes end it, or, with bytes after that end, after
+    // the last of them that is not filler (zeros in the last 3 bytes); size when the sizes claim more.
+    uint64_t romLength = 0;
     uint32_t crc = 0;        // of the romLength bytes after the 16-byte iNES header
     uint32_t paddedCrc = 0;  // of all size bytes after it, the zero filler included
     // The CRCs without the last 0 to 3 bytes where they are zeros (else the whole one): the file put
