@@ -42,7 +42,7 @@ std::vector<MenuRomRow> MenuRomRows(const MenuRomContents& contents, const MainD
 }
 
 std::string MenuRomStartText(const MenuRomContents& contents) {
-    return contents.start == MenuRomStart::EmulatorImage ? "the emulator image's length" : "a search for the headers";
+    return contents.start == MenuRomStart::EmulatorImage ? "the ROMs found behind it" : "the ROMs found by search";
 }
 
 std::string MenuRomFaultText(const MenuRomFaultAt& fault) {

@@ -38,7 +38,7 @@ struct MenuRomRow {
 
 std::vector<MenuRomRow> MenuRomRows(const MenuRomContents& contents, const MainDatabase& database);
 
-// "emulator image 123456 bytes" and how it was found, for the summary line.
+// How the ROMs were found: "the ROMs found behind it" (the known image) or "the ROMs found by search".
 std::string MenuRomStartText(const MenuRomContents& contents);
 
 // The fault as a sentence without a final stop: "ROM 3's data (at offset 1234) does not begin with

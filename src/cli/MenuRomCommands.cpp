@@ -15,9 +15,9 @@ namespace tarvelin {
 namespace {
 
 constexpr const char* kFindingHelp =
-    "The ROMs are found behind the emulator image: the one given with --emulator, else the kestrix\n"
-    "setting's image when the headers hold behind it (with or without a 76,800-byte splash).\n"
-    "Otherwise the file is searched for the first place where a chain of headers runs to the end.\n";
+    "The ROMs are found behind the emulator image (and a 76,800-byte splash, when there is one): the\n"
+    "image given with --emulator, else the kestrix setting's image when the file begins with it.\n"
+    "Otherwise the file is searched for the first place where a chain of headers runs to its end.\n";
 
 struct MenuRomArguments {
     std::string file;
@@ -50,7 +50,7 @@ void PrintFault(const MenuRomArguments& arguments, const MenuRomFaultAt& fault) 
 std::string StartWord(MenuRomStart start) { return start == MenuRomStart::EmulatorImage ? "image" : "search"; }
 
 void PrintInspection(const MenuRomContents& contents, const std::vector<MenuRomRow>& rows) {
-    std::printf("Emulator image: %llu bytes (found by %s)\n", static_cast<unsigned long long>(contents.imageLength),
+    std::printf("Emulator image: %llu bytes (%s)\n", static_cast<unsigned long long>(contents.imageLength),
                 MenuRomStartText(contents).c_str());
     std::printf("Splash: %s\n", contents.splash ? "yes" : "no");
     std::printf("ROMs: %zu\n", rows.size());
