@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Messages.h"
 #include "menurom/MenuRomExtract.h"
 #include "menurom/MenuRomMatch.h"
 #include "menurom/MenuRomReader.h"
@@ -16,6 +17,26 @@ namespace tarvelin {
 
 struct MainDatabase;
 struct RomCatalogue;
+
+// The window's messages about a menu ROM; the detail under each says what was found.
+inline constexpr Message kMessageUnableToOpenMenuRom{"Unable To Open Menu Rom", kCaptionError};
+inline constexpr Message kMessageMenuRomSound{"The Menu Rom Is Sound", "Verify", MessageStyle::OkInformation};
+inline constexpr Message kMessageMenuRomFault{"The Menu Rom Has A Fault", "Verify", MessageStyle::OkExclamation};
+inline constexpr Message kMessageRomsExtracted{"Roms Extracted", "Extract", MessageStyle::OkInformation};
+inline constexpr Message kMessageRomsNotExtracted{"Not Every Rom Could Be Extracted", "Extract",
+                                                  MessageStyle::OkExclamation};
+
+// "2 ROMs, 38904 bytes".
+std::string MenuRomSizeText(const MenuRomContents& contents);
+
+// What verify reports, one line each: the first fault, or, for a sound file, each ROM that no longer
+// matches its file in the catalogue's folder.
+struct VerifyReport {
+    bool sound = false;
+    std::vector<std::string> lines;
+};
+VerifyReport VerifyMenuRomReport(const MenuRomContents& contents, const RomCatalogue& catalogue,
+                                 int64_t cartridgeLimit = kCartridgeLimit);
 
 // Reads the menu ROM at path. With emulatorGiven the image at emulatorPath is taken as the file's
 // own; otherwise emulatorPath is the kestrix setting's image, used when the file begins with it and

@@ -54,8 +54,9 @@ void PrintInspection(const MenuRomContents& contents, const std::vector<MenuRomR
                 MenuRomStartText(contents).c_str());
     std::printf("Splash: %s\n", contents.splash ? "yes" : "no");
     std::printf("ROMs: %zu\n", rows.size());
-    if (!rows.empty()) std::printf("%5s  %-31s  %8s  %5s  %10s  %-8s  %6s  %s\n", "#", "Title", "Size", "Flags",
-                                   "Follow", "CRC", "Mapper", "Database name");
+    if (!rows.empty())
+        std::printf("%5s  %-31s  %8s  %5s  %10s  %-8s  %6s  %s\n", "#", "Title", "Size", "Flags", "Follow", "CRC",
+                    "Mapper", "Database name");
     for (const MenuRomRow& row : rows)
         std::printf("%5d  %-31s  %8u  %5u  %10u  %-8s  %6u  %s\n", row.number, row.title.c_str(), row.size, row.flags,
                     row.follow, row.crcText.c_str(), row.mapper, row.databaseName.c_str());
@@ -147,21 +148,18 @@ void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) 
         Session session(global);
         MenuRomContents contents;
         if (!OpenFromArguments(session, *arguments, contents)) return kExitFailed;
-        const MenuRomFaultAt fault = VerifyMenuRom(contents, kCartridgeLimit);
-        if (fault.kind != MenuRomFault::None) {
-            PrintFault(*arguments, fault);
+        // The ROM folder is compared only when there is one: a menu ROM is often checked far from it.
+        AppState& state = session.state;
+        std::error_code error;
+        if (std::filesystem::is_directory(state.settings.rompath, error))
+            session.RunJob([&] { return LoadPathWorker(state, session.report); });
+        const VerifyReport report = VerifyMenuRomReport(contents, state.catalogue, kCartridgeLimit);
+        if (!report.sound) {
+            PrintError(arguments->file + ": " + report.lines.front());
             return kExitFailed;
         }
-        std::printf("%s is sound: %zu ROM%s, %llu bytes\n", arguments->file.c_str(), contents.entries.size(),
-                    contents.entries.size() == 1 ? "" : "s", static_cast<unsigned long long>(contents.fileLength));
-        // The ROM folder is compared only when there is one: a menu ROM is often checked far from it.
-        std::error_code error;
-        AppState& state = session.state;
-        if (std::filesystem::is_directory(state.settings.rompath, error) &&
-            session.RunJob([&] { return LoadPathWorker(state, session.report); }) && state.catalogue.count() > 0) {
-            for (const RomMatchResult& result : MatchCatalogue(contents, state.catalogue))
-                std::printf("%s\n", RomMatchText(result, contents, state.catalogue).c_str());
-        }
+        std::printf("%s is sound: %s\n", arguments->file.c_str(), MenuRomSizeText(contents).c_str());
+        for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
         return kExitOk;
     });
 }

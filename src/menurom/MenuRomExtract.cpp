@@ -47,8 +47,7 @@ bool IsReservedDeviceName(std::string name) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     for (const char* reserved : {"CON", "PRN", "AUX", "NUL"})
         if (name == reserved) return true;
-    return name.size() == 4 && (name.starts_with("COM") || name.starts_with("LPT")) && name[3] >= '1' &&
-           name[3] <= '9';
+    return name.size() == 4 && (name.starts_with("COM") || name.starts_with("LPT")) && name[3] >= '1' && name[3] <= '9';
 }
 
 // Opens a file that did not exist, so that nothing already there is ever written over.
@@ -62,8 +61,8 @@ std::string SafeRomFileName(std::string_view title, int number) {
     for (std::size_t i = 0; i < title.size();) {
         const std::size_t length = Utf8SequenceLength(title.substr(i));
         const auto c = static_cast<unsigned char>(title[i]);
-        if (length == 0 || c < 0x20 || c == 0x7F || std::string_view("/\\:*?\"<>|").find(title[i]) !=
-                                                         std::string_view::npos) {
+        if (length == 0 || c < 0x20 || c == 0x7F ||
+            std::string_view("/\\:*?\"<>|").find(title[i]) != std::string_view::npos) {
             name += '_';
             i += length == 0 ? 1 : length;
         } else {

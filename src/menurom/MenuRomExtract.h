@@ -37,7 +37,6 @@ struct ExtractedRom {
 // Writes each entry into dir (made when missing) and returns what became of each, in menu order.
 // progress, when given, hears after each ROM how many are done.
 std::vector<ExtractedRom> ExtractMenuRom(const std::string& path, const MenuRomContents& contents,
-                                         const std::string& dir,
-                                         const std::function<void(int done)>& progress = {});
+                                         const std::string& dir, const std::function<void(int done)>& progress = {});
 
 }  // namespace tarvelin

@@ -139,8 +139,7 @@ bool ReadEntry(OffsetReader& file, uint64_t offset, const Link& link, int number
     entry.number = number;
     entry.headerOffset = offset;
     const auto* title = link.header.data();
-    entry.title.assign(reinterpret_cast<const char*>(title),
-                       std::find(title, title + kHeaderTitleLength, 0) - title);
+    entry.title.assign(reinterpret_cast<const char*>(title), std::find(title, title + kHeaderTitleLength, 0) - title);
     entry.size = link.size;
     entry.flags = GetLe32(link.header.data() + kHeaderFlagsOffset);
     entry.follow = GetLe32(link.header.data() + kHeaderFollowOffset);
@@ -177,8 +176,8 @@ bool ReadEntry(OffsetReader& file, uint64_t offset, const Link& link, int number
     for (std::size_t k = 0; k < 4; ++k) entry.trimmedCrcs[k] = dropping[k <= zeros ? k : 0];
     // The ROM ends where its iNES sizes say; bytes put in after that end (a tag some dumps carry) are
     // kept, up to the filler.
-    entry.romLength = described != 0 && described <= link.size ? std::max<uint64_t>(described, link.size - zeros)
-                                                                : link.size;
+    entry.romLength =
+        described != 0 && described <= link.size ? std::max<uint64_t>(described, link.size - zeros) : link.size;
     entry.crc = dropping[static_cast<std::size_t>(link.size - entry.romLength)];
     entry.paddedCrc = dropping[0];
     return read;
@@ -261,8 +260,8 @@ std::vector<Candidate> FindCandidates(OffsetReader& file, uint64_t dataEnd, std:
             here.complete = true;
             continue;
         }
-        const auto found = std::lower_bound(candidates.begin() + static_cast<std::ptrdiff_t>(i), candidates.end(),
-                                            next, [](const Candidate& c, uint64_t at) { return c.offset < at; });
+        const auto found = std::lower_bound(candidates.begin() + static_cast<std::ptrdiff_t>(i), candidates.end(), next,
+                                            [](const Candidate& c, uint64_t at) { return c.offset < at; });
         here.links = 1;
         if (found != candidates.end() && found->offset == next) {
             here.links += found->links;

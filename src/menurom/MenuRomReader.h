@@ -33,18 +33,18 @@ enum class MenuRomStart {
 // The first fault found; the reading stops there.
 enum class MenuRomFault {
     None,
-    Unreadable,          // the file cannot be opened or read
-    TooLarge,            // value: the file's length
-    NoHeaders,           // no chain of headers holds anywhere in the file
-    ImagePastEnd,        // the emulator image (and splash) are longer than the file; value: their length
-    HeaderTruncated,     // a header runs past the end of the file
-    SizeNotMultipleOf4,  // value: the size field; the next header would not be aligned
-    SizePastEnd,         // value: the size field
-    NoInesMagic,         // the ROM's data does not begin with "NES" 0x1A
-    TooManyRoms,         // more than kMaxMenuRoms headers
-    NotZeroAfterLastRom,    // offset: the first byte after the last ROM that is not zero
-    PaddingNotPowerOfTwo,   // value: the file's length
-    TooBigForCartridge,     // value: the file's length, limit: the cartridge's size
+    Unreadable,            // the file cannot be opened or read
+    TooLarge,              // value: the file's length
+    NoHeaders,             // no chain of headers holds anywhere in the file
+    ImagePastEnd,          // the emulator image (and splash) are longer than the file; value: their length
+    HeaderTruncated,       // a header runs past the end of the file
+    SizeNotMultipleOf4,    // value: the size field; the next header would not be aligned
+    SizePastEnd,           // value: the size field
+    NoInesMagic,           // the ROM's data does not begin with "NES" 0x1A
+    TooManyRoms,           // more than kMaxMenuRoms headers
+    NotZeroAfterLastRom,   // offset: the first byte after the last ROM that is not zero
+    PaddingNotPowerOfTwo,  // value: the file's length
+    TooBigForCartridge,    // value: the file's length, limit: the cartridge's size
 };
 
 struct MenuRomFaultAt {

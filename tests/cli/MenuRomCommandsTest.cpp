@@ -71,17 +71,22 @@ TEST(CliMenuRom, InspectAsJson) {
     EXPECT_EQ(json["total"], 38904);
     EXPECT_EQ(json["fault"], nullptr);
     ASSERT_EQ(json["roms"].size(), 2u);
-    EXPECT_EQ(json["roms"][0],
-              nlohmann::json({{"number", 1}, {"offset", 6004}, {"title", "1. Alpha"}, {"size", 16400}, {"flags", 5},
-                              {"follow", 9}, {"crc", KeyOf(folder.alpha)}, {"mapper", 0}, {"length", 16400},
-                              {"name", "Alpha Quest (U)"}}));
+    EXPECT_EQ(json["roms"][0], nlohmann::json({{"number", 1},
+                                               {"offset", 6004},
+                                               {"title", "1. Alpha"},
+                                               {"size", 16400},
+                                               {"flags", 5},
+                                               {"follow", 9},
+                                               {"crc", KeyOf(folder.alpha)},
+                                               {"mapper", 0},
+                                               {"length", 16400},
+                                               {"name", "Alpha Quest (U)"}}));
     EXPECT_EQ(json["roms"][1]["length"], 16403);
 
     // Given, the image counts whatever the file begins with.
     folder.Write("other.gba", Emulator(6001));
-    const auto given = nlohmann::json::parse(folder.Run({"inspect", "KestrixMenu.gba", "--json", "--emulator",
-                                                         "other.gba"})
-                                                 .out);
+    const auto given =
+        nlohmann::json::parse(folder.Run({"inspect", "KestrixMenu.gba", "--json", "--emulator", "other.gba"}).out);
     EXPECT_EQ(given["emulatorImage"], 6001);
     EXPECT_EQ(given["foundBy"], "image");
 }
@@ -99,12 +104,13 @@ TEST(CliMenuRom, VerifySoundAndChangedRoms) {
     std::filesystem::remove(folder.File("Alpha (U).nes"));
     result = folder.Run({"verify", "KestrixMenu.gba"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "KestrixMenu.gba is sound: 2 ROMs, 38904 bytes\n"
-                          "ROM 1 \"1. Alpha\" matches no file in the ROM folder (CRC " +
-                              KeyOf(folder.alpha) +
-                              ")\n"
-                              "ROM 2 \"2. Beta\" no longer matches Beta.nes in the ROM folder (CRC " +
-                              KeyOf(folder.beta) + ", the file's " + KeyOf(changed) + ")\n");
+    EXPECT_EQ(result.out,
+              "KestrixMenu.gba is sound: 2 ROMs, 38904 bytes\n"
+              "ROM 1 \"1. Alpha\" matches no file in the ROM folder (CRC " +
+                  KeyOf(folder.alpha) +
+                  ")\n"
+                  "ROM 2 \"2. Beta\" no longer matches Beta.nes in the ROM folder (CRC " +
+                  KeyOf(folder.beta) + ", the file's " + KeyOf(changed) + ")\n");
 }
 
 TEST(CliMenuRom, VerifyFailsNamingTheFirstFault) {
@@ -115,15 +121,17 @@ TEST(CliMenuRom, VerifyFailsNamingTheFirstFault) {
     RunResult result = folder.Run({"verify", "damaged.gba"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "tarvelin: verify: damaged.gba: ROM 2's data (at offset 22500) does not begin with the "
-                          "iNES magic \"NES\" 0x1A\n");
+    EXPECT_EQ(result.err,
+              "tarvelin: verify: damaged.gba: ROM 2's data (at offset 22500) does not begin with the "
+              "iNES magic \"NES\" 0x1A\n");
 
     // inspect shows what comes before the fault, then fails the same way.
     result = folder.Run({"inspect", "damaged.gba"});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("ROMs: 1\n"), std::string::npos);
-    EXPECT_EQ(result.err, "tarvelin: inspect: damaged.gba: ROM 2's data (at offset 22500) does not begin with the "
-                          "iNES magic \"NES\" 0x1A\n");
+    EXPECT_EQ(result.err,
+              "tarvelin: inspect: damaged.gba: ROM 2's data (at offset 22500) does not begin with the "
+              "iNES magic \"NES\" 0x1A\n");
 
     struct Case {
         std::vector<std::string> args;

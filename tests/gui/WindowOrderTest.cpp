@@ -48,8 +48,10 @@ void WindowOrderTest::contextMenuMovesToTopOrBottomAndSortsByTitle() {
     w.Start();
     // The first ROM cannot go higher.
     ChooseFromListMenu(w, "Move to Top");
-    const std::vector<std::pair<QString, bool>> atTop = {
-        {"Move to Top", false}, {"Move to Bottom", true}, {"Sort by Title", true}};
+    const std::vector<std::pair<QString, bool>> atTop = {{"Move to Top", false},
+                                                         {"Move to Bottom", true},
+                                                         {"Sort by Title", true},
+                                                         {QString::fromUtf8("Open Menu ROM\u2026"), true}};
     QCOMPARE(w.prompts.menuShown, atTop);
     QVERIFY(!home.Exists("tarvelw.ord"));
 

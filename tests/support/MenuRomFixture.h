@@ -2,9 +2,8 @@
 // read one back: the emulator image holds no iNES magic, and every ROM's file stays beside it.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,11 +65,11 @@ struct MenuRomFixture {
         return catalogue.entries.back();
     }
 
-    // Writes the menu ROM and returns its bytes.
+    // Writes the menu ROM and returns its bytes; throws when not every ROM could be written.
     Bytes Build() {
         const BuildResult result = WriteMenuRom(catalogue, settings);
-        EXPECT_EQ(result.status, BuildStatus::Written);
-        EXPECT_TRUE(result.leftOut.empty());
+        if (result.status != BuildStatus::Written || !result.leftOut.empty())
+            throw std::runtime_error("the menu ROM was not written whole");
         return ReadBytes(settings.romfile);
     }
 };

@@ -91,8 +91,8 @@ TEST(MenuRomReader, ReadsBackWhatTheWriterWrote) {
     for (const bool splash : {false, true}) {
         for (const bool padded : {false, true}) {
             for (const bool imageKnown : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << "splash " << splash << ", padded " << padded << ", image known "
-                                                << imageKnown);
+                SCOPED_TRACE(::testing::Message()
+                             << "splash " << splash << ", padded " << padded << ", image known " << imageKnown);
                 FourRoms f;
                 f.settings.usesplash = splash;
                 f.settings.padsize = padded;
@@ -139,8 +139,8 @@ TEST(MenuRomReader, ReadsEachHeaderFieldFromItsBytes) {
     const MenuRomContents contents = ReadMenuRom(dir.File("m.gba"), {.emulatorImageLength = 64});
     ASSERT_EQ(contents.entries.size(), 1u);
     const MenuRomEntry& e = contents.entries[0];
-    EXPECT_EQ(SeenOf(contents), (std::vector<Seen>{{1, 64, "Zed \xc3\xa9", 16400, 0x80000025, 0x12345678, 16400,
-                                                     ZlibCrc(rom, 16), 1}}));
+    EXPECT_EQ(SeenOf(contents),
+              (std::vector<Seen>{{1, 64, "Zed \xc3\xa9", 16400, 0x80000025, 0x12345678, 16400, ZlibCrc(rom, 16), 1}}));
     EXPECT_EQ(e.reserved, 1u);
     EXPECT_EQ(e.DataOffset(), 112u);
 }
@@ -176,32 +176,53 @@ void PutLe32(Bytes& bytes, uint64_t at, uint32_t value) {
 
 TEST(MenuRomReader, VerifyNamesEachFault) {
     const FaultCase cases[] = {
-        {"the file ends within a header", [](Bytes& b) { b.resize(kRom3 + 40); },
-         {MenuRomFault::HeaderTruncated, 3, kRom3}, true},
-        {"a size that is no multiple of 4", [](Bytes& b) { PutLe32(b, kRom2 + 32, 16398); },
-         {MenuRomFault::SizeNotMultipleOf4, 2, kRom2, 16398}, true},
-        {"a size past the end", [](Bytes& b) { PutLe32(b, kRom2 + 32, 16400 * 3); },
-         {MenuRomFault::SizePastEnd, 2, kRom2, 16400 * 3}, true},
-        {"a 4 GiB size", [](Bytes& b) { PutLe32(b, kRom1 + 32, 0xFFFFFFFC); },
-         {MenuRomFault::SizePastEnd, 1, kRom1, 0xFFFFFFFC}, false},
-        {"a size that would wrap round to its own header", [](Bytes& b) { PutLe32(b, kRom2 + 32, 0xFFFFFFD0); },
-         {MenuRomFault::SizePastEnd, 2, kRom2, 0xFFFFFFD0}, true},
+        {"the file ends within a header",
+         [](Bytes& b) { b.resize(kRom3 + 40); },
+         {MenuRomFault::HeaderTruncated, 3, kRom3},
+         true},
+        {"a size that is no multiple of 4",
+         [](Bytes& b) { PutLe32(b, kRom2 + 32, 16398); },
+         {MenuRomFault::SizeNotMultipleOf4, 2, kRom2, 16398},
+         true},
+        {"a size past the end",
+         [](Bytes& b) { PutLe32(b, kRom2 + 32, 16400 * 3); },
+         {MenuRomFault::SizePastEnd, 2, kRom2, 16400 * 3},
+         true},
+        {"a 4 GiB size",
+         [](Bytes& b) { PutLe32(b, kRom1 + 32, 0xFFFFFFFC); },
+         {MenuRomFault::SizePastEnd, 1, kRom1, 0xFFFFFFFC},
+         false},
+        {"a size that would wrap round to its own header",
+         [](Bytes& b) { PutLe32(b, kRom2 + 32, 0xFFFFFFD0); },
+         {MenuRomFault::SizePastEnd, 2, kRom2, 0xFFFFFFD0},
+         true},
         {"a size of 0", [](Bytes& b) { PutLe32(b, kRom2 + 32, 0); }, {MenuRomFault::NoInesMagic, 2, kRom2, 0}, true},
-        {"data without the iNES magic", [](Bytes& b) { b[kRom2 + 48 + 3] = 0x1B; },
-         {MenuRomFault::NoInesMagic, 2, kRom2, 16400}, true},
-        {"a byte after the last ROM", [](Bytes& b) { Append(b, {0, 0, 0, 0, 0, 0, 1, 0}); },
-         {MenuRomFault::NotZeroAfterLastRom, 0, kEnd + 6}, true},
-        {"padding to a length that is no power of two", [](Bytes& b) { b.resize(kEnd + 100, 0); },
-         {MenuRomFault::PaddingNotPowerOfTwo, 0, kEnd, kEnd + 100}, true},
-        {"a file too big for the cartridge", [](Bytes& b) { b.resize(std::size_t{64} << 20, 0); },
-         {MenuRomFault::TooBigForCartridge, 0, 0, std::size_t{64} << 20, 32u << 20}, true},
+        {"data without the iNES magic",
+         [](Bytes& b) { b[kRom2 + 48 + 3] = 0x1B; },
+         {MenuRomFault::NoInesMagic, 2, kRom2, 16400},
+         true},
+        {"a byte after the last ROM",
+         [](Bytes& b) {
+             Append(b, {0, 0, 0, 0, 0, 0, 1, 0});
+         },
+         {MenuRomFault::NotZeroAfterLastRom, 0, kEnd + 6},
+         true},
+        {"padding to a length that is no power of two",
+         [](Bytes& b) { b.resize(kEnd + 100, 0); },
+         {MenuRomFault::PaddingNotPowerOfTwo, 0, kEnd, kEnd + 100},
+         true},
+        {"a file too big for the cartridge",
+         [](Bytes& b) { b.resize(std::size_t{64} << 20, 0); },
+         {MenuRomFault::TooBigForCartridge, 0, 0, std::size_t{64} << 20, 32u << 20},
+         true},
     };
     for (const FaultCase& c : cases) {
         for (const bool imageKnown : {true, false}) {
             if (!imageKnown && !c.bySearchToo) continue;
             SCOPED_TRACE(::testing::Message() << c.name << (imageKnown ? ", image known" : ", by search"));
             MenuRomFixture f;
-            for (const char* title : {"A", "B", "C"}) f.Add(std::string(title) + ".nes", title, SizedImage(1, 0, 16400, 1));
+            for (const char* title : {"A", "B", "C"})
+                f.Add(std::string(title) + ".nes", title, SizedImage(1, 0, 16400, 1));
             Bytes bytes = f.Build();
             ASSERT_EQ(bytes.size(), kEnd);
             c.damage(bytes);
@@ -229,15 +250,18 @@ TEST(MenuRomReader, FaultsOfTheWholeFile) {
         {"a missing file", [] {}, {}, {MenuRomFault::Unreadable}},
         {"no headers anywhere", [&] { WriteBytes(path, EmulatorBytes(100000)); }, {}, {MenuRomFault::NoHeaders}},
         {"an empty file", [&] { WriteBytes(path, {}); }, {}, {MenuRomFault::NoHeaders}},
-        {"a file shorter than the image", [&] { WriteBytes(path, EmulatorBytes(4000)); },
-         {.emulatorImageLength = 4001}, {MenuRomFault::ImagePastEnd, 0, 0, 4004}},
+        {"a file shorter than the image",
+         [&] { WriteBytes(path, EmulatorBytes(4000)); },
+         {.emulatorImageLength = 4001},
+         {MenuRomFault::ImagePastEnd, 0, 0, 4004}},
         // Sparse: nothing is read of it.
         {"a file larger than any menu ROM",
          [&] {
              WriteBytes(path, {});
              ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kMaxMenuRomFile + 1)), 0);
          },
-         {}, {MenuRomFault::TooLarge, 0, 0, kMaxMenuRomFile + 1, kMaxMenuRomFile}},
+         {},
+         {MenuRomFault::TooLarge, 0, 0, kMaxMenuRomFile + 1, kMaxMenuRomFile}},
         {"more ROMs than a menu holds",
          [&] {
              Bytes bytes = EmulatorBytes(64);
@@ -247,7 +271,8 @@ TEST(MenuRomReader, FaultsOfTheWholeFile) {
              }
              WriteBytes(path, bytes);
          },
-         {.emulatorImageLength = 64}, {MenuRomFault::TooManyRoms, kMaxMenuRoms + 1, 64 + 52 * 4096, 4096}},
+         {.emulatorImageLength = 64},
+         {MenuRomFault::TooManyRoms, kMaxMenuRoms + 1, 64 + 52 * 4096, 4096}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,12 +394,12 @@ TEST(MenuRomMatch, EachRomAgainstTheFolder) {
     ASSERT_EQ(contents.entries.size(), 5u);
 
     RomCatalogue& catalogue = f.catalogue;
-    catalogue.entries[1].crc ^= 1;   // beta.nes changed since
+    catalogue.entries[1].crc ^= 1;                           // beta.nes changed since
     catalogue.entries.erase(catalogue.entries.begin() + 3);  // gone.nes is gone
-    catalogue.entries[3].crc ^= 1;   // the long title is found by what the header kept of it
+    catalogue.entries[3].crc ^= 1;                           // the long title is found by what the header kept of it
     EXPECT_EQ(MatchCatalogue(contents, catalogue),
-              (std::vector<RomMatchResult>{{2, RomMatch::Changed, 1}, {4, RomMatch::NotFound, -1},
-                                           {5, RomMatch::Changed, 3}}));
+              (std::vector<RomMatchResult>{
+                  {2, RomMatch::Changed, 1}, {4, RomMatch::NotFound, -1}, {5, RomMatch::Changed, 3}}));
 }
 
 TEST(MenuRomMatch, BareTitles) {
