@@ -139,7 +139,9 @@ bool ReadEntry(OffsetReader& file, uint64_t offset, const Link& link, int number
     entry.number = number;
     entry.headerOffset = offset;
     const auto* title = link.header.data();
-    entry.title.assign(reinterpret_cast<const char*>(title), std::find(title, title + kHeaderTitleLength, 0) - title);
+    // The field's last byte is the title's terminator, whatever another tool left there.
+    entry.title.assign(reinterpret_cast<const char*>(title),
+                       std::find(title, title + kHeaderTitleLength - 1, 0) - title);
     entry.size = link.size;
     entry.flags = GetLe32(link.header.data() + kHeaderFlagsOffset);
     entry.follow = GetLe32(link.header.data() + kHeaderFollowOffset);

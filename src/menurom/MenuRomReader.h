@@ -61,7 +61,7 @@ struct MenuRomFaultAt {
 struct MenuRomEntry {
     int number = 0;             // its place in the menu, 1 for the first
     uint64_t headerOffset = 0;  // where its 48-byte header begins
-    std::string title;          // the header's title up to its NUL, as stored
+    std::string title;          // the header's title up to its NUL (31 bytes at most), as stored
     uint32_t size = 0;          // the header's size: the data's length in the file
     uint32_t flags = 0;
     uint32_t follow = 0;

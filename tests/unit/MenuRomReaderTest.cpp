@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -143,6 +144,13 @@ TEST(MenuRomReader, ReadsEachHeaderFieldFromItsBytes) {
               (std::vector<Seen>{{1, 64, "Zed \xc3\xa9", 16400, 0x80000025, 0x12345678, 16400, ZlibCrc(rom, 16), 1}}));
     EXPECT_EQ(e.reserved, 1u);
     EXPECT_EQ(e.DataOffset(), 112u);
+
+    // A title field without its terminator: the last byte is the terminator's place all the same.
+    std::fill(file.begin() + 64, file.begin() + 96, 'T');
+    WriteBytes(dir.File("m.gba"), file);
+    const MenuRomContents unended = ReadMenuRom(dir.File("m.gba"), {.emulatorImageLength = 64});
+    ASSERT_EQ(unended.entries.size(), 1u);
+    EXPECT_EQ(unended.entries[0].title, std::string(31, 'T'));
 }
 
 TEST(MenuRomReader, AnImageOfAnyLengthIsFollowedByItsRoundedLength) {
