@@ -24,10 +24,22 @@ struct MenuRomArguments {
     std::string emulator;
 };
 
-void AddMenuRomArguments(CLI::App* command, MenuRomArguments& arguments) {
-    command->add_option("FILE", arguments.file, "The menu ROM")->required();
-    command->add_option("--emulator", arguments.emulator,
+// A command on a menu ROM: FILE and --emulator, and a help whose footer says what it does, how the
+// ROMs are found, its exit status and examples.
+struct MenuRomCommand {
+    CLI::App* command;
+    std::shared_ptr<MenuRomArguments> arguments;
+};
+
+MenuRomCommand AddMenuRomCommand(CLI::App& app, const char* name, const char* description, const char* what,
+                                 const char* exitStatus, const char* examples) {
+    auto* command = app.add_subcommand(name, description);
+    auto arguments = std::make_shared<MenuRomArguments>();
+    command->add_option("FILE", arguments->file, "The menu ROM")->required();
+    command->add_option("--emulator", arguments->emulator,
                         "The emulator image the menu ROM was built with (default: the kestrix setting's)");
+    command->footer(std::string(what) + kFindingHelp + exitStatus + "\n\nExamples:\n" + examples);
+    return {command, arguments};
 }
 
 // The settings (for the kestrix image and the main database) and the file read; false after the
@@ -41,6 +53,18 @@ bool OpenFromArguments(Session& session, const MenuRomArguments& arguments, Menu
     }
     contents = OpenMenuRom(arguments.file, given ? arguments.emulator : session.state.settings.kestrix, given);
     return true;
+}
+
+// The command's work once the settings are loaded and the file read.
+using MenuRomRun = std::function<int(Session& session, const MenuRomContents& contents)>;
+
+CommandRun OnMenuRom(const GlobalOptions& global, std::shared_ptr<MenuRomArguments> arguments, MenuRomRun run) {
+    return [&global, arguments = std::move(arguments), run = std::move(run)] {
+        Session session(global);
+        MenuRomContents contents;
+        if (!OpenFromArguments(session, *arguments, contents)) return kExitFailed;
+        return run(session, contents);
+    };
 }
 
 void PrintFault(const MenuRomArguments& arguments, const MenuRomFaultAt& fault) {
@@ -94,111 +118,93 @@ nlohmann::ordered_json InspectionJson(const MenuRomArguments& arguments, const M
 }
 
 void AddInspect(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
-    auto* command = app.add_subcommand("inspect", "Show what an existing menu ROM holds");
-    auto arguments = std::make_shared<MenuRomArguments>();
+    const auto [command, arguments] =
+        AddMenuRomCommand(app, "inspect", "Show what an existing menu ROM holds",
+                          "Prints the emulator image's length, whether there is a splash, then each ROM: its\n"
+                          "menu number, title, size, flags, follow value, the CRC after its iNES header, its\n"
+                          "mapper and the main database's name for the CRC; last the padding and the total.\n",
+                          "Exit status 1 when the file cannot be read as a menu ROM; what was read up to the fault\n"
+                          "is still shown.",
+                          "  tarvelin inspect KestrixMenu.gba\n"
+                          "  tarvelin inspect old.gba --emulator kestrix-1.1.gba --json");
     auto json = std::make_shared<bool>(false);
-    AddMenuRomArguments(command, *arguments);
     command->add_flag("--json", *json, "Print the same as one JSON object");
-    command->footer(std::string("Prints the emulator image's length, whether there is a splash, then each ROM: its\n"
-                                "menu number, title, size, flags, follow value, the CRC after its iNES header, its\n"
-                                "mapper and the main database's name for the CRC; last the padding and the total.\n") +
-                    kFindingHelp +
-                    "Exit status 1 when the file cannot be read as a menu ROM; what was read up to the fault\n"
-                    "is still shown.\n\n"
-                    "Examples:\n"
-                    "  tarvelin inspect KestrixMenu.gba\n"
-                    "  tarvelin inspect old.gba --emulator kestrix-1.1.gba --json");
-    table.Add(command, [&global, arguments, json] {
-        Session session(global);
-        MenuRomContents contents;
-        if (!OpenFromArguments(session, *arguments, contents)) return kExitFailed;
-        // A file that could not be read at all has no layout to show.
-        if (contents.fault.kind == MenuRomFault::Unreadable || contents.fault.kind == MenuRomFault::TooLarge) {
+    table.Add(
+        command, OnMenuRom(global, arguments, [arguments, json](Session& session, const MenuRomContents& contents) {
+            // A file that could not be read at all has no layout to show.
+            if (contents.fault.kind == MenuRomFault::Unreadable || contents.fault.kind == MenuRomFault::TooLarge) {
+                PrintFault(*arguments, contents.fault);
+                return kExitFailed;
+            }
+            const std::vector<MenuRomRow> rows = MenuRomRows(contents, session.state.mainDatabase);
+            if (*json) {
+                std::fputs(DumpJson(InspectionJson(*arguments, contents, rows)).c_str(), stdout);
+            } else {
+                PrintInspection(contents, rows);
+            }
+            if (contents.fault.kind == MenuRomFault::None) return kExitOk;
             PrintFault(*arguments, contents.fault);
             return kExitFailed;
-        }
-        const std::vector<MenuRomRow> rows = MenuRomRows(contents, session.state.mainDatabase);
-        if (*json) {
-            std::fputs(DumpJson(InspectionJson(*arguments, contents, rows)).c_str(), stdout);
-        } else {
-            PrintInspection(contents, rows);
-        }
-        if (contents.fault.kind == MenuRomFault::None) return kExitOk;
-        PrintFault(*arguments, contents.fault);
-        return kExitFailed;
-    });
+        }));
 }
 
 void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
-    auto* command = app.add_subcommand("verify", "Check that a menu ROM is sound before it is flashed");
-    auto arguments = std::make_shared<MenuRomArguments>();
-    AddMenuRomArguments(command, *arguments);
-    command->footer(std::string("The checks, in order: every header is aligned and every size a multiple of 4; each\n"
-                                "ROM's data begins with the iNES magic; nothing but zeros follows the last ROM; a\n"
-                                "padded file's length is a power of two; the file fits a 32 MiB cartridge.\n"
-                                "Exit status 1 names the first fault. With the ROM folder of the settings at hand,\n"
-                                "each ROM that no longer matches its file there (by CRC) is named too; that alone\n"
-                                "does not fail the check.\n") +
-                    kFindingHelp +
-                    "\n"
-                    "Examples:\n"
-                    "  tarvelin verify KestrixMenu.gba\n"
-                    "  tarvelin verify old.gba --emulator kestrix-1.1.gba");
-    table.Add(command, [&global, arguments] {
-        Session session(global);
-        MenuRomContents contents;
-        if (!OpenFromArguments(session, *arguments, contents)) return kExitFailed;
-        // The ROM folder is compared only when there is one: a menu ROM is often checked far from it.
-        AppState& state = session.state;
-        std::error_code error;
-        if (std::filesystem::is_directory(state.settings.rompath, error))
-            session.RunJob([&] { return LoadPathWorker(state, session.report); });
-        const VerifyReport report = VerifyMenuRomReport(contents, state.catalogue, kCartridgeLimit);
-        if (!report.sound) {
-            PrintError(arguments->file + ": " + report.lines.front());
-            return kExitFailed;
-        }
-        std::printf("%s is sound: %s\n", arguments->file.c_str(), MenuRomSizeText(contents).c_str());
-        for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
-        return kExitOk;
-    });
+    const auto [command, arguments] =
+        AddMenuRomCommand(app, "verify", "Check that a menu ROM is sound before it is flashed",
+                          "The checks, in order: every header is aligned and every size a multiple of 4; each\n"
+                          "ROM's data begins with the iNES magic; nothing but zeros follows the last ROM; a\n"
+                          "padded file's length is a power of two; the file fits a 32 MiB cartridge.\n",
+                          "Exit status 1 names the first fault. With the ROM folder of the settings at hand,\n"
+                          "each ROM that no longer matches its file there (by CRC) is named too; that alone\n"
+                          "does not fail the check.",
+                          "  tarvelin verify KestrixMenu.gba\n"
+                          "  tarvelin verify old.gba --emulator kestrix-1.1.gba");
+    table.Add(command, OnMenuRom(global, arguments, [arguments](Session& session, const MenuRomContents& contents) {
+                  // The ROM folder is compared only when there is one: a menu ROM is often checked far from it.
+                  AppState& state = session.state;
+                  std::error_code error;
+                  if (std::filesystem::is_directory(state.settings.rompath, error))
+                      session.RunJob([&] { return LoadPathWorker(state, session.report); });
+                  const VerifyReport report = VerifyMenuRomReport(contents, state.catalogue, kCartridgeLimit);
+                  if (!report.sound) {
+                      PrintError(arguments->file + ": " + report.lines.front());
+                      return kExitFailed;
+                  }
+                  std::printf("%s is sound: %s\n", arguments->file.c_str(), MenuRomSizeText(contents).c_str());
+                  for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
+                  return kExitOk;
+              }));
 }
 
 void AddExtract(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
-    auto* command = app.add_subcommand("extract", "Write the ROMs of a menu ROM into a folder as .nes files");
-    auto arguments = std::make_shared<MenuRomArguments>();
+    const auto [command, arguments] =
+        AddMenuRomCommand(app, "extract", "Write the ROMs of a menu ROM into a folder as .nes files",
+                          "Each ROM becomes \"TITLE.nes\". A name already taken is never overwritten: the new\n"
+                          "file gets \" (2)\", \" (3)\" and so on. Characters that a file system cannot hold\n"
+                          "become '_'. A ROM is written as it was put in: without the filler up to a\n"
+                          "multiple of 4 where its iNES header's sizes show where it ends.\n",
+                          "Exit status 1 when a ROM could not be written or the file has a fault; the ROMs\n"
+                          "before the fault are still written.",
+                          "  tarvelin extract KestrixMenu.gba roms/\n"
+                          "  tarvelin extract old.gba recovered --emulator kestrix-1.1.gba");
     auto dir = std::make_shared<std::string>();
-    AddMenuRomArguments(command, *arguments);
     command->add_option("DIR", *dir, "The folder to write them into (made when missing)")->required();
-    command->footer(std::string("Each ROM becomes \"TITLE.nes\". A name already taken is never overwritten: the new\n"
-                                "file gets \" (2)\", \" (3)\" and so on. Characters that a file system cannot hold\n"
-                                "become '_'. A ROM is written as it was put in: without the filler up to a\n"
-                                "multiple of 4 where its iNES header's sizes show where it ends.\n") +
-                    kFindingHelp +
-                    "Exit status 1 when a ROM could not be written or the file has a fault; the ROMs\n"
-                    "before the fault are still written.\n\n"
-                    "Examples:\n"
-                    "  tarvelin extract KestrixMenu.gba roms/\n"
-                    "  tarvelin extract old.gba recovered --emulator kestrix-1.1.gba");
-    table.Add(command, [&global, arguments, dir] {
-        Session session(global);
-        MenuRomContents contents;
-        if (!OpenFromArguments(session, *arguments, contents)) return kExitFailed;
-        bool failed = false;
-        for (const ExtractedRom& rom : ExtractMenuRom(arguments->file, contents, *dir)) {
-            if (rom.status == ExtractStatus::Written) {
-                std::printf("%s\n", ExtractedRomText(rom).c_str());
-            } else {
-                PrintError(ExtractedRomText(rom));
-                failed = true;
-            }
-        }
-        if (contents.fault.kind != MenuRomFault::None) {
-            PrintFault(*arguments, contents.fault);
-            failed = true;
-        }
-        return failed ? kExitFailed : kExitOk;
-    });
+    table.Add(command, OnMenuRom(global, arguments, [arguments, dir](Session&, const MenuRomContents& contents) {
+                  bool failed = false;
+                  for (const ExtractedRom& rom : ExtractMenuRom(arguments->file, contents, *dir)) {
+                      if (rom.status == ExtractStatus::Written) {
+                          std::printf("%s\n", ExtractedRomText(rom).c_str());
+                      } else {
+                          PrintError(ExtractedRomText(rom));
+                          failed = true;
+                      }
+                  }
+                  if (contents.fault.kind != MenuRomFault::None) {
+                      PrintFault(*arguments, contents.fault);
+                      failed = true;
+                  }
+                  return failed ? kExitFailed : kExitOk;
+              }));
 }
 
 }  // namespace
