@@ -26,20 +26,14 @@ struct MenuRomArguments {
 
 // A command on a menu ROM: FILE and --emulator, and a help whose footer says what it does, how the
 // ROMs are found, its exit status and examples.
-struct MenuRomCommand {
-    CLI::App* command;
-    std::shared_ptr<MenuRomArguments> arguments;
-};
-
-MenuRomCommand AddMenuRomCommand(CLI::App& app, const char* name, const char* description, const char* what,
-                                 const char* exitStatus, const char* examples) {
+CLI::App* AddMenuRomCommand(CLI::App& app, MenuRomArguments& arguments, const char* name, const char* description,
+                            const char* what, const char* exitStatus, const char* examples) {
     auto* command = app.add_subcommand(name, description);
-    auto arguments = std::make_shared<MenuRomArguments>();
-    command->add_option("FILE", arguments->file, "The menu ROM")->required();
-    command->add_option("--emulator", arguments->emulator,
+    command->add_option("FILE", arguments.file, "The menu ROM")->required();
+    command->add_option("--emulator", arguments.emulator,
                         "The emulator image the menu ROM was built with (default: the kestrix setting's)");
     command->footer(std::string(what) + kFindingHelp + exitStatus + "\n\nExamples:\n" + examples);
-    return {command, arguments};
+    return command;
 }
 
 // The settings (for the kestrix image and the main database) and the file read; false after the
@@ -118,8 +112,9 @@ nlohmann::ordered_json InspectionJson(const MenuRomArguments& arguments, const M
 }
 
 void AddInspect(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
-    const auto [command, arguments] =
-        AddMenuRomCommand(app, "inspect", "Show what an existing menu ROM holds",
+    auto arguments = std::make_shared<MenuRomArguments>();
+    CLI::App* command =
+        AddMenuRomCommand(app, *arguments, "inspect", "Show what an existing menu ROM holds",
                           "Prints the emulator image's length, whether there is a splash, then each ROM: its\n"
                           "menu number, title, size, flags, follow value, the CRC after its iNES header, its\n"
                           "mapper and the main database's name for the CRC; last the padding and the total.\n",
@@ -149,8 +144,9 @@ void AddInspect(CLI::App& app, const GlobalOptions& global, CommandTable& table)
 }
 
 void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
-    const auto [command, arguments] =
-        AddMenuRomCommand(app, "verify", "Check that a menu ROM is sound before it is flashed",
+    auto arguments = std::make_shared<MenuRomArguments>();
+    CLI::App* command =
+        AddMenuRomCommand(app, *arguments, "verify", "Check that a menu ROM is sound before it is flashed",
                           "The checks, in order: every header is aligned and every size a multiple of 4; each\n"
                           "ROM's data begins with the iNES magic; nothing but zeros follows the last ROM; a\n"
                           "padded file's length is a power of two; the file fits a 32 MiB cartridge.\n",
@@ -177,8 +173,9 @@ void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) 
 }
 
 void AddExtract(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
-    const auto [command, arguments] =
-        AddMenuRomCommand(app, "extract", "Write the ROMs of a menu ROM into a folder as .nes files",
+    auto arguments = std::make_shared<MenuRomArguments>();
+    CLI::App* command =
+        AddMenuRomCommand(app, *arguments, "extract", "Write the ROMs of a menu ROM into a folder as .nes files",
                           "Each ROM becomes \"TITLE.nes\". A name already taken is never overwritten: the new\n"
                           "file gets \" (2)\", \" (3)\" and so on. Characters that a file system cannot hold\n"
                           "become '_'. A ROM is written as it was put in: without the filler up to a\n"
