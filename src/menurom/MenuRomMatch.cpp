@@ -1,6 +1,7 @@
 #include "menurom/MenuRomMatch.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "catalogue/RomCatalogue.h"
 #include "menurom/MenuRomHeader.h"
@@ -27,18 +28,20 @@ bool TitleMatches(std::string_view headerTitle, const std::string& title) {
 }  // namespace
 
 std::vector<RomMatchResult> MatchCatalogue(const MenuRomContents& contents, const RomCatalogue& catalogue) {
+    std::unordered_set<uint32_t> crcs;
+    for (const RomEntry& entry : catalogue.entries) crcs.insert(entry.crc);
     std::vector<RomMatchResult> results;
     for (const MenuRomEntry& rom : contents.entries) {
-        bool same = false;
-        int titled = -1;
-        for (int i = 0; i < catalogue.count() && !same; ++i) {
-            const RomEntry& entry = catalogue.entries[i];
-            same = std::find(rom.trimmedCrcs.begin(), rom.trimmedCrcs.end(), entry.crc) != rom.trimmedCrcs.end();
-            if (titled < 0 && TitleMatches(rom.title, entry.current.title)) titled = i;
-        }
-        if (same) continue;
-        results.push_back(titled >= 0 ? RomMatchResult{rom.number, RomMatch::Changed, titled}
-                                      : RomMatchResult{rom.number, RomMatch::NotFound, -1});
+        if (std::any_of(rom.trimmedCrcs.begin(), rom.trimmedCrcs.end(), [&](uint32_t crc) { return crcs.count(crc); }))
+            continue;
+        // Only a ROM that no file has is looked for by its title.
+        const auto titled =
+            std::find_if(catalogue.entries.begin(), catalogue.entries.end(),
+                         [&](const RomEntry& entry) { return TitleMatches(rom.title, entry.current.title); });
+        results.push_back(
+            titled != catalogue.entries.end()
+                ? RomMatchResult{rom.number, RomMatch::Changed, static_cast<int>(titled - catalogue.entries.begin())}
+                : RomMatchResult{rom.number, RomMatch::NotFound, -1});
     }
     return results;
 }

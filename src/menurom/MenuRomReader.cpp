@@ -6,7 +6,6 @@
 
 #include "catalogue/RomIdentity.h"
 #include "common/FileProbe.h"
-#include "menurom/MenuList.h"
 #include "menurom/MenuRomHeader.h"
 #include "splash/Splash.h"
 
