@@ -79,7 +79,7 @@ std::string SafeRomFileName(std::string_view title, int number) {
 }
 
 std::vector<ExtractedRom> ExtractMenuRom(const std::string& path, const MenuRomContents& contents,
-                                         const std::string& dir, const std::function<void(int done)>& progress) {
+                                         const std::string& dir) {
     std::vector<ExtractedRom> results;
     std::error_code error;
     std::filesystem::create_directories(dir, error);
@@ -113,7 +113,6 @@ std::vector<ExtractedRom> ExtractMenuRom(const std::string& path, const MenuRomC
             }
         }
         results.push_back(result);
-        if (progress) progress(static_cast<int>(results.size()));
     }
     return results;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +34,7 @@ struct ExtractedRom {
 };
 
 // Writes each entry into dir (made when missing) and returns what became of each, in menu order.
-// progress, when given, hears after each ROM how many are done.
 std::vector<ExtractedRom> ExtractMenuRom(const std::string& path, const MenuRomContents& contents,
-                                         const std::string& dir, const std::function<void(int done)>& progress = {});
+                                         const std::string& dir);
 
 }  // namespace tarvelin
