@@ -21,6 +21,7 @@ private slots:
     void verifyNamesTheFaultAndChangedRoms();
     void extractWritesTheRomsIntoTheChosenFolder();
     void ctrlOAsksForTheFileAndAFileThatIsNoMenuRomGetsAMessage();
+    void anEmptyListStillOffersToOpenAMenuRom();
 };
 
 namespace {
@@ -168,6 +169,20 @@ void MenuRomDialogTest::ctrlOAsksForTheFileAndAFileThatIsNoMenuRomGetsAMessage()
     QCOMPARE(prompts.messages[0].detail,
              QString::fromStdString(b.home.Path("Alpha.nes")) +
                  "\nno chain of ROM headers was found: the file is no menu ROM, or its first header is damaged");
+}
+
+void MenuRomDialogTest::anEmptyListStillOffersToOpenAMenuRom() {
+    GuiHome home;
+    home.Write("kestrix.gba", std::string(1024, '\x2e'));
+    WindowUnderTest w(home);
+    w.Start();
+    QVERIFY(w.Lines().isEmpty());
+    w.prompts.nextMenuChoice = kOpen;
+    emit w.Find<QListView>("romList")->customContextMenuRequested(QPoint(1, 1));
+    const std::vector<std::pair<QString, bool>> shown = {
+        {"Move to Top", false}, {"Move to Bottom", false}, {"Sort by Title", false}, {kOpen, true}};
+    QCOMPARE(w.prompts.menuShown, shown);
+    QCOMPARE(w.prompts.filesAsked.size(), std::size_t{1});
 }
 
 QTEST_MAIN(MenuRomDialogTest)
