@@ -24,15 +24,54 @@ struct MenuRomArguments {
     std::string emulator;
 };
 
-// A command on a menu ROM: FILE and --emulator, and a help whose footer says what it does, how the
-// ROMs are found, its exit status and examples.
-CLI::App* AddMenuRomCommand(CLI::App& app, MenuRomArguments& arguments, const char* name, const char* description,
-                            const char* what, const char* exitStatus, const char* examples) {
-    auto* command = app.add_subcommand(name, description);
+// A command on a menu ROM, as its help tells it: the footer says what it does, how the ROMs are
+// found, its exit status and examples.
+struct MenuRomHelp {
+    const char* name;
+    const char* description;
+    const char* what;
+    const char* exitStatus;
+    const char* examples;
+};
+
+constexpr MenuRomHelp kInspectHelp{
+    "inspect", "Show what an existing menu ROM holds",
+    "Prints the emulator image's length, whether there is a splash, then each ROM: its\n"
+    "menu number, title, size, flags, follow value, the CRC after its iNES header, its\n"
+    "mapper and the main database's name for the CRC; last the padding and the total.\n",
+    "Exit status 1 when the file cannot be read as a menu ROM; what was read up to the fault\n"
+    "is still shown.",
+    "  tarvelin inspect KestrixMenu.gba\n"
+    "  tarvelin inspect old.gba --emulator kestrix-1.1.gba --json"};
+
+constexpr MenuRomHelp kVerifyHelp{"verify", "Check that a menu ROM is sound before it is flashed",
+                                  "The checks, in order: every header is aligned and every size a multiple of 4; each\n"
+                                  "ROM's data begins with the iNES magic; nothing but zeros follows the last ROM; a\n"
+                                  "padded file's length is a power of two; the file fits a 32 MiB cartridge.\n",
+                                  "Exit status 1 names the first fault. With the ROM folder of the settings at hand,\n"
+                                  "each ROM that no longer matches its file there (by CRC) is named too; that alone\n"
+                                  "does not fail the check.",
+                                  "  tarvelin verify KestrixMenu.gba\n"
+                                  "  tarvelin verify old.gba --emulator kestrix-1.1.gba"};
+
+constexpr MenuRomHelp kExtractHelp{
+    "extract", "Write the ROMs of a menu ROM into a folder as .nes files",
+    "Each ROM becomes \"TITLE.nes\". A name already taken is never overwritten: the new\n"
+    "file gets \" (2)\", \" (3)\" and so on. Characters that a file system cannot hold\n"
+    "become '_'. A ROM is written as it was put in: without the filler up to a\n"
+    "multiple of 4 where its iNES header's sizes show where it ends.\n",
+    "Exit status 1 when a ROM could not be written or the file has a fault; the ROMs\n"
+    "before the fault are still written.",
+    "  tarvelin extract KestrixMenu.gba roms/\n"
+    "  tarvelin extract old.gba recovered --emulator kestrix-1.1.gba"};
+
+// The command with FILE and --emulator.
+CLI::App* AddMenuRomCommand(CLI::App& app, MenuRomArguments& arguments, const MenuRomHelp& help) {
+    auto* command = app.add_subcommand(help.name, help.description);
     command->add_option("FILE", arguments.file, "The menu ROM")->required();
     command->add_option("--emulator", arguments.emulator,
                         "The emulator image the menu ROM was built with (default: the kestrix setting's)");
-    command->footer(std::string(what) + kFindingHelp + exitStatus + "\n\nExamples:\n" + examples);
+    command->footer(std::string(help.what) + kFindingHelp + help.exitStatus + "\n\nExamples:\n" + help.examples);
     return command;
 }
 
@@ -113,15 +152,7 @@ nlohmann::ordered_json InspectionJson(const MenuRomArguments& arguments, const M
 
 void AddInspect(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
     auto arguments = std::make_shared<MenuRomArguments>();
-    CLI::App* command =
-        AddMenuRomCommand(app, *arguments, "inspect", "Show what an existing menu ROM holds",
-                          "Prints the emulator image's length, whether there is a splash, then each ROM: its\n"
-                          "menu number, title, size, flags, follow value, the CRC after its iNES header, its\n"
-                          "mapper and the main database's name for the CRC; last the padding and the total.\n",
-                          "Exit status 1 when the file cannot be read as a menu ROM; what was read up to the fault\n"
-                          "is still shown.",
-                          "  tarvelin inspect KestrixMenu.gba\n"
-                          "  tarvelin inspect old.gba --emulator kestrix-1.1.gba --json");
+    CLI::App* command = AddMenuRomCommand(app, *arguments, kInspectHelp);
     auto json = std::make_shared<bool>(false);
     command->add_flag("--json", *json, "Print the same as one JSON object");
     table.Add(
@@ -145,16 +176,7 @@ void AddInspect(CLI::App& app, const GlobalOptions& global, CommandTable& table)
 
 void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
     auto arguments = std::make_shared<MenuRomArguments>();
-    CLI::App* command =
-        AddMenuRomCommand(app, *arguments, "verify", "Check that a menu ROM is sound before it is flashed",
-                          "The checks, in order: every header is aligned and every size a multiple of 4; each\n"
-                          "ROM's data begins with the iNES magic; nothing but zeros follows the last ROM; a\n"
-                          "padded file's length is a power of two; the file fits a 32 MiB cartridge.\n",
-                          "Exit status 1 names the first fault. With the ROM folder of the settings at hand,\n"
-                          "each ROM that no longer matches its file there (by CRC) is named too; that alone\n"
-                          "does not fail the check.",
-                          "  tarvelin verify KestrixMenu.gba\n"
-                          "  tarvelin verify old.gba --emulator kestrix-1.1.gba");
+    CLI::App* command = AddMenuRomCommand(app, *arguments, kVerifyHelp);
     table.Add(command, OnMenuRom(global, arguments, [arguments](Session& session, const MenuRomContents& contents) {
                   // The ROM folder is compared only when there is one: a menu ROM is often checked far from it.
                   AppState& state = session.state;
@@ -174,16 +196,7 @@ void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) 
 
 void AddExtract(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
     auto arguments = std::make_shared<MenuRomArguments>();
-    CLI::App* command =
-        AddMenuRomCommand(app, *arguments, "extract", "Write the ROMs of a menu ROM into a folder as .nes files",
-                          "Each ROM becomes \"TITLE.nes\". A name already taken is never overwritten: the new\n"
-                          "file gets \" (2)\", \" (3)\" and so on. Characters that a file system cannot hold\n"
-                          "become '_'. A ROM is written as it was put in: without the filler up to a\n"
-                          "multiple of 4 where its iNES header's sizes show where it ends.\n",
-                          "Exit status 1 when a ROM could not be written or the file has a fault; the ROMs\n"
-                          "before the fault are still written.",
-                          "  tarvelin extract KestrixMenu.gba roms/\n"
-                          "  tarvelin extract old.gba recovered --emulator kestrix-1.1.gba");
+    CLI::App* command = AddMenuRomCommand(app, *arguments, kExtractHelp);
     auto dir = std::make_shared<std::string>();
     command->add_option("DIR", *dir, "The folder to write them into (made when missing)")->required();
     table.Add(command, OnMenuRom(global, arguments, [arguments, dir](Session&, const MenuRomContents& contents) {
