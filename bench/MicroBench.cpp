@@ -1,5 +1,5 @@
 // Micro-benchmarks of the per-ROM steps of the scan and the build: the image CRC, inflating a zipped
-// ROM, and forming a header.
+// ROM, and forming a header; and reading a whole menu ROM back.
 #include <benchmark/benchmark.h>
 #include <zip.h>
 #include <zlib.h>
@@ -15,6 +15,7 @@
 #include "catalogue/RomCatalogue.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
+#include "menurom/MenuRomReader.h"
 #include "menurom/MenuRomWriter.h"
 #include "settings/Settings.h"
 
@@ -68,6 +69,40 @@ void BM_MenuRomHeader(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(tarvelin::MenuRomHeader(entry, 1234, settings));
 }
 BENCHMARK(BM_MenuRomHeader);
+
+// A 32 MiB menu ROM of 127 ROMs of 256 KiB, read behind its image (0) and by search (1); and a
+// hostile file of as much, every word of it the iNES magic, searched (2).
+void BM_ReadMenuRom(benchmark::State& state) {
+    constexpr std::size_t kImage = 200000, kRom = 262160 - 16, kRoms = 127;
+    std::vector<uint8_t> file;
+    if (state.range(0) == 2) {
+        for (std::size_t i = 0; i < (std::size_t{32} << 20) / 4; ++i) file.insert(file.end(), {'N', 'E', 'S', 0x1A});
+    } else {
+        file.assign(kImage, 0x7F);
+        for (std::size_t rom = 0; rom < kRoms; ++rom) {
+            std::vector<uint8_t> header(48, 0);
+            header[0] = 'R';
+            const uint32_t size = kRom;
+            for (int i = 0; i < 4; ++i) header[32 + i] = static_cast<uint8_t>(size >> (8 * i));
+            file.insert(file.end(), header.begin(), header.end());
+            auto image = RomLikeBytes(kRom);
+            image[0] = 'N', image[1] = 'E', image[2] = 'S', image[3] = 0x1A;
+            file.insert(file.end(), image.begin(), image.end());
+        }
+        file.resize(std::size_t{32} << 20, 0);
+    }
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("tarvelin-micro-" + std::to_string(::getpid()) + ".gba")).string();
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+    tarvelin::MenuRomReadOptions options;
+    if (state.range(0) == 0) options.emulatorImageLength = kImage;
+    for (auto _ : state) benchmark::DoNotOptimize(tarvelin::ReadMenuRom(path, options).entries.size());
+    std::remove(path.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+BENCHMARK(BM_ReadMenuRom)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

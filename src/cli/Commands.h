@@ -37,5 +37,6 @@ void AddSplashCommands(CLI::App& app, const GlobalOptions& global, CommandTable&
 void AddImportDatCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 void AddMoveCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 void AddOrderCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddMenuRomCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 
 }  // namespace tarvelin

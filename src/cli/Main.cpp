@@ -150,6 +150,7 @@ int Run(int argc, char** argv) {
     AddClearCustomCommand(app, global, table);
     AddSplashCommands(app, global, table);
     AddImportDatCommand(app, global, table);
+    AddMenuRomCommands(app, global, table);
     // Answered before the parser runs, so that it takes any command's name as its word.
     std::vector<std::string> helpWords;
     CLI::App* help = app.add_subcommand("help", "Show the help of tarvelin, or of the command named");

@@ -1,6 +1,6 @@
 // The main window's commands of the menu order: the arrows, and the list's context menu with Move to
-// Top, Move to Bottom and Sort by Title. Each move is kept in tarvelw.ord at once; Sort by Title
-// removes the file, so that the next scan is a first scan's again.
+// Top, Move to Bottom and Sort by Title (and, after them, Open Menu ROM). Each move is kept in
+// tarvelw.ord at once; Sort by Title removes the file, so that the next scan is a first scan's again.
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +9,7 @@
 
 #include "app/Jobs.h"
 #include "app/MenuOrder.h"
+#include "gui/MenuRomDialog.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
 
@@ -32,7 +33,7 @@ void QtMainWindow::OnMoveDown() {
 }
 
 void QtMainWindow::OnListMenu(const QPoint& at) {
-    if (jobPending_ || state_.catalogue.count() == 0) return;
+    if (jobPending_) return;
     QMenu menu(this);
     const int selected = SelectedEntry(state_.catalogue);
     const int last = state_.catalogue.count() - 1;
@@ -42,14 +43,20 @@ void QtMainWindow::OnListMenu(const QPoint& at) {
     bottom->setEnabled(selected >= 0 && selected < last);
     menu.addSeparator();
     QAction* sort = menu.addAction(QStringLiteral("Sort by Title"));
+    sort->setEnabled(last >= 0);
     menu.addSeparator();
     const MenuCommands selectedRoms = AddSelectedRomsActions(menu);
+    // The window has no menu bar: opening an existing menu ROM lives here and on Ctrl+O.
+    menu.addSeparator();
+    QAction* open = menu.addAction(QString::fromUtf8(kOpenMenuRomText));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     QAction* chosen = prompts_.ChooseFromMenu(menu, romList_->viewport()->mapToGlobal(at));
     if (chosen == top) MoveSelectedTo(0);
     if (chosen == bottom) MoveSelectedTo(last);
     if (chosen == sort) SortListByTitle();
     for (const auto& [action, run] : selectedRoms)
         if (chosen == action) run();
+    if (chosen == open) OpenMenuRomFile(this, state_, prompts_);
 }
 
 void QtMainWindow::MoveSelectedTo(int to) {

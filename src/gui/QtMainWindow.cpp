@@ -33,6 +33,7 @@
 #include "gui/ControlFactory.h"
 #include "gui/FilterBar.h"
 #include "gui/MainWindowLayout.h"
+#include "gui/MenuRomDialog.h"
 #include "gui/OptionsDialog.h"
 #include "gui/Prompts.h"
 #include "gui/RomInfoPanel.h"
@@ -145,6 +146,9 @@ void QtMainWindow::BuildControls() {
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, filterBar_,
             &FilterBar::Focus);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QtMainWindow::close);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this, [this] {
+        if (!jobPending_) OpenMenuRomFile(this, state_, prompts_);
+    });
     onClick("help", &QtMainWindow::OnHelp);
     onClick("options", &QtMainWindow::OnOptions);
     onClick("browseRomPath", &QtMainWindow::OnBrowseRomPath);

@@ -1,0 +1,76 @@
+// What both faces show of a menu ROM that was opened: which emulator image the reading assumed, the
+// list of its ROMs with their database names, and the texts of a fault, of a ROM that no longer
+// matches its file, and of an extracted ROM.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Messages.h"
+#include "menurom/MenuRomExtract.h"
+#include "menurom/MenuRomMatch.h"
+#include "menurom/MenuRomReader.h"
+
+namespace tarvelin {
+
+struct MainDatabase;
+struct RomCatalogue;
+
+// The window's messages about a menu ROM; the detail under each says what was found.
+inline constexpr Message kMessageUnableToOpenMenuRom{"Unable To Open Menu Rom", kCaptionError};
+inline constexpr Message kMessageMenuRomSound{"The Menu Rom Is Sound", "Verify", MessageStyle::OkInformation};
+inline constexpr Message kMessageMenuRomFault{"The Menu Rom Has A Fault", "Verify", MessageStyle::OkExclamation};
+inline constexpr Message kMessageRomsExtracted{"Roms Extracted", "Extract", MessageStyle::OkInformation};
+inline constexpr Message kMessageRomsNotExtracted{"Not Every Rom Could Be Extracted", "Extract",
+                                                  MessageStyle::OkExclamation};
+
+// "2 ROMs, 38904 bytes".
+std::string MenuRomSizeText(const MenuRomContents& contents);
+
+// What verify reports, one line each: the first fault, or, for a sound file, each ROM that no longer
+// matches its file in the catalogue's folder.
+struct VerifyReport {
+    bool sound = false;
+    std::vector<std::string> lines;
+};
+VerifyReport VerifyMenuRomReport(const MenuRomContents& contents, const RomCatalogue& catalogue,
+                                 int64_t cartridgeLimit = kCartridgeLimit);
+
+// Reads the menu ROM at path. With emulatorGiven the image at emulatorPath is taken as the file's
+// own; otherwise emulatorPath is the kestrix setting's image, used when the file begins with it and
+// else passed over for a search. An image that cannot be read is no image.
+MenuRomContents OpenMenuRom(const std::string& path, const std::string& emulatorPath, bool emulatorGiven);
+
+// One ROM as the list shows it.
+struct MenuRomRow {
+    int number = 0;
+    std::string title;
+    uint32_t size = 0;
+    uint32_t flags = 0;
+    uint32_t follow = 0;
+    std::string crcText;  // "%08x"
+    uint32_t mapper = 0;
+    std::string databaseName;  // the main database's name for the CRC, or empty
+
+    bool operator==(const MenuRomRow&) const = default;
+};
+
+std::vector<MenuRomRow> MenuRomRows(const MenuRomContents& contents, const MainDatabase& database);
+
+// How the ROMs were found: "the ROMs found behind it" (the known image) or "the ROMs found by search".
+std::string MenuRomStartText(const MenuRomContents& contents);
+
+// The fault as a sentence without a final stop: "ROM 3's data (at offset 1234) does not begin with
+// the iNES magic".
+std::string MenuRomFaultText(const MenuRomFaultAt& fault);
+
+// "ROM 2 "Alpha" no longer matches Alpha (U).nes in the ROM folder (CRC 1a2b3c4d, the file's
+// 5e6f7a8b)", or that no file of the folder has it.
+std::string RomMatchText(const RomMatchResult& result, const MenuRomContents& contents, const RomCatalogue& catalogue);
+
+// "Wrote DIR/Alpha.nes (40976 bytes)" or why it was not written.
+std::string ExtractedRomText(const ExtractedRom& rom);
+
+}  // namespace tarvelin

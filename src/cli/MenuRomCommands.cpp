@@ -1,0 +1,228 @@
+// `tarvelin inspect FILE`, `tarvelin verify FILE` and `tarvelin extract FILE DIR`: an existing menu ROM
+// read back, checked, or taken apart into its ROMs.
+#include <cstdio>
+#include <filesystem>
+
+#include "app/Jobs.h"
+#include "app/MenuRomReport.h"
+#include "catalogue/RomCatalogue.h"
+#include "cli/Commands.h"
+#include "cli/JsonOutput.h"
+#include "common/FileProbe.h"
+
+namespace tarvelin {
+
+namespace {
+
+constexpr const char* kFindingHelp =
+    "The ROMs are found behind the emulator image (and a 76,800-byte splash, when there is one): the\n"
+    "image given with --emulator, else the kestrix setting's image when the file begins with it.\n"
+    "Otherwise the file is searched for the first place where a chain of headers runs to its end.\n";
+
+struct MenuRomArguments {
+    std::string file;
+    std::string emulator;
+};
+
+// A command on a menu ROM, as its help tells it: the footer says what it does, how the ROMs are
+// found, its exit status and examples.
+struct MenuRomHelp {
+    const char* name;
+    const char* description;
+    const char* what;
+    const char* exitStatus;
+    const char* examples;
+};
+
+constexpr MenuRomHelp kInspectHelp{
+    "inspect", "Show what an existing menu ROM holds",
+    "Prints the emulator image's length, whether there is a splash, then each ROM: its\n"
+    "menu number, title, size, flags, follow value, the CRC after its iNES header, its\n"
+    "mapper and the main database's name for the CRC; last the padding and the total.\n",
+    "Exit status 1 when the file cannot be read as a menu ROM; what was read up to the fault\n"
+    "is still shown.",
+    "  tarvelin inspect KestrixMenu.gba\n"
+    "  tarvelin inspect old.gba --emulator kestrix-1.1.gba --json"};
+
+constexpr MenuRomHelp kVerifyHelp{"verify", "Check that a menu ROM is sound before it is flashed",
+                                  "The checks, in order: every header is aligned and every size a multiple of 4; each\n"
+                                  "ROM's data begins with the iNES magic; nothing but zeros follows the last ROM; a\n"
+                                  "padded file's length is a power of two; the file fits a 32 MiB cartridge.\n",
+                                  "Exit status 1 names the first fault. With the ROM folder of the settings at hand,\n"
+                                  "each ROM that no longer matches its file there (by CRC) is named too; that alone\n"
+                                  "does not fail the check.",
+                                  "  tarvelin verify KestrixMenu.gba\n"
+                                  "  tarvelin verify old.gba --emulator kestrix-1.1.gba"};
+
+constexpr MenuRomHelp kExtractHelp{
+    "extract", "Write the ROMs of a menu ROM into a folder as .nes files",
+    "Each ROM becomes \"TITLE.nes\". A name already taken is never overwritten: the new\n"
+    "file gets \" (2)\", \" (3)\" and so on. Characters that a file system cannot hold\n"
+    "become '_'. A ROM is written as it was put in: without the filler up to a\n"
+    "multiple of 4 where its iNES header's sizes show where it ends.\n",
+    "Exit status 1 when a ROM could not be written or the file has a fault; the ROMs\n"
+    "before the fault are still written.",
+    "  tarvelin extract KestrixMenu.gba roms/\n"
+    "  tarvelin extract old.gba recovered --emulator kestrix-1.1.gba"};
+
+// The command with FILE and --emulator.
+CLI::App* AddMenuRomCommand(CLI::App& app, MenuRomArguments& arguments, const MenuRomHelp& help) {
+    auto* command = app.add_subcommand(help.name, help.description);
+    command->add_option("FILE", arguments.file, "The menu ROM")->required();
+    command->add_option("--emulator", arguments.emulator,
+                        "The emulator image the menu ROM was built with (default: the kestrix setting's)");
+    command->footer(std::string(help.what) + kFindingHelp + help.exitStatus + "\n\nExamples:\n" + help.examples);
+    return command;
+}
+
+// The settings (for the kestrix image and the main database) and the file read; false after the
+// error when the emulator image given cannot be read.
+bool OpenFromArguments(Session& session, const MenuRomArguments& arguments, MenuRomContents& contents) {
+    session.LoadSettings();
+    const bool given = !arguments.emulator.empty();
+    if (given && !CanOpenForReading(arguments.emulator)) {
+        PrintError("cannot read the emulator image " + arguments.emulator);
+        return false;
+    }
+    contents = OpenMenuRom(arguments.file, given ? arguments.emulator : session.state.settings.kestrix, given);
+    return true;
+}
+
+// The command's work once the settings are loaded and the file read.
+using MenuRomRun = std::function<int(Session& session, const MenuRomContents& contents)>;
+
+CommandRun OnMenuRom(const GlobalOptions& global, std::shared_ptr<MenuRomArguments> arguments, MenuRomRun run) {
+    return [&global, arguments = std::move(arguments), run = std::move(run)] {
+        Session session(global);
+        MenuRomContents contents;
+        if (!OpenFromArguments(session, *arguments, contents)) return kExitFailed;
+        return run(session, contents);
+    };
+}
+
+void PrintFault(const MenuRomArguments& arguments, const MenuRomFaultAt& fault) {
+    PrintError(arguments.file + ": " + MenuRomFaultText(fault));
+}
+
+std::string StartWord(MenuRomStart start) { return start == MenuRomStart::EmulatorImage ? "image" : "search"; }
+
+void PrintInspection(const MenuRomContents& contents, const std::vector<MenuRomRow>& rows) {
+    std::printf("Emulator image: %llu bytes (%s)\n", static_cast<unsigned long long>(contents.imageLength),
+                MenuRomStartText(contents).c_str());
+    std::printf("Splash: %s\n", contents.splash ? "yes" : "no");
+    std::printf("ROMs: %zu\n", rows.size());
+    if (!rows.empty())
+        std::printf("%5s  %-31s  %8s  %5s  %10s  %-8s  %6s  %s\n", "#", "Title", "Size", "Flags", "Follow", "CRC",
+                    "Mapper", "Database name");
+    for (const MenuRomRow& row : rows)
+        std::printf("%5d  %-31s  %8u  %5u  %10u  %-8s  %6u  %s\n", row.number, row.title.c_str(), row.size, row.flags,
+                    row.follow, row.crcText.c_str(), row.mapper, row.databaseName.c_str());
+    std::printf("Padding: %llu bytes\n", static_cast<unsigned long long>(contents.padding));
+    std::printf("Total: %llu bytes\n", static_cast<unsigned long long>(contents.fileLength));
+}
+
+nlohmann::ordered_json InspectionJson(const MenuRomArguments& arguments, const MenuRomContents& contents,
+                                      const std::vector<MenuRomRow>& rows) {
+    nlohmann::ordered_json roms = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const MenuRomRow& row = rows[i];
+        const MenuRomEntry& entry = contents.entries[i];
+        roms.push_back({{"number", row.number},
+                        {"offset", entry.headerOffset},
+                        {"title", JsonText(row.title)},
+                        {"size", row.size},
+                        {"flags", row.flags},
+                        {"follow", row.follow},
+                        {"crc", row.crcText},
+                        {"mapper", row.mapper},
+                        {"length", entry.romLength},
+                        {"name", JsonText(row.databaseName)}});
+    }
+    nlohmann::ordered_json fault = nullptr;
+    if (contents.fault.kind != MenuRomFault::None) fault = JsonText(MenuRomFaultText(contents.fault));
+    return {{"file", JsonText(arguments.file)},
+            {"emulatorImage", contents.imageLength},
+            {"foundBy", StartWord(contents.start)},
+            {"splash", contents.splash},
+            {"roms", roms},
+            {"padding", contents.padding},
+            {"total", contents.fileLength},
+            {"fault", fault}};
+}
+
+void AddInspect(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
+    auto arguments = std::make_shared<MenuRomArguments>();
+    CLI::App* command = AddMenuRomCommand(app, *arguments, kInspectHelp);
+    auto json = std::make_shared<bool>(false);
+    command->add_flag("--json", *json, "Print the same as one JSON object");
+    table.Add(
+        command, OnMenuRom(global, arguments, [arguments, json](Session& session, const MenuRomContents& contents) {
+            // A file that could not be read at all has no layout to show.
+            if (contents.fault.kind == MenuRomFault::Unreadable || contents.fault.kind == MenuRomFault::TooLarge) {
+                PrintFault(*arguments, contents.fault);
+                return kExitFailed;
+            }
+            const std::vector<MenuRomRow> rows = MenuRomRows(contents, session.state.mainDatabase);
+            if (*json) {
+                std::fputs(DumpJson(InspectionJson(*arguments, contents, rows)).c_str(), stdout);
+            } else {
+                PrintInspection(contents, rows);
+            }
+            if (contents.fault.kind == MenuRomFault::None) return kExitOk;
+            PrintFault(*arguments, contents.fault);
+            return kExitFailed;
+        }));
+}
+
+void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
+    auto arguments = std::make_shared<MenuRomArguments>();
+    CLI::App* command = AddMenuRomCommand(app, *arguments, kVerifyHelp);
+    table.Add(command, OnMenuRom(global, arguments, [arguments](Session& session, const MenuRomContents& contents) {
+                  // The ROM folder is compared only when there is one: a menu ROM is often checked far from it.
+                  AppState& state = session.state;
+                  std::error_code error;
+                  if (std::filesystem::is_directory(state.settings.rompath, error))
+                      session.RunJob([&] { return LoadPathWorker(state, session.report); });
+                  const VerifyReport report = VerifyMenuRomReport(contents, state.catalogue, kCartridgeLimit);
+                  if (!report.sound) {
+                      PrintError(arguments->file + ": " + report.lines.front());
+                      return kExitFailed;
+                  }
+                  std::printf("%s is sound: %s\n", arguments->file.c_str(), MenuRomSizeText(contents).c_str());
+                  for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
+                  return kExitOk;
+              }));
+}
+
+void AddExtract(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
+    auto arguments = std::make_shared<MenuRomArguments>();
+    CLI::App* command = AddMenuRomCommand(app, *arguments, kExtractHelp);
+    auto dir = std::make_shared<std::string>();
+    command->add_option("DIR", *dir, "The folder to write them into (made when missing)")->required();
+    table.Add(command, OnMenuRom(global, arguments, [arguments, dir](Session&, const MenuRomContents& contents) {
+                  bool failed = false;
+                  for (const ExtractedRom& rom : ExtractMenuRom(arguments->file, contents, *dir)) {
+                      if (rom.status == ExtractStatus::Written) {
+                          std::printf("%s\n", ExtractedRomText(rom).c_str());
+                      } else {
+                          PrintError(ExtractedRomText(rom));
+                          failed = true;
+                      }
+                  }
+                  if (contents.fault.kind != MenuRomFault::None) {
+                      PrintFault(*arguments, contents.fault);
+                      failed = true;
+                  }
+                  return failed ? kExitFailed : kExitOk;
+              }));
+}
+
+}  // namespace
+
+void AddMenuRomCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
+    AddInspect(app, global, table);
+    AddVerify(app, global, table);
+    AddExtract(app, global, table);
+}
+
+}  // namespace tarvelin

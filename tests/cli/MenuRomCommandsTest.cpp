@@ -1,0 +1,170 @@
+// `tarvelin inspect`, `verify` and `extract` on menu ROMs that `tarvelin build` wrote: the list as text
+// and as JSON, the faults and the ROMs that no longer match the folder, the files extracted.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "cli/CliRun.h"
+
+namespace tarvelin::testing {
+namespace {
+
+// Any bytes serve as the emulator image; these hold no iNES magic.
+Bytes Emulator(std::size_t length) {
+    Bytes image(length);
+    for (std::size_t i = 0; i < length; ++i) image[i] = static_cast<uint8_t>((i * 37 + 11) & 0xFF);
+    return image;
+}
+
+// A folder with two ROMs (one with a tag after its iNES end), a main database that knows the first,
+// and the menu ROM built from them.
+struct BuiltFolder : CliFolder {
+    Bytes alpha = InesImage(16400, 1);
+    Bytes beta = [] {
+        Bytes image = InesImage(16400, 2, 0x20);
+        Append(image, TextBytes("tag"));
+        return image;
+    }();
+
+    BuiltFolder() {
+        alpha[4] = beta[4] = 1;  // one 16 KiB bank, nothing else: the iNES sizes end them at 16400
+        alpha[5] = beta[5] = 0;
+        Write("kestrix.gba", Emulator(6001));
+        Write("Alpha (U).nes", alpha);
+        Write("Beta.nes", beta);
+        WriteText("tarvelw.ini", "number=1\r\nlookupname=0\r\n");
+        WriteText("tarvelw.mdb", MainDatabaseText({KeyOf(alpha) + "|Alpha Quest (U)|5|9 (c)"}));
+        EXPECT_EQ(Run({"build"}).status, 0);
+    }
+};
+
+TEST(CliMenuRom, InspectListsTheRoms) {
+    BuiltFolder folder;
+    const RunResult result = RunChangingNothing(folder, {"inspect", "KestrixMenu.gba"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    char line[2][160];
+    std::snprintf(line[0], sizeof line[0], "%5d  %-31s  %8u  %5u  %10u  %-8s  %6u  %s\n", 1, "1. Alpha", 16400, 5, 9,
+                  KeyOf(folder.alpha).c_str(), 0, "Alpha Quest (U)");
+    std::snprintf(line[1], sizeof line[1], "%5d  %-31s  %8u  %5u  %10u  %-8s  %6u  %s\n", 2, "2. Beta", 16404, 0, 0,
+                  KeyOf(folder.beta).c_str(), 2, "");
+    EXPECT_EQ(result.out, std::string("Emulator image: 6001 bytes (the ROMs found behind it)\n"
+                                      "Splash: no\n"
+                                      "ROMs: 2\n"
+                                      "    #  Title                                Size  Flags      Follow  CRC       "
+                                      "Mapper  Database name\n") +
+                              line[0] + line[1] + "Padding: 0 bytes\nTotal: 38904 bytes\n");
+}
+
+TEST(CliMenuRom, InspectAsJson) {
+    BuiltFolder folder;
+    // Another emulator image in the settings: the file does not begin with it, so it is searched.
+    folder.Write("kestrix.gba", Emulator(7000));
+    const RunResult result = folder.Run({"inspect", "KestrixMenu.gba", "--json"});
+    EXPECT_EQ(result.status, 0);
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["emulatorImage"], 6004);
+    EXPECT_EQ(json["foundBy"], "search");
+    EXPECT_EQ(json["splash"], false);
+    EXPECT_EQ(json["padding"], 0);
+    EXPECT_EQ(json["total"], 38904);
+    EXPECT_EQ(json["fault"], nullptr);
+    ASSERT_EQ(json["roms"].size(), 2u);
+    EXPECT_EQ(json["roms"][0], nlohmann::json({{"number", 1},
+                                               {"offset", 6004},
+                                               {"title", "1. Alpha"},
+                                               {"size", 16400},
+                                               {"flags", 5},
+                                               {"follow", 9},
+                                               {"crc", KeyOf(folder.alpha)},
+                                               {"mapper", 0},
+                                               {"length", 16400},
+                                               {"name", "Alpha Quest (U)"}}));
+    EXPECT_EQ(json["roms"][1]["length"], 16403);
+
+    // Given, the image counts whatever the file begins with.
+    folder.Write("other.gba", Emulator(6001));
+    const auto given =
+        nlohmann::json::parse(folder.Run({"inspect", "KestrixMenu.gba", "--json", "--emulator", "other.gba"}).out);
+    EXPECT_EQ(given["emulatorImage"], 6001);
+    EXPECT_EQ(given["foundBy"], "image");
+}
+
+TEST(CliMenuRom, VerifySoundAndChangedRoms) {
+    BuiltFolder folder;
+    RunResult result = RunChangingNothing(folder, {"verify", "KestrixMenu.gba"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "KestrixMenu.gba is sound: 2 ROMs, 38904 bytes\n");
+
+    // A ROM file changed since the build is named; the file itself is still sound.
+    Bytes changed = folder.beta;
+    changed[100] ^= 1;
+    folder.Write("Beta.nes", changed);
+    std::filesystem::remove(folder.File("Alpha (U).nes"));
+    result = folder.Run({"verify", "KestrixMenu.gba"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out,
+              "KestrixMenu.gba is sound: 2 ROMs, 38904 bytes\n"
+              "ROM 1 \"1. Alpha\" matches no file in the ROM folder (CRC " +
+                  KeyOf(folder.alpha) +
+                  ")\n"
+                  "ROM 2 \"2. Beta\" no longer matches Beta.nes in the ROM folder (CRC " +
+                  KeyOf(folder.beta) + ", the file's " + KeyOf(changed) + ")\n");
+}
+
+TEST(CliMenuRom, VerifyFailsNamingTheFirstFault) {
+    BuiltFolder folder;
+    Bytes damaged = ReadBytes(folder.File("KestrixMenu.gba"));
+    damaged[6004 + 48 + 16400 + 48 + 1] = 'X';  // the second ROM's magic
+    folder.Write("damaged.gba", damaged);
+    RunResult result = folder.Run({"verify", "damaged.gba"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "tarvelin: verify: damaged.gba: ROM 2's data (at offset 22500) does not begin with the "
+              "iNES magic \"NES\" 0x1A\n");
+
+    // inspect shows what comes before the fault, then fails the same way.
+    result = folder.Run({"inspect", "damaged.gba"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("ROMs: 1\n"), std::string::npos);
+    EXPECT_EQ(result.err,
+              "tarvelin: inspect: damaged.gba: ROM 2's data (at offset 22500) does not begin with the "
+              "iNES magic \"NES\" 0x1A\n");
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"verify", "missing.gba"}, "tarvelin: verify: missing.gba: the file cannot be opened or read\n"},
+        {{"verify", "KestrixMenu.gba", "--emulator", "missing.gba"},
+         "tarvelin: verify: cannot read the emulator image missing.gba\n"},
+        {{"verify", "Alpha (U).nes"},
+         "tarvelin: verify: Alpha (U).nes: no chain of ROM headers was found: the file is no menu ROM, or its "
+         "first header is damaged\n"},
+    };
+    for (const Case& c : cases) {
+        result = folder.Run(c.args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+TEST(CliMenuRom, ExtractWritesEachRomAndNeverOverwrites) {
+    BuiltFolder folder;
+    RunResult result = folder.Run({"extract", "KestrixMenu.gba", "out"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Wrote out/1. Alpha.nes (16400 bytes)\nWrote out/2. Beta.nes (16403 bytes)\n");
+    EXPECT_EQ(ReadBytes(folder.File("out/1. Alpha.nes")), folder.alpha);
+    EXPECT_EQ(ReadBytes(folder.File("out/2. Beta.nes")), folder.beta);
+
+    result = folder.Run({"extract", "KestrixMenu.gba", "out"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Wrote out/1. Alpha (2).nes (16400 bytes)\nWrote out/2. Beta (2).nes (16403 bytes)\n");
+    EXPECT_EQ(ReadBytes(folder.File("out/2. Beta.nes")), folder.beta);
+}
+
+}  // namespace
+}  // namespace tarvelin::testing
