@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the Debian package of Tarvelin with CPack: an optimised build into build-package/ (no tests,
+# no benchmarks), the programs stripped, the man pages made from their help. Prints the package's path
+# as the last line.
+#
+#   scripts/package.sh                     # build-package/tarvelin_VERSION_ARCH.deb
+#   sudo apt-get install ./build-package/tarvelin_*.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build-package
+
+scripts/setup.sh --deps
+# A package without its man pages, or with dependencies that were not computed, is no package.
+for tool in help2man dpkg-shlibdeps file; do
+    command -v "$tool" >/dev/null || { echo "package: $tool is missing (scripts/setup.sh --deps)" >&2; exit 1; }
+done
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=OFF \
+    -DTARVELIN_GUI=ON -DTARVELIN_SANITIZE= >/dev/null
+cmake --build "$build" --parallel
+rm -f "$build"/tarvelin_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+package=$(ls "$build"/tarvelin_*.deb)
+echo "$(pwd)/$package"
