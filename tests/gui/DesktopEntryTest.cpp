@@ -33,8 +33,7 @@ void DesktopEntryTest::entryAndMetainfoNameTheWindow() {
     QVERIFY(!entry.isEmpty());
     // The X11 window class is the application name.
     const QRegularExpressionMatch wmClass =
-        QRegularExpression(QStringLiteral("^StartupWMClass=(.*)$"), QRegularExpression::MultilineOption)
-            .match(entry);
+        QRegularExpression(QStringLiteral("^StartupWMClass=(.*)$"), QRegularExpression::MultilineOption).match(entry);
     QVERIFY(wmClass.hasMatch());
     QCOMPARE(wmClass.captured(1), QGuiApplication::applicationName());
     QVERIFY(entry.contains(QStringLiteral("\nExec=tarvelin-gui\n")));
