@@ -9,16 +9,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-package
 
-scripts/setup.sh --deps
+scripts/setup.sh --deps >&2
 # A package without its man pages, or with dependencies that were not computed, is no package.
 for tool in help2man dpkg-shlibdeps file; do
     command -v "$tool" >/dev/null || { echo "package: $tool is missing (scripts/setup.sh --deps)" >&2; exit 1; }
 done
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=OFF \
-    -DTARVELIN_GUI=ON -DTARVELIN_SANITIZE= >/dev/null
-cmake --build "$build" --parallel
+# The build talks on standard error: standard output ends with the path alone.
+BUILD=$build scripts/setup.sh --release >&2
 rm -f "$build"/tarvelin_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+(cd "$build" && cpack -G DEB >&2)
 package=$(ls "$build"/tarvelin_*.deb)
 echo "$(pwd)/$package"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Tarvelin needs (when missing), then configures and builds it into
-# build/. Run as root or with sudo available; safe to run again.
+# build/ (or $BUILD). Run as root or with sudo available; safe to run again.
 #
 #   scripts/setup.sh              # build and development packages; a build with tests and benchmarks
 #   scripts/setup.sh --release    # only what building and running need; an optimised build without them
 #   scripts/setup.sh --deps       # build and development packages only
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=${BUILD:-build}
 
 mode=develop
 case "${1:-}" in
@@ -56,10 +57,9 @@ fi
 
 # Each mode names every switch, so that build/ serves the demo and the tests in turn, whichever ran last.
 if [ "$mode" = release ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=OFF \
-        -DTARVELIN_GUI=ON
+    switches=(-DCMAKE_BUILD_TYPE=Release -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=OFF)
 else
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_TESTS=ON -DTARVELIN_BENCH=ON \
-        -DTARVELIN_GUI=ON
+    switches=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_TESTS=ON -DTARVELIN_BENCH=ON)
 fi
-cmake --build build --parallel
+cmake -S . -B "$build" -G Ninja "${switches[@]}" -DTARVELIN_GUI=ON
+cmake --build "$build" --parallel
