@@ -39,4 +39,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # time, so the window would not start without the package that holds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# On a Wayland desktop the window runs natively with this, and through XWayland without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

@@ -30,6 +30,8 @@ for library in libc6 libstdc++6 libqt6widgets6 libminizip1 zlib1g libpng16-16 li
         fail "the package does not depend on $library: $depends"
 done
 
+[[ "$(field Recommends)" == *qt6-wayland* ]] || fail "the package does not recommend qt6-wayland"
+
 # Every file of the package, and nothing else.
 expected_files=(
     usr/bin/tarvelin
