@@ -4,7 +4,8 @@
 # command line, run from the unpacked package, building a menu ROM of a copy of demo/ that matches
 # the one build/tarvelin makes.
 #
-#   scripts/check-package.sh
+#   scripts/check-package.sh                  # the package as scripts/package.sh makes it
+#   scripts/check-package.sh --build build    # the package of the test command's build/, built already
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +14,7 @@ fail() {
     exit 1
 }
 
-package=$(scripts/package.sh | tail -n 1)
+package=$(scripts/package.sh "$@" | tail -n 1)
 [ -f "$package" ] || fail "scripts/package.sh did not end with the package's path (it said '$package')"
 version=$(sed -n 's/^project(Tarvelin VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
 work=$(mktemp -d)

@@ -17,8 +17,10 @@ scripts/check-format.sh
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 [ "${1:-}" = "--plain" ] && exit 0
 
+# The package of build/, which is built already: a build of its own (scripts/check-package.sh alone)
+# would add minutes to CI for the same files.
 echo "test: the Debian package"
-scripts/check-package.sh
+scripts/check-package.sh --build build
 
 # Sanitizer builds, each in a directory of its own, without the benchmarks. -O1 with line tables only
 # keeps the reports' stack traces and halves the build time, which matters on a 2-core machine.
