@@ -1,26 +1,46 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that Tarvelin's build needs (when missing), then configures and builds
-# it into build/. Run as root or with sudo available; safe to run again.
+# Installs the Debian packages that Tarvelin needs (when missing), then configures and builds it into
+# build/ (or $BUILD). Run as root or with sudo available; safe to run again.
 #
-#   scripts/setup.sh            # packages, configure, build
-#   scripts/setup.sh --deps     # packages only
+#   scripts/setup.sh              # build and development packages; a build with tests and benchmarks
+#   scripts/setup.sh --release    # only what building and running need; an optimised build without them
+#   scripts/setup.sh --deps       # build and development packages only
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=${BUILD:-build}
 
-packages=(
-    build-essential cmake ninja-build pkg-config git
+mode=develop
+case "${1:-}" in
+    "") ;;
+    --release) mode=release ;;
+    --deps) mode=deps ;;
+    *) echo "setup: unknown option '$1' (--release, --deps)" >&2; exit 2 ;;
+esac
+
+# What building and running the two programs needs, and nothing more: the demo installs these only.
+build_packages=(
+    g++ cmake ninja-build pkg-config
     zlib1g-dev libminizip-dev              # zip archives
+    libarchive-dev libdeflate-dev          # other archives, fast inflation
     qt6-base-dev                           # the window
-    libgtest-dev libgmock-dev              # tests
-    libbenchmark-dev                       # benchmarks
     nlohmann-json3-dev libcli11-dev        # the command line
     libpng-dev libjpeg-dev                 # splash pictures (PNG, JPEG)
     libexpat1-dev                          # DAT files in XML
+)
+# The tests, the checks and the package, on top.
+develop_packages=(
+    git
+    libgtest-dev libgmock-dev              # tests
+    libbenchmark-dev                       # benchmarks
     clang libclang-rt-14-dev clang-format  # fuzzing, sanitizers and the layout check
     xvfb xauth zip unzip                   # screenshots, benchmark comparisons
     help2man                               # the man pages, made from the help
+    dpkg-dev file                          # the Debian package and its computed dependencies
+    desktop-file-utils appstream           # checks of the desktop entry and the AppStream metainfo
 )
 
+packages=("${build_packages[@]}")
+[ "$mode" = release ] || packages+=("${develop_packages[@]}")
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -33,7 +53,13 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-[ "${1:-}" = "--deps" ] && exit 0
+[ "$mode" = deps ] && exit 0
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel
+# Each mode names every switch, so that build/ serves the demo and the tests in turn, whichever ran last.
+if [ "$mode" = release ]; then
+    switches=(-DCMAKE_BUILD_TYPE=Release -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=OFF)
+else
+    switches=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_TESTS=ON -DTARVELIN_BENCH=ON)
+fi
+cmake -S . -B "$build" -G Ninja "${switches[@]}" -DTARVELIN_GUI=ON
+cmake --build "$build" --parallel

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the plain build, then the whole suite under
-# AddressSanitizer with UndefinedBehaviorSanitizer, the job and window tests under ThreadSanitizer,
-# and last a short run of each fuzz target. Any sanitizer report fails the run.
+# Installs what is missing, builds, and runs every test: the plain build, then the Debian package, the
+# whole suite under AddressSanitizer with UndefinedBehaviorSanitizer, the job and window tests under
+# ThreadSanitizer, and last a short run of each fuzz target. Any sanitizer report fails the run.
 #
 #   scripts/test.sh              # everything, as CI runs it
 #   scripts/test.sh --plain      # the plain build's tests only
@@ -16,6 +16,11 @@ scripts/check-layers.sh
 scripts/check-format.sh
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 [ "${1:-}" = "--plain" ] && exit 0
+
+# The package of build/, which is built already: a build of its own (scripts/check-package.sh alone)
+# would add minutes to CI for the same files.
+echo "test: the Debian package"
+scripts/check-package.sh --build build
 
 # Sanitizer builds, each in a directory of its own, without the benchmarks. -O1 with line tables only
 # keeps the reports' stack traces and halves the build time, which matters on a 2-core machine.

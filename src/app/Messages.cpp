@@ -3,6 +3,7 @@
 #include "common/Texts.h"
 
 #include "common/FileProbe.h"
+#include "common/Version.h"
 #include "settings/Settings.h"
 #include "splash/Splash.h"
 
@@ -124,6 +125,19 @@ std::string CommandLineHint(const std::string& text, const Settings& settings, c
         return "the menu ROM is " + settings.romfile + " (" + std::to_string(*length) + " bytes)";
     }
     return {};
+}
+
+std::string LicenceText() {
+    return std::string("Tarvelin ") + kVersion +
+           "\nCopyright (c) 2026 the Tarvelin developers\n"
+           "Free software under the MIT License, whose text comes with it.";
+}
+
+std::string ThirdPartyLicencesText() {
+    std::string text = "Built with:";
+    for (const ThirdPartyLibrary& library : kThirdPartyLibraries)
+        text += std::string("\n") + library.name + ": " + library.licence + " (" + library.use + ")";
+    return text;
 }
 
 }  // namespace tarvelin

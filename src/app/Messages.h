@@ -87,6 +87,30 @@ std::string PathTooLongMessage(const std::string& path);
 std::string NotTakenSummary(std::size_t count);
 std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken);
 
+// Tarvelin's own licence and the libraries that the two programs are built with, for the about box;
+// the README lists the same libraries.
+struct ThirdPartyLibrary {
+    const char* name;
+    const char* licence;
+    const char* use;
+};
+inline constexpr ThirdPartyLibrary kThirdPartyLibraries[] = {
+    {"Qt 6", "GNU LGPL 3.0", "the window"},
+    {"zlib", "zlib License", "deflated data"},
+    {"minizip", "zlib License", "zip archives"},
+    {"libarchive", "BSD 2-Clause License", "archives"},
+    {"libdeflate", "MIT License", "fast inflation"},
+    {"libpng", "PNG Reference Library License version 2", "PNG splash pictures"},
+    {"libjpeg-turbo", "IJG License and BSD 3-Clause License", "JPEG splash pictures"},
+    {"Expat", "MIT License", "DAT files in XML"},
+    {"CLI11", "BSD 3-Clause License", "the command line"},
+    {"JSON for Modern C++", "MIT License", "JSON output"},
+};
+inline constexpr const char* kCaptionLicences = "Licences";
+// "Tarvelin 1.2.1 ... MIT License ...", then the libraries, a line each: "Qt 6: GNU LGPL 3.0 (the window)".
+std::string LicenceText();
+std::string ThirdPartyLicencesText();
+
 // Status texts shown in the window's caption.
 inline constexpr const char* kTitleIdle = "Tarvelin v1.2a";
 inline constexpr const char* kTitleLoadingSettings = "Tarvelin v1.2a - Loading Settings";

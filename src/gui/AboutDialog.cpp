@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "app/MainWindow.h"
+#include "app/Messages.h"
 #include "common/FileProbe.h"
 #include "gui/ControlFactory.h"
 #include "gui/DialogUnits.h"
@@ -22,6 +23,8 @@ constexpr ControlSpec kControls[] = {
     {"ok", ControlKind::kButton, "OK", "OK", 282, 204, 48, 12},
     {"aboutText", ControlKind::kLabel, nullptr, nullptr, 6, 6, 324, 198},
     {"viewReadMe", ControlKind::kButton, "View Read Me", "More detailed help and info", 6, 204, 66, 12},
+    // Beside "View Read Me": Tarvelin's licence and those of the libraries it is built with.
+    {"licences", ControlKind::kButton, "Licences", "Licences of Tarvelin and its libraries", 78, 204, 66, 12},
 };
 
 }  // namespace
@@ -90,6 +93,10 @@ AboutDialog::AboutDialog(const std::string& programDir, const std::string& execu
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(viewReadMe, &QPushButton::clicked, this,
             [&prompts, readMe] { prompts.OpenWithDesktop(QString::fromStdString(readMe)); });
+    connect(FindControl<QPushButton>(this, "licences"), &QPushButton::clicked, this, [this, &prompts] {
+        prompts.Message(this, QString::fromStdString(LicenceText()), QString::fromLatin1(kCaptionLicences),
+                        MessageStyle::OkInformation, QString::fromStdString(ThirdPartyLicencesText()));
+    });
 }
 
 void AboutDialog::keyPressEvent(QKeyEvent* event) {

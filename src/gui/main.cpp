@@ -15,7 +15,7 @@
 #include "common/DirectoryLock.h"
 #include "common/ReplacingFile.h"
 #include "common/Version.h"
-#include "gui/DialogUnits.h"
+#include "gui/ApplicationIdentity.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
 
@@ -65,9 +65,7 @@ int main(int argc, char** argv) {
     // A save cut short by a signal leaves no temporary file beside the file it was replacing.
     tarvelin::InstallTemporaryFileCleanup();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tarvelin-gui"));
-    QApplication::setApplicationVersion(QString::fromUtf8(tarvelin::kVersion));
-    QApplication::setWindowIcon(tarvelin::ProgramIcon());
+    tarvelin::SetApplicationIdentity();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Builds a GBA menu ROM from a folder of NES ROMs."));

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "common/Version.h"
 #include "gui/AboutDialog.h"
 #include "gui/GuiFixture.h"
 #include "gui/OptionsDialog.h"
@@ -40,6 +41,7 @@ private slots:
     void aboutText();
     void viewReadMe();
     void readMeRemovedBetweenTwoOpenings();
+    void licences();
     void helpOpensTheAboutDialog();
     void tipsOfTheMainWindow();
     void tipsOfTheOptionsDialog();
@@ -132,6 +134,27 @@ void AboutDialogTest::readMeRemovedBetweenTwoOpenings() {
     QVERIFY(!about.findChild<QPushButton*>("viewReadMe")->isEnabled());
 }
 
+// "Licences" shows Tarvelin's licence, and the libraries with theirs as the detail; the dialog stays open.
+void AboutDialogTest::licences() {
+    ScriptedPrompts prompts;
+    AboutDialog about("", "", prompts);
+    about.findChild<QPushButton*>("licences")->click();
+    QCOMPARE(prompts.messages.size(), std::size_t(1));
+    const ScriptedPrompts::Shown& shown = prompts.messages.front();
+    QCOMPARE(shown.caption, QString("Licences"));
+    QCOMPARE(shown.style, MessageStyle::OkInformation);
+    QCOMPARE(shown.text, QString("Tarvelin %1\nCopyright (c) 2026 the Tarvelin developers\n"
+                                 "Free software under the MIT License, whose text comes with it.")
+                             .arg(QString::fromLatin1(kVersion)));
+    const QStringList lines = shown.detail.split('\n');
+    QCOMPARE(lines.front(), QString("Built with:"));
+    for (const char* line : {"Qt 6: GNU LGPL 3.0 (the window)", "minizip: zlib License (zip archives)",
+                             "JSON for Modern C++: MIT License (JSON output)"})
+        QVERIFY2(lines.contains(QString::fromLatin1(line)), line);
+    QCOMPARE(lines.size(), qsizetype(std::size(kThirdPartyLibraries) + 1));
+    QCOMPARE(about.result(), int(QDialog::Rejected));
+}
+
 void AboutDialogTest::helpOpensTheAboutDialog() {
     GuiHome home;
     home.WriteStandardRoms();
@@ -202,7 +225,9 @@ void AboutDialogTest::tipsOfTheOptionsDialog() {
 void AboutDialogTest::tipsOfTheAboutDialog() {
     ScriptedPrompts prompts;
     AboutDialog about("", "", prompts);
-    CheckTips(about, {{"ok", "OK"}, {"viewReadMe", "More detailed help and info"}});
+    CheckTips(about, {{"ok", "OK"},
+                      {"viewReadMe", "More detailed help and info"},
+                      {"licences", "Licences of Tarvelin and its libraries"}});
 }
 
 void AboutDialogTest::messageBoxesFollowTheirStyle() {
