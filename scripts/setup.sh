@@ -10,6 +10,8 @@ cd "$(dirname "$0")/.."
 packages=(
     build-essential cmake ninja-build pkg-config git
     zlib1g-dev libminizip-dev              # zip archives
+    libarchive-dev                         # 7z archives
+    libdeflate-dev                         # fast CRC-32 and inflate
     qt6-base-dev                           # the window
     libgtest-dev libgmock-dev              # tests
     libbenchmark-dev                       # benchmarks
