@@ -307,11 +307,16 @@ private:
     std::vector<uint8_t> scratch_;
 };
 
-// Through the caller's buffer, grown for a member read in one step.
+// Through the caller's buffer, grown for a member read in one step. The pieces keep the buffer's
+// size as it was given, and at most kStreamPiece: minizip drops the bytes of a read that ends in a
+// damaged stream, so what a damaged member gives depends on the piece size, and must not depend on
+// whether an earlier member grew the buffer.
 class StreamedMember final : public MemberSink {
 public:
+    static constexpr std::size_t kStreamPiece = std::size_t{1} << 20;
+
     StreamedMember(std::vector<uint8_t>& buffer, const std::function<void(std::span<const uint8_t>)>& onBytes)
-        : buffer_(buffer), onBytes_(onBytes) {}
+        : buffer_(buffer), onBytes_(onBytes), piece_(std::min(buffer.size(), kStreamPiece)) {}
     std::optional<Room> Whole(uint64_t size, uint64_t scratch) override {
         const auto need = static_cast<std::size_t>(size + scratch);
         if (buffer_.size() < need) buffer_.resize(need);
@@ -319,12 +324,13 @@ public:
         return Room{all.first(static_cast<std::size_t>(size)),
                     all.subspan(static_cast<std::size_t>(size), static_cast<std::size_t>(scratch))};
     }
-    std::span<uint8_t> Piece(uint64_t) override { return buffer_; }
+    std::span<uint8_t> Piece(uint64_t) override { return std::span<uint8_t>(buffer_).first(piece_); }
     void Taken(std::span<const uint8_t> piece) override { onBytes_(piece); }
 
 private:
     std::vector<uint8_t>& buffer_;
     const std::function<void(std::span<const uint8_t>)>& onBytes_;
+    std::size_t piece_;
 };
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Fixtures for the tests of the scan and the writer: a temporary folder, iNES images, plain files, zip
-// archives (written with minizip, stored or deflated, optionally damaged on purpose) and the header bytes
-// the writer must put before each ROM.
+// archives (written with minizip, stored or deflated, optionally damaged on purpose), 7z archives
+// (written with libarchive) and the header bytes the writer must put before each ROM.
 #pragma once
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -145,6 +147,51 @@ inline Bytes ZippedRomBytes(const std::string& memberName, const Bytes& image) {
     TempDir scratch;
     WriteZippedRom(scratch.File("rom.zip"), memberName, image);
     return ReadBytes(scratch.File("rom.zip"));
+}
+
+struct SevenZipMemberSpec {
+    std::string name;
+    Bytes data;
+};
+
+// A 7z archive of the members in order, compressed with one of libarchive's 7z methods: "store",
+// "deflate", "bzip2", "lzma1", "lzma2" or "ppmd".
+inline void WriteSevenZip(const std::string& path, const std::vector<SevenZipMemberSpec>& members,
+                          const char* compression = "lzma2") {
+    archive* out = archive_write_new();
+    const auto check = [&](int status, const char* what) {
+        if (status != ARCHIVE_OK) {
+            const std::string error =
+                std::string(what) + ": " + (archive_error_string(out) ? archive_error_string(out) : "?");
+            archive_write_free(out);
+            throw std::runtime_error(error);
+        }
+    };
+    check(archive_write_set_format_7zip(out), "7zip format");
+    check(archive_write_set_format_option(out, "7zip", "compression", compression), "7zip compression");
+    check(archive_write_open_filename(out, path.c_str()), "open");
+    for (const auto& member : members) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, member.name.c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(member.data.size()));
+        const int header = archive_write_header(out, entry);
+        archive_entry_free(entry);
+        check(header, "header");
+        if (!member.data.empty() && archive_write_data(out, member.data.data(), member.data.size()) !=
+                                        static_cast<la_ssize_t>(member.data.size()))
+            check(ARCHIVE_FATAL, "data");
+    }
+    check(archive_write_close(out), "close");
+    archive_write_free(out);
+}
+
+// The bytes of a 7z archive holding image as its one member.
+inline Bytes SevenZippedRomBytes(const std::string& memberName, const Bytes& image, const char* compression = "lzma2") {
+    TempDir scratch;
+    WriteSevenZip(scratch.File("rom.7z"), {{memberName, image}}, compression);
+    return ReadBytes(scratch.File("rom.7z"));
 }
 
 }  // namespace tarvelin::testing
