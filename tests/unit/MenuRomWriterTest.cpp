@@ -268,6 +268,39 @@ TEST(MenuRomWriter, ArchiveMemberMustBeReadInFull) {
     }
 }
 
+TEST(MenuRomWriter, SevenZipArchiveIsWrittenAsItsZipForm) {
+    const Bytes image = InesImage(6001, 5);
+    Bytes damaged = testing::SevenZippedRomBytes("g.nes", image, "store");
+    damaged[32 + 3000] ^= 0xFF;  // a stored member's bytes follow the 32-byte signature header
+    struct Case {
+        const char* name;
+        const char* fileName;
+        Bytes archive;
+        bool written;
+    };
+    const Case cases[] = {
+        {"7z", "g.7z", testing::SevenZippedRomBytes("g.nes", image), true},
+        {"7z in capitals", "g.7Z", testing::SevenZippedRomBytes("g.nes", image, "deflate"), true},
+        {"zip", "g.zip", testing::ZippedRomBytes("g.nes", image), true},
+        {"a zip named .7z", "g.7z", testing::ZippedRomBytes("g.nes", image), false},
+        {"a 7z named .zip", "g.zip", testing::SevenZippedRomBytes("g.nes", image), false},
+        {"a 7z member with a bad CRC", "g.7z", damaged, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        WriteBytes(f.Rom(c.fileName), c.archive);
+        f.AddZipped(c.fileName, "G", image);
+        Bytes expected = f.emulator;
+        if (c.written) {
+            Append(expected, ExpectedHeader("G", 6004));
+            Append(expected, image);
+            Append(expected, {0, 0, 0});
+        }
+        EXPECT_EQ(f.Build(), expected);
+    }
+}
+
 TEST(MenuRomWriter, PaddingReachesTheNextPowerOfTwoStrictlyAbove) {
     struct Case {
         std::size_t length, padded;
