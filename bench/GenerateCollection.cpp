@@ -1,8 +1,11 @@
 // Writes a full-size collection for the benchmarks: 4096 NES ROMs (half plain, half zipped) of 16 KiB
 // to 1 MiB, most of them 24 to 512 KiB, a 16,384-record main database and a 16,384-record custom
-// database that know many of them, an emulator image and the INI file.
+// database that know many of them, an emulator image and the INI file; and a folder of archive bombs.
 //
-//   tarvelin_bench_generate DIR    makes DIR/plain, DIR/zipped, DIR/all (links to both) and the files
+//   tarvelin_bench_generate DIR    makes DIR/plain, DIR/zipped, DIR/all (links to both), DIR/bombs
+//                                  and the files
+#include <archive.h>
+#include <archive_entry.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -102,6 +105,76 @@ bool WriteZip(const std::filesystem::path& path, const std::string& member, cons
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
+// The raw deflate stream of bytes.
+Bytes RawDeflated(const Bytes& bytes) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&stream, static_cast<uLong>(bytes.size())));
+    stream.next_in = const_cast<Bytef*>(bytes.data());
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// A zip archive whose one member holds compressed as its deflated bytes and claims size and crc.
+bool WriteClaimingZip(const std::filesystem::path& path, const Bytes& compressed, uint32_t size, uint32_t crc) {
+    zipFile zip = zipOpen(path.string().c_str(), APPEND_STATUS_CREATE);
+    if (!zip) return false;
+    zip_fileinfo info{};
+    bool ok = zipOpenNewFileInZip2(zip, "bomb.nes", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                   Z_DEFAULT_COMPRESSION, 1) == ZIP_OK &&
+              zipWriteInFileInZip(zip, compressed.data(), static_cast<unsigned>(compressed.size())) == ZIP_OK &&
+              zipCloseFileInZipRaw(zip, size, crc) == ZIP_OK;
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+bool WriteSevenZip(const std::filesystem::path& path, const std::string& member, const Bytes& bytes) {
+    archive* out = archive_write_new();
+    archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, member.c_str());
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0644);
+    archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
+    const bool ok = archive_write_set_format_7zip(out) == ARCHIVE_OK &&
+                    archive_write_set_format_option(out, "7zip", "compression", "lzma2") == ARCHIVE_OK &&
+                    archive_write_set_format_option(out, "7zip", "compression-level", "1") == ARCHIVE_OK &&
+                    archive_write_open_filename(out, path.string().c_str()) == ARCHIVE_OK &&
+                    archive_write_header(out, entry) == ARCHIVE_OK &&
+                    archive_write_data(out, bytes.data(), bytes.size()) == static_cast<la_ssize_t>(bytes.size()) &&
+                    archive_write_close(out) == ARCHIVE_OK;
+    archive_entry_free(entry);
+    archive_write_free(out);
+    return ok;
+}
+
+// Eight of each, so that every reading thread of the scan has one at a time: archives of a few KiB
+// that inflate to the largest member taken, zip and 7z, and zip members that claim 4 MiB (the most
+// inflated in one step) and inflate to 100 MiB.
+bool WriteBombs(const std::filesystem::path& dir) {
+    const Bytes largest(tarvelin::kMaxRomSize, 0);
+    const Bytes claimed(4u << 20, 0);
+    const auto claimedCrc = static_cast<uint32_t>(::crc32(0, claimed.data(), static_cast<uInt>(claimed.size())));
+    const Bytes inflating = RawDeflated(Bytes(100u << 20, 0));
+    const bool made =
+        WriteZip(dir / "largest0.zip", "largest.nes", largest) &&
+        WriteSevenZip(dir / "largest0.7z", "largest.nes", largest) &&
+        WriteClaimingZip(dir / "claims0.zip", inflating, static_cast<uint32_t>(claimed.size()), claimedCrc);
+    if (!made) return false;
+    for (const char* name : {"largest%d.zip", "largest%d.7z", "claims%d.zip"}) {
+        char first[32], copy[32];
+        std::snprintf(first, sizeof first, name, 0);
+        for (int i = 1; i < 8; ++i) {
+            std::snprintf(copy, sizeof copy, name, i);
+            std::filesystem::copy_file(dir / first, dir / copy, std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+    return true;
+}
+
 struct Rom {
     std::string name;
     uint32_t crc = 0;
@@ -116,7 +189,7 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     const fs::path dir = argv[1];
-    for (const char* sub : {"plain", "zipped", "all"}) fs::create_directories(dir / sub);
+    for (const char* sub : {"plain", "zipped", "all", "bombs"}) fs::create_directories(dir / sub);
 
     std::vector<Rom> roms(kRoms);
     std::mt19937 names(1);
@@ -153,6 +226,10 @@ int main(int argc, char** argv) {
     for (auto& thread : pool) thread.join();
     if (failed) {
         std::fprintf(stderr, "could not write the archives\n");
+        return 1;
+    }
+    if (!WriteBombs(dir / "bombs")) {
+        std::fprintf(stderr, "could not write the archive bombs\n");
         return 1;
     }
     for (const Rom& rom : roms) {

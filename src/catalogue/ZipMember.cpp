@@ -109,6 +109,16 @@ public:
 
     unzFile get() const { return handle_; }
 
+    // Reads bytes.size() bytes from offset of the archive, as the view sees it; false when it holds
+    // fewer there.
+    bool ReadAt(uint64_t offset, std::span<uint8_t> bytes) {
+        if (offset > view_.end || bytes.size() > view_.end - offset) return false;
+        if (fseeko(view_.file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+        const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), view_.file);
+        view_.filePosition = offset + got;
+        return got == bytes.size();
+    }
+
 private:
     unzFile Open() {
         zlib_filefunc64_def functions{OpenView, ReadView, WriteView, TellView, SeekView, CloseView, ErrorView, &view_};
@@ -184,11 +194,13 @@ public:
     std::optional<uint64_t> WholeReadScratch(const ZipMember&) override { return compressed_; }
 
     bool ReadWhole(std::span<uint8_t> out, std::span<uint8_t> scratch) override {
+        // Opened raw only to have minizip check the local header and find the compressed bytes, which
+        // are then read in one call: minizip's raw read copies and checksums them byte by byte.
         int method = 0, level = 0;
         if (unzOpenCurrentFile2(archive_.get(), &method, &level, 1) != UNZ_OK) return false;
-        const int got = unzReadCurrentFile(archive_.get(), scratch.data(), static_cast<unsigned>(scratch.size()));
+        const uint64_t at = unzGetCurrentFileZStreamPos64(archive_.get());
         unzCloseCurrentFile(archive_.get());
-        if (got < 0 || static_cast<std::size_t>(got) != scratch.size()) return false;
+        if (!archive_.ReadAt(at, scratch)) return false;
         const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
             libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
         std::size_t inflated = 0;

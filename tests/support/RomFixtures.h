@@ -155,9 +155,9 @@ struct SevenZipMemberSpec {
 };
 
 // A 7z archive of the members in order, compressed with one of libarchive's 7z methods: "store",
-// "deflate", "bzip2", "lzma1", "lzma2" or "ppmd".
+// "deflate", "bzip2", "lzma1", "lzma2" or "ppmd", at its default level or the one given (0 to 9).
 inline void WriteSevenZip(const std::string& path, const std::vector<SevenZipMemberSpec>& members,
-                          const char* compression = "lzma2") {
+                          const char* compression = "lzma2", const char* level = nullptr) {
     archive* out = archive_write_new();
     const auto check = [&](int status, const char* what) {
         if (status != ARCHIVE_OK) {
@@ -169,6 +169,7 @@ inline void WriteSevenZip(const std::string& path, const std::vector<SevenZipMem
     };
     check(archive_write_set_format_7zip(out), "7zip format");
     check(archive_write_set_format_option(out, "7zip", "compression", compression), "7zip compression");
+    if (level) check(archive_write_set_format_option(out, "7zip", "compression-level", level), "7zip level");
     check(archive_write_open_filename(out, path.c_str()), "open");
     for (const auto& member : members) {
         archive_entry* entry = archive_entry_new();

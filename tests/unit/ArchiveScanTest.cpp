@@ -11,6 +11,7 @@
 #include "app/Jobs.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/ZipMember.h"
+#include "support/MemberReads.h"
 #include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
 
@@ -18,7 +19,10 @@ namespace tarvelin {
 namespace {
 
 using testing::Bytes;
+using testing::HeldMember;
 using testing::InesImage;
+using testing::MemberRead;
+using testing::StreamedMember;
 using testing::TempDir;
 using testing::WriteBytes;
 using testing::WriteSevenZip;
@@ -170,45 +174,10 @@ Bytes ZipOfDeflated(const Bytes& compressed, uint32_t size, uint32_t crc) {
     return testing::ReadBytes(path);
 }
 
-// What a read of the first member came to, the bytes included.
-struct MemberRead {
-    ZipMemberStatus status;
-    ZipMember member;
-    Bytes streamed;
-
-    bool operator==(const MemberRead& other) const {
-        const auto fields = [](const MemberRead& r) {
-            return std::tie(r.status, r.member.name, r.member.size, r.member.crc, r.member.bytes, r.member.bytesRead,
-                            r.member.complete, r.streamed);
-        };
-        return fields(*this) == fields(other);
-    }
-};
-
 void PrintTo(const MemberRead& r, std::ostream* out) {
     *out << "status " << static_cast<int>(r.status) << ", " << r.member.name << " of " << r.member.size << " crc "
          << r.member.crc << ", " << r.member.bytesRead << " read" << (r.member.complete ? " completely" : "") << ", "
          << r.member.bytes.size() << " held, " << r.streamed.size() << " streamed";
-}
-
-MemberRead Streamed(const std::string& path, InflateWay way, std::vector<uint8_t>& buffer) {
-    MemberRead read;
-    read.status = StreamFirstZipMember(
-        path, true, buffer,
-        [&](std::span<const uint8_t> bytes) { read.streamed.insert(read.streamed.end(), bytes.begin(), bytes.end()); },
-        read.member, way);
-    return read;
-}
-
-MemberRead Streamed(const std::string& path, InflateWay way, std::size_t bufferSize) {
-    std::vector<uint8_t> buffer(bufferSize);
-    return Streamed(path, way, buffer);
-}
-
-MemberRead Held(const std::string& path, InflateWay way) {
-    MemberRead read;
-    read.status = ReadFirstZipMember(path, true, read.member, kMaxZipMemberSize, way);
-    return read;
 }
 
 TEST(ZipMember, OneStepInflateGivesWhatTheStreamGivesOnAnyArchive) {
@@ -264,13 +233,14 @@ TEST(ZipMember, OneStepInflateGivesWhatTheStreamGivesOnAnyArchive) {
         TempDir d;
         const std::string path = d.File("g.zip");
         WriteBytes(path, bytes);
-        const MemberRead streamed = Streamed(path, InflateWay::PieceByPiece, 1u << 20);
-        EXPECT_EQ(Streamed(path, InflateWay::WholeWhenModest, 1u << 20), streamed);
-        EXPECT_EQ(Streamed(path, InflateWay::WholeWhenModest, scanBuffer), streamed);
+        const MemberRead streamed = StreamedMember(path, InflateWay::PieceByPiece, 1u << 20);
+        EXPECT_EQ(StreamedMember(path, InflateWay::WholeWhenModest, 1u << 20), streamed);
+        EXPECT_EQ(StreamedMember(path, InflateWay::WholeWhenModest, scanBuffer), streamed);
         // minizip drops the bytes of a read that meets damage, so smaller pieces may give more.
-        EXPECT_EQ(Streamed(path, InflateWay::WholeWhenModest, 4096), Streamed(path, InflateWay::PieceByPiece, 4096));
-        const MemberRead held = Held(path, InflateWay::PieceByPiece);
-        EXPECT_EQ(Held(path, InflateWay::WholeWhenModest), held);
+        EXPECT_EQ(StreamedMember(path, InflateWay::WholeWhenModest, 4096),
+                  StreamedMember(path, InflateWay::PieceByPiece, 4096));
+        const MemberRead held = HeldMember(path, InflateWay::PieceByPiece);
+        EXPECT_EQ(HeldMember(path, InflateWay::WholeWhenModest), held);
         if (name == "whole") {
             EXPECT_TRUE(held.member.complete);
             EXPECT_EQ(streamed.streamed, image);
