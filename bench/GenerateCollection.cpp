@@ -4,9 +4,6 @@
 //
 //   tarvelin_bench_generate DIR    makes DIR/plain, DIR/zipped, DIR/all (links to both), DIR/bombs
 //                                  and the files
-#include <archive.h>
-#include <archive_entry.h>
-#include <zip.h>
 #include <zlib.h>
 
 #include <array>
@@ -14,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -23,13 +19,14 @@
 #include "app/AppState.h"
 #include "catalogue/RomIdentity.h"
 #include "settings/IniFile.h"
+#include "support/RomFixtures.h"
 
 namespace {
 
 constexpr int kRoms = 4096;
 constexpr int kRecords = 16384;
 
-using Bytes = std::vector<uint8_t>;
+using tarvelin::testing::Bytes;
 
 // ROM-like bytes: random stretches, short repeated patterns, blank fill and repeats of earlier
 // blocks, which deflate to roughly what real ROM images do.
@@ -89,81 +86,18 @@ const char* const kWords[] = {"Super",  "Mega",  "Quest",  "Dragon", "Star",   "
                               "Shadow", "Metal", "Island", "Tower",  "Knight", "Rocket", "Puzzle", "Soccer", "Blaster"};
 const char* const kMarks[] = {" (U) [!]", " (J)", " (E)", " (U) [b1]", " (JU)", " (U) [o1]", " (E) [!]", ""};
 
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool WriteZip(const std::filesystem::path& path, const std::string& member, const Bytes& bytes) {
-    zipFile zip = zipOpen(path.string().c_str(), APPEND_STATUS_CREATE);
-    if (!zip) return false;
-    zip_fileinfo info{};
-    bool ok = zipOpenNewFileInZip(zip, member.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                  Z_DEFAULT_COMPRESSION) == ZIP_OK &&
-              zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK &&
-              zipCloseFileInZip(zip) == ZIP_OK;
-    return zipClose(zip, nullptr) == ZIP_OK && ok;
-}
-
-// The raw deflate stream of bytes.
-Bytes RawDeflated(const Bytes& bytes) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&stream, static_cast<uLong>(bytes.size())));
-    stream.next_in = const_cast<Bytef*>(bytes.data());
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
-// A zip archive whose one member holds compressed as its deflated bytes and claims size and crc.
-bool WriteClaimingZip(const std::filesystem::path& path, const Bytes& compressed, uint32_t size, uint32_t crc) {
-    zipFile zip = zipOpen(path.string().c_str(), APPEND_STATUS_CREATE);
-    if (!zip) return false;
-    zip_fileinfo info{};
-    bool ok = zipOpenNewFileInZip2(zip, "bomb.nes", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                   Z_DEFAULT_COMPRESSION, 1) == ZIP_OK &&
-              zipWriteInFileInZip(zip, compressed.data(), static_cast<unsigned>(compressed.size())) == ZIP_OK &&
-              zipCloseFileInZipRaw(zip, size, crc) == ZIP_OK;
-    return zipClose(zip, nullptr) == ZIP_OK && ok;
-}
-
-bool WriteSevenZip(const std::filesystem::path& path, const std::string& member, const Bytes& bytes) {
-    archive* out = archive_write_new();
-    archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, member.c_str());
-    archive_entry_set_filetype(entry, AE_IFREG);
-    archive_entry_set_perm(entry, 0644);
-    archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
-    const bool ok = archive_write_set_format_7zip(out) == ARCHIVE_OK &&
-                    archive_write_set_format_option(out, "7zip", "compression", "lzma2") == ARCHIVE_OK &&
-                    archive_write_set_format_option(out, "7zip", "compression-level", "1") == ARCHIVE_OK &&
-                    archive_write_open_filename(out, path.string().c_str()) == ARCHIVE_OK &&
-                    archive_write_header(out, entry) == ARCHIVE_OK &&
-                    archive_write_data(out, bytes.data(), bytes.size()) == static_cast<la_ssize_t>(bytes.size()) &&
-                    archive_write_close(out) == ARCHIVE_OK;
-    archive_entry_free(entry);
-    archive_write_free(out);
-    return ok;
-}
-
 // Eight of each, so that every reading thread of the scan has one at a time: archives of a few KiB
 // that inflate to the largest member taken, zip and 7z, and zip members that claim 4 MiB (the most
 // inflated in one step) and inflate to 100 MiB.
-bool WriteBombs(const std::filesystem::path& dir) {
+void WriteBombs(const std::filesystem::path& dir) {
     const Bytes largest(tarvelin::kMaxRomSize, 0);
     const Bytes claimed(4u << 20, 0);
     const auto claimedCrc = static_cast<uint32_t>(::crc32(0, claimed.data(), static_cast<uInt>(claimed.size())));
-    const Bytes inflating = RawDeflated(Bytes(100u << 20, 0));
-    const bool made =
-        WriteZip(dir / "largest0.zip", "largest.nes", largest) &&
-        WriteSevenZip(dir / "largest0.7z", "largest.nes", largest) &&
-        WriteClaimingZip(dir / "claims0.zip", inflating, static_cast<uint32_t>(claimed.size()), claimedCrc);
-    if (!made) return false;
+    tarvelin::testing::WriteZippedRom((dir / "largest0.zip").string(), "largest.nes", largest);
+    tarvelin::testing::WriteSevenZip((dir / "largest0.7z").string(), {{"largest.nes", largest}}, "lzma2", "1");
+    tarvelin::testing::WriteDeflatedZip((dir / "claims0.zip").string(), "bomb.nes",
+                                        tarvelin::testing::RawDeflate(Bytes(100u << 20, 0)),
+                                        static_cast<uint32_t>(claimed.size()), claimedCrc);
     for (const char* name : {"largest%d.zip", "largest%d.7z", "claims%d.zip"}) {
         char first[32], copy[32];
         std::snprintf(first, sizeof first, name, 0);
@@ -172,7 +106,6 @@ bool WriteBombs(const std::filesystem::path& dir) {
             std::filesystem::copy_file(dir / first, dir / copy, std::filesystem::copy_options::overwrite_existing);
         }
     }
-    return true;
 }
 
 struct Rom {
@@ -216,9 +149,13 @@ int main(int argc, char** argv) {
                 if (zipped) {
                     std::string member = roms[k].name;
                     member.replace(member.size() - 4, 4, ".nes");
-                    if (!WriteZip(path, member, image)) failed = true;
+                    try {
+                        tarvelin::testing::WriteZippedRom(path.string(), member, image);
+                    } catch (const std::exception&) {
+                        failed = true;
+                    }
                 } else {
-                    WriteFile(path, image);
+                    tarvelin::testing::WriteBytes(path.string(), image);
                 }
             }
         });
@@ -228,10 +165,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not write the archives\n");
         return 1;
     }
-    if (!WriteBombs(dir / "bombs")) {
-        std::fprintf(stderr, "could not write the archive bombs\n");
-        return 1;
-    }
+    WriteBombs(dir / "bombs");
     for (const Rom& rom : roms) {
         const bool zipped = rom.name.ends_with(".zip");
         fs::create_symlink(fs::path("..") / (zipped ? "zipped" : "plain") / rom.name, dir / "all" / rom.name);
@@ -254,9 +188,9 @@ int main(int argc, char** argv) {
         cdb += tarvelin::CrcKeyText(customCrc) + "|My Game " + std::to_string(r) + "|" + std::to_string(r % 4) + "|0|" +
                std::to_string(r % 16 == 0 ? 1 : 0) + "\r\n";
     }
-    WriteFile(dir / "tarvelw.mdb", Bytes(mdb.begin(), mdb.end()));
-    WriteFile(dir / "tarvelw.cdb", Bytes(cdb.begin(), cdb.end()));
-    WriteFile(dir / "kestrix.gba", MakeImage(16, 0, 99999));
+    tarvelin::testing::WriteBytes((dir / "tarvelw.mdb").string(), Bytes(mdb.begin(), mdb.end()));
+    tarvelin::testing::WriteBytes((dir / "tarvelw.cdb").string(), Bytes(cdb.begin(), cdb.end()));
+    tarvelin::testing::WriteBytes((dir / "kestrix.gba").string(), MakeImage(16, 0, 99999));
 
     const std::string programDir = fs::absolute(dir).string() + "/";
     tarvelin::AppState state = tarvelin::AppState::ForProgramDir(programDir);
@@ -264,7 +198,7 @@ int main(int argc, char** argv) {
     tarvelin::MapperTable mappers;
     tarvelin::ParseMapperList(tarvelin::kDefaultMapperList, mappers);
     const std::string ini = tarvelin::FormatSettings(state.settings, mappers);
-    WriteFile(dir / "tarvelw.ini", Bytes(ini.begin(), ini.end()));
+    tarvelin::testing::WriteBytes((dir / "tarvelw.ini").string(), Bytes(ini.begin(), ini.end()));
     std::printf("wrote %d ROMs, %d main and %d custom records to %s\n", kRoms, kRecords, kRecords, programDir.c_str());
     return 0;
 }

@@ -104,6 +104,21 @@ inline uint32_t ZlibCrc(const Bytes& bytes, std::size_t from = 0) {
     return static_cast<uint32_t>(::crc32(0, bytes.data() + from, static_cast<uInt>(bytes.size() - from)));
 }
 
+// A raw deflate stream of the bytes, as a zip member holds it.
+inline Bytes RawDeflate(const Bytes& data) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())));
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 struct ZipMemberSpec {
     std::string name;
     Bytes data;
@@ -135,6 +150,22 @@ inline void WriteZip(const std::string& path, const std::vector<ZipMemberSpec>& 
         if (closed != ZIP_OK) throw std::runtime_error("zipCloseFileInZip failed");
     }
     if (zipClose(zip, nullptr) != ZIP_OK) throw std::runtime_error("zipClose failed");
+}
+
+// A zip archive of one deflated member whose compressed bytes are given as they stand, and whose
+// headers declare size and crc whatever those bytes inflate to.
+inline void WriteDeflatedZip(const std::string& path, const std::string& name, const Bytes& compressed, uint32_t size,
+                             uint32_t crc) {
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) throw std::runtime_error("zipOpen failed");
+    zip_fileinfo info{};
+    const bool written =
+        zipOpenNewFileInZip2(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                             Z_DEFAULT_COMPRESSION, 1) == ZIP_OK &&
+        (compressed.empty() ||
+         zipWriteInFileInZip(zip, compressed.data(), static_cast<unsigned>(compressed.size())) == ZIP_OK) &&
+        zipCloseFileInZipRaw(zip, size, crc) == ZIP_OK;
+    if (zipClose(zip, nullptr) != ZIP_OK || !written) throw std::runtime_error("the raw zip member failed");
 }
 
 // A zip archive whose one member is the image under memberName.

@@ -78,6 +78,16 @@ struct BuildFixture {
         if (zipped) image.resize(RoundUp4(image.size()), 0);
         return image.size() <= 16 ? 0 : testing::ZlibCrc(Bytes(image.begin() + 16, image.end()));
     }
+    // What a build of one entry of image puts out: the emulator image and, when the entry is written,
+    // its header and the image zero-filled to a multiple of 4.
+    Bytes OneEntryOutput(const std::string& title, Bytes image, bool written) const {
+        Bytes output = emulator;
+        if (!written) return output;
+        image.resize(RoundUp4(image.size()), 0);
+        Append(output, ExpectedHeader(title, static_cast<uint32_t>(image.size())));
+        Append(output, image);
+        return output;
+    }
     Bytes Build() {
         EXPECT_EQ(BuildRomWorker(state, window).status, BuildStatus::Written);
         return ReadBytes(state.settings.romfile);
@@ -228,13 +238,7 @@ TEST(MenuRomWriter, NameDecidesBetweenPlainFileAndArchive) {
             WriteBytes(f.Rom(c.fileName), image);
         }
         f.Add(c.fileName, "G", 304).crc = BuildFixture::ScannedCrc(image, c.zipped);
-        Bytes expected = f.emulator;
-        if (c.written) {
-            Append(expected, ExpectedHeader("G", 304));
-            Append(expected, image);
-            Append(expected, {0, 0, 0});
-        }
-        EXPECT_EQ(f.Build(), expected);
+        EXPECT_EQ(f.Build(), f.OneEntryOutput("G", image, c.written));
     }
 }
 
@@ -258,13 +262,7 @@ TEST(MenuRomWriter, ArchiveMemberMustBeReadInFull) {
         BuildFixture f;
         WriteZip(f.Rom("g.zip"), {c.member});
         f.AddZipped("g.zip", "G", image);
-        Bytes expected = f.emulator;
-        if (c.written) {
-            Append(expected, ExpectedHeader("G", 6004));
-            Append(expected, image);
-            Append(expected, {0, 0, 0});
-        }
-        EXPECT_EQ(f.Build(), expected);
+        EXPECT_EQ(f.Build(), f.OneEntryOutput("G", image, c.written));
     }
 }
 
@@ -291,13 +289,7 @@ TEST(MenuRomWriter, SevenZipArchiveIsWrittenAsItsZipForm) {
         BuildFixture f;
         WriteBytes(f.Rom(c.fileName), c.archive);
         f.AddZipped(c.fileName, "G", image);
-        Bytes expected = f.emulator;
-        if (c.written) {
-            Append(expected, ExpectedHeader("G", 6004));
-            Append(expected, image);
-            Append(expected, {0, 0, 0});
-        }
-        EXPECT_EQ(f.Build(), expected);
+        EXPECT_EQ(f.Build(), f.OneEntryOutput("G", image, c.written));
     }
 }
 
