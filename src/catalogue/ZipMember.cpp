@@ -237,10 +237,10 @@ std::unique_ptr<FirstMemberSource> OpenArchive(const std::string& path) {
     return std::make_unique<ZipSource>(path);
 }
 
-// Where a member's bytes go. Begin(size) readies it for the bytes of a member of that size, from none;
-// Whole(size, scratch) gives room for all size bytes and the scratch the
-// one-step read needs, or nothing when they are not to be held at once; Piece(offset) gives where
-// the bytes from offset on go; Taken(piece) is told what arrived, in order.
+// Where a member's bytes go. Begin(size) readies it for the bytes of a member of that size, from
+// none; Whole(size, scratch) gives room for all size bytes and the scratch that the one-step read
+// needs; Piece(offset) gives where the bytes from offset on go; Taken(piece) is told what arrived,
+// in order.
 class MemberSink {
 public:
     virtual ~MemberSink() = default;
@@ -248,7 +248,7 @@ public:
         std::span<uint8_t> bytes, scratch;
     };
     virtual void Begin(uint64_t) {}
-    virtual std::optional<Room> Whole(uint64_t size, uint64_t scratch) = 0;
+    virtual Room Whole(uint64_t size, uint64_t scratch) = 0;
     virtual std::span<uint8_t> Piece(uint64_t offset) = 0;
     virtual void Taken(std::span<const uint8_t> piece) = 0;
 };
@@ -270,10 +270,10 @@ ZipMemberStatus ReadFirstMember(FirstMemberSource& source, bool requireInesName,
     // A modest member in one step, when the format can; whatever fails there is read again below.
     const auto scratch = source.WholeReadScratch(member);
     if (way == InflateWay::WholeWhenModest && member.size > 0 && member.size <= kWholeInflateMax && scratch) {
-        if (const auto room = sink.Whole(member.size, *scratch); room && source.ReadWhole(room->bytes, room->scratch)) {
-            sink.Taken(room->bytes);
+        if (const auto room = sink.Whole(member.size, *scratch); source.ReadWhole(room.bytes, room.scratch)) {
+            sink.Taken(room.bytes);
             member.bytesRead = member.size;
-            member.complete = source.Close(UpdateCrc32(0, room->bytes));
+            member.complete = source.Close(UpdateCrc32(0, room.bytes));
             return ZipMemberStatus::Read;
         }
         sink.Begin(member.size);  // whatever the failed step left there is not the member's
@@ -305,7 +305,7 @@ class HeldMember final : public MemberSink {
 public:
     explicit HeldMember(ZipMember& member) : member_(member) {}
     void Begin(uint64_t size) override { member_.bytes.assign(static_cast<std::size_t>(RomImageSize(size)), 0); }
-    std::optional<Room> Whole(uint64_t size, uint64_t scratch) override {
+    Room Whole(uint64_t size, uint64_t scratch) override {
         scratch_.resize(static_cast<std::size_t>(scratch));
         return Room{std::span<uint8_t>(member_.bytes.data(), static_cast<std::size_t>(size)), scratch_};
     }
@@ -329,7 +329,7 @@ public:
 
     StreamedMember(std::vector<uint8_t>& buffer, const std::function<void(std::span<const uint8_t>)>& onBytes)
         : buffer_(buffer), onBytes_(onBytes), piece_(std::min(buffer.size(), kStreamPiece)) {}
-    std::optional<Room> Whole(uint64_t size, uint64_t scratch) override {
+    Room Whole(uint64_t size, uint64_t scratch) override {
         const auto need = static_cast<std::size_t>(size + scratch);
         if (buffer_.size() < need) buffer_.resize(need);
         const std::span<uint8_t> all(buffer_);
