@@ -143,6 +143,10 @@ const char* NotTakenText(NotTakenReason why) {
     return "";
 }
 
+// A file's result is a few words, so many may wait for the job: with a narrow window the threads
+// stand idle behind one large file that the job waits for, and the scan takes half as long again.
+constexpr OrderedWorkLimits kScanWork{.maxAhead = 256};
+
 ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
     ScanResult result;
     const std::string& rompath = tables.settings.rompath;
@@ -179,7 +183,8 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
             }
             if (progress) progress(static_cast<int>(100 * (static_cast<int>(k) + 1) / n));
             return true;
-        });
+        },
+        kScanWork);
     return result;
 }
 
