@@ -1,22 +1,13 @@
-// What the benchmark programs share: the best of a few timings, a child's peak memory, and the one
+// What the benchmark programs share: the best of a few timings, peak memory, and the one
 // row layout of bench/run.sh's table, so that every bench's figures read alike. A bench of its own
 // (the window's, say) includes this, prints its rows with Row and is run by bench/run.sh when built.
 #pragma once
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-#include <spawn.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <vector>
-
-extern char** environ;
 
 namespace tarvelin::bench {
 
@@ -31,18 +22,37 @@ inline double Best(int runs, const std::function<void()>& what) {
     return best;
 }
 
-// Runs the program with the arguments as a child and gives its peak resident memory in MiB, or a
-// negative number when it could not be run or failed.
-inline double ChildPeakMiB(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
+// The resident peak of this process in MiB (since start, or since ResetPeak), from /proc; negative
+// when unknown. A child's rusage is no measure here: a spawned child's peak counts the parent's
+// memory that it shared until it ran its program.
+inline double PeakMiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    double peak = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lf kB", &peak) == 1) break;
+    std::fclose(status);
+    return peak < 0 ? peak : peak / 1024.0;
+}
+
+// Starts the peak afresh from what is resident now, so that a later PeakMiB is that of the work since.
+inline void ResetPeak() {
+    if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", clear);
+        std::fclose(clear);
+    }
+}
+
+// Runs a shell command whose standard output is one number, and gives that number, or a negative
+// one when the command failed.
+inline double ChildFigure(const std::string& command) {
+    double figure = -1;
+    if (std::FILE* child = popen(command.c_str(), "r")) {
+        if (std::fscanf(child, "%lf", &figure) != 1) figure = -1;
+        if (pclose(child) != 0) figure = -1;
+    }
+    return figure;
 }
 
 inline void Heading() {

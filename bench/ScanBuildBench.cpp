@@ -2,11 +2,12 @@
 // the plain scan against cat of the same files, the zip scan against inflating the same archives
 // one after the other in one process with zlib, the build against cat of the same inputs into a file
 // followed by sync of that file; and measures the scan's peak memory in a child of its own, on the
-// collection and on a folder of archive bombs. Everything is read once first, so that every timing
-// reads from the page cache.
+// collection and on a folder of archive bombs, and the start-up load's for comparison. Everything is read once first,
+// so that every timing reads from the page cache.
 //
 //   tarvelin_bench_generate DIR && tarvelin_bench DIR [RUNS]
-//   tarvelin_bench --scan-once DIR ROMPATH    (the child: load, scan ROMPATH once; no ROMPATH: load only)
+//   tarvelin_bench --scan-once DIR ROMPATH    (a child: load, scan ROMPATH once, print the scan's peak in MiB)
+//   tarvelin_bench --load-once DIR            (a child: load only, print its peak in MiB)
 #include <unzip.h>
 
 #include <algorithm>
@@ -73,21 +74,31 @@ void InflateOneByOne(const std::vector<std::string>& archives, std::vector<uint8
     }
 }
 
-// The child of the memory figures.
+// The child of the memory figures: loads, then has the kernel start its peak afresh, so that the
+// figure is the scan's own (with what the load keeps resident), not the load's passing peak.
 int ScanOnce(const std::string& dir, const std::string& rompath) {
     QuietReport window;
     AppState state = AppState::ForProgramDir(dir);
     tarvelin::LoadSettingsWorker(state, window);
-    if (rompath.empty()) return 0;
+    tarvelin::bench::ResetPeak();
     state.settings.rompath = rompath;
-    return tarvelin::LoadPathWorker(state, window) ? 0 : 1;
+    if (!tarvelin::LoadPathWorker(state, window)) return 1;
+    std::printf("%.3f\n", tarvelin::bench::PeakMiB());
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    if (argc >= 3 && std::string(argv[1]) == "--scan-once") return ScanOnce(argv[2], argc > 3 ? argv[3] : "");
+    if (argc == 4 && std::string(argv[1]) == "--scan-once") return ScanOnce(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "--load-once") {
+        QuietReport window;
+        AppState state = AppState::ForProgramDir(argv[2]);
+        tarvelin::LoadSettingsWorker(state, window);
+        std::printf("%.3f\n", tarvelin::bench::PeakMiB());
+        return 0;
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s DIR [RUNS]\n", argv[0]);
         return 2;
@@ -157,18 +168,18 @@ int main(int argc, char** argv) {
         fs::remove(shmOut);
     }
 
-    // Peak memory, each the least of the runs: a process that loads the settings and databases and
-    // scans once, and one that only loads, for the share of the scan itself.
+    // Peak memory, each the least of the runs: of the scan in a process of its own that loaded the
+    // settings and databases first, and of a process that only loads, for comparison.
     const std::string self = fs::canonical("/proc/self/exe").string();
-    auto peak = [&](const std::string& rompath) {
+    auto leastPeak = [&](const std::string& arguments) {
         double least = 1e30;
         for (int run = 0; run < runs; ++run)
-            least = std::min(least, tarvelin::bench::ChildPeakMiB({self, "--scan-once", dir, rompath}));
+            least = std::min(least, tarvelin::bench::ChildFigure(Quoted(self) + " " + arguments));
         return least;
     };
-    const double peakLoad = peak("");
-    const double peakScan = peak(all);
-    const double peakBombs = peak(bombs);
+    const double peakLoad = leastPeak("--load-once " + Quoted(dir));
+    const double peakScan = leastPeak("--scan-once " + Quoted(dir) + " " + Quoted(all));
+    const double peakBombs = leastPeak("--scan-once " + Quoted(dir) + " " + Quoted(bombs));
 
     // The timings share the machine: the load average says how much of it they had.
     double loadAverage[1] = {0};
@@ -187,7 +198,7 @@ int main(int argc, char** argv) {
     if (haveShm)
         Row("build, plain files, to /dev/shm", buildPlainShm, "s", "cat > /dev/shm file; sync", catPlainShm, 0);
     Row("scan peak memory, the collection", peakScan, "MiB", "the aim of 64 MiB", 64, 1.0);
-    Row("  of which the load alone", peakLoad, "MiB", "the aim of 64 MiB", 64, 0);
     Row("scan peak memory, archive bombs", peakBombs, "MiB", "the aim of 128 MiB", 128, 1.0);
+    Row("start-up load's peak, for comparison", peakLoad, "MiB", "the aim of 64 MiB", 64, 0);
     return 0;
 }

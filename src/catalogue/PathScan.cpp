@@ -145,7 +145,9 @@ const char* NotTakenText(NotTakenReason why) {
 
 // A file's result is a few words, so many may wait for the job: with a narrow window the threads
 // stand idle behind one large file that the job waits for, and the scan takes half as long again.
-constexpr OrderedWorkLimits kScanWork{.maxAhead = 256};
+// Inflating keeps a core busy per thread, so the scan takes more threads than reading alone needs;
+// each holds a buffer of 1 MiB, and while it inflates a member in one step, up to twice the member.
+constexpr OrderedWorkLimits kScanWork{.maxThreads = 12, .maxAhead = 256};
 
 ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
     ScanResult result;
