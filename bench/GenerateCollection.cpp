@@ -1,9 +1,9 @@
 // Writes a full-size collection for the benchmarks: 4096 NES ROMs (half plain, half zipped) of 16 KiB
 // to 1 MiB, most of them 24 to 512 KiB, a 16,384-record main database and a 16,384-record custom
-// database that know many of them, an emulator image and the INI file.
+// database that know many of them, an emulator image and the INI file; and a folder of archive bombs.
 //
-//   tarvelin_bench_generate DIR [--small]   makes DIR/plain, DIR/zipped, DIR/all (links to both) and the files
-#include <zip.h>
+//   tarvelin_bench_generate DIR [--small]   makes DIR/plain, DIR/zipped, DIR/all (links to both),
+//                                           DIR/bombs and the files
 #include <zlib.h>
 
 #include <array>
@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -20,13 +19,14 @@
 #include "app/AppState.h"
 #include "catalogue/RomIdentity.h"
 #include "settings/IniFile.h"
+#include "support/RomFixtures.h"
 
 namespace {
 
 constexpr int kRoms = 4096;
 constexpr int kRecords = 16384;
 
-using Bytes = std::vector<uint8_t>;
+using tarvelin::testing::Bytes;
 
 // ROM-like bytes: random stretches, short repeated patterns, blank fill and repeats of earlier
 // blocks, which deflate to roughly what real ROM images do.
@@ -86,20 +86,26 @@ const char* const kWords[] = {"Super",  "Mega",  "Quest",  "Dragon", "Star",   "
                               "Shadow", "Metal", "Island", "Tower",  "Knight", "Rocket", "Puzzle", "Soccer", "Blaster"};
 const char* const kMarks[] = {" (U) [!]", " (J)", " (E)", " (U) [b1]", " (JU)", " (U) [o1]", " (E) [!]", ""};
 
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool WriteZip(const std::filesystem::path& path, const std::string& member, const Bytes& bytes) {
-    zipFile zip = zipOpen(path.string().c_str(), APPEND_STATUS_CREATE);
-    if (!zip) return false;
-    zip_fileinfo info{};
-    bool ok = zipOpenNewFileInZip(zip, member.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                  Z_DEFAULT_COMPRESSION) == ZIP_OK &&
-              zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK &&
-              zipCloseFileInZip(zip) == ZIP_OK;
-    return zipClose(zip, nullptr) == ZIP_OK && ok;
+// Eight of each, so that every reading thread of the scan has one at a time: archives of a few KiB
+// that inflate to the largest member taken, zip and 7z, and zip members that claim 4 MiB (the most
+// inflated in one step) and inflate to 100 MiB.
+void WriteBombs(const std::filesystem::path& dir) {
+    const Bytes largest(tarvelin::kMaxRomSize, 0);
+    const Bytes claimed(4u << 20, 0);
+    const auto claimedCrc = static_cast<uint32_t>(::crc32(0, claimed.data(), static_cast<uInt>(claimed.size())));
+    tarvelin::testing::WriteZippedRom((dir / "largest0.zip").string(), "largest.nes", largest);
+    tarvelin::testing::WriteSevenZip((dir / "largest0.7z").string(), {{"largest.nes", largest}}, "lzma2", "1");
+    tarvelin::testing::WriteDeflatedZip((dir / "claims0.zip").string(), "bomb.nes",
+                                        tarvelin::testing::RawDeflate(Bytes(100u << 20, 0)),
+                                        static_cast<uint32_t>(claimed.size()), claimedCrc);
+    for (const char* name : {"largest%d.zip", "largest%d.7z", "claims%d.zip"}) {
+        char first[32], copy[32];
+        std::snprintf(first, sizeof first, name, 0);
+        for (int i = 1; i < 8; ++i) {
+            std::snprintf(copy, sizeof copy, name, i);
+            std::filesystem::copy_file(dir / first, dir / copy, std::filesystem::copy_options::overwrite_existing);
+        }
+    }
 }
 
 struct Rom {
@@ -118,7 +124,7 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     const fs::path dir = argv[1];
-    for (const char* sub : {"plain", "zipped", "all"}) fs::create_directories(dir / sub);
+    for (const char* sub : {"plain", "zipped", "all", "bombs"}) fs::create_directories(dir / sub);
 
     std::vector<Rom> roms(kRoms);
     std::mt19937 names(1);
@@ -145,9 +151,13 @@ int main(int argc, char** argv) {
                 if (zipped) {
                     std::string member = roms[k].name;
                     member.replace(member.size() - 4, 4, ".nes");
-                    if (!WriteZip(path, member, image)) failed = true;
+                    try {
+                        tarvelin::testing::WriteZippedRom(path.string(), member, image);
+                    } catch (const std::exception&) {
+                        failed = true;
+                    }
                 } else {
-                    WriteFile(path, image);
+                    tarvelin::testing::WriteBytes(path.string(), image);
                 }
             }
         });
@@ -157,6 +167,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not write the archives\n");
         return 1;
     }
+    WriteBombs(dir / "bombs");
     for (const Rom& rom : roms) {
         const bool zipped = rom.name.ends_with(".zip");
         fs::create_symlink(fs::path("..") / (zipped ? "zipped" : "plain") / rom.name, dir / "all" / rom.name);
@@ -179,9 +190,9 @@ int main(int argc, char** argv) {
         cdb += tarvelin::CrcKeyText(customCrc) + "|My Game " + std::to_string(r) + "|" + std::to_string(r % 4) + "|0|" +
                std::to_string(r % 16 == 0 ? 1 : 0) + "\r\n";
     }
-    WriteFile(dir / "tarvelw.mdb", Bytes(mdb.begin(), mdb.end()));
-    WriteFile(dir / "tarvelw.cdb", Bytes(cdb.begin(), cdb.end()));
-    WriteFile(dir / "kestrix.gba", MakeImage(16, 0, 99999));
+    tarvelin::testing::WriteBytes((dir / "tarvelw.mdb").string(), Bytes(mdb.begin(), mdb.end()));
+    tarvelin::testing::WriteBytes((dir / "tarvelw.cdb").string(), Bytes(cdb.begin(), cdb.end()));
+    tarvelin::testing::WriteBytes((dir / "kestrix.gba").string(), MakeImage(16, 0, 99999));
 
     const std::string programDir = fs::absolute(dir).string() + "/";
     tarvelin::AppState state = tarvelin::AppState::ForProgramDir(programDir);
@@ -189,7 +200,7 @@ int main(int argc, char** argv) {
     tarvelin::MapperTable mappers;
     tarvelin::ParseMapperList(tarvelin::kDefaultMapperList, mappers);
     const std::string ini = tarvelin::FormatSettings(state.settings, mappers);
-    WriteFile(dir / "tarvelw.ini", Bytes(ini.begin(), ini.end()));
+    tarvelin::testing::WriteBytes((dir / "tarvelw.ini").string(), Bytes(ini.begin(), ini.end()));
     std::printf("wrote %d ROMs, %d main and %d custom records to %s\n", kRoms, kRecords, kRecords, programDir.c_str());
     return 0;
 }

@@ -1,18 +1,25 @@
-// Times the scan and the build on a generated collection against cat reading the same bytes and
-// unzip -p inflating the same archives, all in the same run, and prints the ratios.
+// Times the scan and the build on a generated collection, each against its anchor in the same run:
+// the plain scan against cat of the same files, the zip scan against inflating the same archives
+// one after the other in one process with zlib, the build against cat of the same inputs into a file
+// followed by sync of that file; and measures the scan's peak memory in a child of its own, on the
+// collection and on a folder of archive bombs, and the start-up load's for comparison. Everything is read once first,
+// so that every timing reads from the page cache.
 //
 //   tarvelin_bench_generate DIR && tarvelin_bench DIR [RUNS]
+//   tarvelin_bench --scan-once DIR ROMPATH    (a child: load, scan ROMPATH once, print the scan's peak in MiB)
+//   tarvelin_bench --load-once DIR            (a child: load only, print its peak in MiB)
+#include <unzip.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "BenchSupport.h"
 #include "app/AppState.h"
 #include "app/Jobs.h"
 #include "app/MainWindow.h"
@@ -20,6 +27,8 @@
 namespace {
 
 using tarvelin::AppState;
+using tarvelin::bench::Best;
+using tarvelin::bench::Row;
 
 // A report that shows nothing: the jobs run as they do for the command line, without a list.
 class QuietReport : public tarvelin::JobReport {
@@ -36,39 +45,67 @@ public:
     std::string lastMessage;
 };
 
-// The best of runs timings of what, in seconds.
-double Best(int runs, const std::function<void()>& what) {
-    double best = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        what();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 void Shell(const std::string& command) {
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-void Row(const char* what, double ours, const char* against, double theirs, const char* aim) {
-    std::printf("%-34s %8.3f s   %-36s %8.3f s   ratio %5.2f   (aim %s)\n", what, ours, against, theirs, ours / theirs,
-                aim);
+std::vector<std::string> FilesIn(const std::string& dir, const char* extension) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == extension) files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The anchor of the zip scan: every archive's first member inflated with zlib through minizip, one
+// archive after the other on this thread, as one process without our scan would do it.
+void InflateOneByOne(const std::vector<std::string>& archives, std::vector<uint8_t>& buffer) {
+    for (const std::string& path : archives) {
+        unzFile zip = unzOpen64(path.c_str());
+        if (!zip) continue;
+        if (unzGoToFirstFile(zip) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+            while (unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size())) > 0) {
+            }
+            unzCloseCurrentFile(zip);
+        }
+        unzClose(zip);
+    }
+}
+
+// The child of the memory figures: loads, then has the kernel start its peak afresh, so that the
+// figure is the scan's own (with what the load keeps resident), not the load's passing peak.
+int ScanOnce(const std::string& dir, const std::string& rompath) {
+    QuietReport window;
+    AppState state = AppState::ForProgramDir(dir);
+    tarvelin::LoadSettingsWorker(state, window);
+    tarvelin::bench::ResetPeak();
+    state.settings.rompath = rompath;
+    if (!tarvelin::LoadPathWorker(state, window)) return 1;
+    std::printf("%.3f\n", tarvelin::bench::PeakMiB());
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    if (argc == 4 && std::string(argv[1]) == "--scan-once") return ScanOnce(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "--load-once") {
+        QuietReport window;
+        AppState state = AppState::ForProgramDir(argv[2]);
+        tarvelin::LoadSettingsWorker(state, window);
+        std::printf("%.3f\n", tarvelin::bench::PeakMiB());
+        return 0;
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s DIR [RUNS]\n", argv[0]);
         return 2;
     }
-    namespace fs = std::filesystem;
     const std::string dir = fs::absolute(argv[1]).string() + "/";
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    const std::string plain = dir + "plain/", zipped = dir + "zipped/", all = dir + "all/";
+    const std::string plain = dir + "plain/", zipped = dir + "zipped/", all = dir + "all/", bombs = dir + "bombs/";
     const std::string out = dir + "bench-out.gba", catOut = dir + "bench-cat.gba";
 
     QuietReport window;
@@ -87,27 +124,27 @@ int main(int argc, char** argv) {
         });
     };
 
-    // Everything is read once first, so that every timing below reads from the page cache.
-    Shell("cat " + Quoted(plain) + "*.nes " + Quoted(zipped) + "*.zip > /dev/null");
+    Shell("cat " + Quoted(plain) + "*.nes " + Quoted(zipped) + "*.zip " + Quoted(bombs) + "* > /dev/null");
 
     const double catPlain = Best(runs, [&] { Shell("cat " + Quoted(plain) + "*.nes > /dev/null"); });
-    const double unzipAll = Best(runs, [&] { Shell("unzip -p -qq " + Quoted(zipped + "*.zip") + " > /dev/null"); });
+    const std::vector<std::string> archives = FilesIn(zipped, ".zip");
+    std::vector<uint8_t> inflateBuffer(std::size_t{1} << 20);
+    const double inflateZipped = Best(runs, [&] { InflateOneByOne(archives, inflateBuffer); });
     const double scanPlain = scan(plain);
     const int plainCount = state.catalogue.count();
     const double buildPlain = build();
     const double scanZipped = scan(zipped);
     const int zippedCount = state.catalogue.count();
     const double scanAll = scan(all);
-    const int allCount = state.catalogue.count();
     const double buildAll = build();
     const auto outLength = fs::file_size(out);
 
     const std::string kestrix = Quoted(state.settings.kestrix);
-    const double catBuildPlain =
-        Best(runs, [&] { Shell("cat " + kestrix + " " + Quoted(plain) + "*.nes > " + Quoted(catOut)); });
     const double catBuildPlainSync = Best(runs, [&] {
         Shell("cat " + kestrix + " " + Quoted(plain) + "*.nes > " + Quoted(catOut) + " && sync " + Quoted(catOut));
     });
+    const double catBuildPlain =
+        Best(runs, [&] { Shell("cat " + kestrix + " " + Quoted(plain) + "*.nes > " + Quoted(catOut)); });
     const double catBuildAllSync = Best(runs, [&] {
         Shell("{ cat " + kestrix + " " + Quoted(plain) + "*.nes; unzip -p -qq " + Quoted(zipped + "*.zip") + "; } > " +
               Quoted(catOut) + " && sync " + Quoted(catOut));
@@ -115,7 +152,7 @@ int main(int argc, char** argv) {
     fs::remove(catOut);
     fs::remove(out);
 
-    // The same build and cat with the output on a memory file system, where the flush that makes the
+    // The same build and cat with the output on a memory file system, where the sync that makes the
     // new menu ROM durable costs nothing: what is left is the reading and writing itself.
     const std::string shm = "/dev/shm/";
     const bool haveShm = fs::is_directory(shm);
@@ -131,16 +168,37 @@ int main(int argc, char** argv) {
         fs::remove(shmOut);
     }
 
-    std::printf("collection %s: %d plain, %d zipped, %d in all; menu ROM %.1f MiB; best of %d runs\n", dir.c_str(),
-                plainCount, zippedCount, allCount, static_cast<double>(outLength) / 1048576.0, runs);
-    std::printf("%-34s %8.3f s\n", "start-up load (ini, 2 x 16384 rec.)", load);
-    Row("scan, plain files", scanPlain, "cat of the same files", catPlain, "<= 1.5");
-    Row("scan, zip archives", scanZipped, "unzip -p of the same archives", unzipAll, "<= 1.0");
-    Row("scan, both", scanAll, "cat plain + unzip -p zips", catPlain + unzipAll, "-");
-    Row("build, plain files", buildPlain, "cat inputs > file; sync", catBuildPlainSync, "<= 1.5");
-    Row("build, plain files", buildPlain, "cat inputs > file (no sync)", catBuildPlain, "-");
-    Row("build, both", buildAll, "cat + unzip -p > file; sync", catBuildAllSync, "<= 1.5");
+    // Peak memory, each the least of the runs: of the scan in a process of its own that loaded the
+    // settings and databases first, and of a process that only loads, for comparison.
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    auto leastPeak = [&](const std::string& arguments) {
+        double least = 1e30;
+        for (int run = 0; run < runs; ++run)
+            least = std::min(least, tarvelin::bench::ChildFigure(Quoted(self) + " " + arguments));
+        return least;
+    };
+    const double peakLoad = leastPeak("--load-once " + Quoted(dir));
+    const double peakScan = leastPeak("--scan-once " + Quoted(dir) + " " + Quoted(all));
+    const double peakBombs = leastPeak("--scan-once " + Quoted(dir) + " " + Quoted(bombs));
+
+    // The timings share the machine: the load average says how much of it they had.
+    double loadAverage[1] = {0};
+    getloadavg(loadAverage, 1);
+    std::printf("collection %s: %d plain, %d zipped; menu ROM %.1f MiB; best of %d runs on %ld cores, load %.1f\n",
+                dir.c_str(), plainCount, zippedCount, static_cast<double>(outLength) / 1048576.0, runs,
+                sysconf(_SC_NPROCESSORS_ONLN), loadAverage[0]);
+    std::printf("%-36s %8.3f s\n", "start-up load (ini, 2 x 16384 rec.)", load);
+    tarvelin::bench::Heading();
+    Row("scan, plain files", scanPlain, "s", "cat of the same files", catPlain, 0.5);
+    Row("scan, zip archives", scanZipped, "s", "one-process zlib inflate of the same", inflateZipped, 0.1);
+    Row("scan, both", scanAll, "s", "cat + one-process inflate", catPlain + inflateZipped, 0);
+    Row("build, plain files", buildPlain, "s", "cat of the inputs > file; sync file", catBuildPlainSync, 1.0);
+    Row("build, plain files", buildPlain, "s", "cat of the inputs > file (no sync)", catBuildPlain, 0);
+    Row("build, both", buildAll, "s", "cat + unzip -p > file; sync file", catBuildAllSync, 0);
     if (haveShm)
-        Row("build, plain files, to /dev/shm", buildPlainShm, "cat inputs > /dev/shm file", catPlainShm, "<= 1.5");
+        Row("build, plain files, to /dev/shm", buildPlainShm, "s", "cat > /dev/shm file; sync", catPlainShm, 0);
+    Row("scan peak memory, the collection", peakScan, "MiB", "the aim of 64 MiB", 64, 1.0);
+    Row("scan peak memory, archive bombs", peakBombs, "MiB", "the aim of 128 MiB", 128, 1.0);
+    Row("start-up load's peak, for comparison", peakLoad, "MiB", "the aim of 64 MiB", 64, 0);
     return 0;
 }

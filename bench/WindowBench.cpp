@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "BenchSupport.h"
 #include "app/AppState.h"
 #include "app/Jobs.h"
 #include "common/Paths.h"
@@ -41,22 +42,6 @@ public:
     void OpenWithDesktop(const QString&) override {}
 };
 
-// The best of runs timings of what, in seconds.
-double Best(int runs, const std::function<void()>& what) {
-    double best = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        what();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-void Row(const char* what, double seconds, double aim) {
-    std::printf("%-44s %8.1f ms   (aim at most %.0f ms)%s\n", what, seconds * 1000, aim * 1000,
-                seconds <= aim ? "" : "   MISSED");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,7 +55,7 @@ int main(int argc, char** argv) {
     SilentPrompts prompts;
 
     int roms = 0;
-    const double startUp = Best(runs, [&] {
+    const double startUp = tarvelin::bench::Best(runs, [&] {
         tarvelin::AppState state = tarvelin::AppState::ForProgramDir(dir);
         tarvelin::QtMainWindow window(state, prompts, dir);
         window.show();
@@ -88,7 +73,7 @@ int main(int argc, char** argv) {
     // What the window does once the scan has ended: the list's lines, its selection, the totals and
     // the filter.
     // Painted too: ready means on the screen.
-    const double afterScan = Best(runs, [&] {
+    const double afterScan = tarvelin::bench::Best(runs, [&] {
         tarvelin::RefreshRomList(state, window);
         QCoreApplication::processEvents();
         window.repaint();
@@ -98,7 +83,7 @@ int main(int argc, char** argv) {
     // A letter that most lines hold, a second one that hides most of them, and back to all lines.
     double refilter = 0;
     for (const auto& keys : {std::pair<Qt::Key, char>{Qt::Key_A, 'a'}, {Qt::Key_Q, 'q'}}) {
-        refilter = std::max(refilter, Best(runs, [&] {
+        refilter = std::max(refilter, tarvelin::bench::Best(runs, [&] {
                                           QTest::keyClick(filter, keys.second);
                                           window.repaint();
                                           QTest::keyClick(filter, Qt::Key_Backspace);
@@ -112,10 +97,12 @@ int main(int argc, char** argv) {
     filter->clear();
     window.close();
 
+    using tarvelin::bench::Row;
     std::printf("window on %s: %d ROMs; best of %d runs\n", dir.c_str(), roms, runs);
-    std::printf("%-44s %8.1f ms\n", "start-up to a filled list (scan included)", startUp * 1000);
-    Row("window ready after the scan", afterScan, 1.0);
-    Row("refilter after a keystroke", refilter, 0.050);
+    // The aims are times, not ratios: each is its own anchor.
+    Row("window: start-up to a filled list", startUp, "s", "(the scan included; no aim)", startUp, 0);
+    Row("window: ready after the scan", afterScan, "s", "the aim, 1 s", 1.0, 1.0);
+    Row("window: refilter after a keystroke", refilter, "s", "the aim, 50 ms", 0.050, 1.0);
     std::printf("(after typing \"q\": %s)\n", shown.c_str());
     return 0;
 }

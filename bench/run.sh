@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Generates a full-size collection into a temporary directory, times the scan and the build on it
-# against cat and unzip -p, and prints the ratios.
+# Generates a full-size collection and a folder of archive bombs into a temporary directory, and
+# prints in one run each figure of the scan and the build as a ratio to its anchor (cat of the same
+# files, a one-process zlib inflate of the same archives, cat into a file and sync), best of RUNS,
+# and the scan's peak memory. Benches of the faces (tarvelin_bench_window) follow when built.
 #
-#   bench/run.sh [BUILD_DIR] [RUNS]     (default build directory: build)
+#   bench/run.sh [BUILD_DIR] [RUNS]     (default build directory: build, 5 runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${2:-5}
-if ! log=$(cmake --build "$build" --target tarvelin_bench tarvelin_bench_generate 2>&1); then
+targets=(tarvelin_bench tarvelin_bench_generate)
+extra=()
+for bench in tarvelin_bench_window; do
+    if cmake --build "$build" --target help 2>/dev/null | grep -q "^$bench:"; then
+        targets+=("$bench")
+        extra+=("$bench")
+    fi
+done
+if ! log=$(cmake --build "$build" --target "${targets[@]}" 2>&1); then
     printf '%s\n' "$log" >&2
     exit 1
 fi
@@ -15,3 +25,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$build/tarvelin_bench_generate" "$work"
 "$build/tarvelin_bench" "$work" "$runs"
+for bench in "${extra[@]}"; do
+    QT_QPA_PLATFORM=offscreen "$build/$bench" "$work" "$runs"
+done

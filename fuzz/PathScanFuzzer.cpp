@@ -1,12 +1,10 @@
 // Fuzzes the ROM path scan on a folder that holds one file made from the input, then builds a menu
 // ROM from what the scan found. The first input byte chooses the file: the rest of the input as a
-// plain ".nes" file, as the first member of a well-formed zip archive (stored or deflated), or as
-// the bytes of a ".zip" file itself. The identity the scan gives must be that of the bytes, and the
-// menu ROM must hold exactly the emulator image and, for an iNES image, its header and its data
-// filled with zeros to the header's size.
-#include <zip.h>
-#include <zlib.h>
-
+// plain ".nes" file, as the first member of a well-formed zip archive (stored or deflated) or 7z
+// archive (stored, deflated or LZMA2), or as the bytes of a ".zip" or ".7z" file itself. The identity
+// the scan gives must be that of the bytes, and the menu ROM must hold exactly the emulator image
+// and, for an iNES image, its header and its data filled with zeros to the header's size. For every
+// zip file, the one-step inflate and zlib's stream must give the same member.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,31 +17,23 @@
 #include "app/Jobs.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
+#include "catalogue/ZipMember.h"
 #include "menurom/MenuRomWriter.h"
 #include "settings/IniFile.h"
+#include "support/MemberReads.h"
 #include "support/RecordingWindow.h"
+#include "support/RomFixtures.h"
 
 using namespace tarvelin;
 
 namespace {
 
-enum class Shape { Plain, StoredMember, DeflatedMember, RawArchive };
+// The first four keep the numbers that the corpus's seeds were made with.
+enum class Shape { Plain, StoredMember, DeflatedMember, RawArchive, SevenZipMember, RawSevenZip };
+constexpr int kShapes = 6;
 
-bool WriteZip(const std::string& path, std::span<const uint8_t> data, bool deflate) {
-    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-    if (!zip) return false;
-    zip_fileinfo info{};
-    bool ok = zipOpenNewFileInZip(zip, "game.nes", &info, nullptr, 0, nullptr, 0, nullptr, deflate ? Z_DEFLATED : 0,
-                                  Z_DEFAULT_COMPRESSION) == ZIP_OK;
-    if (ok && !data.empty()) ok = zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK;
-    if (ok) ok = zipCloseFileInZip(zip) == ZIP_OK;
-    return zipClose(zip, nullptr) == ZIP_OK && ok;
-}
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+bool IsRaw(Shape shape) { return shape == Shape::RawArchive || shape == Shape::RawSevenZip; }
+bool IsSevenZip(Shape shape) { return shape == Shape::SevenZipMember || shape == Shape::RawSevenZip; }
 
 // The bytes the writer puts out for a ROM: its data, zero-filled to a multiple of 4.
 std::vector<uint8_t> Filled(std::span<const uint8_t> data) {
@@ -56,7 +46,7 @@ std::vector<uint8_t> Filled(std::span<const uint8_t> data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
     if (size == 0) return 0;
-    const Shape shape = static_cast<Shape>(input[0] % 4);
+    const Shape shape = static_cast<Shape>(input[0] % kShapes);
     const std::span<const uint8_t> data(input + 1, size - 1);
 
     const std::string root = fuzz::ScratchDir();
@@ -64,11 +54,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
     std::error_code error;
     std::filesystem::remove_all(romDir, error);
     std::filesystem::create_directory(romDir, error);
-    const std::string name = shape == Shape::Plain ? "game.nes" : "game.zip";
+    const std::string name = shape == Shape::Plain ? "game.nes" : IsSevenZip(shape) ? "game.7z" : "game.zip";
     if (shape == Shape::StoredMember || shape == Shape::DeflatedMember) {
-        fuzz::Require(WriteZip(romDir + name, data, shape == Shape::DeflatedMember), "the zip archive is written");
+        testing::WriteZip(
+            romDir + name,
+            {{.name = "game.nes", .data = {data.begin(), data.end()}, .deflate = shape == Shape::DeflatedMember}});
+    } else if (shape == Shape::SevenZipMember) {
+        static const char* const kCompressions[] = {"store", "deflate", "lzma2"};
+        testing::WriteSevenZip(romDir + name, {{"game.nes", {data.begin(), data.end()}}},
+                               kCompressions[(input[0] / kShapes) % 3], "1");
     } else {
         fuzz::WriteFile(romDir + name, data.data(), data.size());
+    }
+    if (!IsSevenZip(shape) && shape != Shape::Plain) {
+        const std::string path = romDir + name;
+        constexpr std::size_t kScanBuffer = std::size_t{1} << 20;
+        fuzz::Require(testing::StreamedMember(path, InflateWay::WholeWhenModest, kScanBuffer) ==
+                          testing::StreamedMember(path, InflateWay::PieceByPiece, kScanBuffer),
+                      "the one-step inflate streams what zlib's stream gives");
+        fuzz::Require(testing::HeldMember(path, InflateWay::WholeWhenModest) ==
+                          testing::HeldMember(path, InflateWay::PieceByPiece),
+                      "the one-step inflate holds what zlib's stream gives");
     }
 
     AppState state = AppState::ForProgramDir(root);
@@ -82,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
     // The image the entry stands for: the file, or the member padded with zeros to a multiple of 4.
     std::vector<uint8_t> image(data.begin(), data.end());
     if (shape != Shape::Plain) image.resize((image.size() + 3) & ~std::size_t{3}, 0);
-    if (shape != Shape::RawArchive) {
+    if (!IsRaw(shape)) {
         fuzz::Require(state.catalogue.count() == 1, "a readable ROM gives its entry");
         const RomEntry& entry = state.catalogue.entries[0];
         fuzz::Require(entry.crc == RomImageCrc(image), "the CRC of the image after its header");
@@ -92,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
 
     // The writer, on what the scan found; an archive the scan refused is handed to it all the same,
     // as when the file was replaced after the scan.
-    if (state.catalogue.count() == 0 && shape == Shape::RawArchive) {
+    if (state.catalogue.count() == 0 && IsRaw(shape)) {
         RomEntry entry;
         entry.fileName = name;
         entry.current.title = "game";
@@ -106,20 +112,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
     const BuildStatus built = BuildRomWorker(state, buildWindow).status;
     // The entry handed over for a refused archive has no CRC of its bytes: the writer may find it
     // changed and keep the earlier output, here none.
-    if (shape == Shape::RawArchive && built == BuildStatus::RomChanged) {
+    if (IsRaw(shape) && built == BuildStatus::RomChanged) {
         fuzz::Require(!std::filesystem::exists(state.settings.romfile), "a stopped build writes nothing");
         return 0;
     }
     fuzz::Require(built == BuildStatus::Written, "the menu ROM is built");
-    const std::vector<uint8_t> output = ReadAll(state.settings.romfile);
+    const std::vector<uint8_t> output = testing::ReadBytes(state.settings.romfile);
     std::vector<uint8_t> expected = emulator;
-    if (shape != Shape::RawArchive && HasInesMagic(data)) {
+    if (!IsRaw(shape) && HasInesMagic(data)) {
         const auto header = MenuRomHeader(state.catalogue.entries[0], 1, state.settings);
         expected.insert(expected.end(), header.begin(), header.end());
         const std::vector<uint8_t> filled = Filled(data);
         expected.insert(expected.end(), filled.begin(), filled.end());
     }
-    if (shape == Shape::RawArchive) {
+    if (IsRaw(shape)) {
         fuzz::Require(output.size() >= emulator.size() && std::equal(emulator.begin(), emulator.end(), output.begin()),
                       "the menu ROM starts with the emulator image");
     } else {

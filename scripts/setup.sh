@@ -21,7 +21,8 @@ esac
 build_packages=(
     g++ cmake ninja-build pkg-config
     zlib1g-dev libminizip-dev              # zip archives
-    libarchive-dev libdeflate-dev          # other archives, fast inflation
+    libarchive-dev                         # 7z archives
+    libdeflate-dev                         # fast CRC-32 and inflate
     qt6-base-dev                           # the window
     nlohmann-json3-dev libcli11-dev        # the command line
     libpng-dev libjpeg-dev                 # splash pictures (PNG, JPEG)

@@ -29,7 +29,7 @@ struct AppState {
     ListMode listMode = ListMode::Info;
     // False when tarvelw.ini is there but could not be understood: it is then never written over.
     bool iniUnderstood = true;
-    // The ".nes" and ".zip" files that the last scan did not take, and why.
+    // The ".nes", ".zip" and ".7z" files that the last scan did not take, and why.
     std::vector<NotTakenFile> notTaken;
     // False until a scan has listed the ROM path, and after one that could not: a build then would
     // replace a good menu ROM with the bare emulator image.

@@ -4,7 +4,7 @@
 #include <set>
 #include <system_error>
 
-#include "common/Texts.h"
+#include "catalogue/PathScan.h"
 
 namespace tarvelin {
 
@@ -12,13 +12,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files that the scan takes: ".nes" and ".zip", the extension in any letter case.
+// The files that the scan takes.
 bool IsRomFile(const fs::path& path) {
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) return false;
-    const std::string name = path.filename().string();
-    const std::string_view extension = ExtensionOf(name);
-    return EqualsFolded(extension, ".nes") || EqualsFolded(extension, ".zip");
+    return fs::is_regular_file(path, error) && IsRomFileName(path.filename().string());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What files and folders dropped on the main window come to: one folder alone becomes the ROM path;
-// ".nes" and ".zip" files are copied into the ROM folder, after one question, except those whose name
-// is there already or was dropped before; anything else is left out. The window reads the drop and
+// ".nes", ".zip" and ".7z" files are copied into the ROM folder, after one question, except those
+// whose name is there already or was dropped before; anything else is left out. The window reads the drop and
 // shows the prompt; the plan decides.
 //
 //   const DropPlan plan = PlanDrop(droppedPaths, state.settings.rompath);

@@ -33,7 +33,7 @@ std::string SkippedLines(std::size_t alreadyThere, std::size_t ignored) {
     std::string skipped;
     if (alreadyThere > 0)
         skipped += "\n" + CountOf(alreadyThere, "file is", "files are") + " already there, not overwritten.";
-    if (ignored > 0) skipped += "\n" + CountOf(ignored, "item is", "items are") + " not .nes or .zip, ignored.";
+    if (ignored > 0) skipped += "\n" + CountOf(ignored, "item is", "items are") + " not .nes, .zip or .7z, ignored.";
     return skipped;
 }
 

@@ -73,7 +73,7 @@ std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<Left
 // Dropping files on the window.
 inline constexpr const char* kCaptionCopyRoms = "Copy Roms";
 inline constexpr Message kMessageDropWhat{
-    "Drop one folder to make it the Rom Path, or .nes and .zip files to copy them into it.", kCaptionWarning};
+    "Drop one folder to make it the Rom Path, or .nes, .zip and .7z files to copy them into it.", kCaptionWarning};
 std::string CopyRomsQuestionText(const std::string& romFolder, std::size_t copies, std::size_t alreadyThere,
                                  std::size_t ignored);
 std::string NothingToCopyText(const std::string& romFolder, std::size_t alreadyThere, std::size_t ignored);

@@ -20,8 +20,8 @@ namespace tarvelin {
 
 namespace {
 
-// The names of the regular files in dir (symbolic links followed, dangling ones left out) whose
-// extension is ".nes" or ".zip" in any letter case, in byte order, at most kMaxRoms. The directory's
+// The names of the regular files in dir (symbolic links followed, dangling ones left out) that the
+// scan takes, in byte order, at most kMaxRoms. The directory's
 // own order is the file system's (a hash order on Linux), so two copies of one folder would list
 // equal titles, and keep files past the limit, differently. A name too long for the catalogue, or
 // whose path would pass the path limit, is not taken, and neither is any past the limit; each goes
@@ -36,8 +36,7 @@ bool CollectRomNames(const std::string& dir, std::vector<std::string>& names, st
         std::error_code statError;
         if (!it->is_regular_file(statError)) continue;
         std::string name = it->path().filename().string();
-        const std::string_view extension = ExtensionOf(name);
-        if (EqualsFolded(extension, ".nes") || EqualsFolded(extension, ".zip")) found.push_back(std::move(name));
+        if (IsRomFileName(name)) found.push_back(std::move(name));
     }
     // An error part way through ends the listing; what was listed is taken.
     std::sort(found.begin(), found.end());
@@ -91,10 +90,10 @@ RomRead ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer) {
     return read;
 }
 
-// A zipped ROM: the first member, which must be a ".nes" file, inflated once through the buffer, so
-// that no archive costs more memory than the buffer. The image is the member zero-padded to a
-// multiple of 4, and the CRC covers the padding. A member that cannot be inflated in full still
-// gives its entry, from the bytes it did give, the rest zero.
+// A zipped ROM (a 7z archive alike): the first member, which must be a ".nes" file, inflated once
+// through the buffer, so that no archive costs more memory than the buffer and a modest member. The
+// image is the member zero-padded to a multiple of 4, and the CRC covers the padding. A member that cannot be inflated
+// in full still gives its entry, from the bytes it did give, the rest zero.
 RomRead ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer) {
     RomRead read;
     RomImageDigest digest;
@@ -102,14 +101,16 @@ RomRead ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer) {
     const auto status = StreamFirstZipMember(
         path, true, buffer, [&](std::span<const uint8_t> bytes) { digest.Add(bytes); }, member);
     if (status != ZipMemberStatus::Read) {
-        read.why = status == ZipMemberStatus::NotArchive     ? NotTakenReason::NotAnArchive
+        const NotTakenReason notArchive =
+            HasSevenZipExtension(path) ? NotTakenReason::NotA7zArchive : NotTakenReason::NotAnArchive;
+        read.why = status == ZipMemberStatus::NotArchive     ? notArchive
                    : status == ZipMemberStatus::NoMemberInfo ? NotTakenReason::DamagedArchive
                    : status == ZipMemberStatus::NotInes      ? NotTakenReason::FirstMemberNotNes
                                                              : NotTakenReason::TooLarge;
         return read;
     }
     const uint64_t imageSize = RomImageSize(member.size);
-    std::fill(buffer.begin(), buffer.end(), 0);
+    std::fill_n(buffer.begin(), std::min<uint64_t>(buffer.size(), imageSize - digest.length), 0);
     while (digest.length < imageSize) {
         const auto zeros = std::min<uint64_t>(buffer.size(), imageSize - digest.length);
         digest.Add(std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(zeros)));
@@ -123,6 +124,11 @@ RomRead ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer) {
 
 }  // namespace
 
+bool IsRomFileName(std::string_view name) {
+    const std::string_view extension = ExtensionOf(name);
+    return EqualsFolded(extension, ".nes") || EqualsFolded(extension, ".zip") || EqualsFolded(extension, ".7z");
+}
+
 const char* NotTakenText(NotTakenReason why) {
     switch (why) {
         case NotTakenReason::NameTooLong: return "name too long";
@@ -130,11 +136,18 @@ const char* NotTakenText(NotTakenReason why) {
         case NotTakenReason::Unreadable: return "cannot be read";
         case NotTakenReason::TooLarge: return "larger than 64 MiB";
         case NotTakenReason::NotAnArchive: return "not a zip archive";
+        case NotTakenReason::NotA7zArchive: return "not a 7z archive";
         case NotTakenReason::DamagedArchive: return "damaged archive";
         case NotTakenReason::FirstMemberNotNes: return "the archive's first file is not a .nes file";
     }
     return "";
 }
+
+// A file's result is a few words, so many may wait for the job: with a narrow window the threads
+// stand idle behind one large file that the job waits for, and the scan takes half as long again.
+// Inflating keeps a core busy per thread, so the scan takes more threads than reading alone needs;
+// each holds a buffer of 1 MiB, and while it inflates a member in one step, up to twice the member.
+constexpr OrderedWorkLimits kScanWork{.maxThreads = 12, .maxAhead = 256};
 
 ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
     ScanResult result;
@@ -162,8 +175,8 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
                 entry.crc = read.crc;
                 entry.defaults.mapper = read.mapper;
                 entry.defaults.size = read.size;
-                // Only the lower-case ".nes" and ".zip" are cut: "Game (U).NES" keeps its extension.
-                entry.fullName = CutAtFirst(CutAtFirst(name, ".nes"), ".zip");
+                // Only the lower-case ".nes", ".zip" and ".7z" are cut: "Game (U).NES" keeps its extension.
+                entry.fullName = CutAtFirst(CutAtFirst(CutAtFirst(name, ".nes"), ".zip"), ".7z");
                 entry.defaults.title = FirstChars(entry.fullName, kTitleMax + 1);
                 ClassifyEntry(entry, tables.settings, tables.mappers, tables.mainDatabase, tables.customDatabase);
                 result.entries.push_back(std::move(entry));
@@ -172,7 +185,8 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
             }
             if (progress) progress(static_cast<int>(100 * (static_cast<int>(k) + 1) / n));
             return true;
-        });
+        },
+        kScanWork);
     return result;
 }
 

@@ -1,5 +1,5 @@
-// The ROM path scan: lists rompath, reads every ".nes" file and the first member of every ".zip"
-// archive, and identifies and classifies each ROM. The entries come back in the byte order of the
+// The ROM path scan: lists rompath, reads every ".nes" file and the first member of every ".zip" and
+// ".7z" archive, and identifies and classifies each ROM. The entries come back in the byte order of the
 // file names; sorting and showing them is the caller's.
 //
 //   ScanResult scan = ScanRomPath({settings, mappers, mainDatabase, customDatabase},
@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/RomCatalogue.h"
@@ -28,13 +29,17 @@ struct ScanTables {
     const CustomDatabase& customDatabase;
 };
 
-// Why a ".nes" or ".zip" file of the ROM path gave no entry.
+// True for the names of the files that the scan takes: ".nes", ".zip" and ".7z" in any letter case.
+bool IsRomFileName(std::string_view name);
+
+// Why a ".nes", ".zip" or ".7z" file of the ROM path gave no entry.
 enum class NotTakenReason {
     NameTooLong,        // for the catalogue, or its path for the path limit
     PastTheLimit,       // the catalogue holds kMaxRoms
     Unreadable,         // it could not be opened or read
     TooLarge,           // over kMaxRomSize, or an archive member declared so
     NotAnArchive,       // a ".zip" that is no zip archive
+    NotA7zArchive,      // a ".7z" that is no 7z archive
     DamagedArchive,     // an archive whose first member cannot be read
     FirstMemberNotNes,  // an archive whose first member is not a ".nes" file
 };

@@ -28,7 +28,7 @@ struct RomMenuInfo {
 
 struct RomEntry {
     std::string fileName;  // as the directory listing gives it; the data is rompath + fileName
-    std::string fullName;  // the main database's name, else fileName with ".nes" and ".zip" cut off
+    std::string fullName;  // the main database's name, else fileName with ".nes", ".zip" and ".7z" cut off
     std::string comment;   // the main database's comment, else empty
     uint32_t crc = 0;      // CRC-32 of the image after its 16-byte header
     RomMenuInfo defaults;

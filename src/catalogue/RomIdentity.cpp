@@ -1,19 +1,15 @@
 #include "catalogue/RomIdentity.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 
 namespace tarvelin {
 
 uint32_t UpdateCrc32(uint32_t crc, std::span<const uint8_t> bytes) {
-    // zlib's crc32 gives the table-driven result, several bytes a step.
-    while (!bytes.empty()) {
-        const std::size_t chunk = bytes.size() > (1u << 30) ? (1u << 30) : bytes.size();
-        crc = static_cast<uint32_t>(::crc32(crc, bytes.data(), static_cast<uInt>(chunk)));
-        bytes = bytes.subspan(chunk);
-    }
-    return crc;
+    // libdeflate's CRC folds with carry-less multiplication where the processor has it: several times
+    // zlib's table speed, the same numbers.
+    return bytes.empty() ? crc : libdeflate_crc32(crc, bytes.data(), bytes.size());
 }
 
 uint32_t RomImageCrc(std::span<const uint8_t> image) {

@@ -1,17 +1,20 @@
-// The zip member reader on minizip's unzip API.
+// The member rules that every archive format shares, and the zip reader on minizip's unzip API, with
+// libdeflate for members that are inflated in one step.
 #include "catalogue/ZipMember.h"
 
+#include <libdeflate.h>
 #include <unzip.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
-
-#include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "catalogue/MemberSource.h"
+#include "catalogue/SevenZipMember.h"
 #include "common/FileProbe.h"
 #include "common/Texts.h"
 
@@ -106,6 +109,16 @@ public:
 
     unzFile get() const { return handle_; }
 
+    // Reads bytes.size() bytes from offset of the archive, as the view sees it; false when it holds
+    // fewer there.
+    bool ReadAt(uint64_t offset, std::span<uint8_t> bytes) {
+        if (offset > view_.end || bytes.size() > view_.end - offset) return false;
+        if (fseeko(view_.file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+        const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), view_.file);
+        view_.filePosition = offset + got;
+        return got == bytes.size();
+    }
+
 private:
     unzFile Open() {
         zlib_filefunc64_def functions{OpenView, ReadView, WriteView, TellView, SeekView, CloseView, ErrorView, &view_};
@@ -119,6 +132,8 @@ private:
 }  // namespace
 
 bool HasInesExtension(const std::string& name) { return EqualsFolded(ExtensionOf(name), ".nes"); }
+
+bool HasSevenZipExtension(const std::string& name) { return EqualsFolded(ExtensionOf(name), ".7z"); }
 
 namespace {
 
@@ -141,83 +156,211 @@ std::optional<uint64_t> Zip64UncompressedSize(std::span<const uint8_t> extra) {
     return std::nullopt;
 }
 
-// Opens the archive's first member and reads its name and size into member.
-ZipMemberStatus OpenFirstMember(const ArchiveHandle& archive, bool requireInesName, uint64_t maxSize,
-                                ZipMember& member) {
-    if (!archive.get()) return ZipMemberStatus::NotArchive;
-    if (unzGoToFirstFile(archive.get()) != UNZ_OK) return ZipMemberStatus::NoMemberInfo;
-
-    unz_file_info64 info{};
-    char name[kZipMemberNameMax + 1] = {};
-    std::vector<uint8_t> extra(0xFFFF);
-    if (unzGetCurrentFileInfo64(archive.get(), &info, name, kZipMemberNameMax, extra.data(),
-                                static_cast<uLong>(extra.size()), nullptr, 0) != UNZ_OK)
-        return ZipMemberStatus::NoMemberInfo;
-    member.name.assign(name, std::find(name, name + kZipMemberNameMax, '\0'));
-    member.size = info.uncompressed_size;
-    member.crc = static_cast<uint32_t>(info.crc);
-    // This minizip leaves a zip64 member's size at its 32-bit mark; the extra field has the real one.
-    if (member.size == 0xFFFFFFFFu) {
-        extra.resize(std::min<std::size_t>(extra.size(), info.size_file_extra));
-        if (const auto size = Zip64UncompressedSize(extra)) member.size = *size;
+// A zip archive's first member through minizip, or through libdeflate in one step.
+class ZipSource final : public FirstMemberSource {
+public:
+    explicit ZipSource(const std::string& path) : archive_(path) {}
+    ~ZipSource() override {
+        if (open_) unzCloseCurrentFile(archive_.get());
     }
-    if (requireInesName && !HasInesExtension(member.name)) return ZipMemberStatus::NotInes;
-    if (member.size > std::min(maxSize, kMaxZipMemberSize)) return ZipMemberStatus::TooLarge;
-    return ZipMemberStatus::Read;
+
+    ZipMemberStatus Describe(ZipMember& member) override {
+        if (!archive_.get()) return ZipMemberStatus::NotArchive;
+        if (unzGoToFirstFile(archive_.get()) != UNZ_OK) return ZipMemberStatus::NoMemberInfo;
+        unz_file_info64 info{};
+        char name[kZipMemberNameMax + 1] = {};
+        std::vector<uint8_t> extra(0xFFFF);
+        if (unzGetCurrentFileInfo64(archive_.get(), &info, name, kZipMemberNameMax, extra.data(),
+                                    static_cast<uLong>(extra.size()), nullptr, 0) != UNZ_OK)
+            return ZipMemberStatus::NoMemberInfo;
+        member.name.assign(name, std::find(name, name + kZipMemberNameMax, '\0'));
+        member.size = info.uncompressed_size;
+        member.crc = static_cast<uint32_t>(info.crc);
+        // This minizip leaves a zip64 member's size at its 32-bit mark; the extra field has the real one.
+        if (member.size == 0xFFFFFFFFu) {
+            extra.resize(std::min<std::size_t>(extra.size(), info.size_file_extra));
+            if (const auto size = Zip64UncompressedSize(extra)) member.size = *size;
+        }
+        crc_ = member.crc;
+        // The one-step inflate takes plain deflated members whose compressed size is believable for
+        // their size: deflate's worst case is a few bytes per 64 KiB over the data itself.
+        const bool encrypted = (info.flag & 1) != 0;
+        if (info.compression_method == Z_DEFLATED && !encrypted && info.compressed_size != 0xFFFFFFFFu &&
+            info.compressed_size <= member.size + member.size / 64 + 1024)
+            compressed_ = info.compressed_size;
+        return ZipMemberStatus::Read;
+    }
+
+    std::optional<uint64_t> WholeReadScratch(const ZipMember&) override { return compressed_; }
+
+    bool ReadWhole(std::span<uint8_t> out, std::span<uint8_t> scratch) override {
+        // Opened raw only to have minizip check the local header and find the compressed bytes, which
+        // are then read in one call: minizip's raw read copies and checksums them byte by byte.
+        int method = 0, level = 0;
+        if (unzOpenCurrentFile2(archive_.get(), &method, &level, 1) != UNZ_OK) return false;
+        const uint64_t at = unzGetCurrentFileZStreamPos64(archive_.get());
+        unzCloseCurrentFile(archive_.get());
+        if (!archive_.ReadAt(at, scratch)) return false;
+        const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
+            libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+        std::size_t inflated = 0;
+        return inflater &&
+               libdeflate_deflate_decompress(inflater.get(), scratch.data(), scratch.size(), out.data(), out.size(),
+                                             &inflated) == LIBDEFLATE_SUCCESS &&
+               inflated == out.size();
+    }
+
+    bool Open() override { return open_ = unzOpenCurrentFile(archive_.get()) == UNZ_OK; }
+
+    int64_t Read(std::span<uint8_t> room) override {
+        const auto want = static_cast<unsigned>(std::min<std::size_t>(room.size(), 1u << 30));
+        return unzReadCurrentFile(archive_.get(), room.data(), want);
+    }
+
+    // Closing checks the CRC only when minizip's own count of the member's size reached 0, which a
+    // zip64 member's does not, nor does a member read in one step: the CRC is checked here too.
+    bool Close(uint32_t crc) override {
+        const bool closed = !open_ || unzCloseCurrentFile(archive_.get()) == UNZ_OK;
+        open_ = false;
+        return closed && crc == crc_;
+    }
+
+private:
+    ArchiveHandle archive_;
+    uint32_t crc_ = 0;
+    std::optional<uint64_t> compressed_;
+    bool open_ = false;
+};
+
+std::unique_ptr<FirstMemberSource> OpenArchive(const std::string& path) {
+    if (HasSevenZipExtension(path)) return OpenSevenZipArchive(path);
+    return std::make_unique<ZipSource>(path);
 }
 
-// Inflates the open member's declared size, piece by piece: nextPiece(offset) gives where the bytes
-// from offset on go (at most as many as it has room for), taken(piece) is told what arrived.
-template <class NextPiece, class Taken>
-void InflateMember(const ArchiveHandle& archive, ZipMember& member, NextPiece nextPiece, Taken taken) {
-    if (unzOpenCurrentFile(archive.get()) != UNZ_OK) return;
+// Where a member's bytes go. Begin(size) readies it for the bytes of a member of that size, from
+// none; Whole(size, scratch) gives room for all size bytes and the scratch that the one-step read
+// needs; Piece(offset) gives where the bytes from offset on go; Taken(piece) is told what arrived,
+// in order.
+class MemberSink {
+public:
+    virtual ~MemberSink() = default;
+    struct Room {
+        std::span<uint8_t> bytes, scratch;
+    };
+    virtual void Begin(uint64_t) {}
+    virtual Room Whole(uint64_t size, uint64_t scratch) = 0;
+    virtual std::span<uint8_t> Piece(uint64_t offset) = 0;
+    virtual void Taken(std::span<const uint8_t> piece) = 0;
+};
+
+// The member rules, for every format: the first member's name must end in ".nes" when asked, its
+// declared size must stay within the caps before anything is allocated for it, and no more than the
+// declared size is ever read, so that an archive bomb costs no more than its declared size and that
+// only when it is within the caps.
+ZipMemberStatus ReadFirstMember(FirstMemberSource& source, bool requireInesName, uint64_t maxSize, InflateWay way,
+                                ZipMember& member, MemberSink& sink) {
+    member = ZipMember{};
+    const ZipMemberStatus status = source.Describe(member);
+    if (status != ZipMemberStatus::Read) return status;
+    if (member.name.size() > kZipMemberNameMax) member.name.resize(kZipMemberNameMax);
+    if (requireInesName && !HasInesExtension(member.name)) return ZipMemberStatus::NotInes;
+    if (member.size > std::min(maxSize, kMaxZipMemberSize)) return ZipMemberStatus::TooLarge;
+    sink.Begin(member.size);
+
+    // A modest member in one step, when the format can; whatever fails there is read again below.
+    const auto scratch = source.WholeReadScratch(member);
+    if (way == InflateWay::WholeWhenModest && member.size > 0 && member.size <= kWholeInflateMax && scratch) {
+        if (const auto room = sink.Whole(member.size, *scratch); source.ReadWhole(room.bytes, room.scratch)) {
+            sink.Taken(room.bytes);
+            member.bytesRead = member.size;
+            member.complete = source.Close(UpdateCrc32(0, room.bytes));
+            return ZipMemberStatus::Read;
+        }
+        sink.Begin(member.size);  // whatever the failed step left there is not the member's
+    }
+
+    if (!source.Open()) return ZipMemberStatus::Read;
     bool readFailed = false;
     uint32_t crc = 0;
     while (member.bytesRead < member.size) {
-        const std::span<uint8_t> room = nextPiece(member.bytesRead);
-        const uint64_t want = std::min<uint64_t>({member.size - member.bytesRead, room.size(), 1u << 30});
-        const int got = unzReadCurrentFile(archive.get(), room.data(), static_cast<unsigned>(want));
+        const std::span<uint8_t> room = sink.Piece(member.bytesRead);
+        const auto want = static_cast<std::size_t>(std::min<uint64_t>(member.size - member.bytesRead, room.size()));
+        const int64_t got = source.Read(room.first(want));
         if (got <= 0) {
             readFailed = got < 0;
             break;
         }
         const auto piece = room.first(static_cast<std::size_t>(got));
-        crc = static_cast<uint32_t>(::crc32(crc, piece.data(), static_cast<uInt>(piece.size())));
-        taken(piece);
+        crc = UpdateCrc32(crc, piece);
+        sink.Taken(piece);
         member.bytesRead += static_cast<uint64_t>(got);
     }
-    // Closing checks the CRC only when minizip's own count of the member's size reached 0, which a
-    // zip64 member's does not: the CRC is checked here too.
-    const int closed = unzCloseCurrentFile(archive.get());
-    member.complete = !readFailed && member.bytesRead == member.size && closed == UNZ_OK && crc == member.crc;
+    const bool checked = source.Close(crc);
+    member.complete = !readFailed && member.bytesRead == member.size && checked;
+    return ZipMemberStatus::Read;
 }
+
+// Into member.bytes, the scratch apart.
+class HeldMember final : public MemberSink {
+public:
+    explicit HeldMember(ZipMember& member) : member_(member) {}
+    void Begin(uint64_t size) override { member_.bytes.assign(static_cast<std::size_t>(RomImageSize(size)), 0); }
+    Room Whole(uint64_t size, uint64_t scratch) override {
+        scratch_.resize(static_cast<std::size_t>(scratch));
+        return Room{std::span<uint8_t>(member_.bytes.data(), static_cast<std::size_t>(size)), scratch_};
+    }
+    std::span<uint8_t> Piece(uint64_t offset) override {
+        return std::span<uint8_t>(member_.bytes.data() + offset, static_cast<std::size_t>(member_.size - offset));
+    }
+    void Taken(std::span<const uint8_t>) override {}
+
+private:
+    ZipMember& member_;
+    std::vector<uint8_t> scratch_;
+};
+
+// Through the caller's buffer, grown for a member read in one step. The pieces keep the buffer's
+// size as it was given, and at most kStreamPiece: minizip drops the bytes of a read that ends in a
+// damaged stream, so what a damaged member gives depends on the piece size, and must not depend on
+// whether an earlier member grew the buffer.
+class StreamedMember final : public MemberSink {
+public:
+    static constexpr std::size_t kStreamPiece = std::size_t{1} << 20;
+
+    StreamedMember(std::vector<uint8_t>& buffer, const std::function<void(std::span<const uint8_t>)>& onBytes)
+        : buffer_(buffer), onBytes_(onBytes), piece_(std::min(buffer.size(), kStreamPiece)) {}
+    Room Whole(uint64_t size, uint64_t scratch) override {
+        const auto need = static_cast<std::size_t>(size + scratch);
+        if (buffer_.size() < need) buffer_.resize(need);
+        const std::span<uint8_t> all(buffer_);
+        return Room{all.first(static_cast<std::size_t>(size)),
+                    all.subspan(static_cast<std::size_t>(size), static_cast<std::size_t>(scratch))};
+    }
+    std::span<uint8_t> Piece(uint64_t) override { return std::span<uint8_t>(buffer_).first(piece_); }
+    void Taken(std::span<const uint8_t> piece) override { onBytes_(piece); }
+
+private:
+    std::vector<uint8_t>& buffer_;
+    const std::function<void(std::span<const uint8_t>)>& onBytes_;
+    std::size_t piece_;
+};
 
 }  // namespace
 
-ZipMemberStatus ReadFirstZipMember(const std::string& path, bool requireInesName, ZipMember& member, uint64_t maxSize) {
-    member = ZipMember{};
-    ArchiveHandle archive(path);
-    const ZipMemberStatus status = OpenFirstMember(archive, requireInesName, maxSize, member);
-    if (status != ZipMemberStatus::Read) return status;
-    member.bytes.assign((member.size + 3) & ~uint64_t{3}, 0);
-    InflateMember(
-        archive, member,
-        [&](uint64_t offset) {
-            return std::span<uint8_t>(member.bytes.data() + offset, static_cast<std::size_t>(member.size - offset));
-        },
-        [](std::span<const uint8_t>) {});
-    return ZipMemberStatus::Read;
+ZipMemberStatus ReadFirstZipMember(const std::string& path, bool requireInesName, ZipMember& member, uint64_t maxSize,
+                                   InflateWay way) {
+    const auto source = OpenArchive(path);
+    HeldMember sink(member);
+    return ReadFirstMember(*source, requireInesName, maxSize, way, member, sink);
 }
 
 ZipMemberStatus StreamFirstZipMember(const std::string& path, bool requireInesName, std::vector<uint8_t>& buffer,
-                                     const std::function<void(std::span<const uint8_t>)>& onBytes, ZipMember& member) {
-    member = ZipMember{};
-    ArchiveHandle archive(path);
-    const ZipMemberStatus status = OpenFirstMember(archive, requireInesName, kMaxZipMemberSize, member);
-    if (status != ZipMemberStatus::Read || buffer.empty()) return status;
-    InflateMember(
-        archive, member, [&](uint64_t) { return std::span<uint8_t>(buffer); }, onBytes);
-    return ZipMemberStatus::Read;
+                                     const std::function<void(std::span<const uint8_t>)>& onBytes, ZipMember& member,
+                                     InflateWay way) {
+    if (buffer.empty()) buffer.resize(std::size_t{1} << 16);
+    const auto source = OpenArchive(path);
+    StreamedMember sink(buffer, onBytes);
+    return ReadFirstMember(*source, requireInesName, kMaxZipMemberSize, way, member, sink);
 }
 
 }  // namespace tarvelin

@@ -1,6 +1,8 @@
-// Reads the first member of a zip archive into memory: the scan identifies a zipped ROM from it and
-// the writer copies it into the menu ROM. Damaged, truncated or encrypted archives are reported by the
-// result, never by a crash or an allocation of whatever size a damaged header claims.
+// Reads the first member of an archive into memory: the scan identifies a zipped ROM from it and the
+// writer copies it into the menu ROM. A path whose name ends in ".7z" (any letter case) is read as a
+// 7z archive, any other as a zip archive; both by the same rules. Damaged, truncated or encrypted
+// archives are reported by the result, never by a crash or an allocation of whatever size a damaged
+// header claims.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +19,15 @@ namespace tarvelin {
 // Twice what a GBA cartridge can address: no NES ROM comes near it, so a larger member is refused
 // before anything is allocated for it.
 inline constexpr uint64_t kMaxZipMemberSize = kMaxRomSize;
+
+// Deflated zip members up to this size are inflated in one step with libdeflate, several times faster
+// than zlib's stream; larger ones are streamed through the caller's buffer, so that memory stays
+// bounded whatever an archive declares.
+inline constexpr uint64_t kWholeInflateMax = uint64_t{4} << 20;
+
+// How a member may be inflated: the one step where it is modest, or always piece by piece with zlib.
+// Both give the same bytes and the same result for any archive; the choice is only there to check so.
+enum class InflateWay { WholeWhenModest, PieceByPiece };
 
 // The longest member name that is looked at; a longer one is judged by its first 255 bytes.
 inline constexpr std::size_t kZipMemberNameMax = 255;
@@ -35,21 +46,26 @@ struct ZipMember {
     uint32_t crc = 0;            // and its CRC-32
     std::vector<uint8_t> bytes;  // size bytes rounded up to a multiple of 4; what was not read stays 0
     uint64_t bytesRead = 0;      // how many bytes the member actually gave
-    bool complete = false;       // all size bytes were read and the member's CRC matched
+    bool complete = false;       // all size bytes were read and the member's CRC (7z: where kept) matched
 };
 
 // Reads the first member of the archive at path into member. With requireInesName, a first member
 // whose name does not end in ".nes" (any letter case) is not read; nor is one larger than maxSize.
 ZipMemberStatus ReadFirstZipMember(const std::string& path, bool requireInesName, ZipMember& member,
-                                   uint64_t maxSize = kMaxZipMemberSize);
+                                   uint64_t maxSize = kMaxZipMemberSize, InflateWay way = InflateWay::WholeWhenModest);
 
 // The same without holding the member: it is inflated through buffer, each piece handed to onBytes
-// in order, so that memory stays at the buffer's size however large the member is. member.bytes
-// stays empty.
+// in order, so that memory stays at the buffer's size however large the member is. A member of up to
+// kWholeInflateMax that can be inflated in one step is, in buffer grown to hold it and its compressed
+// bytes, and handed over whole. member.bytes stays empty.
 ZipMemberStatus StreamFirstZipMember(const std::string& path, bool requireInesName, std::vector<uint8_t>& buffer,
-                                     const std::function<void(std::span<const uint8_t>)>& onBytes, ZipMember& member);
+                                     const std::function<void(std::span<const uint8_t>)>& onBytes, ZipMember& member,
+                                     InflateWay way = InflateWay::WholeWhenModest);
 
 // True when the part of name from its last '.' on is ".nes" in any letter case.
 bool HasInesExtension(const std::string& name);
+
+// True when the part of name from its last '.' on is ".7z" in any letter case.
+bool HasSevenZipExtension(const std::string& name);
 
 }  // namespace tarvelin

@@ -147,7 +147,8 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
     command->add_option("--mark", options->markNames, "Show only the ROMs with any of these marks")
         ->delimiter(',')
         ->type_name("MARKS");
-    command->add_flag("--report", options->report, "Name the .nes and .zip files that the scan did not take, and why");
+    command->add_flag("--report", options->report,
+                      "Name the .nes, .zip and .7z files that the scan did not take, and why");
     command->footer(
         "Each line of the file view is a ROM's file name behind its marks: [ex] excluded, [bad] bad dump,\n"
         "[inc] unsupported mapper, [unk] not in the main database, [ovr] over dump, [NKB] its size\n"

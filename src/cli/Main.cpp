@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kOverview =
-    "Tarvelin builds a GBA menu ROM from a folder of NES ROMs (.nes files and .zip archives).\n"
+    "Tarvelin builds a GBA menu ROM from a folder of NES ROMs (.nes files, .zip and .7z archives).\n"
     "The settings (tarvelw.ini), the main database (tarvelw.mdb) and your own per-ROM settings\n"
     "(tarvelw.cdb) live in the program directory: --home DIR, else the directory of this program when\n"
     "it can be written, else $XDG_CONFIG_HOME/tarvelin/.";

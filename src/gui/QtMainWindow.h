@@ -1,7 +1,7 @@
 // The main window: the ROM list, the "Rom Info" panel, the output totals and the commands. It carries
 // out the window operations for the jobs, which it runs one at a time on a worker thread; a job's
 // calls are done on the window's thread while the job waits. A folder dropped on it becomes the ROM
-// path; ".nes" and ".zip" files dropped on it are copied into the ROM folder.
+// path; ".nes", ".zip" and ".7z" files dropped on it are copied into the ROM folder.
 //
 //   DesktopPrompts prompts;
 //   QtMainWindow window(state, prompts, ExecutableDirectory(argv[0]));

@@ -331,7 +331,7 @@ TEST(CliList, FilteredJsonHoldsOnlyTheKeptRomsWithTheirLines) {
 TEST(CliList, ReportNamesTheFilesThatWereNotTaken) {
     struct Case {
         const char* name;
-        std::vector<std::string> junk;  // files that are no zip archive
+        std::vector<std::string> junk;  // files that are no archive
         std::vector<std::string> args;
         std::string tail;  // what follows the ROM's line
     };
@@ -343,6 +343,10 @@ TEST(CliList, ReportNamesTheFilesThatWereNotTaken) {
          {"b.zip", "a.ZIP"},
          {"list", "--report", "--filter", "good"},
          totals + "1 of 1 shown\n2 files not taken:\na.ZIP: not a zip archive\nb.zip: not a zip archive\n"},
+        {"a 7z and a zip",
+         {"c.7z", "c.zip"},
+         {"list", "--report"},
+         totals + "2 files not taken:\nc.7z: not a 7z archive\nc.zip: not a zip archive\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -597,7 +597,8 @@ void MainWindowTest::droppedRomFilesAreCopiedIntoTheRomFolder() {
          {"Delta.nes", "Alpha.nes", "Echo.NES", "notes.txt"},
          Answer::Ok,
          "Copy Roms",
-         "Copy 2 Rom Files Into %1?\n1 file is already there, not overwritten.\n1 item is not .nes or .zip, ignored.",
+         "Copy 2 Rom Files Into %1?\n1 file is already there, not overwritten.\n1 item is not .nes, .zip or .7z, "
+         "ignored.",
          {"Alpha.nes", "Beta.nes", "Delta.nes", "Echo.NES", "Gamma.nes"}},
         {"Cancel copies nothing", {"Delta.nes"}, Answer::Cancel, "Copy Roms", "Copy 1 Rom File Into %1?", before},
         {"two of one name: the first is copied",
@@ -616,7 +617,7 @@ void MainWindowTest::droppedRomFilesAreCopiedIntoTheRomFolder() {
          {"notes.txt"},
          Answer::Ok,
          "Warning!",
-         "Drop one folder to make it the Rom Path, or .nes and .zip files to copy them into it.",
+         "Drop one folder to make it the Rom Path, or .nes, .zip and .7z files to copy them into it.",
          before},
     };
     for (const Case& c : cases) {

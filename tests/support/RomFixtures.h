@@ -1,8 +1,10 @@
 // Fixtures for the tests of the scan and the writer: a temporary folder, iNES images, plain files, zip
-// archives (written with minizip, stored or deflated, optionally damaged on purpose) and the header bytes
-// the writer must put before each ROM.
+// archives (written with minizip, stored or deflated, optionally damaged on purpose), 7z archives
+// (written with libarchive) and the header bytes the writer must put before each ROM.
 #pragma once
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -102,6 +104,21 @@ inline uint32_t ZlibCrc(const Bytes& bytes, std::size_t from = 0) {
     return static_cast<uint32_t>(::crc32(0, bytes.data() + from, static_cast<uInt>(bytes.size() - from)));
 }
 
+// A raw deflate stream of the bytes, as a zip member holds it.
+inline Bytes RawDeflate(const Bytes& data) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())));
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 struct ZipMemberSpec {
     std::string name;
     Bytes data;
@@ -135,6 +152,22 @@ inline void WriteZip(const std::string& path, const std::vector<ZipMemberSpec>& 
     if (zipClose(zip, nullptr) != ZIP_OK) throw std::runtime_error("zipClose failed");
 }
 
+// A zip archive of one deflated member whose compressed bytes are given as they stand, and whose
+// headers declare size and crc whatever those bytes inflate to.
+inline void WriteDeflatedZip(const std::string& path, const std::string& name, const Bytes& compressed, uint32_t size,
+                             uint32_t crc) {
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) throw std::runtime_error("zipOpen failed");
+    zip_fileinfo info{};
+    const bool written =
+        zipOpenNewFileInZip2(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                             Z_DEFAULT_COMPRESSION, 1) == ZIP_OK &&
+        (compressed.empty() ||
+         zipWriteInFileInZip(zip, compressed.data(), static_cast<unsigned>(compressed.size())) == ZIP_OK) &&
+        zipCloseFileInZipRaw(zip, size, crc) == ZIP_OK;
+    if (zipClose(zip, nullptr) != ZIP_OK || !written) throw std::runtime_error("the raw zip member failed");
+}
+
 // A zip archive whose one member is the image under memberName.
 inline void WriteZippedRom(const std::string& path, const std::string& memberName, const Bytes& image) {
     WriteZip(path, {{memberName, image}});
@@ -145,6 +178,52 @@ inline Bytes ZippedRomBytes(const std::string& memberName, const Bytes& image) {
     TempDir scratch;
     WriteZippedRom(scratch.File("rom.zip"), memberName, image);
     return ReadBytes(scratch.File("rom.zip"));
+}
+
+struct SevenZipMemberSpec {
+    std::string name;
+    Bytes data;
+};
+
+// A 7z archive of the members in order, compressed with one of libarchive's 7z methods: "store",
+// "deflate", "bzip2", "lzma1", "lzma2" or "ppmd", at its default level or the one given (0 to 9).
+inline void WriteSevenZip(const std::string& path, const std::vector<SevenZipMemberSpec>& members,
+                          const char* compression = "lzma2", const char* level = nullptr) {
+    archive* out = archive_write_new();
+    const auto check = [&](int status, const char* what) {
+        if (status != ARCHIVE_OK) {
+            const std::string error =
+                std::string(what) + ": " + (archive_error_string(out) ? archive_error_string(out) : "?");
+            archive_write_free(out);
+            throw std::runtime_error(error);
+        }
+    };
+    check(archive_write_set_format_7zip(out), "7zip format");
+    check(archive_write_set_format_option(out, "7zip", "compression", compression), "7zip compression");
+    if (level) check(archive_write_set_format_option(out, "7zip", "compression-level", level), "7zip level");
+    check(archive_write_open_filename(out, path.c_str()), "open");
+    for (const auto& member : members) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, member.name.c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(member.data.size()));
+        const int header = archive_write_header(out, entry);
+        archive_entry_free(entry);
+        check(header, "header");
+        if (!member.data.empty() && archive_write_data(out, member.data.data(), member.data.size()) !=
+                                        static_cast<la_ssize_t>(member.data.size()))
+            check(ARCHIVE_FATAL, "data");
+    }
+    check(archive_write_close(out), "close");
+    archive_write_free(out);
+}
+
+// The bytes of a 7z archive holding image as its one member.
+inline Bytes SevenZippedRomBytes(const std::string& memberName, const Bytes& image, const char* compression = "lzma2") {
+    TempDir scratch;
+    WriteSevenZip(scratch.File("rom.7z"), {{memberName, image}}, compression);
+    return ReadBytes(scratch.File("rom.7z"));
 }
 
 }  // namespace tarvelin::testing

@@ -23,7 +23,7 @@ protected:
             fs::create_directory(home_.File(dir));
         for (const char* file :
              {"roms/Alpha.nes", "incoming/Alpha.nes", "incoming/Delta.nes", "incoming/Echo.NES", "incoming/Foxtrot.zip",
-              "incoming/notes.txt", "incoming/Hotel.nes.bak", "incoming2/Delta.nes"})
+              "incoming/Golf Kit.7Z", "incoming/notes.txt", "incoming/Hotel.nes.bak", "incoming2/Delta.nes"})
             WriteText(home_.File(file), file);
     }
 
@@ -42,29 +42,30 @@ TEST_F(DropPlanTest, EachKindOfDrop) {
         std::vector<std::string> copied;  // the names copied, in order
         std::string text;                 // of the prompt; "%" is the ROM folder
     };
-    const std::string refusal = "Drop one folder to make it the Rom Path, or .nes and .zip files to copy them into it.";
+    const std::string refusal =
+        "Drop one folder to make it the Rom Path, or .nes, .zip and .7z files to copy them into it.";
     const Case cases[] = {
         {"one folder", {"more"}, false, DropAction::TakeRomPath, {}, ""},
         {"a folder named like a ROM", {"Golf.nes"}, false, DropAction::TakeRomPath, {}, ""},
         {"ROM files in any letter case",
-         {"Delta.nes", "Echo.NES", "Foxtrot.zip"},
+         {"Delta.nes", "Echo.NES", "Foxtrot.zip", "Golf Kit.7Z"},
          false,
          DropAction::AskToCopy,
-         {"Delta.nes", "Echo.NES", "Foxtrot.zip"},
-         "Copy 3 Rom Files Into %?"},
+         {"Delta.nes", "Echo.NES", "Foxtrot.zip", "Golf Kit.7Z"},
+         "Copy 4 Rom Files Into %?"},
         {"one ROM file", {"Delta.nes"}, false, DropAction::AskToCopy, {"Delta.nes"}, "Copy 1 Rom File Into %?"},
         {"mixed: folders and other files are ignored",
          {"more", "Echo.NES", "notes.txt", "Hotel.nes.bak"},
          false,
          DropAction::AskToCopy,
          {"Echo.NES"},
-         "Copy 1 Rom File Into %?\n3 items are not .nes or .zip, ignored."},
+         "Copy 1 Rom File Into %?\n3 items are not .nes, .zip or .7z, ignored."},
         {"a file gone before the drop is ignored",
          {"Delta.nes", "Missing.nes"},
          false,
          DropAction::AskToCopy,
          {"Delta.nes"},
-         "Copy 1 Rom File Into %?\n1 item is not .nes or .zip, ignored."},
+         "Copy 1 Rom File Into %?\n1 item is not .nes, .zip or .7z, ignored."},
         {"the first of two dropped with one name",
          {"Delta.nes", "../incoming2/Delta.nes"},
          false,
@@ -76,7 +77,8 @@ TEST_F(DropPlanTest, EachKindOfDrop) {
          false,
          DropAction::AskToCopy,
          {"Echo.NES"},
-         "Copy 1 Rom File Into %?\n1 file is already there, not overwritten.\n1 item is not .nes or .zip, ignored."},
+         "Copy 1 Rom File Into %?\n1 file is already there, not overwritten.\n1 item is not .nes, .zip or .7z, "
+         "ignored."},
         {"only names that are there",
          {"Alpha.nes", "../incoming2/Delta.nes", "Delta.nes"},
          true,

@@ -82,21 +82,6 @@ void ExpectUnder128MiB(const char* what, const std::function<void(RecordingWindo
     EXPECT_LT(extra, 128 * kMiB) << what;
 }
 
-// A raw deflate stream of the bytes, as a zip member holds it.
-Bytes RawDeflate(const Bytes& data) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&stream, data.size()));
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
 // An archive of one member written the zip64 way. Given compressed bytes, they are stored raw and the
 // headers declare size and crc instead of what the bytes hold.
 void WriteZip64(const std::string& path, const std::string& name, const Bytes& data, uint64_t declaredSize = 0,
@@ -133,7 +118,8 @@ TEST(HostileInput, ZipArchivesNeverCrashOrCostMoreThan128MiB) {
          [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredCrc = 1}}); }, 1},
         {"zip64", [&](const std::string& p) { WriteZip64(p, "g.nes", image); }, 1},
         {"a zip64 member that claims 5 GiB",
-         [&](const std::string& p) { WriteZip64(p, "g.nes", RawDeflate(image), uint64_t{5} << 30, 0, true); }, 0},
+         [&](const std::string& p) { WriteZip64(p, "g.nes", testing::RawDeflate(image), uint64_t{5} << 30, 0, true); },
+         0},
         {"a member that claims 4 GiB",
          [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredSize = 0xFFFFFFFFu}}); },
          0},
@@ -143,7 +129,8 @@ TEST(HostileInput, ZipArchivesNeverCrashOrCostMoreThan128MiB) {
          },
          0},
         {"a member that claims 1 MiB and inflates to 100 MiB",
-         [&](const std::string& p) { WriteZip64(p, "g.nes", RawDeflate(zeros100), kMiB, crcOneMiB, true); }, 1},
+         [&](const std::string& p) { WriteZip64(p, "g.nes", testing::RawDeflate(zeros100), kMiB, crcOneMiB, true); },
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

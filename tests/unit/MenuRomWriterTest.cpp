@@ -78,6 +78,16 @@ struct BuildFixture {
         if (zipped) image.resize(RoundUp4(image.size()), 0);
         return image.size() <= 16 ? 0 : testing::ZlibCrc(Bytes(image.begin() + 16, image.end()));
     }
+    // What a build of one entry of image puts out: the emulator image and, when the entry is written,
+    // its header and the image zero-filled to a multiple of 4.
+    Bytes OneEntryOutput(const std::string& title, Bytes image, bool written) const {
+        Bytes output = emulator;
+        if (!written) return output;
+        image.resize(RoundUp4(image.size()), 0);
+        Append(output, ExpectedHeader(title, static_cast<uint32_t>(image.size())));
+        Append(output, image);
+        return output;
+    }
     Bytes Build() {
         EXPECT_EQ(BuildRomWorker(state, window).status, BuildStatus::Written);
         return ReadBytes(state.settings.romfile);
@@ -228,13 +238,7 @@ TEST(MenuRomWriter, NameDecidesBetweenPlainFileAndArchive) {
             WriteBytes(f.Rom(c.fileName), image);
         }
         f.Add(c.fileName, "G", 304).crc = BuildFixture::ScannedCrc(image, c.zipped);
-        Bytes expected = f.emulator;
-        if (c.written) {
-            Append(expected, ExpectedHeader("G", 304));
-            Append(expected, image);
-            Append(expected, {0, 0, 0});
-        }
-        EXPECT_EQ(f.Build(), expected);
+        EXPECT_EQ(f.Build(), f.OneEntryOutput("G", image, c.written));
     }
 }
 
@@ -258,13 +262,34 @@ TEST(MenuRomWriter, ArchiveMemberMustBeReadInFull) {
         BuildFixture f;
         WriteZip(f.Rom("g.zip"), {c.member});
         f.AddZipped("g.zip", "G", image);
-        Bytes expected = f.emulator;
-        if (c.written) {
-            Append(expected, ExpectedHeader("G", 6004));
-            Append(expected, image);
-            Append(expected, {0, 0, 0});
-        }
-        EXPECT_EQ(f.Build(), expected);
+        EXPECT_EQ(f.Build(), f.OneEntryOutput("G", image, c.written));
+    }
+}
+
+TEST(MenuRomWriter, SevenZipArchiveIsWrittenAsItsZipForm) {
+    const Bytes image = InesImage(6001, 5);
+    Bytes damaged = testing::SevenZippedRomBytes("g.nes", image, "store");
+    damaged[32 + 3000] ^= 0xFF;  // a stored member's bytes follow the 32-byte signature header
+    struct Case {
+        const char* name;
+        const char* fileName;
+        Bytes archive;
+        bool written;
+    };
+    const Case cases[] = {
+        {"7z", "g.7z", testing::SevenZippedRomBytes("g.nes", image), true},
+        {"7z in capitals", "g.7Z", testing::SevenZippedRomBytes("g.nes", image, "deflate"), true},
+        {"zip", "g.zip", testing::ZippedRomBytes("g.nes", image), true},
+        {"a zip named .7z", "g.7z", testing::ZippedRomBytes("g.nes", image), false},
+        {"a 7z named .zip", "g.zip", testing::SevenZippedRomBytes("g.nes", image), false},
+        {"a 7z member with a bad CRC", "g.7z", damaged, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        WriteBytes(f.Rom(c.fileName), c.archive);
+        f.AddZipped(c.fileName, "G", image);
+        EXPECT_EQ(f.Build(), f.OneEntryOutput("G", image, c.written));
     }
 }
 

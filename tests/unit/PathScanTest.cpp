@@ -1,5 +1,5 @@
-// The ROM path scan: which files are taken, how their names are cut, what a plain and a zipped ROM
-// yield, damaged archives, and the window calls of a run.
+// The ROM path scan: which files are taken, how their names are cut, what a plain, a zipped and a 7z
+// ROM yield, damaged archives, and the window calls of a run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "app/AppState.h"
 #include "app/Jobs.h"
 #include "catalogue/PathScan.h"
+#include "catalogue/ZipMember.h"
 #include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
 
@@ -23,6 +24,7 @@ using testing::InesImage;
 using testing::RecordingWindow;
 using testing::TempDir;
 using testing::WriteBytes;
+using testing::WriteSevenZip;
 using testing::WriteZip;
 using testing::ZlibCrc;
 
@@ -256,6 +258,101 @@ TEST(PathScan, ArchivesThatUnzipAcceptsAreTaken) {
         EXPECT_EQ(entry.crc, ZlibCrc(image, 16));
         EXPECT_EQ(entry.current.size, 5000u);
     }
+}
+
+// An archive member's image: zero-padded to a multiple of 4.
+Bytes PaddedToFour(Bytes image) {
+    image.resize(RoundUp4(image.size()), 0);
+    return image;
+}
+
+TEST(PathScan, SevenZipArchiveGivesTheEntryOfItsZipForm) {
+    struct Case {
+        std::size_t length;
+        const char* compression;
+    };
+    const Case cases[] = {
+        {40977, "store"}, {40977, "deflate"}, {40977, "bzip2"}, {40977, "lzma1"}, {40977, "lzma2"},
+        {40977, "ppmd"},  {8, "lzma2"},       {16, "lzma2"},    {17, "lzma2"},    {262160, "lzma2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.length << " bytes, " << c.compression);
+        ScanFixture f;
+        const Bytes image = InesImage(c.length, 3, 0x40, 0x10);
+        testing::WriteZippedRom(f.Rom("Game (U).zip"), "game.nes", image);
+        WriteSevenZip(f.Rom("Game (U).7z"), {{"game.nes", image}}, c.compression);
+        const auto byName = f.ScanByFileName();
+        ASSERT_EQ(byName.size(), 2u);
+        RomEntry zipped = byName.at("Game (U).zip"), sevenZipped = byName.at("Game (U).7z");
+        EXPECT_EQ(sevenZipped.crc, ZlibCrc(PaddedToFour(image), 16));
+        EXPECT_EQ(sevenZipped.defaults.size, PaddedToFour(image).size());
+        sevenZipped.fileName = zipped.fileName;
+        EXPECT_EQ(sevenZipped, zipped);
+    }
+}
+
+TEST(PathScan, SevenZipArchivesAreTakenAndRefusedAsZipsAre) {
+    ScanFixture f;
+    const Bytes image = InesImage(5000, 2);
+    WriteSevenZip(f.Rom("GAME.7Z"), {{"game.nes", image}});
+    WriteSevenZip(f.Rom("Pack (U).7z"), {{"roms/Pack.NES", image}});
+    WriteSevenZip(f.Rom("readme.7z"), {{"readme.txt", testing::TextBytes("hello")}, {"game.nes", image}});
+    WriteSevenZip(f.Rom("empty.7z"), {});
+    WriteBytes(f.Rom("text.7z"), testing::TextBytes("7z but not really"));
+    const Bytes valid = testing::SevenZippedRomBytes("game.nes", image);
+    WriteBytes(f.Rom("half.7z"), Bytes(valid.begin(), valid.begin() + valid.size() / 2));
+    WriteBytes(f.Rom("header only.7z"), Bytes(valid.begin(), valid.begin() + 32));
+    // Declared one word past the cap, in a few KiB: refused before a byte of it is inflated.
+    WriteSevenZip(f.Rom("huge.7z"), {{"huge.nes", Bytes((64u << 20) + 4, 0)}}, "deflate");
+    // The name says which reader: a 7z archive named .zip is no zip, and the other way round.
+    WriteBytes(f.Rom("seven.zip"), valid);
+    WriteBytes(f.Rom("zip.7z"), testing::ZippedRomBytes("game.nes", image));
+
+    const ScanResult scan =
+        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    std::map<std::string, RomEntry> byName;
+    for (const RomEntry& entry : scan.entries) byName[entry.fileName] = entry;
+    ASSERT_EQ(byName.size(), 2u);
+    EXPECT_EQ(byName.at("GAME.7Z").fullName, "GAME.7Z");  // only the lower-case ".7z" is cut
+    EXPECT_EQ(byName.at("Pack (U).7z").fullName, "Pack (U)");
+    for (const auto& [name, entry] : byName) EXPECT_EQ(entry.crc, ZlibCrc(PaddedToFour(image), 16)) << name;
+
+    std::map<std::string, NotTakenReason> reasons;
+    for (const NotTakenFile& file : scan.notTaken) reasons[file.name] = file.why;
+    const std::map<std::string, NotTakenReason> expected = {
+        {"readme.7z", NotTakenReason::FirstMemberNotNes},   {"empty.7z", NotTakenReason::DamagedArchive},
+        {"text.7z", NotTakenReason::NotA7zArchive},         {"half.7z", NotTakenReason::DamagedArchive},
+        {"header only.7z", NotTakenReason::DamagedArchive}, {"huge.7z", NotTakenReason::TooLarge},
+        {"seven.zip", NotTakenReason::NotAnArchive},        {"zip.7z", NotTakenReason::NotA7zArchive},
+    };
+    EXPECT_EQ(reasons, expected);
+    EXPECT_STREQ(NotTakenText(NotTakenReason::NotA7zArchive), "not a 7z archive");
+}
+
+// A 7z member whose bytes were damaged after it was written: as a zip member with a bad CRC, the scan
+// takes what it gives, and the member is not complete, so that the build leaves it out.
+TEST(PathScan, DamagedSevenZipMemberGivesItsBytesButIsNotComplete) {
+    ScanFixture f;
+    const Bytes image = InesImage(3000, 4);
+    Bytes damaged = testing::SevenZippedRomBytes("game.nes", image, "store");
+    // A stored member's bytes follow the 32-byte signature header as they are.
+    ASSERT_TRUE(std::equal(image.begin(), image.end(), damaged.begin() + 32));
+    damaged[32 + 1000] ^= 0xFF;
+    WriteBytes(f.Rom("damaged.7z"), damaged);
+    Bytes read = image;
+    read[1000] ^= 0xFF;
+
+    const auto byName = f.ScanByFileName();
+    ASSERT_EQ(byName.count("damaged.7z"), 1u);
+    EXPECT_EQ(byName.at("damaged.7z").crc, ZlibCrc(PaddedToFour(read), 16));
+    ZipMember member;
+    ASSERT_EQ(ReadFirstZipMember(f.Rom("damaged.7z"), true, member), ZipMemberStatus::Read);
+    EXPECT_EQ(member.bytesRead, image.size());
+    EXPECT_FALSE(member.complete);
+    WriteSevenZip(f.Rom("undamaged.7z"), {{"game.nes", image}}, "store");
+    ASSERT_EQ(ReadFirstZipMember(f.Rom("undamaged.7z"), true, member), ZipMemberStatus::Read);
+    EXPECT_TRUE(member.complete);
+    EXPECT_EQ(member.bytes, PaddedToFour(image));
 }
 
 TEST(PathScan, NamesTheFilesItDidNotTakeAndWhy) {

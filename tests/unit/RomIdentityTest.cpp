@@ -25,6 +25,24 @@ TEST(RomIdentity, CrcContinuesOverPieces) {
     EXPECT_EQ(UpdateCrc32(0, {}), 0u);
 }
 
+// The fast CRC works in wide steps on aligned words; the lengths and starts that are no multiple of
+// them, and a CRC carried on from earlier pieces, must give zlib's numbers.
+TEST(RomIdentity, CrcMatchesZlibAtAnyLengthStartAndEarlierValue) {
+    std::mt19937 random(11);
+    std::vector<uint8_t> bytes(300000);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+    std::vector<std::size_t> lengths = {0, 1, 2, 3, 7, 8, 15, 16, 17, 31, 63, 64, 65, 255, 256, 4095, 4096, 65537};
+    for (int i = 0; i < 200; ++i) lengths.push_back(random() % 200000);
+    for (const std::size_t length : lengths) {
+        const std::size_t start = random() % 64;
+        const uint32_t earlier = static_cast<uint32_t>(random());
+        SCOPED_TRACE(::testing::Message() << "length " << length << " from " << start << " after " << earlier);
+        const std::span<const uint8_t> piece(bytes.data() + start, length);
+        const auto zlib = static_cast<uint32_t>(::crc32(earlier, piece.data(), static_cast<uInt>(piece.size())));
+        EXPECT_EQ(UpdateCrc32(earlier, piece), zlib);
+    }
+}
+
 TEST(RomIdentity, CrcCoversOnlyTheBytesAfterTheHeader) {
     std::mt19937 random(7);
     std::string big(200000, '\0');  // several read blocks
