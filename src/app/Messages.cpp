@@ -2,7 +2,11 @@
 
 #include "common/Texts.h"
 
+#include <filesystem>
+
+#include "app/SplitBuild.h"
 #include "common/FileProbe.h"
+#include "menurom/CartridgeFit.h"
 #include "settings/Settings.h"
 #include "splash/Splash.h"
 
@@ -22,6 +26,21 @@ std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<Left
         text += "\n" + catalogue.entries[entry.index].fileName;
         text += entry.why == EntryOutcome::NotAnImage ? " (not an iNES image)" : " (cannot be read)";
     }
+    return text;
+}
+
+std::string RomTooLargeForCartMessage(const std::string& fileName, int64_t length, int64_t cartSize) {
+    return "Rom Too Large For The Cartridge:\n" + fileName + "\nWith the emulator image it comes to " +
+           std::to_string(length) + " bytes, over the " + std::to_string(cartSize) + " bytes (" +
+           CartSizeText(cartSize) + ") of the cartridge size. Nothing was written.";
+}
+
+std::string SplitBuiltMessage(const std::vector<SplitFile>& files) {
+    std::string text = "Done!\n" + CountOf(files.size(), "Menu Rom", "Menu Roms") + ":";
+    for (const SplitFile& file : files)
+        text += "\n" + std::filesystem::path(file.path).filename().string() + ": " +
+                CountOf(static_cast<std::size_t>(file.roms), "Rom", "Roms") + ", " + std::to_string(file.length) +
+                " bytes";
     return text;
 }
 

@@ -70,6 +70,10 @@ inline constexpr Message kQuestionDeleteAllCustom{"Delete All Custom Settings?",
 std::string SplashLengthWarning(uint64_t length);
 std::string RomChangedMessage(const std::string& fileName);
 std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutEntry>& leftOut);
+// The split build's: a ROM that no file can hold, and the files written with their ROMs and sizes.
+struct SplitFile;
+std::string RomTooLargeForCartMessage(const std::string& fileName, int64_t length, int64_t cartSize);
+std::string SplitBuiltMessage(const std::vector<SplitFile>& files);
 // Dropping files on the window.
 inline constexpr const char* kCaptionCopyRoms = "Copy Roms";
 inline constexpr Message kMessageDropWhat{

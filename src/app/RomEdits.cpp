@@ -41,6 +41,12 @@ ConfirmOutcome ConfirmEdits(AppState& state, int index) {
     return ConfirmOutcome::Custom;
 }
 
+ConfirmOutcome ConfirmExclusion(AppState& state, int index, bool excluded) {
+    if (!Valid(state, index)) return ConfirmOutcome::AsScanned;
+    state.catalogue.entries[index].current.excluded = excluded ? 1 : 0;
+    return ConfirmEdits(state, index);
+}
+
 bool KeepEditsOnLeave(AppState& state, int index) {
     if (!Valid(state, index)) return true;
     RomEntry& entry = state.catalogue.entries[index];

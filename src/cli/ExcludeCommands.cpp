@@ -19,10 +19,8 @@ void AddOne(CLI::App& app, const GlobalOptions& global, CommandTable& table, con
             PrintError(std::string(name) + ": " + error);
             return kExitUsage;
         }
-        return RunRomsCommand(global, *choice, verb, [excluded](AppState& state, int index) {
-            state.catalogue.entries[index].current.excluded = excluded;
-            ConfirmEdits(state, index);
-        });
+        return RunRomsCommand(global, *choice, verb,
+                              [excluded](AppState& state, int index) { ConfirmExclusion(state, index, excluded); });
     });
 }
 

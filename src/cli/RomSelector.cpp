@@ -188,15 +188,33 @@ int RunRomCommand(const GlobalOptions& global, const std::string& selector, cons
 int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const std::string& verb,
                    const RomApply& apply) {
     if (choice.IsOneRom()) return RunRomCommand(global, choice.selectors.front(), apply);
+    return RunChosenRomsCommand(
+        global, [&choice](const AppState& state) { return SelectRoms(state.catalogue, choice); },
+        {.verb = verb, .dryRunVerb = "", .note = {}}, apply);
+}
+
+int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, const RomsRunTexts& texts,
+                         const RomApply& apply) {
     Session session(global);
     if (!session.LockForChanges()) return kExitFailed;
     if (!session.LoadAndScan()) return kExitFailed;
     AppState& state = session.state;
-    const RomSet set = SelectRoms(state.catalogue, choice);
+    const RomSet set = choose(state);
     if (!set.error.empty()) {
         PrintError(set.error);
         return kExitFailed;
     }
+    const auto line = [&](const std::string& verb, int index) {
+        return verb + "  " + std::to_string(index + 1) + "  " + PrintableText(state.catalogue.entries[index].fileName) +
+               (texts.note ? texts.note(state, index) : std::string()) + "\n";
+    };
+    if (!texts.dryRunVerb.empty()) {
+        // Nothing is changed or saved: each ROM is named as it would be.
+        for (int index : set.indices) std::fputs(line(texts.dryRunVerb, index).c_str(), stdout);
+        std::printf("%s would change\n", CountOf(set.indices.size(), "ROM", "ROMs").c_str());
+        return kExitOk;
+    }
+    const std::string& verb = texts.verb;
     std::vector<std::string> lines;
     for (int index : set.indices) {
         const Kept before = KeptOf(state, index);
@@ -209,8 +227,7 @@ int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const s
         }
         const Kept after = KeptOf(state, index);
         if (MenuSettingsEqual(before.committed, after.committed) && before.hasRecord == after.hasRecord) continue;
-        lines.push_back(verb + "  " + std::to_string(index + 1) + "  " +
-                        PrintableText(state.catalogue.entries[index].fileName) + "\n");
+        lines.push_back(line(verb, index));
     }
     if (!lines.empty() && !SaveCustomDatabaseOrWarn(state, session.report)) return kExitFailed;
     for (const std::string& line : lines) std::fputs(line.c_str(), stdout);

@@ -65,7 +65,7 @@ std::vector<std::string> LocalPaths(const QMimeData* mime) {
 
 std::string TotalsWarning(const AppState& state) {
     return CartridgeWarning(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize),
-                            state.settings);
+                            state.settings, state.cartSize);
 }
 
 }  // namespace
@@ -377,8 +377,8 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         // Edits not yet confirmed are asked about, as on leaving the ROM.
         panel_->LeaveSelectedRom();
         // Where the window stood is no setting: a failure to keep it is not worth a message.
-        [[maybe_unused]] const bool kept =
-            SaveWindowState(state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode});
+        [[maybe_unused]] const bool kept = SaveWindowState(
+            state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode, state_.cartSize});
         WriteSettingsOrWarn(state_, *this);
         SaveCustomDatabaseOrWarn(state_, *this);
     }

@@ -30,13 +30,6 @@ void PutLe32(uint8_t* at, uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// How many bytes the copy rule writes for an input of length bytes.
-uint64_t CopiedLength(uint64_t length) {
-    if (length <= 3) return 0;
-    if (length <= kFirstChunk) return length;
-    return (length + 3) & ~uint64_t{3};
-}
-
 // Writes the zero filler that the copy rule adds behind an input of length bytes.
 void WriteFiller(ReplacingFile& output, uint64_t length) {
     static constexpr uint8_t kZeros[4] = {};
@@ -217,6 +210,12 @@ EntryOutcome WriteEntry(const Settings& settings, const RomEntry& entry, int num
 }
 
 }  // namespace
+
+uint64_t CopiedLength(uint64_t length) {
+    if (length <= 3) return 0;
+    if (length <= kFirstChunk) return length;
+    return (length + 3) & ~uint64_t{3};
+}
 
 std::array<uint8_t, kMenuRomHeaderSize> MenuRomHeader(const RomEntry& entry, int number, const Settings& settings) {
     std::array<uint8_t, kMenuRomHeaderSize> header{};
