@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/SplitBuild.h"
+#include "catalogue/GameVersions.h"
 #include "common/FileProbe.h"
 #include "menurom/CartridgeFit.h"
 #include "settings/Settings.h"
@@ -41,6 +42,21 @@ std::string SplitBuiltMessage(const std::vector<SplitFile>& files) {
         text += "\n" + std::filesystem::path(file.path).filename().string() + ": " +
                 CountOf(static_cast<std::size_t>(file.roms), "Rom", "Roms") + ", " + std::to_string(file.length) +
                 " bytes";
+    return text;
+}
+
+std::string OtherVersionsQuestion(std::size_t count, const std::string& regions) {
+    return "Exclude " + CountOf(count, "Rom", "Roms") + " That " +
+           (count == 1 ? "Is Another Version" : "Are Other Versions") +
+           " Of A Game?\nKept of each game: the preferred region (" + regions +
+           "), a verified dump, the newest revision.\nInclude takes a Rom back.";
+}
+
+std::string OtherVersionsDetail(const RomCatalogue& catalogue, const VersionPlan& plan) {
+    std::string text;
+    for (const OtherVersion& other : plan.excluded)
+        text += (text.empty() ? "" : "\n") + catalogue.entries[other.index].fileName + " (keeping " +
+                catalogue.entries[other.kept].fileName + ")";
     return text;
 }
 

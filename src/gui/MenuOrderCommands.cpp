@@ -42,7 +42,9 @@ void QtMainWindow::OnListMenu(const QPoint& at) {
     bottom->setEnabled(selected >= 0 && selected < last);
     menu.addSeparator();
     QAction* sort = menu.addAction(QStringLiteral("Sort by Title"));
+    AddCartridgeActions(menu);
     QAction* chosen = prompts_.ChooseFromMenu(menu, romList_->viewport()->mapToGlobal(at));
+    if (RunCartridgeAction(chosen)) return;
     if (chosen == top) MoveSelectedTo(0);
     if (chosen == bottom) MoveSelectedTo(last);
     if (chosen == sort) SortListByTitle();

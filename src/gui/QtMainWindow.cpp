@@ -419,17 +419,7 @@ void QtMainWindow::ApplyFilter() {
 }
 
 void QtMainWindow::OnMakeRom() {
-    if (jobPending_) return;
-    // The list is not that of the ROM path: the menu ROM would hold none of its ROMs.
-    if (!state_.romPathListed) {
-        prompts_.Message(this, Q(kMessageUnableToReadPath.text), kCaptionError, MessageStyle::OkExclamation);
-        return;
-    }
-    // An empty or unmounted folder would replace a menu ROM with the bare emulator image.
-    if (ComputeOutputTotals(state_.catalogue, state_.settings, state_.emulatorImageSize).included == 0 &&
-        prompts_.Message(this, Q(kQuestionNoRomToInclude.text), kQuestionNoRomToInclude.caption,
-                         kQuestionNoRomToInclude.style) != Answer::Ok)
-        return;
+    if (jobPending_ || !MayBuild()) return;
     // Asked whatever the expert mode says: such a file cannot run.
     const std::string warning = TotalsWarning(state_);
     if (!warning.empty() && prompts_.Message(this, Q(warning + "\n\nWrite it anyway?"), kCaptionWarning,

@@ -49,7 +49,11 @@ void WindowOrderTest::contextMenuMovesToTopOrBottomAndSortsByTitle() {
     // The first ROM cannot go higher.
     ChooseFromListMenu(w, "Move to Top");
     const std::vector<std::pair<QString, bool>> atTop = {
-        {"Move to Top", false}, {"Move to Bottom", true}, {"Sort by Title", true}};
+        {"Move to Top", false},
+        {"Move to Bottom", true},
+        {"Sort by Title", true},
+        {QString::fromUtf8("Make Roms (Split)\u2026"), true},
+        {QString::fromUtf8("Keep One Version of Each Game\u2026"), true}};
     QCOMPARE(w.prompts.menuShown, atTop);
     QVERIFY(!home.Exists("tarvelw.ord"));
 
