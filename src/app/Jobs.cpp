@@ -62,15 +62,10 @@ bool RefuseOutputOverInput(const AppState& state, JobReport& report, const std::
     // The menu ROM must not replace a file that goes into it or that the program keeps.
     std::vector<std::string> inputs = FilesTheOutputMustNotBe(state.settings, state.programDir);
     for (const RomEntry& entry : state.catalogue.entries) inputs.push_back(state.settings.rompath + entry.fileName);
-    for (const std::string& output : outputs) {
-        Settings written = state.settings;
-        written.romfile = output;
-        if (!OutputIsAnInput(written, inputs)) continue;
-        report.ShowMessage(kMessageOutputIsInput.text, kCaptionError, MessageStyle::OkExclamation);
-        report.NotifyJobFinished();
-        return true;
-    }
-    return false;
+    if (FirstSameFile(outputs, inputs) < 0) return false;
+    report.ShowMessage(kMessageOutputIsInput.text, kCaptionError, MessageStyle::OkExclamation);
+    report.NotifyJobFinished();
+    return true;
 }
 
 BuildProgress BuildProgressTo(JobReport& report, int part, int parts) {
