@@ -15,3 +15,4 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$build/tarvelin_bench_generate" "$work"
 "$build/tarvelin_bench" "$work" "$runs"
+"$build/tarvelin_split_bench" "$work" "$runs"
