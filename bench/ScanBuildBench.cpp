@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "BenchRun.h"
 #include "app/AppState.h"
 #include "app/Jobs.h"
 #include "app/MainWindow.h"
@@ -20,32 +21,8 @@
 namespace {
 
 using tarvelin::AppState;
-
-// A report that shows nothing: the jobs run as they do for the command line, without a list.
-class QuietReport : public tarvelin::JobReport {
-public:
-    void SetStatusTitle(const std::string&) override {}
-    void DisableControls() override {}
-    void NotifyJobFinished() override {}
-    void SetProgress(int) override {}
-    tarvelin::Answer ShowMessage(const std::string& text, const std::string&, tarvelin::MessageStyle) override {
-        lastMessage = text;
-        return tarvelin::Answer::Ok;
-    }
-
-    std::string lastMessage;
-};
-
-// The best of runs timings of what, in seconds.
-double Best(int runs, const std::function<void()>& what) {
-    double best = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        what();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
+using tarvelin::bench::Best;
+using tarvelin::bench::QuietReport;
 
 void Shell(const std::string& command) {
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "BenchRun.h"
 #include "app/AppState.h"
 #include "app/Jobs.h"
 #include "app/MainWindow.h"
@@ -23,30 +24,8 @@
 namespace {
 
 using tarvelin::AppState;
-
-class QuietReport : public tarvelin::JobReport {
-public:
-    void SetStatusTitle(const std::string&) override {}
-    void DisableControls() override {}
-    void NotifyJobFinished() override {}
-    void SetProgress(int) override {}
-    tarvelin::Answer ShowMessage(const std::string& text, const std::string&, tarvelin::MessageStyle) override {
-        lastMessage = text;
-        return tarvelin::Answer::Ok;
-    }
-
-    std::string lastMessage;
-};
-
-double Best(int runs, const std::function<void()>& what) {
-    double best = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        what();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
+using tarvelin::bench::Best;
+using tarvelin::bench::QuietReport;
 
 void RemoveParts(const std::string& romfile) {
     std::error_code error;

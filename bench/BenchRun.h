@@ -1,0 +1,39 @@
+// What the bench programs share: a report that shows nothing (the jobs run as they do for the command
+// line, without a list), and the best of several timings.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "app/MainWindow.h"
+
+namespace tarvelin::bench {
+
+class QuietReport : public JobReport {
+public:
+    void SetStatusTitle(const std::string&) override {}
+    void DisableControls() override {}
+    void NotifyJobFinished() override {}
+    void SetProgress(int) override {}
+    Answer ShowMessage(const std::string& text, const std::string&, MessageStyle) override {
+        lastMessage = text;
+        return Answer::Ok;
+    }
+
+    std::string lastMessage;
+};
+
+// The best of runs timings of what, in seconds.
+inline double Best(int runs, const std::function<void()>& what) {
+    double best = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        what();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+}  // namespace tarvelin::bench
