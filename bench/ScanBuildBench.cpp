@@ -38,13 +38,11 @@ void Row(const char* what, double ours, const char* against, double theirs, cons
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DIR [RUNS]\n", argv[0]);
-        return 2;
-    }
+    const auto args = tarvelin::bench::ReadBenchArgs(argc, argv);
+    if (!args) return 2;
     namespace fs = std::filesystem;
-    const std::string dir = fs::absolute(argv[1]).string() + "/";
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const std::string& dir = args->dir;
+    const int runs = args->runs;
     const std::string plain = dir + "plain/", zipped = dir + "zipped/", all = dir + "all/";
     const std::string out = dir + "bench-out.gba", catOut = dir + "bench-cat.gba";
 

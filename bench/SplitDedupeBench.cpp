@@ -36,13 +36,11 @@ void RemoveParts(const std::string& romfile) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DIR [RUNS]\n", argv[0]);
-        return 2;
-    }
+    const auto args = tarvelin::bench::ReadBenchArgs(argc, argv);
+    if (!args) return 2;
     namespace fs = std::filesystem;
-    const std::string dir = fs::absolute(argv[1]).string() + "/";
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const std::string& dir = args->dir;
+    const int runs = args->runs;
 
     QuietReport window;
     AppState state = AppState::ForProgramDir(dir);
