@@ -211,7 +211,11 @@ int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, 
     if (!texts.dryRunVerb.empty()) {
         // Nothing is changed or saved: each ROM is named as it would be.
         for (int index : set.indices) std::fputs(line(texts.dryRunVerb, index).c_str(), stdout);
-        std::printf("%s would change\n", CountOf(set.indices.size(), "ROM", "ROMs").c_str());
+        if (set.indices.empty()) {
+            std::fputs("nothing would change\n", stdout);
+        } else {
+            std::printf("%s would change\n", CountOf(set.indices.size(), "ROM", "ROMs").c_str());
+        }
         return kExitOk;
     }
     const std::string& verb = texts.verb;

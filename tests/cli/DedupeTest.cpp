@@ -62,6 +62,7 @@ TEST(CliDedupe, ExcludesTheOtherVersionsAndIncludeTakesThemBack) {
                                                               KeyOf(folder.roms[tetris]) + "|Tetris|0|0|1"}));
     // Once done there is one version of each: nothing more to exclude.
     EXPECT_EQ(RunChangingNothing(folder, {"dedupe"}).out, "nothing changed\n");
+    EXPECT_EQ(RunChangingNothing(folder, {"dedupe", "--dry-run"}).out, "nothing would change\n");
 
     const RunResult include = folder.Run({"include", mario, tetris});
     EXPECT_EQ(include.status, 0) << include.err;
