@@ -33,7 +33,7 @@ std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<Left
 std::string RomTooLargeForCartMessage(const std::string& fileName, int64_t length, int64_t cartSize) {
     return "Rom Too Large For The Cartridge:\n" + fileName + "\nWith the emulator image it comes to " +
            std::to_string(length) + " bytes, over the " + std::to_string(cartSize) + " bytes (" +
-           CartSizeText(cartSize) + ") of the cartridge size. Nothing was written.";
+           std::to_string(cartSize / kMebibyte) + " MiB) of the cartridge size. Nothing was written.";
 }
 
 std::string SplitBuiltMessage(const std::vector<SplitFile>& files) {

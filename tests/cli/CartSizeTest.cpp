@@ -107,7 +107,7 @@ TEST(CliCartSize, SplitBuildNamesARomThatFitsNoCartridge) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
               "Error! Rom Too Large For The Cartridge: Alpha.nes With the emulator image it comes to 1054064 bytes, "
-              "over the 1048576 bytes (1M) of the cartridge size. Nothing was written.\n");
+              "over the 1048576 bytes (1 MiB) of the cartridge size. Nothing was written.\n");
     EXPECT_FALSE(folder.Exists("KestrixMenu-1.gba"));
     EXPECT_FALSE(folder.Exists("KestrixMenu-1.gba.new"));
 }

@@ -183,7 +183,7 @@ TEST(SplitBuild, ARomThatFitsNoFileIsNamedAndNothingIsWritten) {
     ASSERT_EQ(fixture.window.messages.size(), 1u);
     EXPECT_EQ(fixture.window.messages[0].text,
               "Rom Too Large For The Cartridge:\nHuge.nes\nWith the emulator image it comes to 1049048 bytes, over "
-              "the 1048576 bytes (1M) of the cartridge size. Nothing was written.");
+              "the 1048576 bytes (1 MiB) of the cartridge size. Nothing was written.");
     EXPECT_EQ(fixture.window.messages[0].caption, "Error!");
     EXPECT_EQ(ReadBytes(fixture.Part(1)), (Bytes{1, 2, 3}));
     EXPECT_FALSE(std::filesystem::exists(fixture.Part(2)));
