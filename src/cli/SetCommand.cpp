@@ -35,7 +35,7 @@ int SetCartSize(const GlobalOptions& global, const std::string& value) {
         PrintError("set: unable to save the cartridge size in " + path);
         return kExitFailed;
     }
-    std::printf("%s=%s\n", kCartSizeName, CartSizeText(*size).c_str());
+    std::printf("%s\n", CartSizeLine(*size).c_str());
     return kExitOk;
 }
 

@@ -27,10 +27,11 @@ TEST(CliCartSize, SetKeepsItInTheWindowFile) {
     CliFolder folder;
     const RunResult set = folder.Run({"set", "cartsize", "8M"});
     EXPECT_EQ(set.status, 0) << set.err;
-    EXPECT_EQ(set.out, "cartsize=8M\n");
+    EXPECT_EQ(set.out, "cartsize    8M   Cartridge Size\n");
     EXPECT_EQ(folder.Text("tarvelw.win"), "cartsize=8M\r\n");
     // tarvelw.ini keeps its lines: the size is not one of them.
     EXPECT_FALSE(folder.Exists("tarvelw.ini"));
+    EXPECT_NE(folder.Run({"options"}).out.find("\ncartsize    8M   Cartridge Size\n"), std::string::npos);
 
     for (const char* wrong : {"64M", "0", "8K", "big"}) {
         const RunResult refused = RunChangingNothing(folder, {"set", "cartsize", wrong});
