@@ -1,15 +1,36 @@
-// What the benchmark programs share: the best of a few timings, peak memory, and the one
-// row layout of bench/run.sh's table, so that every bench's figures read alike. A bench of its own
-// (the window's, say) includes this, prints its rows with Row and is run by bench/run.sh when built.
+// What the benchmark programs share: their arguments, a report that shows nothing, the best of a few
+// timings, peak memory, and the one row layout of bench/run.sh's table, so that every bench's figures
+// read alike. A bench of its own (the window's, say) includes this, prints its rows with Row and is
+// run by bench/run.sh when built.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "app/MainWindow.h"
+
 namespace tarvelin::bench {
+
+// A report that shows nothing: the jobs run as they do for the command line, without a list.
+class QuietReport : public JobReport {
+public:
+    void SetStatusTitle(const std::string&) override {}
+    void DisableControls() override {}
+    void NotifyJobFinished() override {}
+    void SetProgress(int) override {}
+    Answer ShowMessage(const std::string& text, const std::string&, MessageStyle) override {
+        lastMessage = text;
+        return Answer::Ok;
+    }
+
+    std::string lastMessage;
+};
 
 // The best of runs timings of what, in seconds.
 inline double Best(int runs, const std::function<void()>& what) {
@@ -66,6 +87,21 @@ inline void Row(const char* what, double ours, const char* unit, const char* aga
     if (aim > 0) std::snprintf(aimText, sizeof aimText, "<= %.2f %s", aim, ratio <= aim ? "met" : "MISSED");
     std::printf("%-36s %8.3f %-3s %-40s %8.3f %-3s %6.2f   %s\n", what, ours, unit, against, theirs, unit, ratio,
                 aimText);
+}
+
+// "PROGRAM DIR [RUNS]": the collection's directory, absolute and with its separator, and the runs
+// (5 unless given); nullopt, after the usage line, without a directory.
+struct BenchArgs {
+    std::string dir;
+    int runs = 5;
+};
+
+inline std::optional<BenchArgs> ReadBenchArgs(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s DIR [RUNS]\n", argv[0]);
+        return std::nullopt;
+    }
+    return BenchArgs{std::filesystem::absolute(argv[1]).string() + "/", argc > 2 ? std::max(1, std::atoi(argv[2])) : 5};
 }
 
 }  // namespace tarvelin::bench

@@ -1,5 +1,6 @@
 // Micro-benchmarks of the per-ROM steps of the scan and the build: the image CRC, inflating a zipped
-// ROM, and forming a header; and reading a whole menu ROM back.
+// ROM, and forming a header; reading a whole menu ROM back; and the two plans over a full catalogue:
+// which ROMs go into which file of a split build, and which version of each game is kept.
 #include <benchmark/benchmark.h>
 #include <zip.h>
 #include <zlib.h>
@@ -12,11 +13,13 @@
 
 #include <unistd.h>
 
+#include "catalogue/GameVersions.h"
 #include "catalogue/RomCatalogue.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
 #include "menurom/MenuRomReader.h"
 #include "menurom/MenuRomWriter.h"
+#include "menurom/SplitPlan.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -103,6 +106,33 @@ void BM_ReadMenuRom(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 BENCHMARK(BM_ReadMenuRom)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// 4096 ROMs of 128 KiB to 512 KiB, four versions of each of 1024 games in mixed regions and dumps.
+tarvelin::RomCatalogue FullCatalogue() {
+    static const char* const kTags[] = {" (U) [!]", " (E) (PRG1)", " (J) [b1]", " (JU) (V1.1) [a1]"};
+    tarvelin::RomCatalogue catalogue;
+    for (int k = 0; k < tarvelin::kMaxRoms; ++k) {
+        tarvelin::RomEntry entry;
+        entry.fullName = "Game Number " + std::to_string(k / 4) + kTags[k % 4];
+        entry.current.size = static_cast<uint32_t>((128 << 10) * (1 + k % 4));
+        catalogue.entries.push_back(entry);
+    }
+    return catalogue;
+}
+
+void BM_PlanSplit(benchmark::State& state) {
+    const tarvelin::RomCatalogue catalogue = FullCatalogue();
+    tarvelin::Settings settings;
+    settings.padsize = 1;
+    for (auto _ : state) benchmark::DoNotOptimize(tarvelin::PlanSplit(catalogue, settings, 262144, 8 << 20));
+}
+BENCHMARK(BM_PlanSplit);
+
+void BM_PlanOneVersionEach(benchmark::State& state) {
+    const tarvelin::RomCatalogue catalogue = FullCatalogue();
+    const auto regions = tarvelin::ParseRegionPreference(tarvelin::kDefaultRegionPreference);
+    for (auto _ : state) benchmark::DoNotOptimize(tarvelin::PlanOneVersionEach(catalogue, *regions));
+}
+BENCHMARK(BM_PlanOneVersionEach);
 
 }  // namespace
 

@@ -28,22 +28,8 @@ namespace {
 
 using tarvelin::AppState;
 using tarvelin::bench::Best;
+using tarvelin::bench::QuietReport;
 using tarvelin::bench::Row;
-
-// A report that shows nothing: the jobs run as they do for the command line, without a list.
-class QuietReport : public tarvelin::JobReport {
-public:
-    void SetStatusTitle(const std::string&) override {}
-    void DisableControls() override {}
-    void NotifyJobFinished() override {}
-    void SetProgress(int) override {}
-    tarvelin::Answer ShowMessage(const std::string& text, const std::string&, tarvelin::MessageStyle) override {
-        lastMessage = text;
-        return tarvelin::Answer::Ok;
-    }
-
-    std::string lastMessage;
-};
 
 void Shell(const std::string& command) {
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
@@ -99,12 +85,10 @@ int main(int argc, char** argv) {
         std::printf("%.3f\n", tarvelin::bench::PeakMiB());
         return 0;
     }
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DIR [RUNS]\n", argv[0]);
-        return 2;
-    }
-    const std::string dir = fs::absolute(argv[1]).string() + "/";
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const auto args = tarvelin::bench::ReadBenchArgs(argc, argv);
+    if (!args) return 2;
+    const std::string& dir = args->dir;
+    const int runs = args->runs;
     const std::string plain = dir + "plain/", zipped = dir + "zipped/", all = dir + "all/", bombs = dir + "bombs/";
     const std::string out = dir + "bench-out.gba", catOut = dir + "bench-cat.gba";
 

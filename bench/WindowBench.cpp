@@ -45,13 +45,11 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DIR [RUNS]\n", argv[0]);
-        return 2;
-    }
+    const auto args = tarvelin::bench::ReadBenchArgs(argc, argv);
+    if (!args) return 2;
     QApplication application(argc, argv);
-    const std::string dir = tarvelin::WithTrailingSeparator(argv[1]);
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const std::string& dir = args->dir;
+    const int runs = args->runs;
     SilentPrompts prompts;
 
     int roms = 0;

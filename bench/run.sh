@@ -25,6 +25,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$build/tarvelin_bench_generate" "$work"
 "$build/tarvelin_bench" "$work" "$runs"
+"$build/tarvelin_split_bench" "$work" "$runs"
 for bench in "${extra[@]}"; do
     QT_QPA_PLATFORM=offscreen "$build/$bench" "$work" "$runs"
 done

@@ -10,6 +10,7 @@
 #include "catalogue/RomCatalogue.h"
 #include "database/CustomDatabase.h"
 #include "database/MainDatabase.h"
+#include "menurom/CartridgeFit.h"
 #include "menurom/MenuList.h"
 #include "settings/Settings.h"
 
@@ -34,6 +35,8 @@ struct AppState {
     // False until a scan has listed the ROM path, and after one that could not: a build then would
     // replace a good menu ROM with the bare emulator image.
     bool romPathListed = false;
+    // The cartridge that the menu ROM is to fit, in bytes: kept in tarvelw.win, 32 MiB by default.
+    int64_t cartSize = kCartridgeLimit;
 
     std::string IniPath() const { return programDir + "tarvelw.ini"; }
     std::string CustomDatabasePath() const { return programDir + "tarvelw.cdb"; }

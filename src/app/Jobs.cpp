@@ -2,6 +2,7 @@
 
 #include "app/MenuOrder.h"
 #include "app/OptionsEdit.h"
+#include "app/WindowState.h"
 
 #include "catalogue/PathScan.h"
 #include "common/FileProbe.h"
@@ -21,6 +22,7 @@ void LoadSettingsWorker(AppState& state, JobReport& report) {
     LoadMainDatabase(state.settings.varsfile, state.mainDatabase, state.settings);
     LoadCustomDatabase(state.CustomDatabasePath(), state.customDatabase);
     MeasureEmulatorImage(state);
+    state.cartSize = LoadCartSize(state.WindowStatePath());
     report.NotifyJobFinished();
 }
 
@@ -56,31 +58,44 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
     return true;
 }
 
-BuildResult BuildRomWorker(AppState& state, JobReport& report, RomListView* list) {
-    report.SetStatusTitle(kTitleAddingKtrx);
-    report.DisableControls();
+bool RefuseOutputOverInput(const AppState& state, JobReport& report, const std::vector<std::string>& outputs) {
     // The menu ROM must not replace a file that goes into it or that the program keeps.
     std::vector<std::string> inputs = FilesTheOutputMustNotBe(state.settings, state.programDir);
     for (const RomEntry& entry : state.catalogue.entries) inputs.push_back(state.settings.rompath + entry.fileName);
-    if (OutputIsAnInput(state.settings, inputs)) {
-        report.ShowMessage(kMessageOutputIsInput.text, kCaptionError, MessageStyle::OkExclamation);
-        report.NotifyJobFinished();
+    if (FirstSameFile(outputs, inputs) < 0) return false;
+    report.ShowMessage(kMessageOutputIsInput.text, kCaptionError, MessageStyle::OkExclamation);
+    report.NotifyJobFinished();
+    return true;
+}
+
+BuildProgress BuildProgressTo(JobReport& report, int part, int parts) {
+    return {.stage =
+                [&report](BuildStage stage) {
+                    report.SetStatusTitle(stage == BuildStage::AddingRoms ? kTitleAddingRoms : kTitlePadding);
+                },
+            .percent = [&report, part, parts](int percent) { report.SetProgress((100 * part + percent) / parts); }};
+}
+
+BuildResult BuildRomWorker(AppState& state, JobReport& report, RomListView* list) {
+    report.SetStatusTitle(kTitleAddingKtrx);
+    report.DisableControls();
+    if (RefuseOutputOverInput(state, report, {state.settings.romfile})) {
         BuildResult refused;
         refused.status = BuildStatus::OutputIsInput;
         return refused;
     }
-    const BuildResult result =
-        WriteMenuRom(state.catalogue, state.settings,
-                     {.stage =
-                          [&](BuildStage stage) {
-                              report.SetStatusTitle(stage == BuildStage::AddingRoms ? kTitleAddingRoms : kTitlePadding);
-                          },
-                      .percent = [&](int percent) { report.SetProgress(percent); }});
+    const BuildResult result = WriteMenuRom(state.catalogue, state.settings, BuildProgressTo(report, 0, 1));
+    ReportBuildEnd(state, report, list, result, kMessageRomBuilt.text);
+    return result;
+}
+
+void ReportBuildEnd(AppState& state, JobReport& report, RomListView* list, const BuildResult& result,
+                    const std::string& builtText) {
     if (result.status == BuildStatus::UnableToOpenOutput || result.status == BuildStatus::EmulatorImageNotFound) {
         report.ShowMessage(result.status == BuildStatus::UnableToOpenOutput ? kMessageUnableToOpenOutput
                                                                             : kMessageKestrixNotFound);
         report.NotifyJobFinished();
-        return result;
+        return;
     }
     // A splash that could not be taken is left out, and the option goes off with it.
     if (result.splash != SplashOutcome::Written) state.settings.usesplash = 0;
@@ -96,10 +111,9 @@ BuildResult BuildRomWorker(AppState& state, JobReport& report, RomListView* list
         if (!result.leftOut.empty())
             report.ShowMessage(LeftOutMessage(state.catalogue, result.leftOut), kCaptionWarning,
                                MessageStyle::OkExclamation);
-        report.ShowMessage(kMessageRomBuilt);
+        report.ShowMessage(builtText, kMessageRomBuilt.caption, kMessageRomBuilt.style);
     }
     report.NotifyJobFinished();
-    return result;
 }
 
 void RefreshRomList(const AppState& state, RomListView& list) {

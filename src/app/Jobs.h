@@ -27,6 +27,16 @@ inline BuildResult BuildRomWorker(AppState& state, MainWindow& window) {
     return BuildRomWorker(state, window, &window);
 }
 
+// The parts of a build that the split build shares. RefuseOutputOverInput: true, after the message
+// and the job's end, when one of outputs would replace a file that the build reads or the program
+// keeps. BuildProgressTo: the writer's progress as the part-th (from 0) of parts files. ReportBuildEnd:
+// the messages after the writer, the splash option and the list refreshed, then the job's end;
+// builtText is what "Rom Built" says.
+bool RefuseOutputOverInput(const AppState& state, JobReport& report, const std::vector<std::string>& outputs);
+BuildProgress BuildProgressTo(JobReport& report, int part, int parts);
+void ReportBuildEnd(AppState& state, JobReport& report, RomListView* list, const BuildResult& result,
+                    const std::string& builtText);
+
 // Rebuilds the ROM list in the state's view and the totals, then restores the selection (the first
 // line when none is).
 void RefreshRomList(const AppState& state, RomListView& list);

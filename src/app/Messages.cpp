@@ -2,8 +2,13 @@
 
 #include "common/Texts.h"
 
+#include <filesystem>
+
+#include "app/SplitBuild.h"
+#include "catalogue/GameVersions.h"
 #include "common/FileProbe.h"
 #include "common/Version.h"
+#include "menurom/CartridgeFit.h"
 #include "settings/Settings.h"
 #include "splash/Splash.h"
 
@@ -23,6 +28,36 @@ std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<Left
         text += "\n" + catalogue.entries[entry.index].fileName;
         text += entry.why == EntryOutcome::NotAnImage ? " (not an iNES image)" : " (cannot be read)";
     }
+    return text;
+}
+
+std::string RomTooLargeForCartMessage(const std::string& fileName, int64_t length, int64_t cartSize) {
+    return "Rom Too Large For The Cartridge:\n" + fileName + "\nWith the emulator image it comes to " +
+           std::to_string(length) + " bytes, over the " + std::to_string(cartSize) + " bytes (" +
+           std::to_string(cartSize / kMebibyte) + " MiB) of the cartridge size. Nothing was written.";
+}
+
+std::string SplitBuiltMessage(const std::vector<SplitFile>& files) {
+    std::string text = "Done!\n" + CountOf(files.size(), "Menu Rom", "Menu Roms") + ":";
+    for (const SplitFile& file : files)
+        text += "\n" + std::filesystem::path(file.path).filename().string() + ": " +
+                CountOf(static_cast<std::size_t>(file.roms), "Rom", "Roms") + ", " + std::to_string(file.length) +
+                " bytes";
+    return text;
+}
+
+std::string OtherVersionsQuestion(std::size_t count, const std::string& regions) {
+    return "Exclude " + CountOf(count, "Rom", "Roms") + " That " +
+           (count == 1 ? "Is Another Version" : "Are Other Versions") +
+           " Of A Game?\nKept of each game: the preferred region (" + regions +
+           "), a verified dump, the newest revision.\nInclude takes a Rom back.";
+}
+
+std::string OtherVersionsDetail(const RomCatalogue& catalogue, const VersionPlan& plan) {
+    std::string text;
+    for (const OtherVersion& other : plan.excluded)
+        text += (text.empty() ? "" : "\n") + catalogue.entries[other.index].fileName + " (keeping " +
+                catalogue.entries[other.kept].fileName + ")";
     return text;
 }
 

@@ -70,6 +70,18 @@ inline constexpr Message kQuestionDeleteAllCustom{"Delete All Custom Settings?",
 std::string SplashLengthWarning(uint64_t length);
 std::string RomChangedMessage(const std::string& fileName);
 std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutEntry>& leftOut);
+// The split build's: a ROM that no file can hold, and the files written with their ROMs and sizes.
+struct SplitFile;
+std::string RomTooLargeForCartMessage(const std::string& fileName, int64_t length, int64_t cartSize);
+std::string SplitBuiltMessage(const std::vector<SplitFile>& files);
+// Keeping one version of each game: nothing to do, or the question with the ROMs that would go, a
+// line each with the version kept.
+inline constexpr const char* kCaptionOneVersion = "One Version Of Each Game";
+inline constexpr Message kMessageNoOtherVersions{"Every Game Is There Once:\nNo Other Version To Exclude",
+                                                 kCaptionOneVersion, MessageStyle::OkInformation};
+struct VersionPlan;
+std::string OtherVersionsQuestion(std::size_t count, const std::string& regions);
+std::string OtherVersionsDetail(const RomCatalogue& catalogue, const VersionPlan& plan);
 // Dropping files on the window.
 inline constexpr const char* kCaptionCopyRoms = "Copy Roms";
 inline constexpr Message kMessageDropWhat{

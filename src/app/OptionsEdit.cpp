@@ -44,9 +44,7 @@ std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const
 }
 
 bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& inputs) {
-    for (const std::string& input : inputs)
-        if (IsSameFile(settings.romfile, input)) return true;
-    return false;
+    return FirstSameFile({settings.romfile}, inputs) >= 0;
 }
 
 OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,

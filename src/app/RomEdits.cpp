@@ -56,6 +56,12 @@ ConfirmOutcome ConfirmEdits(AppState& state, int index) {
     return ConfirmOutcome::Custom;
 }
 
+ConfirmOutcome ConfirmExclusion(AppState& state, int index, bool excluded) {
+    if (!Valid(state, index)) return ConfirmOutcome::AsScanned;
+    state.catalogue.entries[index].current.excluded = excluded ? 1 : 0;
+    return ConfirmEdits(state, index);
+}
+
 bool KeepEditsOnLeave(AppState& state, int index) {
     if (!Valid(state, index)) return true;
     RomEntry& entry = state.catalogue.entries[index];
@@ -82,10 +88,7 @@ void ResetToDefaults(AppState& state, int index) {
 }
 
 RomChange ExcludeChange(bool excluded) {
-    return [excluded](AppState& state, int index) {
-        state.catalogue.entries[index].current.excluded = excluded ? 1 : 0;
-        ConfirmEdits(state, index);
-    };
+    return [excluded](AppState& state, int index) { ConfirmExclusion(state, index, excluded); };
 }
 
 RomChange FlagChange(uint32_t flag, bool on) {

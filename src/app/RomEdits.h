@@ -40,6 +40,10 @@ bool KeepEditsOnLeave(AppState& state, int index);
 // "Cancel", or leaving an edited ROM with its edits dropped.
 void DropEdits(AppState& state, int index);
 
+// "Exclude Rom" ticked or cleared and confirmed: what `exclude`, `include` and keeping one version of
+// each game do to each ROM they take.
+ConfirmOutcome ConfirmExclusion(AppState& state, int index, bool excluded);
+
 // "Reset": back to the scanned values, and the ROM's custom record goes.
 void ResetToDefaults(AppState& state, int index);
 

@@ -1,15 +1,64 @@
 // `tarvelin build`: what "Make Rom" does after start-up: the custom database is saved, then the menu
-// ROM is written to romfile.
+// ROM is written to romfile; with --split, as "Make Roms (Split)..." does, several menu ROMs that each
+// fit the cartridge.
 #include <cstdio>
 
 #include "app/Jobs.h"
 #include "app/Saves.h"
+#include "app/SplitBuild.h"
 #include "cli/Commands.h"
 #include "common/FileProbe.h"
+#include "common/Texts.h"
 #include "menurom/CartridgeFit.h"
 #include "menurom/MenuRomWriter.h"
 
 namespace tarvelin {
+
+namespace {
+
+struct BuildOptions {
+    bool force = false;
+    bool split = false;
+    std::string cartSize;
+};
+
+int BuildOne(Session& session, bool saved) {
+    const AppState& state = session.state;
+    BuildResult result;
+    session.RunJob([&] {
+        result = BuildRomWorker(session.state, session.report);
+        return true;
+    });
+    if (result.status != BuildStatus::Written) return kExitFailed;
+    const std::string& romfile = state.settings.romfile;
+    const auto length = RegularFileLength(romfile);
+    if (!length) {
+        std::printf("Wrote %s\n", romfile.c_str());
+    } else {
+        std::printf("Wrote %s (%llu bytes)\n", romfile.c_str(), static_cast<unsigned long long>(*length));
+        // The estimate counts one screen for the splash, whatever the splash file's length.
+        const std::string tooBig = CartridgeFileWarning(static_cast<int64_t>(*length), state.cartSize);
+        if (!tooBig.empty()) PrintError("build: " + tooBig);
+    }
+    // What was left out was named on standard error; a script must not take the file as whole.
+    return saved && result.leftOut.empty() ? kExitOk : kExitFailed;
+}
+
+int BuildSplit(Session& session, bool saved) {
+    SplitBuildResult result;
+    session.RunJob([&] {
+        result = BuildSplitRomsWorker(session.state, session.report);
+        return true;
+    });
+    if (result.build.status != BuildStatus::Written) return kExitFailed;
+    for (const SplitFile& file : result.files)
+        std::printf("Wrote %s (%s, %llu bytes)\n", file.path.c_str(),
+                    CountOf(static_cast<std::size_t>(file.roms), "ROM", "ROMs").c_str(),
+                    static_cast<unsigned long long>(file.length));
+    return saved && result.build.leftOut.empty() ? kExitOk : kExitFailed;
+}
+
+}  // namespace
 
 void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
     auto* command = app.add_subcommand("build", "Scan the ROM path and write the menu ROM (\"Make Rom\")");
@@ -17,55 +66,48 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
         "The menu ROM goes to the romfile path (see `tarvelin options`): the emulator image, the splash\n"
         "when usesplash is on, then every ROM that is not excluded, in list order. Exit status 0 after\n"
         "\"Done!\", 1 when the ROM path cannot be read, the custom database could not be saved or the build\n"
-        "failed. A menu ROM over the 32 MiB\n"
-        "that a GBA cartridge can address is not written (exit status 1) unless --force is given, and\n"
-        "neither is one without a single ROM. Exit status 1 too when a listed ROM was left out (named\n"
-        "on standard error) or a ROM file changed since the scan.\n\n"
+        "failed. A menu ROM over the cartridge size (--cart-size, else the one kept by `tarvelin set\n"
+        "cartsize`, else the 32 MiB that a GBA cartridge can address) is not written (exit status 1)\n"
+        "unless --force is given, and neither is one without a single ROM. Exit status 1 too when a\n"
+        "listed ROM was left out (named on standard error) or a ROM file changed since the scan.\n"
+        "--split writes several menu ROMs instead, each within the cartridge size: KestrixMenu-1.gba,\n"
+        "KestrixMenu-2.gba and so on beside romfile, each with the emulator image, the splash and its\n"
+        "share of the ROMs in list order (no ROM is cut in two), and a line per file with its ROMs and\n"
+        "size. A ROM that does not fit even alone is named, and nothing is written.\n\n"
         "Examples:\n"
         "  tarvelin build\n"
         "  tarvelin build --force\n"
+        "  tarvelin build --split --cart-size 8M\n"
         "  tarvelin --home ~/gba --verbose build");
-    auto force = std::make_shared<bool>(false);
-    command->add_flag("--force", *force, "Write the menu ROM even when it is too big for a GBA cartridge");
-    table.Add(command, [&global, force] {
+    auto options = std::make_shared<BuildOptions>();
+    command->add_flag("--force", options->force, "Write the menu ROM even when it is too big for the cartridge");
+    command->add_flag("--split", options->split, "Write several menu ROMs, each within the cartridge size");
+    AddCartSizeOption(command, options->cartSize);
+    table.Add(command, [&global, options] {
         Session session(global);
         if (!session.LockForChanges()) return kExitFailed;
         // A ROM path that cannot be read would give a menu ROM without a single ROM in it.
         if (!session.LoadAndScan()) return kExitFailed;
+        ApplyCartSize(options->cartSize, session.state);
         // A script cannot answer a question, so a file that cannot run is refused unless asked for.
         const AppState& state = session.state;
         const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
-        const std::string warning = CartridgeWarning(totals, state.settings);
-        if (!warning.empty() && !*force) {
-            PrintError("build: " + warning + " Nothing was written; --force writes it anyway.");
+        // Split, every file fits by its plan.
+        const std::string warning =
+            options->split ? std::string() : CartridgeWarning(totals, state.settings, state.cartSize);
+        if (!warning.empty() && !options->force) {
+            PrintError("build: " + warning + " Nothing was written; --force writes it anyway, --split writes several.");
             return kExitFailed;
         }
         // An empty or unmounted folder would replace a good menu ROM with the bare emulator image.
-        if (totals.included == 0 && !*force) {
+        if (totals.included == 0 && !options->force) {
             PrintError("build: there is no ROM to put into the menu ROM in " + state.settings.rompath +
                        "; nothing was written. --force writes the emulator image alone.");
             return kExitFailed;
         }
         // As "Make Rom" does, the build goes on after a failed save; the command still fails.
         const bool saved = SaveCustomDatabaseOrWarn(state, session.report);
-        BuildResult result;
-        session.RunJob([&] {
-            result = BuildRomWorker(session.state, session.report);
-            return true;
-        });
-        if (result.status != BuildStatus::Written) return kExitFailed;
-        const std::string& romfile = state.settings.romfile;
-        const auto length = RegularFileLength(romfile);
-        if (!length) {
-            std::printf("Wrote %s\n", romfile.c_str());
-        } else {
-            std::printf("Wrote %s (%llu bytes)\n", romfile.c_str(), static_cast<unsigned long long>(*length));
-            // The estimate counts one screen for the splash, whatever the splash file's length.
-            const std::string tooBig = CartridgeFileWarning(static_cast<int64_t>(*length));
-            if (!tooBig.empty()) PrintError("build: " + tooBig);
-        }
-        // What was left out was named on standard error; a script must not take the file as whole.
-        return saved && result.leftOut.empty() ? kExitOk : kExitFailed;
+        return options->split ? BuildSplit(session, saved) : BuildOne(session, saved);
     });
 }
 

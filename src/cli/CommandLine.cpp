@@ -181,9 +181,11 @@ std::vector<std::string> SetCompletions(const std::vector<std::string>& position
         std::vector<std::string> names;
         for (const OptionSetting& option : kOptionSettings) names.emplace_back(option.key);
         for (const PathSetting& path : kPathSettings) names.emplace_back(path.key);
+        names.emplace_back("cartsize");
         return Matching(names, current);
     }
     if (positionals.size() > 1) return {};
+    if (positionals[0] == "cartsize") return Matching({"4M", "8M", "16M", "32M"}, current);
     for (const OptionSetting& option : kOptionSettings)
         if (positionals[0] == option.key) return Matching({"on", "off"}, current);
     return {kCompleteFiles};

@@ -23,6 +23,7 @@ struct ListOptions {
     bool report = false;
     std::string filterText;
     std::vector<std::string> markNames;
+    std::string cartSize;
 };
 
 // Wide enough for the largest catalogue, so that every list's numbers line up alike.
@@ -95,7 +96,8 @@ int PrintJson(const AppState& state, const std::vector<int>& shown, bool report)
          {{"roms", JsonText(totals.countText)},
           {"size", JsonText(totals.sizeText)},
           {"unit", JsonText(totals.unitText)}}},
-        {"fitsCartridge", FitsCartridge(totals, state.settings)},
+        {"fitsCartridge", FitsCartridge(totals, state.settings, state.cartSize)},
+        {"cartSize", state.cartSize},
         {"estimatedBytes", totals.estimate},
         {"shown", shown.size()},
     };
@@ -120,7 +122,7 @@ int PrintText(const AppState& state, const ListOptions& options, const std::vect
     const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
     std::printf("Total Roms: %s\n", totals.countText.c_str());
     std::printf("Total Size: %s%s\n", totals.sizeText.c_str(), totals.unitText.c_str());
-    const std::string warning = CartridgeWarning(totals, state.settings);
+    const std::string warning = CartridgeWarning(totals, state.settings, state.cartSize);
     if (!warning.empty()) std::printf("Warning: %s\n", warning.c_str());
     if (filtered) std::printf("%zu of %d shown\n", shown.size(), state.catalogue.count());
     if (options.report) PrintReport(state.notTaken);
@@ -149,6 +151,7 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
         ->type_name("MARKS");
     command->add_flag("--report", options->report,
                       "Name the .nes, .zip and .7z files that the scan did not take, and why");
+    AddCartSizeOption(command, options->cartSize);
     command->footer(
         "Each line of the file view is a ROM's file name behind its marks: [ex] excluded, [bad] bad dump,\n"
         "[inc] unsupported mapper, [unk] not in the main database, [ovr] over dump, [NKB] its size\n"
@@ -157,20 +160,23 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
         "--filter and --mark (bad, inc, unk, ex, ovr, small; a ROM with any one of them is kept) narrow\n"
         "the lines as the window's filter does: each keeps its number, the totals stay those of every\n"
         "ROM (a build takes them all), and a line \"N of M shown\" follows them.\n"
-        "A warning line follows the totals when the menu ROM would pass the 32 MiB that a GBA cartridge\n"
-        "can address (\"fitsCartridge\" in the JSON).\n"
+        "A warning line follows the totals when the menu ROM would pass the cartridge size: --cart-size,\n"
+        "else the one kept by `tarvelin set cartsize`, else the 32 MiB that a GBA cartridge can address\n"
+        "(\"fitsCartridge\" and \"cartSize\" in the JSON).\n"
         "Exit status 1 when the ROM path cannot be read, 2 for a word that is no mark.\n\n"
         "Examples:\n"
         "  tarvelin list\n"
         "  tarvelin list --menu --numbers\n"
         "  tarvelin list --numbers --filter racer\n"
         "  tarvelin list --mark bad,ovr --report\n"
+        "  tarvelin list --cart-size 8M\n"
         "  tarvelin --home ~/gba list --json > roms.json");
     table.Add(command, [&global, options] {
         RomFilter filter;
         if (!MakeFilter(*options, filter)) return kExitUsage;
         Session session(global);
         if (!session.LoadAndScan()) return kExitFailed;
+        ApplyCartSize(options->cartSize, session.state);
         const AppState& state = session.state;
         const std::vector<int> shown = ShownIndices(state.catalogue, filter);
         if (options->json) return PrintJson(state, shown, options->report);

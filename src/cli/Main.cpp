@@ -147,6 +147,7 @@ int Run(int argc, char** argv) {
     AddResetCommand(app, global, table);
     AddMoveCommand(app, global, table);
     AddOrderCommand(app, global, table);
+    AddDedupeCommand(app, global, table);
     AddClearCustomCommand(app, global, table);
     AddSplashCommands(app, global, table);
     AddImportDatCommand(app, global, table);

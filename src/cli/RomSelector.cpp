@@ -177,14 +177,35 @@ int RunRomCommand(const GlobalOptions& global, const std::string& selector, cons
 int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const std::string& verb,
                    const RomApply& apply) {
     if (choice.IsOneRom()) return RunRomCommand(global, choice.selectors.front(), apply);
+    return RunChosenRomsCommand(
+        global, [&choice](const AppState& state) { return SelectRoms(state.catalogue, choice); },
+        {.verb = verb, .dryRunVerb = "", .note = {}}, apply);
+}
+
+int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, const RomsRunTexts& texts,
+                         const RomApply& apply) {
     Session session(global);
     if (!session.LockForChanges()) return kExitFailed;
     if (!session.LoadAndScan()) return kExitFailed;
     AppState& state = session.state;
-    const RomSet set = SelectRoms(state.catalogue, choice);
+    const RomSet set = choose(state);
     if (!set.error.empty()) {
         PrintError(set.error);
         return kExitFailed;
+    }
+    const auto line = [&](const std::string& verb, int index) {
+        return verb + "  " + std::to_string(index + 1) + "  " + PrintableText(state.catalogue.entries[index].fileName) +
+               (texts.note ? texts.note(state, index) : std::string()) + "\n";
+    };
+    if (!texts.dryRunVerb.empty()) {
+        // Nothing is changed or saved: each ROM is named as it would be.
+        for (int index : set.indices) std::fputs(line(texts.dryRunVerb, index).c_str(), stdout);
+        if (set.indices.empty()) {
+            std::fputs("nothing would change\n", stdout);
+        } else {
+            std::printf("%s would change\n", CountOf(set.indices.size(), "ROM", "ROMs").c_str());
+        }
+        return kExitOk;
     }
     const ManyRomsOutcome outcome = ChangeRoms(state, set.indices, [&apply](AppState& state, int index) {
         SelectEntry(state.catalogue, index);
@@ -196,9 +217,7 @@ int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const s
         return kExitFailed;
     }
     std::vector<std::string> lines;
-    for (int index : outcome.changed)
-        lines.push_back(verb + "  " + std::to_string(index + 1) + "  " +
-                        PrintableText(state.catalogue.entries[index].fileName) + "\n");
+    for (int index : outcome.changed) lines.push_back(line(texts.verb, index));
     if (!lines.empty() && !SaveCustomDatabaseOrWarn(state, session.report)) return kExitFailed;
     for (const std::string& line : lines) std::fputs(line.c_str(), stdout);
     if (lines.empty()) {

@@ -72,4 +72,18 @@ int RunRomCommand(const GlobalOptions& global, const std::string& selector, cons
 int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const std::string& verb,
                    const RomApply& apply);
 
+// The ROMs that a command takes, found after the scan.
+using RomChooser = std::function<RomSet(const AppState&)>;
+
+struct RomsRunTexts {
+    std::string verb;        // before each ROM changed: "excluded"
+    std::string dryRunVerb;  // when set, nothing changes: each ROM chosen is named after it
+    // After a ROM's name on its line: " (kept 2 Alpha (U).nes)"; nothing when unset.
+    std::function<std::string(const AppState&, int)> note;
+};
+
+// RunRomsCommand's run of several ROMs on the ones that choose picks.
+int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, const RomsRunTexts& texts,
+                         const RomApply& apply);
+
 }  // namespace tarvelin

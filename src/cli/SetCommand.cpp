@@ -7,6 +7,7 @@
 
 #include "app/OptionsEdit.h"
 #include "app/Saves.h"
+#include "app/WindowState.h"
 #include "cli/Commands.h"
 #include "cli/SettingNames.h"
 #include "common/Paths.h"
@@ -17,11 +18,32 @@ namespace tarvelin {
 
 namespace {
 
+// The cartridge size is kept with the window's state in tarvelw.win, not in tarvelw.ini.
+constexpr const char* kCartSizeName = "cartsize";
+
+int SetCartSize(const GlobalOptions& global, const std::string& value) {
+    const auto size = ParseCartSize(value);
+    if (!size) {
+        PrintError("set: the cartridge size is a whole number of MiB from 1M to 32M, such as 8M, not \"" + value +
+                   "\"");
+        return kExitUsage;
+    }
+    Session session(global);
+    if (!session.LockForChanges()) return kExitFailed;
+    const std::string path = session.state.WindowStatePath();
+    if (!SaveCartSize(path, *size)) {
+        PrintError("set: unable to save the cartridge size in " + path);
+        return kExitFailed;
+    }
+    std::printf("%s\n", CartSizeLine(*size).c_str());
+    return kExitOk;
+}
+
 std::string SettingNamesText() {
     std::string names;
     for (const OptionSetting& option : kOptionSettings) names += std::string(names.empty() ? "" : ", ") + option.key;
     for (const PathSetting& path : kPathSettings) names += std::string(", ") + path.key;
-    return names;
+    return names + ", " + kCartSizeName;
 }
 
 // The path as it is stored: absolute, so that it means the same from any working directory; a ROM
@@ -73,13 +95,18 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         "menu ROM to write), varsfile (the main database), splashfile (the splash screen). A relative\n"
         "path is taken from the working directory. Switching on lookupname or usevars needs the main\n"
         "database, usesplash the splash file: when it cannot be opened the option stays off, with a\n"
-        "warning, and the exit status is 1.\n\n"
+        "warning, and the exit status is 1.\n"
+        "cartsize: the cartridge that the menu ROM is to fit, 1M to 32M (the window's options offer 4M,\n"
+        "8M, 16M and 32M); it is kept in tarvelw.win, and list and build take it when --cart-size is\n"
+        "not given.\n\n"
         "Examples:\n"
         "  tarvelin set number on\n"
         "  tarvelin set rompath ~/roms/nes\n"
         "  tarvelin set usesplash on\n"
+        "  tarvelin set cartsize 8M\n"
         "  tarvelin --home ~/gba set romfile ~/gba/menu.gba");
     table.Add(command, [&global, name, value] {
+        if (*name == kCartSizeName) return SetCartSize(global, *value);
         const OptionSetting* option = FindOptionSetting(*name);
         const PathSetting* pathSetting = FindPathSetting(*name);
         if (!option && !pathSetting) {

@@ -1,8 +1,10 @@
 #include "cli/SettingNames.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/Texts.h"
+#include "menurom/CartridgeFit.h"
 
 namespace tarvelin {
 
@@ -44,6 +46,12 @@ std::string MapperListText(const MapperTable& mappers) {
         text += std::to_string(value);
     }
     return text;
+}
+
+std::string CartSizeLine(int64_t cartSize) {
+    std::string size = CartSizeText(cartSize);
+    size.resize(std::max<std::size_t>(size.size() + 1, 5), ' ');
+    return Padded("cartsize") + size + "Cartridge Size";
 }
 
 std::string MapperLine(const MapperTable& mappers) {

@@ -1,7 +1,9 @@
 #include "common/FileProbe.h"
 
 #include <filesystem>
+#include <set>
 #include <system_error>
+#include <utility>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -99,6 +101,43 @@ bool IsSameFile(const std::string& a, const std::string& b) {
     if (error) return false;
     const auto resolvedB = std::filesystem::weakly_canonical(b, error);
     return !error && resolvedA == resolvedB;
+}
+
+int FirstSameFile(const std::vector<std::string>& candidates, const std::vector<std::string>& files) {
+#ifndef _WIN32
+    std::set<std::pair<dev_t, ino_t>> existing;
+    std::set<std::filesystem::path> missing;  // resolved
+    const auto resolved = [](const std::string& path) -> std::optional<std::filesystem::path> {
+        std::error_code error;
+        auto canonical = std::filesystem::weakly_canonical(path, error);
+        if (error) return std::nullopt;
+        return canonical;
+    };
+    for (const std::string& file : files) {
+        struct stat info {};
+        if (file.empty()) continue;
+        if (::stat(file.c_str(), &info) == 0) {
+            existing.insert({info.st_dev, info.st_ino});
+        } else if (auto path = resolved(file)) {
+            missing.insert(std::move(*path));
+        }
+    }
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        const std::string& candidate = candidates[k];
+        if (candidate.empty()) continue;
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && existing.count({info.st_dev, info.st_ino}))
+            return static_cast<int>(k);
+        if (missing.empty()) continue;
+        if (const auto path = resolved(candidate); path && missing.count(*path)) return static_cast<int>(k);
+    }
+    return -1;
+#else
+    for (std::size_t k = 0; k < candidates.size(); ++k)
+        for (const std::string& file : files)
+            if (IsSameFile(candidates[k], file)) return static_cast<int>(k);
+    return -1;
+#endif
 }
 
 }  // namespace tarvelin

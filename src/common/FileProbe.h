@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvelin {
 
@@ -30,5 +31,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLe
 // True when both paths name one file: the same device and inode (links followed, hard links too),
 // or, for a file that does not exist yet, the same path once resolved.
 bool IsSameFile(const std::string& a, const std::string& b);
+
+// The index of the first of candidates that names the same file as one of files, as IsSameFile
+// decides it, or -1. Each path is looked at once, so thousands of files cost thousands of looks,
+// not their product; a candidate that does not exist yet can only be a file that does not either.
+int FirstSameFile(const std::vector<std::string>& candidates, const std::vector<std::string>& files);
 
 }  // namespace tarvelin

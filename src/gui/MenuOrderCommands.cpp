@@ -46,11 +46,13 @@ void QtMainWindow::OnListMenu(const QPoint& at) {
     sort->setEnabled(last >= 0);
     menu.addSeparator();
     const MenuCommands selectedRoms = AddSelectedRomsActions(menu);
+    AddCartridgeActions(menu);
     // The window has no menu bar: opening an existing menu ROM lives here and on Ctrl+O.
     menu.addSeparator();
     QAction* open = menu.addAction(QString::fromUtf8(kOpenMenuRomText));
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     QAction* chosen = prompts_.ChooseFromMenu(menu, romList_->viewport()->mapToGlobal(at));
+    if (RunCartridgeAction(chosen)) return;
     if (chosen == top) MoveSelectedTo(0);
     if (chosen == bottom) MoveSelectedTo(last);
     if (chosen == sort) SortListByTitle();

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/RomPathChoice.h"
+#include "app/WindowState.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
@@ -103,6 +105,18 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
     QPushButton* importDat =
         controls.Button("importDat", QStringLiteral("Import DAT..."),
                         QStringLiteral("Add the known ROMs of a ROM-set DAT to the main database"), 132, 186, 60, 12);
+    // The cartridge size takes the room beside "Pad Rom Size", the option it goes with. A size set on
+    // the command line that the list does not offer is offered too, so that "OK" keeps it.
+    cartSize_ = new QComboBox(this);
+    cartSize_->setObjectName("cartSize");
+    cartSize_->setToolTip(
+        QStringLiteral("Cartridge size: the menu ROM is to fit it (Make Roms (Split) writes one file for each)"));
+    cartSize_->setAccessibleName(QStringLiteral("Cartridge Size"));
+    for (int64_t size : kCartSizeChoices) cartSize_->addItem(Q(CartSizeText(size)), QVariant::fromValue<qint64>(size));
+    if (cartSize_->findData(QVariant::fromValue<qint64>(state_.cartSize)) < 0)
+        cartSize_->addItem(Q(CartSizeText(state_.cartSize)), QVariant::fromValue<qint64>(state_.cartSize));
+    cartSize_->setCurrentIndex(cartSize_->findData(QVariant::fromValue<qint64>(state_.cartSize)));
+    units_.Place(cartSize_, 288, 77, 30, 13);
     // The group boxes of the template come after some of their contents; they stay behind them.
     for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
 
@@ -202,6 +216,14 @@ void OptionsDialog::OnOk() {
                          Q(WindowDetail(warning, state_.settings)));
     if (!result.closes) return;
     outcome_ = result.outcome;
+    const int64_t cartSize = cartSize_->currentData().value<qint64>();
+    if (cartSize != state_.cartSize) {
+        state_.cartSize = cartSize;
+        // Kept at once, as tarvelw.ini is after the dialog; the window's close writes it again.
+        [[maybe_unused]] const bool kept = SaveCartSize(state_.WindowStatePath(), cartSize);
+        // The totals' colour and tip follow the size.
+        outcome_ = std::max(outcome_, OptionsOutcome::Refill);
+    }
     finished_ = true;
     accept();
 }

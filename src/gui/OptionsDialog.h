@@ -1,4 +1,4 @@
-// The options dialog: the ten options and the five paths, the file checks of "OK", "Cancel", which
+// The options dialog: the ten options, the cartridge size and the five paths, the file checks of "OK", "Cancel", which
 // puts the paths back, and "Clear", which empties the custom database. Beside them: the splash file
 // made from a picture and shown, and known ROMs of a DAT added to the main database. It leaves behind
 // what the main window is to do next (Outcome, an OptionsOutcome value).
@@ -11,6 +11,7 @@
 #include "gui/DialogUnits.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -65,6 +66,7 @@ private:
     QCheckBox *number_ = nullptr, *showsmall_ = nullptr, *lookupname_ = nullptr, *cleanlist_ = nullptr,
               *usevars_ = nullptr, *padsize_ = nullptr, *usesplash_ = nullptr, *usembyte_ = nullptr, *expert_ = nullptr,
               *showsize_ = nullptr;
+    QComboBox* cartSize_ = nullptr;
     QLineEdit *rompath_ = nullptr, *kestrix_ = nullptr, *romfile_ = nullptr, *varsfile_ = nullptr,
               *splashfile_ = nullptr;
 };

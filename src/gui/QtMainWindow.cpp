@@ -67,7 +67,7 @@ std::vector<std::string> LocalPaths(const QMimeData* mime) {
 
 std::string TotalsWarning(const AppState& state) {
     return CartridgeWarning(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize),
-                            state.settings);
+                            state.settings, state.cartSize);
 }
 
 }  // namespace
@@ -389,8 +389,8 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         // Edits not yet confirmed are asked about, as on leaving the ROM.
         panel_->LeaveSelectedRom();
         // Where the window stood is no setting: a failure to keep it is not worth a message.
-        [[maybe_unused]] const bool kept =
-            SaveWindowState(state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode});
+        [[maybe_unused]] const bool kept = SaveWindowState(
+            state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode, state_.cartSize});
         WriteSettingsOrWarn(state_, *this);
         SaveCustomDatabaseOrWarn(state_, *this);
     }
@@ -447,17 +447,7 @@ void QtMainWindow::FollowFilter() {
 }
 
 void QtMainWindow::OnMakeRom() {
-    if (jobPending_) return;
-    // The list is not that of the ROM path: the menu ROM would hold none of its ROMs.
-    if (!state_.romPathListed) {
-        prompts_.Message(this, Q(kMessageUnableToReadPath.text), kCaptionError, MessageStyle::OkExclamation);
-        return;
-    }
-    // An empty or unmounted folder would replace a menu ROM with the bare emulator image.
-    if (ComputeOutputTotals(state_.catalogue, state_.settings, state_.emulatorImageSize).included == 0 &&
-        prompts_.Message(this, Q(kQuestionNoRomToInclude.text), kQuestionNoRomToInclude.caption,
-                         kQuestionNoRomToInclude.style) != Answer::Ok)
-        return;
+    if (jobPending_ || !MayBuild()) return;
     // Asked whatever the expert mode says: such a file cannot run.
     const std::string warning = TotalsWarning(state_);
     if (!warning.empty() && prompts_.Message(this, Q(warning + "\n\nWrite it anyway?"), kCaptionWarning,

@@ -32,6 +32,7 @@ class QMenu;
 class QMimeData;
 class QLineEdit;
 class QListView;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -145,6 +146,14 @@ private:
     void SortListByTitle();
     // After a move: the list again, and the order kept in tarvelw.ord.
     void OrderChanged();
+    // The context menu's cartridge actions after a separator, and running the one chosen (false for
+    // another action).
+    void AddCartridgeActions(QMenu& menu);
+    bool RunCartridgeAction(const QAction* chosen);
+    // Before any build: false, after the message or the question, when there is nothing to build.
+    bool MayBuild();
+    void OnMakeRomsSplit();
+    void OnKeepOneVersion();
     void OnListMode();
 
     void SelectLine(int index);

@@ -1,43 +1,77 @@
 #include "menurom/CartridgeFit.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "settings/Settings.h"
 
 namespace tarvelin {
 
+namespace {
+
+// "a GBA cartridge ... (32 MiB) that a cartridge can address" for the whole address space, "an 8 MiB
+// cartridge ... (8 MiB) that the cartridge holds" for a smaller one.
+struct CartWords {
+    std::string which;
+    std::string limit;
+};
+
+CartWords WordsFor(int64_t cartSize) {
+    const int64_t count = cartSize / kMebibyte;
+    const std::string mib = std::to_string(count) + " MiB";
+    if (cartSize >= kCartridgeLimit) return {"a GBA cartridge", "(" + mib + ") that a cartridge can address"};
+    const bool an = count == 8 || count == 11 || count == 18;  // "an eight", "an eleven", "an eighteen"
+    return {std::string(an ? "an " : "a ") + mib + " cartridge", "(" + mib + ") that the cartridge holds"};
+}
+
+}  // namespace
+
+std::optional<int64_t> ParseCartSize(std::string_view text) {
+    int64_t mebibytes = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), mebibytes);
+    if (error != std::errc() || end == text.data()) return std::nullopt;
+    const std::string_view unit(end, static_cast<std::size_t>(text.data() + text.size() - end));
+    if (unit != "" && unit != "M" && unit != "m" && unit != "MiB" && unit != "MB") return std::nullopt;
+    if (mebibytes < 1 || mebibytes > kCartridgeLimit / kMebibyte) return std::nullopt;
+    return mebibytes * kMebibyte;
+}
+
+std::string CartSizeText(int64_t cartSize) { return std::to_string(cartSize / kMebibyte) + "M"; }
+
 int64_t CartridgeLength(const OutputTotals& totals, const Settings& settings) {
     return settings.padsize ? totals.padded : totals.estimate;
 }
 
-bool FitsCartridge(const OutputTotals& totals, const Settings& settings) {
-    return totals.estimate <= kCartridgeLimit && CartridgeLength(totals, settings) <= kCartridgeLimit;
+bool FitsCartridge(const OutputTotals& totals, const Settings& settings, int64_t cartSize) {
+    return totals.estimate <= cartSize && CartridgeLength(totals, settings) <= cartSize;
 }
 
-std::string CartridgeWarning(const OutputTotals& totals, const Settings& settings) {
-    if (FitsCartridge(totals, settings)) return {};
-    char text[240];
-    if (totals.estimate > kCartridgeLimit) {
+std::string CartridgeWarning(const OutputTotals& totals, const Settings& settings, int64_t cartSize) {
+    if (FitsCartridge(totals, settings, cartSize)) return {};
+    const CartWords words = WordsFor(cartSize);
+    char text[300];
+    if (totals.estimate > cartSize) {
         std::snprintf(text, sizeof text,
-                      "Too big for a GBA cartridge: the menu ROM comes to %lld bytes, over the %lld bytes (32 MiB) "
-                      "that a cartridge can address. Exclude some ROMs.",
-                      static_cast<long long>(totals.estimate), static_cast<long long>(kCartridgeLimit));
+                      "Too big for %s: the menu ROM comes to %lld bytes, over the %lld bytes %s. Exclude some ROMs.",
+                      words.which.c_str(), static_cast<long long>(totals.estimate), static_cast<long long>(cartSize),
+                      words.limit.c_str());
     } else {
         std::snprintf(text, sizeof text,
-                      "Too big for a GBA cartridge: padded, the menu ROM comes to %lld bytes, over the %lld bytes "
-                      "(32 MiB) that a cartridge can address. Without padding it fits.",
-                      static_cast<long long>(totals.padded), static_cast<long long>(kCartridgeLimit));
+                      "Too big for %s: padded, the menu ROM comes to %lld bytes, over the %lld bytes %s. Without "
+                      "padding it fits.",
+                      words.which.c_str(), static_cast<long long>(totals.padded), static_cast<long long>(cartSize),
+                      words.limit.c_str());
     }
     return text;
 }
 
-std::string CartridgeFileWarning(int64_t length) {
-    if (length <= kCartridgeLimit) return {};
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "Too big for a GBA cartridge: the menu ROM is %lld bytes, over the %lld bytes (32 MiB) that a "
-                  "cartridge can address.",
-                  static_cast<long long>(length), static_cast<long long>(kCartridgeLimit));
+std::string CartridgeFileWarning(int64_t length, int64_t cartSize) {
+    if (length <= cartSize) return {};
+    const CartWords words = WordsFor(cartSize);
+    char text[240];
+    std::snprintf(text, sizeof text, "Too big for %s: the menu ROM is %lld bytes, over the %lld bytes %s.",
+                  words.which.c_str(), static_cast<long long>(length), static_cast<long long>(cartSize),
+                  words.limit.c_str());
     return text;
 }
 

@@ -30,13 +30,6 @@ void PutLe32(uint8_t* at, uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// How many bytes the copy rule writes for an input of length bytes.
-uint64_t CopiedLength(uint64_t length) {
-    if (length <= 3) return 0;
-    if (length <= kFirstChunk) return length;
-    return (length + 3) & ~uint64_t{3};
-}
-
 // Writes the zero filler that the copy rule adds behind an input of length bytes.
 void WriteFiller(ReplacingFile& output, uint64_t length) {
     static constexpr uint8_t kZeros[4] = {};
@@ -69,6 +62,8 @@ struct EntryData {
     bool stream = false;         // too large to hold: the job copies it from the file or the archive
     std::vector<uint8_t> bytes;  // the whole file, or the member (which may be followed by zero padding)
     uint64_t length = 0;         // the data's length within bytes
+    // Of the data, taken on the worker thread, so that the job's own thread only copies.
+    RomImageDigest digest;
 };
 
 // Files and members up to this size are held whole while they wait for the job; real NES ROMs are
@@ -123,7 +118,10 @@ EntryData ReadEntryData(const Settings& settings, const RomEntry& entry, std::ve
     if (entry.current.excluded) return {};
     const std::string path = settings.rompath + entry.fileName;
     if (path.size() > kPathMax) return {};
-    return HasInesExtension(entry.fileName) ? ReadPlainData(path, buffer) : ReadZippedData(path);
+    EntryData data = HasInesExtension(entry.fileName) ? ReadPlainData(path, buffer) : ReadZippedData(path);
+    if (data.readable && !data.stream)
+        data.digest.Add(std::span<const uint8_t>(data.bytes.data(), static_cast<std::size_t>(data.length)));
+    return data;
 }
 
 // Writes one entry's header and image: the image's bytes as they arrive, never more than the
@@ -137,6 +135,14 @@ public:
     }
     void Add(std::span<const uint8_t> bytes) {
         digest_.Add(bytes);
+        Put(bytes);
+    }
+    // Bytes whose digest was taken as they were read.
+    void AddDigested(std::span<const uint8_t> bytes, const RomImageDigest& digest) {
+        digest_ = digest;
+        Put(bytes);
+    }
+    void Put(std::span<const uint8_t> bytes) {
         const uint64_t room = entry_.current.size - std::min<uint64_t>(written_, entry_.current.size);
         const auto kept = static_cast<std::size_t>(std::min<uint64_t>(room, bytes.size()));
         output_.Write(bytes.data(), kept);
@@ -212,11 +218,17 @@ EntryOutcome WriteEntry(const Settings& settings, const RomEntry& entry, int num
     const std::span<const uint8_t> bytes(data.bytes.data(), static_cast<std::size_t>(data.length));
     if (!HasInesMagic(bytes)) return EntryOutcome::NotAnImage;
     EntryImage image(entry, header, output);
-    image.Add(bytes);
+    image.AddDigested(bytes, data.digest);
     return image.Finish(zipped) ? EntryOutcome::Written : EntryOutcome::Changed;
 }
 
 }  // namespace
+
+uint64_t CopiedLength(uint64_t length) {
+    if (length <= 3) return 0;
+    if (length <= kFirstChunk) return length;
+    return (length + 3) & ~uint64_t{3};
+}
 
 std::array<uint8_t, kMenuRomHeaderSize> MenuRomHeader(const RomEntry& entry, int number, const Settings& settings) {
     std::array<uint8_t, kMenuRomHeaderSize> header{};

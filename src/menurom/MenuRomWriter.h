@@ -22,6 +22,10 @@ struct Settings;
 // size, flags, follow and a reserved 0, each 32-bit little-endian.
 std::array<uint8_t, kMenuRomHeaderSize> MenuRomHeader(const RomEntry& entry, int number, const Settings& settings);
 
+// How many bytes the writer puts down for an emulator image or splash file of length bytes: a file
+// past the first 4096 bytes is rounded up to a multiple of 4, one of 3 bytes or less gives nothing.
+uint64_t CopiedLength(uint64_t length);
+
 enum class BuildStatus {
     Written,                // the new menu ROM replaced romfile
     UnableToOpenOutput,     // nothing written

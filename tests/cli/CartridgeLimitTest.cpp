@@ -65,7 +65,7 @@ TEST(CliCartridgeLimit, BuildRefusesUnlessForced) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, "tarvelin: build: " + kOverWarning.substr(9, kOverWarning.size() - 10) +
-                               " Nothing was written; --force writes it anyway.\n");
+                               " Nothing was written; --force writes it anyway, --split writes several.\n");
 
     const RunResult forced = folder.Run({"build", "--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;

@@ -591,7 +591,8 @@ TEST(CliOptions, ShowsEveryOptionPathAndTheMappers) {
                   folder.Home() +
                   "tarvelw.mdb\n"
                   "splashfile  /s.raw\n"
-                  "mappers     0|1\n");
+                  "mappers     0|1\n"
+                  "cartsize    32M  Cartridge Size\n");
 }
 
 }  // namespace

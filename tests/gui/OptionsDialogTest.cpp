@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -100,6 +101,7 @@ private slots:
     void romPathChooserAddsTheSeparator();
     void datImportIntoTheMainDatabase();
     void datImportRunsInTheBackgroundAndCancelStopsIt();
+    void cartridgeSizeIsKeptInTheWindowFile();
 };
 
 void OptionsDialogTest::opensWithTheSettings() {
@@ -530,6 +532,45 @@ void OptionsDialogTest::datImportRunsInTheBackgroundAndCancelStopsIt() {
     QCOMPARE(t.home.Read("tarvelw.mdb"), database);
     t.Click("cancel");
     QCOMPARE(t.dialog->Outcome(), OptionsOutcome::Nothing);
+}
+
+void OptionsDialogTest::cartridgeSizeIsKeptInTheWindowFile() {
+    OptionsUnderTest t;
+    t.Open();
+    auto* combo = t.dialog->findChild<QComboBox*>("cartSize");
+    QVERIFY(combo);
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    QCOMPARE(items, QStringList({"4M", "8M", "16M", "32M"}));
+    QCOMPARE(combo->currentText(), QString("32M"));
+
+    // "Cancel" keeps the size, and writes nothing.
+    combo->setCurrentIndex(combo->findText("8M"));
+    t.Click("cancel");
+    QCOMPARE(t.state.cartSize, int64_t{33554432});
+    QVERIFY(!t.home.Exists("tarvelw.win"));
+
+    // "OK" takes it and keeps it in tarvelw.win at once.
+    t.Open();
+    combo = t.dialog->findChild<QComboBox*>("cartSize");
+    combo->setCurrentIndex(combo->findText("8M"));
+    t.Click("ok");
+    QCOMPARE(t.state.cartSize, int64_t{8388608});
+    QCOMPARE(t.home.Read("tarvelw.win"), std::string("cartsize=8M\r\n"));
+    t.Open();
+    QCOMPARE(t.dialog->findChild<QComboBox*>("cartSize")->currentText(), QString("8M"));
+    t.Click("ok");
+
+    // A size from the command line that the list does not offer stays through "OK".
+    t.home.Write("tarvelw.win", "cartsize=2M\r\n");
+    t.state.cartSize = 2097152;
+    t.Open();
+    combo = t.dialog->findChild<QComboBox*>("cartSize");
+    QCOMPARE(combo->currentText(), QString("2M"));
+    QCOMPARE(combo->count(), 5);
+    t.Click("ok");
+    QCOMPARE(t.state.cartSize, int64_t{2097152});
+    QCOMPARE(t.home.Read("tarvelw.win"), std::string("cartsize=2M\r\n"));
 }
 
 QTEST_MAIN(OptionsDialogTest)

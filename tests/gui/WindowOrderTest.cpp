@@ -40,9 +40,17 @@ void WindowOrderTest::contextMenuMovesToTopOrBottomAndSortsByTitle() {
     // The first ROM cannot go higher.
     w.ChooseFromListMenu("Move to Top");
     const std::vector<std::pair<QString, bool>> atTop = {
-        {"Move to Top", false},     {"Move to Bottom", true},   {"Sort by Title", true},
-        {"Exclude Selected", true}, {"Include Selected", true}, {"Reset Selected", true},
-        {"Flags On", true},         {"Flags Off", true},        {QString::fromUtf8("Open Menu ROM\u2026"), true}};
+        {"Move to Top", false},
+        {"Move to Bottom", true},
+        {"Sort by Title", true},
+        {"Exclude Selected", true},
+        {"Include Selected", true},
+        {"Reset Selected", true},
+        {"Flags On", true},
+        {"Flags Off", true},
+        {QString::fromUtf8("Make Roms (Split)\u2026"), true},
+        {QString::fromUtf8("Keep One Version of Each Game\u2026"), true},
+        {QString::fromUtf8("Open Menu ROM\u2026"), true}};
     QCOMPARE(w.prompts.menuShown, atTop);
     QVERIFY(!home.Exists("tarvelw.ord"));
 

@@ -1,0 +1,41 @@
+// The split build ("Make Roms (Split)...", `tarvelin build --split`): several menu ROMs, each within the
+// cartridge size, named after romfile with -1, -2 and so on. Each file is what a plain build of its
+// ROMs writes; they replace earlier files of those names only once every one of them is complete.
+//
+//   const SplitBuildResult result = BuildSplitRomsWorker(state, report);
+//   for (const SplitFile& file : result.files) ...;
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "menurom/MenuRomWriter.h"
+#include "menurom/SplitPlan.h"
+
+namespace tarvelin {
+
+struct SplitFile {
+    std::string path;
+    int roms = 0;         // the ROMs written into it
+    uint64_t length = 0;  // its length in bytes
+
+    bool operator==(const SplitFile&) const = default;
+};
+
+struct SplitBuildResult {
+    SplitPlan plan;
+    // Written once every file is in place; OutputIsInput, or the first failing file's status, with
+    // no file written. With plan.tooLarge set nothing was written either, and status is
+    // UnableToWriteOutput.
+    BuildResult build;
+    std::vector<SplitFile> files;  // the files written, in order
+};
+
+SplitBuildResult BuildSplitRomsWorker(AppState& state, JobReport& report, RomListView* list = nullptr);
+inline SplitBuildResult BuildSplitRomsWorker(AppState& state, MainWindow& window) {
+    return BuildSplitRomsWorker(state, window, &window);
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,231 @@
+#include "catalogue/GameVersions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <compare>
+#include <map>
+#include <optional>
+
+#include "common/Texts.h"
+
+namespace tarvelin {
+
+namespace {
+
+struct Region {
+    const char* code;
+    const char* name;
+};
+
+// The region codes of the names' tags, with the names that longer tags use.
+constexpr Region kRegions[] = {
+    {"U", "USA"},     {"E", "Europe"}, {"J", "Japan"},       {"W", "World"},  {"F", "France"},  {"G", "Germany"},
+    {"SW", "Sweden"}, {"I", "Italy"},  {"A", "Australia"},   {"As", "Asia"},  {"CF", "Canada"}, {"K", "Korea"},
+    {"C", "China"},   {"S", "Spain"},  {"H", "Netherlands"}, {"B", "Brazil"},
+};
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+// The codes of one region word: "U", "USA", or a run of U, J and E ("JUE"); nullopt for any other.
+std::optional<std::vector<std::string>> RegionWord(std::string_view word) {
+    for (const Region& region : kRegions)
+        if (word == region.code || word == region.name) return std::vector<std::string>{region.code};
+    if (word.size() < 2 || word.size() > 3) return std::nullopt;
+    std::vector<std::string> codes;
+    for (char letter : word) {
+        if (letter != 'U' && letter != 'J' && letter != 'E') return std::nullopt;
+        const std::string code(1, letter);
+        if (std::find(codes.begin(), codes.end(), code) != codes.end()) return std::nullopt;
+        codes.push_back(code);
+    }
+    return codes;
+}
+
+// The codes of a tag's text when every comma-separated word of it is a region.
+std::optional<std::vector<std::string>> RegionTag(std::string_view tag) {
+    std::vector<std::string> codes;
+    for (std::size_t start = 0; start <= tag.size();) {
+        const std::size_t comma = std::min(tag.find(',', start), tag.size());
+        const auto word = RegionWord(Trimmed(tag.substr(start, comma - start)));
+        if (!word) return std::nullopt;
+        codes.insert(codes.end(), word->begin(), word->end());
+        start = comma + 1;
+    }
+    return codes;
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// What the tags of a name say about which of its versions to keep.
+struct Tags {
+    std::vector<std::string> regions;
+    std::vector<int> version;  // "(V1.1)": 1, 1; none: 1, 0
+    int revision = 0;          // "(PRG1)", "(Rev 1)": 1; "(Rev A)": 1, "(Rev B)": 2; none: 0
+};
+
+// "V1.1", "v1.02", "V1.1a": the numbers; nullopt for any other text.
+std::optional<std::vector<int>> VersionTag(std::string_view tag) {
+    if (tag.size() < 2 || (tag[0] != 'V' && tag[0] != 'v')) return std::nullopt;
+    std::string_view rest = tag.substr(1);
+    if (!rest.empty() && rest.back() >= 'a' && rest.back() <= 'z') rest.remove_suffix(1);
+    std::vector<int> numbers;
+    for (std::size_t start = 0; start <= rest.size();) {
+        const std::size_t dot = std::min(rest.find('.', start), rest.size());
+        const std::string_view part = rest.substr(start, dot - start);
+        if (!AllDigits(part) || part.size() > 6) return std::nullopt;
+        numbers.push_back(std::stoi(std::string(part)));
+        start = dot + 1;
+    }
+    return numbers;
+}
+
+// "PRG1", "REV1", "Rev 1", "Rev A": the revision; nullopt for any other text.
+std::optional<int> RevisionTag(std::string_view tag) {
+    std::string_view rest;
+    if (tag.starts_with("PRG")) {
+        rest = tag.substr(3);
+        return AllDigits(rest) && rest.size() <= 6 ? std::optional<int>(std::stoi(std::string(rest))) : std::nullopt;
+    }
+    if (tag.size() < 4 || !EqualsFolded(tag.substr(0, 3), "rev")) return std::nullopt;
+    rest = Trimmed(tag.substr(3));
+    if (AllDigits(rest) && rest.size() <= 6) return std::stoi(std::string(rest));
+    if (rest.size() == 1 && rest[0] >= 'A' && rest[0] <= 'Z') return rest[0] - 'A' + 1;
+    return std::nullopt;
+}
+
+// Splits a full name into its game key and its tags.
+std::string ReadName(std::string_view name, Tags& tags) {
+    std::string kept;
+    for (std::size_t i = 0; i < name.size();) {
+        const char open = name[i];
+        const std::size_t close = open == '(' ? name.find(')', i) : open == '[' ? name.find(']', i) : std::string::npos;
+        if (close == std::string::npos) {
+            kept += name[i++];
+            continue;
+        }
+        const std::string_view tag = name.substr(i + 1, close - i - 1);
+        bool drop = false;
+        if (open == '[') {
+            drop = !tag.starts_with("T+") && !tag.starts_with("T-");
+        } else if (auto regions = RegionTag(tag)) {
+            tags.regions.insert(tags.regions.end(), regions->begin(), regions->end());
+            drop = true;
+        } else if (auto version = VersionTag(tag)) {
+            tags.version = *version;
+            drop = true;
+        } else if (auto revision = RevisionTag(tag)) {
+            tags.revision = *revision;
+            drop = true;
+        }
+        if (!drop) kept.append(name.substr(i, close - i + 1));
+        kept += ' ';  // a tag between words still parts them
+        i = close + 1;
+    }
+    std::string key;
+    for (char c : kept) {
+        if (c == ' ' && (key.empty() || key.back() == ' ')) continue;
+        key += c;
+    }
+    if (!key.empty() && key.back() == ' ') key.pop_back();
+    return FoldAscii(key);
+}
+
+struct Standing {
+    bool unusable;       // a bad dump, or a mapper that is not supported
+    std::size_t region;  // the place of its best region in the preference; past the end without one
+    bool unverified;     // no [!]
+    std::vector<int> version;
+    int revision;
+
+    // The better one is the smaller; the newest version and revision win.
+    bool operator<(const Standing& other) const {
+        if (unusable != other.unusable) return !unusable;
+        if (region != other.region) return region < other.region;
+        if (unverified != other.unverified) return !unverified;
+        if (version != other.version) return version > other.version;
+        return revision > other.revision;
+    }
+};
+
+Standing StandingOf(const RomEntry& entry, const Tags& tags, const std::vector<std::string>& preference) {
+    std::size_t region = preference.size();
+    for (const std::string& code : tags.regions) {
+        // A world release is every region's.
+        if (code == "W") region = 0;
+        const auto at = std::find(preference.begin(), preference.end(), code);
+        region = std::min(region, static_cast<std::size_t>(at - preference.begin()));
+    }
+    const std::string& status = entry.current.status;
+    const bool bad = entry.fullName.find("[b") != std::string::npos || status == "Bad Dump" || status == "Incompatible";
+    return {bad, region, entry.fullName.find("[!]") == std::string::npos,
+            tags.version.empty() ? std::vector<int>{1, 0} : tags.version, tags.revision};
+}
+
+}  // namespace
+
+std::string GameKeyOf(std::string_view fullName) {
+    Tags tags;
+    return ReadName(fullName, tags);
+}
+
+std::optional<std::vector<std::string>> ParseRegionPreference(std::string_view text, std::string* error) {
+    std::vector<std::string> codes;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view word = Trimmed(text.substr(start, comma - start));
+        start = comma + 1;
+        if (word.empty()) continue;
+        const Region* found = nullptr;
+        for (const Region& region : kRegions)
+            if (EqualsFolded(word, region.code) || EqualsFolded(word, region.name)) found = &region;
+        if (!found) {
+            if (error)
+                *error = "\"" + std::string(word) +
+                         "\" is not a region; use codes such as U, E, J, F, G or names such as USA, Europe, Japan";
+            return std::nullopt;
+        }
+        codes.emplace_back(found->code);
+    }
+    if (codes.empty()) {
+        if (error) *error = "no region is given; for example U,E,J";
+        return std::nullopt;
+    }
+    return codes;
+}
+
+VersionPlan PlanOneVersionEach(const RomCatalogue& catalogue, const std::vector<std::string>& regions) {
+    struct Candidate {
+        int index;
+        Standing standing;
+    };
+    // A game's versions in menu order, by the game's key.
+    std::map<std::string, std::vector<Candidate>> games;
+    for (int i = 0; i < catalogue.count(); ++i) {
+        const RomEntry& entry = catalogue.entries[i];
+        if (entry.current.excluded) continue;
+        Tags tags;
+        std::string key = ReadName(entry.fullName, tags);
+        games[std::move(key)].push_back({i, StandingOf(entry, tags, regions)});
+    }
+    VersionPlan plan;
+    for (auto& [key, versions] : games) {
+        if (versions.size() < 2) continue;
+        // Stable: of equals, the first in menu order stays.
+        const auto best =
+            std::min_element(versions.begin(), versions.end(),
+                             [](const Candidate& a, const Candidate& b) { return a.standing < b.standing; });
+        for (const Candidate& version : versions)
+            if (version.index != best->index) plan.excluded.push_back({version.index, best->index});
+    }
+    std::sort(plan.excluded.begin(), plan.excluded.end(),
+              [](const OtherVersion& a, const OtherVersion& b) { return a.index < b.index; });
+    return plan;
+}
+
+}  // namespace tarvelin

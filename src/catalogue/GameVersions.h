@@ -1,0 +1,49 @@
+// One version of each game: ROMs whose full names are equal once the region, version, revision and
+// dump tags are taken out are versions of one game ("Super Mario Bros. (U) [!]" and "Super Mario Bros.
+// (E) (PRG1)"). Of each game one is kept: the preferred region first, then a verified dump [!], bad
+// dumps (and ROMs whose mapper is not supported) last of all, then the newest revision.
+//
+//   const auto regions = ParseRegionPreference("U,E,J");
+//   const VersionPlan plan = PlanOneVersionEach(catalogue, *regions);
+//   for (const OtherVersion& other : plan.excluded) ...;
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/RomCatalogue.h"
+
+namespace tarvelin {
+
+inline constexpr const char* kDefaultRegionPreference = "U,E,J";
+
+// The game a full name is a version of: the name without its region tags ("(U)", "(JUE)", "(USA,
+// Europe)"), version and revision tags ("(V1.1)", "(PRG1)", "(Rev A)") and dump tags ("[!]", "[b1]",
+// "[o2]", "[a1]", "[h1C]"), blanks run together and letters A-Z folded. A translation ("[T+Eng]")
+// stays: in another language it is another game to its player.
+std::string GameKeyOf(std::string_view fullName);
+
+// "U,E,J", "USA, Europe" or "u,e": region codes or names, best first, as region codes; nullopt,
+// with error set, for a word that is no region or an empty list.
+std::optional<std::vector<std::string>> ParseRegionPreference(std::string_view text, std::string* error = nullptr);
+
+struct OtherVersion {
+    int index;  // the ROM left out, a catalogue index
+    int kept;   // the version kept of its game
+
+    bool operator==(const OtherVersion&) const = default;
+};
+
+struct VersionPlan {
+    std::vector<OtherVersion> excluded;  // by catalogue index
+
+    bool operator==(const VersionPlan&) const = default;
+};
+
+// Among the ROMs not excluded already; regions as ParseRegionPreference gives them. Equal in every
+// respect, the first in menu order is kept.
+VersionPlan PlanOneVersionEach(const RomCatalogue& catalogue, const std::vector<std::string>& regions);
+
+}  // namespace tarvelin

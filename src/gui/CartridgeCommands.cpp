@@ -1,0 +1,99 @@
+// The main window's commands for the cartridge, in the list's context menu: "Make Roms (Split)...",
+// which writes a menu ROM for each cartridge's worth of ROMs, and "Keep One Version of Each Game...",
+// which excludes the other versions into the custom database once the user agrees.
+#include <QAction>
+#include <QMenu>
+
+#include "app/Jobs.h"
+#include "app/RomEdits.h"
+#include "app/Saves.h"
+#include "app/SplitBuild.h"
+#include "catalogue/GameVersions.h"
+#include "gui/Prompts.h"
+#include "gui/QtMainWindow.h"
+#include "gui/RomInfoPanel.h"
+
+namespace tarvelin {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr const char* kSplitAction = "makeRomsSplit";
+constexpr const char* kOneVersionAction = "keepOneVersion";
+
+}  // namespace
+
+void QtMainWindow::AddCartridgeActions(QMenu& menu) {
+    menu.addSeparator();
+    QAction* split = menu.addAction(QStringLiteral("Make Roms (Split)\u2026"));
+    split->setObjectName(kSplitAction);
+    split->setToolTip(QStringLiteral("Write several menu ROMs, each within the cartridge size of the options"));
+    QAction* oneVersion = menu.addAction(QStringLiteral("Keep One Version of Each Game\u2026"));
+    oneVersion->setObjectName(kOneVersionAction);
+    oneVersion->setToolTip(QStringLiteral("Exclude the other versions of each game"));
+    for (QAction* action : {split, oneVersion}) action->setEnabled(state_.catalogue.count() > 0);
+}
+
+bool QtMainWindow::RunCartridgeAction(const QAction* chosen) {
+    if (!chosen) return false;
+    if (chosen->objectName() == kSplitAction) {
+        OnMakeRomsSplit();
+        return true;
+    }
+    if (chosen->objectName() == kOneVersionAction) {
+        OnKeepOneVersion();
+        return true;
+    }
+    return false;
+}
+
+bool QtMainWindow::MayBuild() {
+    // The list is not that of the ROM path: the menu ROM would hold none of its ROMs.
+    if (!state_.romPathListed) {
+        prompts_.Message(this, Q(kMessageUnableToReadPath.text), kCaptionError, MessageStyle::OkExclamation);
+        return false;
+    }
+    // An empty or unmounted folder would replace a menu ROM with the bare emulator image.
+    return ComputeOutputTotals(state_.catalogue, state_.settings, state_.emulatorImageSize).included > 0 ||
+           prompts_.Message(this, Q(kQuestionNoRomToInclude.text), kQuestionNoRomToInclude.caption,
+                            kQuestionNoRomToInclude.style) == Answer::Ok;
+}
+
+void QtMainWindow::OnMakeRomsSplit() {
+    // Each file fits by its plan: there is no size to ask about.
+    if (jobPending_ || !MayBuild()) return;
+    SaveCustomDatabaseOrWarn(state_, *this);
+    StartJob([this] { BuildSplitRomsWorker(state_, *this); });
+}
+
+void QtMainWindow::OnKeepOneVersion() {
+    if (jobPending_) return;
+    // The exclusions are confirmed edits: the selected ROM's pending ones are asked about first.
+    panel_->LeaveSelectedRom();
+    const auto regions = ParseRegionPreference(kDefaultRegionPreference);
+    const VersionPlan plan = PlanOneVersionEach(state_.catalogue, *regions);
+    if (plan.excluded.empty()) {
+        prompts_.Message(this, Q(kMessageNoOtherVersions.text), kMessageNoOtherVersions.caption,
+                         kMessageNoOtherVersions.style);
+        return;
+    }
+    if (prompts_.Message(this, Q(OtherVersionsQuestion(plan.excluded.size(), kDefaultRegionPreference)),
+                         kCaptionOneVersion, MessageStyle::OkCancelQuestion,
+                         Q(OtherVersionsDetail(state_.catalogue, plan))) != Answer::Ok)
+        return;
+    for (const OtherVersion& other : plan.excluded) {
+        if (ConfirmExclusion(state_, other.index, true) == ConfirmOutcome::DatabaseFull) {
+            // The ROMs done so far stay excluded; this one and the rest do not.
+            DropEdits(state_, other.index);
+            prompts_.Message(this, Q(kMessageCustomDatabaseFull.text), kMessageCustomDatabaseFull.caption,
+                             kMessageCustomDatabaseFull.style);
+            break;
+        }
+    }
+    SaveCustomDatabaseOrWarn(state_, *this);
+    RefreshRomList(state_, *this);
+    panel_->Show();
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,59 @@
+#include "menurom/SplitPlan.h"
+
+#include <filesystem>
+
+#include "menurom/MenuList.h"
+#include "menurom/MenuRomHeader.h"
+#include "menurom/MenuRomWriter.h"
+#include "settings/Settings.h"
+#include "splash/Splash.h"
+
+namespace tarvelin {
+
+namespace {
+
+int64_t WrittenLength(int64_t length, const Settings& settings) {
+    return settings.padsize ? PaddedLength(length) : length;
+}
+
+}  // namespace
+
+SplitPlan PlanSplit(const RomCatalogue& catalogue, const Settings& settings, int64_t emulatorImageSize,
+                    int64_t cartSize) {
+    SplitPlan plan;
+    // The writer takes a splash of one screen only; the length it writes is what the files must hold.
+    plan.fixedLength =
+        static_cast<int64_t>(CopiedLength(static_cast<uint64_t>(std::max<int64_t>(emulatorImageSize, 0)))) +
+        (settings.usesplash ? static_cast<int64_t>(kSplashBytes) : 0);
+    SplitPart part{{}, plan.fixedLength};
+    for (int i = 0; i < catalogue.count(); ++i) {
+        const RomMenuInfo& rom = catalogue.entries[i].current;
+        if (rom.excluded) continue;
+        const int64_t romLength = static_cast<int64_t>(rom.size) + static_cast<int64_t>(kMenuRomHeaderSize);
+        if (WrittenLength(plan.fixedLength + romLength, settings) > cartSize) {
+            plan.tooLarge = i;
+            plan.parts.clear();
+            return plan;
+        }
+        // Filling each file as far as it goes, in order, gives the fewest files that the order allows.
+        if (!part.entries.empty() && WrittenLength(part.length + romLength, settings) > cartSize) {
+            part.length = WrittenLength(part.length, settings);
+            plan.parts.push_back(std::move(part));
+            part = {{}, plan.fixedLength};
+        }
+        part.entries.push_back(i);
+        part.length += romLength;
+    }
+    part.length = WrittenLength(part.length, settings);
+    plan.parts.push_back(std::move(part));
+    return plan;
+}
+
+std::string SplitPartPath(const std::string& romfile, int number) {
+    const std::filesystem::path path(romfile);
+    std::filesystem::path part = path;
+    part.replace_filename(path.stem().string() + "-" + std::to_string(number) + path.extension().string());
+    return part.string();
+}
+
+}  // namespace tarvelin

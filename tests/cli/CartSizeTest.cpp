@@ -1,0 +1,117 @@
+// The cartridge size on the command line: `set cartsize` keeps it in tarvelw.win, `list` and `build`
+// take it from there or from --cart-size, and `build --split` writes a file per cartridge.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/CliRun.h"
+
+namespace tarvelin::testing {
+namespace {
+
+// An emulator image and three ROMs of 400016 bytes: two of them fit a 1 MiB cartridge.
+struct SplitFolder : CliFolder {
+    Bytes kestrix = InesImage(6000, 9);
+    std::vector<Bytes> roms;
+
+    explicit SplitFolder(std::size_t romLength = 400016) {
+        Write("kestrix.gba", kestrix);
+        for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+            roms.push_back(InesImage(romLength, static_cast<uint8_t>(roms.size() + 1)));
+            Write(std::string(name) + ".nes", roms.back());
+        }
+    }
+};
+
+TEST(CliCartSize, SetKeepsItInTheWindowFile) {
+    CliFolder folder;
+    const RunResult set = folder.Run({"set", "cartsize", "8M"});
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.out, "cartsize    8M   Cartridge Size\n");
+    EXPECT_EQ(folder.Text("tarvelw.win"), "cartsize=8M\r\n");
+    // tarvelw.ini keeps its lines: the size is not one of them.
+    EXPECT_FALSE(folder.Exists("tarvelw.ini"));
+    EXPECT_NE(folder.Run({"options"}).out.find("\ncartsize    8M   Cartridge Size\n"), std::string::npos);
+
+    for (const char* wrong : {"64M", "0", "8K", "big"}) {
+        const RunResult refused = RunChangingNothing(folder, {"set", "cartsize", wrong});
+        EXPECT_EQ(refused.status, 2) << wrong;
+        EXPECT_EQ(refused.err, std::string("tarvelin: set: the cartridge size is a whole number of MiB from 1M to "
+                                           "32M, such as 8M, not \"") +
+                                   wrong + "\"\n");
+    }
+}
+
+TEST(CliCartSize, ListAndBuildTakeTheKeptSizeOrTheOption) {
+    SplitFolder folder;
+    const auto fits = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"list", "--json"});
+        const RunResult run = folder.Run(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const auto json = nlohmann::json::parse(run.out);
+        return std::make_pair(json.at("fitsCartridge").get<bool>(), json.at("cartSize").get<int64_t>());
+    };
+    EXPECT_EQ(fits({}), std::make_pair(true, int64_t{33554432}));
+    EXPECT_EQ(fits({"--cart-size", "1M"}), std::make_pair(false, int64_t{1048576}));
+    ASSERT_EQ(folder.Run({"set", "cartsize", "1M"}).status, 0);
+    EXPECT_EQ(fits({}), std::make_pair(false, int64_t{1048576}));
+    EXPECT_EQ(fits({"--cart-size", "2M"}), std::make_pair(true, int64_t{2097152}));
+
+    const RunResult list = folder.Run({"list"});
+    EXPECT_NE(list.out.find("\nWarning: Too big for a 1 MiB cartridge: the menu ROM comes to 1206192 bytes, over the "
+                            "1048576 bytes (1 MiB) that the cartridge holds. Exclude some ROMs.\n"),
+              std::string::npos)
+        << list.out;
+
+    const RunResult refused = RunChangingNothing(folder, {"build"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "tarvelin: build: Too big for a 1 MiB cartridge: the menu ROM comes to 1206192 bytes, over the 1048576 "
+              "bytes (1 MiB) that the cartridge holds. Exclude some ROMs. Nothing was written; --force writes it "
+              "anyway, --split writes several.\n");
+
+    const RunResult wrong = RunChangingNothing(folder, {"list", "--cart-size", "40M"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("a cartridge size is a whole number of MiB from 1M to 32M, such as 8M, not \"40M\""),
+              std::string::npos)
+        << wrong.err;
+}
+
+TEST(CliCartSize, SplitBuildWritesAFilePerCartridge) {
+    SplitFolder folder;
+    const RunResult run = folder.Run({"build", "--split", "--cart-size", "1M"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string first = folder.File("KestrixMenu-1.gba"), second = folder.File("KestrixMenu-2.gba");
+    EXPECT_EQ(run.out, "Wrote " + first + " (2 ROMs, 806128 bytes)\nWrote " + second + " (1 ROM, 406064 bytes)\n");
+    EXPECT_EQ(run.err,
+              "Rom Built Done! 2 Menu Roms: KestrixMenu-1.gba: 2 Roms, 806128 bytes KestrixMenu-2.gba: 1 Rom, 406064 "
+              "bytes\n");
+
+    Bytes expected = folder.kestrix;
+    Append(expected, ExpectedHeader("Alpha", 400016));
+    Append(expected, folder.roms[0]);
+    Append(expected, ExpectedHeader("Beta", 400016));
+    Append(expected, folder.roms[1]);
+    EXPECT_EQ(ReadBytes(first), expected);
+    expected = folder.kestrix;
+    Append(expected, ExpectedHeader("Gamma", 400016));
+    Append(expected, folder.roms[2]);
+    EXPECT_EQ(ReadBytes(second), expected);
+    EXPECT_FALSE(folder.Exists("KestrixMenu.gba"));
+    EXPECT_FALSE(folder.Exists("KestrixMenu-3.gba"));
+}
+
+TEST(CliCartSize, SplitBuildNamesARomThatFitsNoCartridge) {
+    SplitFolder folder(1048016);
+    const RunResult run = folder.Run({"build", "--split", "--cart-size", "1M"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "Error! Rom Too Large For The Cartridge: Alpha.nes With the emulator image it comes to 1054064 bytes, "
+              "over the 1048576 bytes (1 MiB) of the cartridge size. Nothing was written.\n");
+    EXPECT_FALSE(folder.Exists("KestrixMenu-1.gba"));
+    EXPECT_FALSE(folder.Exists("KestrixMenu-1.gba.new"));
+}
+
+}  // namespace
+}  // namespace tarvelin::testing

@@ -1,0 +1,120 @@
+// The list's context menu for the cartridge: "Make Roms (Split)..." writes a file per cartridge of the
+// size the options set, and "Keep One Version of Each Game..." asks, then excludes the other versions
+// into the custom database.
+#include <algorithm>
+
+#include <QListView>
+#include <QTest>
+
+#include "gui/GuiFixture.h"
+
+using namespace tarvelin;
+using namespace tarvelin::testing;
+
+class CartridgeCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void contextMenuOffersTheActions();
+    void splitBuildWritesAFilePerCartridge();
+    void oneVersionOfEachGameAsksThenExcludes();
+};
+
+namespace {
+
+const QString kSplit = QString::fromUtf8("Make Roms (Split)\u2026");
+const QString kOneVersion = QString::fromUtf8("Keep One Version of Each Game\u2026");
+
+void ChooseFromListMenu(WindowUnderTest& w, const QString& action) {
+    w.ChooseFromListMenu(action);
+    w.window->WaitForJob();
+}
+
+// An iNES image of length bytes whose data follows seed.
+std::string Image(std::size_t length, char seed) {
+    std::string image = {'N', 'E', 'S', '\x1a', 1, 0, 0, 0};
+    image.resize(16, '\0');
+    for (std::size_t i = 16; i < length; ++i) image.push_back(static_cast<char>((i * 7 + seed * 31) & 0xff));
+    return image;
+}
+
+}  // namespace
+
+void CartridgeCommandsTest::contextMenuOffersTheActions() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    ChooseFromListMenu(w, "");
+    // The two come together, on.
+    const auto& shown = w.prompts.menuShown;
+    const auto split = std::find(shown.begin(), shown.end(), std::make_pair(kSplit, true));
+    QVERIFY(split != shown.end() && split + 1 != shown.end());
+    QCOMPARE(*(split + 1), std::make_pair(kOneVersion, true));
+}
+
+void CartridgeCommandsTest::splitBuildWritesAFilePerCartridge() {
+    GuiHome home;
+    home.Write("kestrix.gba", std::string(1024, '\x2e'));
+    home.Write("Alpha.nes", Image(600000, 1));
+    home.Write("Beta.nes", Image(600000, 2));
+    // The size that the options or `tarvelin set cartsize` kept.
+    home.Write("tarvelw.win", "cartsize=1M\r\n");
+    WindowUnderTest w(home);
+    w.Start();
+    QCOMPARE(w.state.cartSize, int64_t{1048576});
+    // Over the cartridge, the totals say so.
+    QVERIFY(!w.Find<QLabel>("totalSize")->toolTip().isEmpty());
+    ChooseFromListMenu(w, kSplit);
+    QVERIFY(home.Exists("KestrixMenu-1.gba"));
+    QVERIFY(home.Exists("KestrixMenu-2.gba"));
+    QVERIFY(!home.Exists("KestrixMenu-3.gba"));
+    QVERIFY(!home.Exists("KestrixMenu.gba"));
+    QCOMPARE(home.Read("KestrixMenu-2.gba").substr(1024, 6), std::string("Beta\0\0", 6));
+    QVERIFY(!w.prompts.messages.empty());
+    QCOMPARE(w.prompts.messages.back().text,
+             QString("Done!\n2 Menu Roms:\nKestrixMenu-1.gba: 1 Rom, 601072 bytes\nKestrixMenu-2.gba: 1 Rom, "
+                     "601072 bytes"));
+    QCOMPARE(w.prompts.messages.back().caption, QString("Rom Built"));
+    QCOMPARE(w.window->windowTitle(), QString(kTitleIdle));
+    QVERIFY(w.Enabled("makeRom"));
+}
+
+void CartridgeCommandsTest::oneVersionOfEachGameAsksThenExcludes() {
+    GuiHome home;
+    home.Write("kestrix.gba", std::string(1024, '\x2e'));
+    home.WriteRom("Game (E).nes", 1);
+    home.WriteRom("Game (U) [!].nes", 2);
+    home.WriteRom("Other (J).nes", 3);
+    WindowUnderTest w(home);
+    w.Start();
+    const QStringList before = w.Lines();
+
+    // "Cancel" changes nothing.
+    w.prompts.setNextAnswer(Answer::Cancel);
+    ChooseFromListMenu(w, kOneVersion);
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(w.prompts.messages[0].text,
+             QString("Exclude 1 Rom That Is Another Version Of A Game?\nKept of each game: the preferred region "
+                     "(U,E,J), a verified dump, the newest revision.\nInclude takes a Rom back."));
+    QCOMPARE(w.prompts.messages[0].detail, QString("Game (E).nes (keeping Game (U) [!].nes)"));
+    QCOMPARE(w.prompts.messages[0].style, MessageStyle::OkCancelQuestion);
+    QCOMPARE(w.Lines(), before);
+    QVERIFY(!home.Exists("tarvelw.cdb") || home.Read("tarvelw.cdb") == CustomDatabaseText({}));
+
+    // "OK" excludes it, as "Exclude Rom" and "OK" would.
+    ChooseFromListMenu(w, kOneVersion);
+    const int game = static_cast<int>(before.indexOf("Game (E).nes"));
+    QVERIFY(game >= 0);
+    QCOMPARE(w.Lines()[game], QString("[ex] Game (E).nes"));
+    QCOMPARE(home.Read("tarvelw.cdb"),
+             CustomDatabaseText({CrcKeyText(w.state.catalogue.entries[game].crc) + "|Game|0|0|1"}));
+
+    // Once done there is nothing more to exclude.
+    ChooseFromListMenu(w, kOneVersion);
+    QCOMPARE(w.prompts.messages.back().text, QString("Every Game Is There Once:\nNo Other Version To Exclude"));
+    QCOMPARE(w.prompts.messages.back().style, MessageStyle::OkInformation);
+}
+
+QTEST_MAIN(CartridgeCommandsTest)
+#include "CartridgeCommandsTest.moc"

@@ -1,0 +1,113 @@
+// One version of each game: the game a name is a version of, the region preference, and which
+// version of each game is kept.
+#include "catalogue/GameVersions.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvelin {
+namespace {
+
+TEST(GameVersions, KeyLeavesOutRegionVersionRevisionAndDumpTags) {
+    struct Case {
+        const char* fullName;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"Super Mario Bros. (U) [!]", "super mario bros."},
+        {"Super Mario Bros. (E) (PRG1)", "super mario bros."},
+        {"Super Mario Bros. (JU) (REV1) [b1]", "super mario bros."},
+        {"Super Mario Bros. (W) (V1.1) [o2][a1]", "super mario bros."},
+        {"Super Mario Bros (USA, Europe) (Rev A)", "super mario bros"},
+        {"Zelda II - The Adventure of Link (UE) (Rev 1) [h1C]", "zelda ii - the adventure of link"},
+        {"Metroid (As)", "metroid"},
+        // A translation is another game; other tags stay in the key as well.
+        {"Final Fantasy (J) [T+Eng1.0]", "final fantasy [t+eng1.0]"},
+        {"Tetris (Unl)", "tetris (unl)"},
+        {"Tetris (Tengen)", "tetris (tengen)"},
+        {"Game (PD)", "game (pd)"},
+        // Codes are case-sensitive, as the country markers are.
+        {"Game (u)", "game (u)"},
+        // A tag between words still parts them, and blanks run together.
+        {"Game(U)Two  Words", "game two words"},
+        {"Unclosed (U", "unclosed (u"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GameKeyOf(c.fullName), c.key) << c.fullName;
+}
+
+TEST(GameVersions, RegionPreference) {
+    struct Case {
+        const char* text;
+        std::optional<std::vector<std::string>> codes;
+        const char* error = "";
+    };
+    const Case cases[] = {
+        {"U,E,J", std::vector<std::string>{"U", "E", "J"}},
+        {"u, e ,j", std::vector<std::string>{"U", "E", "J"}},
+        {"USA,Europe", std::vector<std::string>{"U", "E"}},
+        {"as,A", std::vector<std::string>{"As", "A"}},
+        {"E,,J", std::vector<std::string>{"E", "J"}},
+        {"U,X", std::nullopt,
+         "\"X\" is not a region; use codes such as U, E, J, F, G or names such as USA, Europe, Japan"},
+        {"", std::nullopt, "no region is given; for example U,E,J"},
+        {" , ", std::nullopt, "no region is given; for example U,E,J"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(ParseRegionPreference(c.text, &error), c.codes) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(GameVersions, KeepsOneOfEachGame) {
+    struct Rom {
+        const char* fullName;
+        const char* status = "";
+        uint32_t excluded = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Rom> roms;
+        const char* prefer;
+        std::vector<OtherVersion> excluded;  // catalogue indices: the ROM left out, the one kept
+    };
+    const Case cases[] = {
+        {"the preferred region", {{"Game (E)"}, {"Game (U)"}, {"Game (J)"}}, "U,E,J", {{0, 1}, {2, 1}}},
+        {"the order of the preference", {{"Game (E)"}, {"Game (U)"}, {"Game (J)"}}, "J,E", {{0, 2}, {1, 2}}},
+        {"a region not preferred comes after", {{"Game (G)"}, {"Game (J)"}}, "U,J", {{0, 1}}},
+        {"a world release is every region's", {{"Game (J)"}, {"Game (W)"}}, "E", {{0, 1}}},
+        {"a release for several regions takes its best", {{"Game (J)"}, {"Game (JUE)"}}, "U,J", {{0, 1}}},
+        {"verified over the others", {{"Game (U)"}, {"Game (U) [!]"}, {"Game (U) [a1]"}}, "U", {{0, 1}, {2, 1}}},
+        {"the region comes before verified", {{"Game (E) [!]"}, {"Game (U)"}}, "U,E", {{0, 1}}},
+        {"a bad dump comes last, whatever its region", {{"Game (U) [b1]", "Bad Dump"}, {"Game (J)"}}, "U,E,J", {{0, 1}}},
+        {"an unsupported mapper comes last too", {{"Game (U) [!]", "Incompatible"}, {"Game (E)"}}, "U,E", {{0, 1}}},
+        {"a bad dump when there is nothing else",
+         {{"Game (U) [b1]", "Bad Dump"}, {"Game (U) [b2]", "Bad Dump"}},
+         "U",
+         {{1, 0}}},
+        {"the newest revision", {{"Game (U) (PRG0)"}, {"Game (U) (PRG1)"}, {"Game (U)"}}, "U", {{0, 1}, {2, 1}}},
+        {"the newest version", {{"Game (U) (V1.1)"}, {"Game (U) (V1.10)"}, {"Game (U) (V1.2)"}}, "U", {{0, 1}, {2, 1}}},
+        {"revision letters", {{"Game (USA) (Rev B)"}, {"Game (USA) (Rev A)"}}, "U", {{1, 0}}},
+        {"verified before the newest revision", {{"Game (U) (PRG1)"}, {"Game (U) [!]"}}, "U", {{0, 1}}},
+        {"equals: the first in menu order", {{"Game (U) [a1]"}, {"Game (U) [a2]"}}, "U", {{1, 0}}},
+        {"different games are left alone", {{"Alpha (U)"}, {"Beta (U)"}, {"Alpha (E)"}}, "E", {{0, 2}}},
+        {"an excluded ROM takes no part", {{"Game (U) [!]", "", 1}, {"Game (E)"}, {"Game (J)"}}, "U,E,J", {{2, 1}}},
+        {"a translation is a game of its own", {{"Game (J)"}, {"Game (J) [T+Eng]"}}, "J", {}},
+        {"one version alone stays", {{"Game (E) [b1]", "Bad Dump"}}, "U", {}},
+    };
+    for (const Case& c : cases) {
+        RomCatalogue catalogue;
+        for (const Rom& rom : c.roms) {
+            RomEntry entry;
+            entry.fullName = rom.fullName;
+            entry.current.status = rom.status;
+            entry.current.excluded = rom.excluded;
+            catalogue.entries.push_back(entry);
+        }
+        const auto regions = ParseRegionPreference(c.prefer);
+        ASSERT_TRUE(regions) << c.name;
+        EXPECT_EQ(PlanOneVersionEach(catalogue, *regions).excluded, c.excluded) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tarvelin
