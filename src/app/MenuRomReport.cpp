@@ -78,7 +78,8 @@ std::string MenuRomFaultText(const MenuRomFaultAt& fault) {
             char mib[32];
             std::snprintf(mib, sizeof mib, "%g", static_cast<double>(fault.limit) / 1048576.0);
             return "the file is " + Number(fault.value) + " bytes, over the " + Number(fault.limit) + " bytes (" + mib +
-                   " MiB) that a cartridge can address";
+                   (fault.limit == kCartridgeLimit ? " MiB) that a cartridge can address"
+                                                   : " MiB) of the cartridge size");
         }
     }
     return {};

@@ -177,13 +177,17 @@ void AddInspect(CLI::App& app, const GlobalOptions& global, CommandTable& table)
 void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
     auto arguments = std::make_shared<MenuRomArguments>();
     CLI::App* command = AddMenuRomCommand(app, *arguments, kVerifyHelp);
-    table.Add(command, OnMenuRom(global, arguments, [arguments](Session& session, const MenuRomContents& contents) {
+    auto cartSize = std::make_shared<std::string>();
+    AddCartSizeOption(command, *cartSize);
+    table.Add(command,
+              OnMenuRom(global, arguments, [arguments, cartSize](Session& session, const MenuRomContents& contents) {
                   // The ROM folder is compared only when there is one: a menu ROM is often checked far from it.
                   AppState& state = session.state;
+                  ApplyCartSize(*cartSize, state);
                   std::error_code error;
                   if (std::filesystem::is_directory(state.settings.rompath, error))
                       session.RunJob([&] { return LoadPathWorker(state, session.report); });
-                  const VerifyReport report = VerifyMenuRomReport(contents, state.catalogue, kCartridgeLimit);
+                  const VerifyReport report = VerifyMenuRomReport(contents, state.catalogue, state.cartSize);
                   if (!report.sound) {
                       PrintError(arguments->file + ": " + report.lines.front());
                       return kExitFailed;

@@ -113,6 +113,22 @@ TEST(CliMenuRom, VerifySoundAndChangedRoms) {
                   KeyOf(folder.beta) + ", the file's " + KeyOf(changed) + ")\n");
 }
 
+TEST(CliMenuRom, VerifyTakesTheCartridgeSize) {
+    BuiltFolder folder;
+    // Bigger than the size given, or than the one `set cartsize` kept: a fault.
+    Bytes large = ReadBytes(folder.File("KestrixMenu.gba"));
+    large.resize(2097152, 0);  // padded to 2 MiB
+    folder.Write("large.gba", large);
+    RunResult result = folder.Run({"verify", "large.gba", "--cart-size", "1M"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "tarvelin: verify: large.gba: the file is 2097152 bytes, over the 1048576 bytes (1 MiB) of the "
+              "cartridge size\n");
+    ASSERT_EQ(folder.Run({"set", "cartsize", "1M"}).status, 0);
+    EXPECT_EQ(folder.Run({"verify", "large.gba"}).status, 1);
+    EXPECT_EQ(folder.Run({"verify", "large.gba", "--cart-size", "2M"}).status, 0);
+}
+
 TEST(CliMenuRom, VerifyFailsNamingTheFirstFault) {
     BuiltFolder folder;
     Bytes damaged = ReadBytes(folder.File("KestrixMenu.gba"));
