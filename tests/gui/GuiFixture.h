@@ -127,11 +127,11 @@ public:
         return static_cast<QStringListModel*>(Find<QListView>("romList")->model())->stringList();
     }
     int SelectedLine() const { return window->SelectedListLine(); }
-    // Selects a line as a person does, with a click.
-    void ClickLine(int row) const {
+    // Selects a line as a person does, with a click (Shift or Ctrl held for several).
+    void ClickLine(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         QListView* list = Find<QListView>("romList");
         const QRect rect = list->visualRect(list->model()->index(row, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
     }
     // Chooses an action of the list's context menu, "Submenu > Item" for one of a submenu.
     void ChooseFromListMenu(const QString& action) {

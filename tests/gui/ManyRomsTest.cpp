@@ -24,12 +24,6 @@ private slots:
 
 namespace {
 
-void ClickLine(WindowUnderTest& w, int row, Qt::KeyboardModifiers modifiers) {
-    QListView* list = w.Find<QListView>("romList");
-    const QRect rect = list->visualRect(list->model()->index(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
-}
-
 std::string Record(uint32_t crc, const std::string& rest) { return CrcKeyText(crc) + "|" + rest; }
 
 // The drag of these rows of the list, as the list makes it.
@@ -67,17 +61,17 @@ void ManyRomsTest::shiftAndCtrlSelectSeveralAndThePanelKeepsItsRom() {
     WindowUnderTest w(home);
     w.Start();
     w.ClickLine(0);
-    ClickLine(w, 2, Qt::ShiftModifier);
+    w.ClickLine(2, Qt::ShiftModifier);
     QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{0, 1, 2}));
     QCOMPARE(w.SelectedLine(), 2);  // the panel shows the ROM clicked last
     QCOMPARE(w.Text("nameBox"), QString("Gamma"));
-    ClickLine(w, 1, Qt::ControlModifier);
+    w.ClickLine(1, Qt::ControlModifier);
     QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{0, 2}));
     // A ROM with unconfirmed edits is asked about when another one is taken into the selection.
     w.ClickLine(0);
     w.TypeName("Alpha Mine");
     w.prompts.setNextAnswer(Answer::Cancel);
-    ClickLine(w, 1, Qt::ControlModifier);
+    w.ClickLine(1, Qt::ControlModifier);
     QCOMPARE(w.prompts.Captions(), std::vector<QString>{"Custom INI"});
     QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{0, 1}));
     QCOMPARE(w.Text("nameBox"), QString("Beta"));
@@ -151,7 +145,7 @@ void ManyRomsTest::menuChangesEverySelectedRomAfterOneQuestion() {
             w.Click("ok");
         }
         w.ClickLine(0);
-        if (!c.oneRom) ClickLine(w, 1, Qt::ControlModifier);
+        if (!c.oneRom) w.ClickLine(1, Qt::ControlModifier);
         w.prompts.setNextAnswer(c.answer);
         w.ChooseFromListMenu(c.action);
         QVERIFY2(w.prompts.Captions() == c.captions, c.name);
@@ -173,7 +167,7 @@ void ManyRomsTest::onlyTheLinesTheFilterShowsAreChanged() {
     WindowUnderTest w(home);
     w.Start();
     w.ClickLine(0);
-    ClickLine(w, 2, Qt::ShiftModifier);
+    w.ClickLine(2, Qt::ShiftModifier);
     QTest::keyClicks(w.Find<QLineEdit>("filter"), "mma");  // Gamma alone stays in sight
     QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{2}));
     w.ChooseFromListMenu("Exclude Selected");
