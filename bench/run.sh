@@ -9,18 +9,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${2:-5}
-targets=(tarvelin_bench tarvelin_bench_generate)
-extra=()
-for bench in tarvelin_bench_window; do
-    if cmake --build "$build" --target help 2>/dev/null | grep -q "^$bench:"; then
-        targets+=("$bench")
-        extra+=("$bench")
-    fi
-done
-if ! log=$(cmake --build "$build" --target "${targets[@]}" 2>&1); then
+if ! log=$(cmake --build "$build" --target tarvelin_bench tarvelin_bench_generate tarvelin_split_bench 2>&1); then
     printf '%s\n' "$log" >&2
     exit 1
 fi
+# The benches of the faces, where they are configured (the window's needs -DTARVELIN_GUI=ON).
+extra=()
+for bench in tarvelin_bench_window; do
+    if cmake --build "$build" --target "$bench" >/dev/null 2>&1; then extra+=("$bench"); fi
+done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$build/tarvelin_bench_generate" "$work"
