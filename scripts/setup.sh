@@ -58,9 +58,13 @@ fi
 
 # Each mode names every switch, so that build/ serves the demo and the tests in turn, whichever ran last.
 if [ "$mode" = release ]; then
-    switches=(-DCMAKE_BUILD_TYPE=Release -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=OFF)
+    switches=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG"
+        -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=OFF)
 else
-    switches=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_TESTS=ON -DTARVELIN_BENCH=ON)
+    # Line tables are enough for the tests' backtraces, and full debug information costs a third
+    # of the build.
+    switches=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+        -DTARVELIN_TESTS=ON -DTARVELIN_BENCH=ON)
 fi
 cmake -S . -B "$build" -G Ninja "${switches[@]}" -DTARVELIN_GUI=ON
 cmake --build "$build" --parallel

@@ -8,6 +8,9 @@
 
 namespace tarvelin {
 
+// The UTF-8 byte-order mark that some editors put before a text file's first line.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // Reads a leading signed decimal integer: leading blanks are skipped, reading stops at the first
 // non-digit, no digits give 0. Values beyond the 32-bit range saturate instead of wrapping.
 int32_t ParseLeadingInt(std::string_view text);

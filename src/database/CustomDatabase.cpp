@@ -42,7 +42,6 @@ std::string CustomRecordName(std::string_view title) {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A line before the records is kept to this many bytes: a "[db]" line with more blanks is not one.
 constexpr std::size_t kHeaderLineKept = 1 << 16;
 
@@ -88,8 +87,8 @@ void LoadCustomDatabase(const std::string& path, CustomDatabase& database) {
     for (bool first = true; !headerSeen && file.NextLine(line, kHeaderLineKept); first = false) {
         if (first) {
             file.SetLoneCrEndsLines(file.LastLineEnd() == "\r");
-            if (std::string_view(line).substr(0, kByteOrderMark.size()) == kByteOrderMark)
-                line.erase(0, kByteOrderMark.size());
+            if (std::string_view(line).substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+                line.erase(0, kUtf8ByteOrderMark.size());
         }
         headerSeen = IsHeaderLine(line, file.LastLineCut());
         holdsText = holdsText || HoldsText(line, file.LastLineCut());

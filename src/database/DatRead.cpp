@@ -104,8 +104,6 @@ private:
     std::size_t size_ = 0;
 };
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // ---- the rows as they are read ----
 
 struct RawDat {
@@ -420,10 +418,10 @@ std::optional<Dat> ReadFrom(DatSource& source, std::size_t chunkSize) {
     {
         ByteStream in(source, chunkSize);
         std::string head;
-        for (int c; head.size() < kByteOrderMark.size() && (c = in.Peek()) >= 0; in.Skip())
+        for (int c; head.size() < kUtf8ByteOrderMark.size() && (c = in.Peek()) >= 0; in.Skip())
             head.push_back(static_cast<char>(c));
         const auto isBlank = [](int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-        byteOrderMark = head == kByteOrderMark;
+        byteOrderMark = head == kUtf8ByteOrderMark;
         int first = -1;
         if (!byteOrderMark) {
             for (const char c : head) {
@@ -441,7 +439,7 @@ std::optional<Dat> ReadFrom(DatSource& source, std::size_t chunkSize) {
     if (xml) return Finish(ParseXml(source, chunkSize));
     RawDat dat;
     TextDatReader reader(source, chunkSize, dat);
-    if (byteOrderMark) reader.Skip(kByteOrderMark.size());
+    if (byteOrderMark) reader.Skip(kUtf8ByteOrderMark.size());
     reader.ReadAll(dat.error);
     return Finish(std::move(dat));
 }

@@ -19,7 +19,7 @@ namespace tarvelin {
 namespace {
 
 // The template, in its order; the text is AboutText().
-constexpr ControlSpec kControls[] = {
+constexpr ControlSpec kAboutControls[] = {
     {"ok", ControlKind::kButton, "OK", "OK", 282, 204, 48, 12},
     {"aboutText", ControlKind::kLabel, nullptr, nullptr, 6, 6, 324, 198},
     {"viewReadMe", ControlKind::kButton, "View Read Me", "More detailed help and info", 6, 204, 66, 12},
@@ -76,7 +76,7 @@ AboutDialog::AboutDialog(const std::string& programDir, const std::string& execu
     setFont(DialogFont());
     setModal(true);
     DialogUnits units(font());
-    ControlFactory(this, units, ControlFactory::ButtonDefault::kNever).MakeAll(kControls);
+    ControlFactory(this, units, ControlFactory::ButtonDefault::kNever).MakeAll(kAboutControls);
 
     auto* ok = FindControl<QPushButton>(this, "ok");
     auto* text = FindControl<QLabel>(this, "aboutText");

@@ -12,12 +12,11 @@
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
 #include "gui/RomInfoPanel.h"
+#include "gui/VisibleText.h"
 
 namespace tarvelin {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr const char* kSplitAction = "makeRomsSplit";
 constexpr const char* kOneVersionAction = "keepOneVersion";

@@ -26,7 +26,7 @@ using enum ControlKind;
 constexpr Qt::Alignment kRight = Qt::AlignRight;
 
 // The template, in its order.
-constexpr ControlSpec kControls[] = {
+constexpr ControlSpec kMainWindowControls[] = {
     {nullptr, kGroup, "Rom List", nullptr, 6, 6, 234, 216},
     {"romList", kList, nullptr, nullptr, 12, 18, 222, 182},
     {"refresh", kButton, "Refresh", "Refresh rom list", 72, 228, 60, 12},
@@ -120,7 +120,7 @@ std::vector<int> RomListModel::RowsOf(const QMimeData* mime) const {
 }
 
 void LayOutMainWindow(QWidget* window, DialogUnits& units) {
-    ControlFactory(window, units).MakeAll(kControls);
+    ControlFactory(window, units).MakeAll(kMainWindowControls);
 
     auto* romList = FindControl<QListView>(window, "romList");
     romList->setModel(new RomListModel(romList));

@@ -12,14 +12,9 @@
 #include "gui/MenuRomDialog.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
+#include "gui/VisibleText.h"
 
 namespace tarvelin {
-
-namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 void QtMainWindow::OnMoveUp() {
     if (jobPending_) return;

@@ -15,12 +15,11 @@
 #include "app/MenuRomReport.h"
 #include "gui/DialogUnits.h"
 #include "gui/Prompts.h"
+#include "gui/VisibleText.h"
 
 namespace tarvelin {
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QString Lines(const std::vector<std::string>& lines) {
     QStringList joined;
@@ -28,7 +27,7 @@ QString Lines(const std::vector<std::string>& lines) {
     return joined.join('\n');
 }
 
-QLabel* AddText(const char* name, const QString& text, QWidget* parent) {
+QLabel* AddSelectableText(const char* name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
@@ -79,11 +78,11 @@ MenuRomDialog::MenuRomDialog(std::string path, MenuRomContents contents, const A
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(AddText("summary", SummaryText(path_, contents_), this));
+    layout->addWidget(AddSelectableText("summary", SummaryText(path_, contents_), this));
     layout->addWidget(AddRomList(MenuRomRows(contents_, state_.mainDatabase), this), 1);
     // What was read up to a fault is shown; the fault says where the rest went wrong.
     const bool faulty = contents_.fault.kind != MenuRomFault::None;
-    QLabel* fault = AddText("fault", faulty ? Q(MenuRomFaultText(contents_.fault)) : QString(), this);
+    QLabel* fault = AddSelectableText("fault", faulty ? Q(MenuRomFaultText(contents_.fault)) : QString(), this);
     fault->setVisible(faulty);
     layout->addWidget(fault);
 

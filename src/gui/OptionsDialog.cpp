@@ -20,13 +20,13 @@
 #include "gui/ControlFactory.h"
 #include "gui/Prompts.h"
 #include "gui/SplashDialogs.h"
+#include "gui/VisibleText.h"
 #include "settings/SettingsTable.h"
 
 namespace tarvelin {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
 }  // namespace

@@ -45,8 +45,6 @@ namespace tarvelin {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
 // A size that no cartridge holds is shown in this colour.
 const QColor kWarningColour(0xc0, 0x00, 0x00);
 

@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kFollowBoxLimit = 32;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
 Answer Ask(Prompts& prompts, QWidget* parent, const Message& question) {
     return prompts.Message(parent, QString::fromUtf8(question.text), QString::fromUtf8(question.caption),
                            question.style);

@@ -8,6 +8,9 @@
 
 namespace tarvelin {
 
+// A text of the core (UTF-8) as Qt's.
+inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+
 inline QString VisibleText(const std::string& text) {
     QString shown = QString::fromStdString(text);
     for (QChar& c : shown) {

@@ -22,6 +22,9 @@ namespace tarvelin::testing {
 
 using Bytes = std::vector<uint8_t>;
 
+// A length rounded up to a multiple of 4, as the menu ROM's headers give sizes.
+inline uint32_t RoundUp4(std::size_t length) { return static_cast<uint32_t>((length + 3) & ~std::size_t{3}); }
+
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class TempDir {
 public:

@@ -26,6 +26,7 @@
 namespace tarvelin {
 namespace {
 
+using testing::AppendLe32;
 using testing::Bytes;
 using testing::InesImage;
 using testing::ReadBytes;
@@ -63,10 +64,6 @@ std::string Messages(const RecordingWindow& window) {
 
 // A child's account of a job or a save: its result, then its messages.
 std::string Report(bool result, const RecordingWindow& window) { return (result ? "ok" : "failed") + Messages(window); }
-
-void AppendLe32(Bytes& to, uint32_t value) {
-    for (int i = 0; i < 4; ++i) to.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 
 // A menu ROM header followed by the ROM data as the copy rule writes it.
 Bytes HeaderAndData(const std::string& title, uint32_t size, const Bytes& data) {

@@ -33,6 +33,7 @@
 namespace tarvelin {
 namespace {
 
+using testing::AppendLe32;
 using testing::Bytes;
 using testing::InesImage;
 using testing::ReadBytes;
@@ -188,10 +189,6 @@ TEST(HostileInput, RomsTooLargeToHoldAreStillWrittenWhole) {
     }
     // The damaged member is not whole: it gives nothing.
     EXPECT_EQ(f.Build(), expected);
-}
-
-void AppendLe32(Bytes& to, uint32_t value) {
-    for (int i = 0; i < 4; ++i) to.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 // What the menu ROM holds for an entry: its header, then its data by the copy rule (only files of

@@ -24,11 +24,10 @@ using testing::ExpectedHeader;
 using testing::InesImage;
 using testing::ReadBytes;
 using testing::RecordingWindow;
+using testing::RoundUp4;
 using testing::TempDir;
 using testing::WriteBytes;
 using testing::WriteZip;
-
-uint32_t RoundUp4(std::size_t length) { return static_cast<uint32_t>((length + 3) & ~std::size_t{3}); }
 
 // What the copy rule writes for a file: nothing for 3 bytes or less, the exact bytes up to 4096,
 // beyond that the bytes followed by zeros up to a multiple of 4.

@@ -22,6 +22,7 @@ namespace {
 using testing::Bytes;
 using testing::InesImage;
 using testing::RecordingWindow;
+using testing::RoundUp4;
 using testing::TempDir;
 using testing::WriteBytes;
 using testing::WriteSevenZip;
@@ -47,8 +48,6 @@ struct ScanFixture {
         return byName;
     }
 };
-
-uint32_t RoundUp4(std::size_t length) { return static_cast<uint32_t>((length + 3) & ~std::size_t{3}); }
 
 TEST(PathScan, TakesNesFilesAndZipsWhoseFirstMemberIsNesAndCutsTheirNames) {
     ScanFixture f;

@@ -15,10 +15,10 @@ namespace {
 using testing::TempDir;
 using testing::WriteText;
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 TEST(RomIdentity, CrcContinuesOverPieces) {
-    const std::vector<uint8_t> check = Bytes("123456789");
+    const std::vector<uint8_t> check = BytesOf("123456789");
     EXPECT_EQ(UpdateCrc32(0, check), 0xCBF43926u);
     const std::span<const uint8_t> all(check);
     EXPECT_EQ(UpdateCrc32(UpdateCrc32(0, all.first(4)), all.subspan(4)), 0xCBF43926u);
@@ -67,7 +67,7 @@ TEST(RomIdentity, CrcCoversOnlyTheBytesAfterTheHeader) {
         {"empty", "", 0},
         {"large", big, bigCrc},
     };
-    for (const auto& c : cases) EXPECT_EQ(RomImageCrc(Bytes(c.file)), c.crc) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(RomImageCrc(BytesOf(c.file)), c.crc) << c.name;
 }
 
 TEST(RomIdentity, KeyTextIsEightLowerCaseDigits) {
@@ -101,7 +101,7 @@ TEST(RomIdentity, MapperOfInesNes2AndDirtyHeaders) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(c.header.size(), 12u) << c.name;
-        EXPECT_EQ(InesMapperOf(Bytes("NES\x1a" + c.header)), c.mapper) << c.name;
+        EXPECT_EQ(InesMapperOf(BytesOf("NES\x1a" + c.header)), c.mapper) << c.name;
     }
 }
 
@@ -112,9 +112,9 @@ TEST(RomIdentity, ShortImageHasNoBytesBeyondItsEnd) {
 }
 
 TEST(RomIdentity, InesMagic) {
-    EXPECT_TRUE(HasInesMagic(Bytes("NES\x1a")));
-    EXPECT_FALSE(HasInesMagic(Bytes("NES\x1b....")));
-    EXPECT_FALSE(HasInesMagic(Bytes("NES")));
+    EXPECT_TRUE(HasInesMagic(BytesOf("NES\x1a")));
+    EXPECT_FALSE(HasInesMagic(BytesOf("NES\x1b....")));
+    EXPECT_FALSE(HasInesMagic(BytesOf("NES")));
 }
 
 }  // namespace
