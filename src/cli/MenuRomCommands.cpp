@@ -204,6 +204,12 @@ void AddExtract(CLI::App& app, const GlobalOptions& global, CommandTable& table)
     auto dir = std::make_shared<std::string>();
     command->add_option("DIR", *dir, "The folder to write them into (made when missing)")->required();
     table.Add(command, OnMenuRom(global, arguments, [arguments, dir](Session&, const MenuRomContents& contents) {
+                  // One message for a DIR that is a file, not one a ROM.
+                  std::error_code error;
+                  if (std::filesystem::exists(*dir, error) && !std::filesystem::is_directory(*dir, error)) {
+                      PrintError(*dir + " is not a folder");
+                      return kExitFailed;
+                  }
                   bool failed = false;
                   for (const ExtractedRom& rom : ExtractMenuRom(arguments->file, contents, *dir)) {
                       if (rom.status == ExtractStatus::Written) {

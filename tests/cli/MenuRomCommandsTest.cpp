@@ -180,6 +180,12 @@ TEST(CliMenuRom, ExtractWritesEachRomAndNeverOverwrites) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "Wrote out/1. Alpha (2).nes (16400 bytes)\nWrote out/2. Beta (2).nes (16403 bytes)\n");
     EXPECT_EQ(ReadBytes(folder.File("out/2. Beta.nes")), folder.beta);
+
+    // A DIR that is a file: one message, nothing written.
+    result = folder.Run({"extract", "KestrixMenu.gba", "Beta.nes"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tarvelin: extract: Beta.nes is not a folder\n");
 }
 
 }  // namespace
