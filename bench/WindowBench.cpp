@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
 
 #include <QApplication>
@@ -19,7 +17,6 @@
 #include "BenchSupport.h"
 #include "app/AppState.h"
 #include "app/Jobs.h"
-#include "common/Paths.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
 

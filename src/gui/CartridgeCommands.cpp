@@ -16,35 +16,14 @@
 
 namespace tarvelin {
 
-namespace {
-
-constexpr const char* kSplitAction = "makeRomsSplit";
-constexpr const char* kOneVersionAction = "keepOneVersion";
-
-}  // namespace
-
-void QtMainWindow::AddCartridgeActions(QMenu& menu) {
+QtMainWindow::MenuCommands QtMainWindow::AddCartridgeActions(QMenu& menu) {
     menu.addSeparator();
     QAction* split = menu.addAction(QStringLiteral("Make Roms (Split)\u2026"));
-    split->setObjectName(kSplitAction);
     split->setToolTip(QStringLiteral("Write several menu ROMs, each within the cartridge size of the options"));
     QAction* oneVersion = menu.addAction(QStringLiteral("Keep One Version of Each Game\u2026"));
-    oneVersion->setObjectName(kOneVersionAction);
     oneVersion->setToolTip(QStringLiteral("Exclude the other versions of each game"));
     for (QAction* action : {split, oneVersion}) action->setEnabled(state_.catalogue.count() > 0);
-}
-
-bool QtMainWindow::RunCartridgeAction(const QAction* chosen) {
-    if (!chosen) return false;
-    if (chosen->objectName() == kSplitAction) {
-        OnMakeRomsSplit();
-        return true;
-    }
-    if (chosen->objectName() == kOneVersionAction) {
-        OnKeepOneVersion();
-        return true;
-    }
-    return false;
+    return {{split, [this] { OnMakeRomsSplit(); }}, {oneVersion, [this] { OnKeepOneVersion(); }}};
 }
 
 bool QtMainWindow::MayBuild() {
@@ -81,15 +60,12 @@ void QtMainWindow::OnKeepOneVersion() {
                          kCaptionOneVersion, MessageStyle::OkCancelQuestion,
                          Q(OtherVersionsDetail(state_.catalogue, plan))) != Answer::Ok)
         return;
-    for (const OtherVersion& other : plan.excluded) {
-        if (ConfirmExclusion(state_, other.index, true) == ConfirmOutcome::DatabaseFull) {
-            // The ROMs done so far stay excluded; this one and the rest do not.
-            DropEdits(state_, other.index);
-            prompts_.Message(this, Q(kMessageCustomDatabaseFull.text), kMessageCustomDatabaseFull.caption,
-                             kMessageCustomDatabaseFull.style);
-            break;
-        }
-    }
+    std::vector<int> others;
+    for (const OtherVersion& other : plan.excluded) others.push_back(other.index);
+    // The ROMs done before a full custom database stay excluded; that one and the rest do not.
+    if (ChangeRoms(state_, others, ExcludeChange(true)).notKept >= 0)
+        prompts_.Message(this, Q(kMessageCustomDatabaseFull.text), kMessageCustomDatabaseFull.caption,
+                         kMessageCustomDatabaseFull.style);
     SaveCustomDatabaseOrWarn(state_, *this);
     RefreshRomList(state_, *this);
     panel_->Show();

@@ -92,7 +92,6 @@ void QtMainWindow::ChangeSelectedRoms(const std::function<void(AppState&, int)>&
     const ManyRomsOutcome outcome = ChangeRoms(state_, lines, change);
     RefreshRomList(state_, *this);
     SelectLines(lines, current);
-    ApplyFilter();
     panel_->ShowNewSelection();
     if (outcome.notKept >= 0)
         prompts_.Message(this, QString::fromUtf8(kMessageCustomDatabaseFull.text), kMessageCustomDatabaseFull.caption,

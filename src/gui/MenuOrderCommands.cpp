@@ -40,18 +40,17 @@ void QtMainWindow::OnListMenu(const QPoint& at) {
     QAction* sort = menu.addAction(QStringLiteral("Sort by Title"));
     sort->setEnabled(last >= 0);
     menu.addSeparator();
-    const MenuCommands selectedRoms = AddSelectedRomsActions(menu);
-    AddCartridgeActions(menu);
+    MenuCommands commands = AddSelectedRomsActions(menu);
+    for (auto& command : AddCartridgeActions(menu)) commands.push_back(std::move(command));
     // The window has no menu bar: opening an existing menu ROM lives here and on Ctrl+O.
     menu.addSeparator();
     QAction* open = menu.addAction(QString::fromUtf8(kOpenMenuRomText));
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     QAction* chosen = prompts_.ChooseFromMenu(menu, romList_->viewport()->mapToGlobal(at));
-    if (RunCartridgeAction(chosen)) return;
     if (chosen == top) MoveSelectedTo(0);
     if (chosen == bottom) MoveSelectedTo(last);
     if (chosen == sort) SortListByTitle();
-    for (const auto& [action, run] : selectedRoms)
+    for (const auto& [action, run] : commands)
         if (chosen == action) run();
     if (chosen == open) OpenMenuRomFile(this, state_, prompts_);
 }

@@ -53,9 +53,7 @@ private:
 
     AppState& state_;
     Prompts& prompts_;
-    DatImporter importer_ = [](const std::string& dat, const std::string& database, const DatProgress& progress) {
-        return ImportDat(dat, database, progress);
-    };
+    DatImporter importer_ = ImportDat;
     DialogUnits units_;
     SettingsPaths opened_;
     bool customCleared_ = false;

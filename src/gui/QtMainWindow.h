@@ -140,16 +140,17 @@ private:
     void OnSelectionChange();
     void OnMoveUp();
     void OnMoveDown();
-    // The list's context menu: Move to Top, Move to Bottom, Sort by Title.
+    // The list's context menu: Move to Top, Move to Bottom, Sort by Title, the commands for the
+    // selected ROMs, the cartridge's and Open Menu ROM.
     void OnListMenu(const QPoint& at);
+    // A context menu's commands; each entry runs when its action is chosen.
+    using MenuCommands = std::vector<std::pair<QAction*, std::function<void()>>>;
     void MoveSelectedTo(int to);
     void SortListByTitle();
     // After a move: the list again, and the order kept in tarvelw.ord.
     void OrderChanged();
-    // The context menu's cartridge actions after a separator, and running the one chosen (false for
-    // another action).
-    void AddCartridgeActions(QMenu& menu);
-    bool RunCartridgeAction(const QAction* chosen);
+    // The context menu's cartridge commands, after a separator.
+    MenuCommands AddCartridgeActions(QMenu& menu);
     // Before any build: false, after the message or the question, when there is nothing to build.
     bool MayBuild();
     void OnMakeRomsSplit();
@@ -159,8 +160,7 @@ private:
     void SelectLine(int index);
     // Selects these lines, with current the one whose ROM the panel shows.
     void SelectLines(const std::vector<int>& lines, int current);
-    // The context menu's commands for the selected ROMs; each entry runs when its action is chosen.
-    using MenuCommands = std::vector<std::pair<QAction*, std::function<void()>>>;
+    // The context menu's commands for the selected ROMs.
     MenuCommands AddSelectedRomsActions(QMenu& menu);
     // One change made to every selected ROM, confirmed as "OK" confirms one ROM, after one question:
     // asked for several ROMs, or for one too with alwaysAsk, and never in expert mode.
