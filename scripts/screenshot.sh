@@ -4,7 +4,7 @@
 # (xvfb-run) at a size that shows many lines, the filter box holding a word, and the program saving
 # its own window once the start-up scan has ended.
 #
-#   scripts/screenshot.sh                      # builds build/ when a program is missing
+#   scripts/screenshot.sh                      # builds build/ (scripts/setup.sh) when a program is missing
 #   scripts/screenshot.sh out.png "dragon"     # another file, another filter
 #   BUILD=build-gui scripts/screenshot.sh
 set -euo pipefail
@@ -14,8 +14,9 @@ out=${1:-docs/screenshot.png}
 filter=${2:-star}
 
 if [ ! -x "$build/tarvelin-gui" ] || [ ! -x "$build/tarvelin_bench_generate" ]; then
-    [ -d "$build" ] || scripts/setup.sh
-    cmake --build "$build" --target tarvelin-gui tarvelin_bench_generate
+    # The generator is a benchmark's: a build/ that the demo configured has none, and setup.sh's
+    # default configures it with them.
+    if [ "$build" = build ]; then scripts/setup.sh; else cmake --build "$build" --target tarvelin-gui tarvelin_bench_generate; fi
 fi
 command -v xvfb-run >/dev/null || { echo "screenshot: xvfb-run is missing (scripts/setup.sh --deps)" >&2; exit 1; }
 
