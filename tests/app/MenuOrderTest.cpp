@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "TestFiles.h"
 #include "database/CrcKey.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin::testing {
 namespace {

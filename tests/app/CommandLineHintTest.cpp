@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TestFiles.h"
 #include "settings/Settings.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "TestFiles.h"
 #include "common/LineReader.h"
 #include "settings/Settings.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
+#include "app/RecordingWindow.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "settings/IniFile.h"
-#include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
 
 namespace tarvelin {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin {
 namespace {

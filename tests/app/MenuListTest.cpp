@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "TestFiles.h"
 #include "app/AppState.h"
-#include "support/RecordingWindow.h"
+#include "app/RecordingWindow.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin {
 namespace {

@@ -1,5 +1,6 @@
 // Importing ROM-set DATs into a main database file: which rows count, the file's bytes, merging into an
 // existing file, and that the loader reads the result back.
+#include "database/CrcKey.h"
 #include "database/DatImport.h"
 
 #include <algorithm>
@@ -9,10 +10,9 @@
 
 #include <optional>
 
-#include "TestFiles.h"
-#include "catalogue/RomIdentity.h"
 #include "database/MainDatabase.h"
 #include "settings/Settings.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin {
 namespace {

@@ -13,8 +13,8 @@
 #include <optional>
 #include <thread>
 
-#include "TestFiles.h"
 #include "support/ChildProcess.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin {
 namespace {

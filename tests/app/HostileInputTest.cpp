@@ -17,6 +17,7 @@
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
+#include "app/RecordingWindow.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
@@ -27,7 +28,6 @@
 #include "menurom/MenuRomWriter.h"
 #include "settings/IniFile.h"
 #include "support/ChildProcess.h"
-#include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
 
 namespace tarvelin {

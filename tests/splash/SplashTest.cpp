@@ -6,14 +6,14 @@
 
 #include <map>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin {
 namespace {
 
-using Rgba = std::array<uint8_t, 4>;
+using Pixel = std::array<uint8_t, 4>;
 
-RgbaImage Filled(int width, int height, Rgba colour) {
+RgbaImage Filled(int width, int height, Pixel colour) {
     RgbaImage image;
     image.width = width;
     image.height = height;
@@ -21,11 +21,11 @@ RgbaImage Filled(int width, int height, Rgba colour) {
     return image;
 }
 
-void Set(RgbaImage& image, int x, int y, Rgba colour) {
+void Set(RgbaImage& image, int x, int y, Pixel colour) {
     std::copy(colour.begin(), colour.end(), image.pixels.begin() + (y * image.width + x) * 4);
 }
 
-Rgba PixelAt(const RgbaImage& image, std::size_t at) {
+Pixel PixelAt(const RgbaImage& image, std::size_t at) {
     return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2], image.pixels[at + 3]};
 }
 
@@ -34,22 +34,22 @@ uint16_t WordAt(const std::vector<uint8_t>& raw, int x, int y) {
     return static_cast<uint16_t>(raw[at] | (raw[at + 1] << 8));
 }
 
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kGreen{0, 255, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-constexpr Rgba kGrey70{70, 70, 70, 255};  // 8.51 of 31: halfway between two levels
+constexpr Pixel kRed{255, 0, 0, 255};
+constexpr Pixel kGreen{0, 255, 0, 255};
+constexpr Pixel kBlue{0, 0, 255, 255};
+constexpr Pixel kGrey70{70, 70, 70, 255};  // 8.51 of 31: halfway between two levels
 constexpr uint16_t kRedWord = 0x001F, kGreenWord = 0x03E0, kBlueWord = 0x7C00;
 
 TEST(Splash, TestPatternGivesTheExactWords) {
     RgbaImage image = Filled(kSplashWidth, kSplashHeight, {0, 0, 0, 255});
-    const Rgba pattern[] = {kRed,
-                            kGreen,
-                            kBlue,
-                            {255, 255, 255, 255},
-                            {0, 0, 0, 255},
-                            {128, 64, 8, 255},     // each channel to its nearest level: 16, 8, 1
-                            {255, 255, 255, 128},  // half transparent over black
-                            {255, 0, 0, 0}};       // transparent
+    const Pixel pattern[] = {kRed,
+                             kGreen,
+                             kBlue,
+                             {255, 255, 255, 255},
+                             {0, 0, 0, 255},
+                             {128, 64, 8, 255},     // each channel to its nearest level: 16, 8, 1
+                             {255, 255, 255, 128},  // half transparent over black
+                             {255, 0, 0, 0}};       // transparent
     for (int i = 0; i < 8; ++i) Set(image, i, 0, pattern[i]);
     Set(image, 239, 159, kBlue);
     const std::vector<uint8_t> expected = {0x1F, 0x00, 0xE0, 0x03, 0x00, 0x7C, 0xFF, 0x7F,
@@ -88,10 +88,10 @@ TEST(Splash, RawOfAnotherLengthIsShownAsItIs) {
         const char* name;
         std::size_t length;
         bool noteExpected;
-        Rgba first, last;  // the top left and bottom right pixels
+        Pixel first, last;  // the top left and bottom right pixels
     };
-    const Rgba black{0, 0, 0, 255};
-    const Rgba green{0, 255, 0, 255};
+    const Pixel black{0, 0, 0, 255};
+    const Pixel green{0, 255, 0, 255};
     const Case cases[] = {
         {"empty", 0, true, black, black},
         {"one byte: half a word", 1, true, black, black},

@@ -8,16 +8,14 @@
 #include <optional>
 #include <tuple>
 
-#include "FailedSave.h"
-#include "TestFiles.h"
-#include "support/RecordingWindow.h"
+#include "support/FailedSave.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin {
 namespace {
 
 using testing::Joined;
 using testing::ReadText;
-using testing::RecordingWindow;
 using testing::TempDir;
 using testing::WriteText;
 
@@ -103,10 +101,8 @@ TEST(IniFile, WritesTheFortyFiveLines) {
         "79|80|86|87|92|93|94|97|99|105|151|152|180|228|232|\r\n"
         "mappers=0|4|-1|255|\r\n";
     TempDir dir;
-    RecordingWindow window;
     ASSERT_TRUE(WriteSettings(dir.File("tarvelw.ini"), settings, mappers));
     EXPECT_EQ(ReadText(dir.File("tarvelw.ini")), expected);
-    EXPECT_TRUE(window.messages.empty());
 
     // An empty mapper table gives "mappers=" alone as the last line.
     const std::string empty = FormatSettings(settings, MapperTable{});
@@ -215,7 +211,6 @@ TEST(IniFile, WriteThenReadGivesTheSameSettings) {
         written.splashfile = "";
         MapperTable mappers;
         mappers.values = {232, 0, 4, 4};
-        RecordingWindow window;
         ASSERT_TRUE(WriteSettings(path, written, mappers));
         Settings read = StartupSettings();
         MapperTable readMappers;
@@ -232,7 +227,6 @@ TEST(IniFile, PathWithLineBreakCannotAddLines) {
     written.romfile = "/out.gba\nnumber=1";
     written.kestrix = "/k.gba\r\nexpert=1";
     TempDir dir;
-    RecordingWindow window;
     ASSERT_TRUE(WriteSettings(dir.File("tarvelw.ini"), written, MapperTable{}));
     const std::string bytes = ReadText(dir.File("tarvelw.ini"));
     EXPECT_NE(bytes.find("\r\nromfile=/out.gba\r\nvarsfile="), std::string::npos);
@@ -246,10 +240,9 @@ TEST(IniFile, PathWithLineBreakCannotAddLines) {
 }
 
 TEST(IniFile, FailedSaveKeepsTheOldFile) {
-    testing::ExpectFailedSavesKeepTheOldFile("tarvelw.ini", "number=1\r\n", "",
-                                             [](const std::string& path, RecordingWindow&) {
-                                                 return WriteSettings(path, StartupSettings(), MapperTable{});
-                                             });
+    testing::ExpectFailedSavesKeepTheOldFile("tarvelw.ini", "number=1\r\n", [](const std::string& path) {
+        return WriteSettings(path, StartupSettings(), MapperTable{});
+    });
 }
 
 TEST(IniFile, AFileWithoutOneSettingIsNotUnderstood) {

@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "menurom/MenuRomExtract.h"
+#include "menurom/MenuRomFixture.h"
 #include "menurom/MenuRomMatch.h"
 #include "menurom/MenuRomReader.h"
-#include "support/MenuRomFixture.h"
 
 namespace tarvelin {
 namespace {

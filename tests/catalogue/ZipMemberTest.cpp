@@ -2,8 +2,8 @@
 // the same bytes, the same size read, the same verdict on its CRC.
 #include <gtest/gtest.h>
 
+#include "catalogue/MemberReads.h"
 #include "catalogue/ZipMember.h"
-#include "support/MemberReads.h"
 #include "support/RomFixtures.h"
 
 namespace tarvelin {

@@ -11,9 +11,9 @@
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
+#include "app/RecordingWindow.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/ZipMember.h"
-#include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
 
 namespace tarvelin {

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <random>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
+#include "app/RecordingWindow.h"
 #include "app/Saves.h"
 #include "catalogue/PathScan.h"
 #include "common/Texts.h"
@@ -20,7 +21,6 @@
 #include "menurom/MenuRomWriter.h"
 #include "settings/IniFile.h"
 #include "support/ChildProcess.h"
-#include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
 
 namespace tarvelin {

@@ -7,9 +7,9 @@
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
+#include "app/RecordingWindow.h"
 #include "app/SplitBuild.h"
 #include "menurom/SplitPlan.h"
-#include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
 
 namespace tarvelin {

@@ -10,18 +10,15 @@
 #include <filesystem>
 #include <optional>
 
-#include "FailedSave.h"
-#include "TestFiles.h"
-#include "catalogue/RomCatalogue.h"
 #include "database/MainDatabase.h"
-#include "support/RecordingWindow.h"
+#include "support/FailedSave.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin {
 namespace {
 
 using testing::Joined;
 using testing::ReadText;
-using testing::RecordingWindow;
 using testing::TempDir;
 using testing::WriteText;
 
@@ -259,7 +256,6 @@ TEST(CustomDatabase, SavesHeaderAndRecordLines) {
     CustomDatabase database;
     TempDir dir;
     const std::string path = dir.File("tarvelw.cdb");
-    RecordingWindow window;
     ASSERT_TRUE(SaveCustomDatabase(path, database));
     EXPECT_EQ(ReadText(path), "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n");
 
@@ -272,7 +268,6 @@ TEST(CustomDatabase, SavesHeaderAndRecordLines) {
               "[db]\r\n"
               "0a1b2c3d|My Game|33|12|0\r\n"
               "00000001|Other  Game (U)|-1|-2147483648|1\r\n");
-    EXPECT_TRUE(window.messages.empty());
 
     CustomDatabase read;
     LoadCustomDatabase(path, read);
@@ -313,7 +308,6 @@ TEST(CustomDatabase, ClearEmptiesTheTableAndRemovesTheFile) {
     const std::string path = dir.File("tarvelw.cdb");
     CustomDatabase database;
     StoreCustomRecord(database, Entry(1, "One"));
-    RecordingWindow window;
     ASSERT_TRUE(SaveCustomDatabase(path, database));
     ClearCustomDatabase(path, database);
     EXPECT_EQ(database.count(), 0);
@@ -437,12 +431,11 @@ TEST(CustomDatabase, FailedSaveKeepsTheOldFile) {
     StoreCustomRecord(database, Entry(1, "One"));
     // Counted during each case, checked once the file-size limit of the full disk is lifted.
     std::vector<int> countsAfter;
-    testing::ExpectFailedSavesKeepTheOldFile("tarvelw.cdb", "[db]\r\n", "",
-                                             [&](const std::string& path, RecordingWindow&) {
-                                                 const bool saved = SaveCustomDatabase(path, database);
-                                                 countsAfter.push_back(database.count());
-                                                 return saved;
-                                             });
+    testing::ExpectFailedSavesKeepTheOldFile("tarvelw.cdb", "[db]\r\n", [&](const std::string& path) {
+        const bool saved = SaveCustomDatabase(path, database);
+        countsAfter.push_back(database.count());
+        return saved;
+    });
     EXPECT_FALSE(countsAfter.empty());
     for (const int count : countsAfter) EXPECT_EQ(count, 1);
 }
