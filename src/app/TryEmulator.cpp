@@ -21,21 +21,29 @@ std::optional<std::vector<std::string>> SplitCommandWords(std::string_view comma
     for (std::size_t i = 0; i < command.size(); ++i) {
         const char c = command[i];
         if (quote == '\'') {
-            if (c == '\'') quote = 0;
-            else word += c;
+            if (c == '\'')
+                quote = 0;
+            else
+                word += c;
         } else if (quote == '"') {
-            if (c == '"') quote = 0;
-            else if (c == '\\' && i + 1 < command.size() && std::strchr("\"\\$`", command[i + 1])) word += command[++i];
-            else word += c;
+            if (c == '"')
+                quote = 0;
+            else if (c == '\\' && i + 1 < command.size() && std::strchr("\"\\$`", command[i + 1]))
+                word += command[++i];
+            else
+                word += c;
         } else if (c == ' ' || c == '\t' || c == '\n') {
             if (inWord) words.push_back(std::move(word));
             word.clear();
             inWord = false;
         } else {
             inWord = true;
-            if (c == '\'' || c == '"') quote = c;
-            else if (c == '\\' && i + 1 < command.size()) word += command[++i];
-            else word += c;
+            if (c == '\'' || c == '"')
+                quote = c;
+            else if (c == '\\' && i + 1 < command.size())
+                word += command[++i];
+            else
+                word += c;
         }
     }
     if (quote != 0) return std::nullopt;
@@ -127,7 +135,8 @@ EmulatorRun RunEmulatorAndWait(const std::vector<std::string>& arguments) {
     argv.push_back(nullptr);
 
     // The emulator gets the default handling of the signals that this process ignores while it waits.
-    struct sigaction ignore {}, oldInterrupt {}, oldQuit {};
+    struct sigaction ignore {
+    }, oldInterrupt{}, oldQuit{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGINT, &ignore, &oldInterrupt);

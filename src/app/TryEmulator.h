@@ -17,7 +17,7 @@ inline constexpr std::string_view kKnownGbaEmulators[] = {"mgba-qt", "mgba", "vi
 // The Debian package named when none is found.
 inline constexpr std::string_view kSuggestedEmulatorPackage = "mgba-qt";
 
-enum class [[nodiscard]] TryCommandStatus {
+enum class [[nodiscard]] TryCommandStatus{
     Ready,
     NoEmulatorFound,  // the setting is empty and none of the known emulators is on PATH
     ProgramNotFound,  // the setting's program is not on PATH, or is not an executable file

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace tarvelin {
 
 namespace {
@@ -12,7 +11,8 @@ namespace {
 // last 12 bytes are their footer).
 class PatchCursor {
 public:
-    PatchCursor(std::span<const uint8_t> bytes, std::size_t pos, std::size_t end) : bytes_(bytes), pos_(pos), end_(end) {}
+    PatchCursor(std::span<const uint8_t> bytes, std::size_t pos, std::size_t end)
+        : bytes_(bytes), pos_(pos), end_(end) {}
 
     std::size_t pos() const { return pos_; }
     bool AtEnd() const { return pos_ >= end_; }

@@ -29,7 +29,7 @@ std::optional<PatchFormat> PatchFormatOfName(std::string_view name);
 // The largest patch file read: a patch that rebuilds a whole image of kMaxRomSize still fits.
 inline constexpr uint64_t kMaxPatchFileSize = kMaxRomSize + (uint64_t{1} << 20);
 
-enum class [[nodiscard]] PatchStatus {
+enum class [[nodiscard]] PatchStatus{
     Applied,
     NotAPatch,          // the file does not begin with its format's magic
     Truncated,          // a record or the footer runs past the end of the patch

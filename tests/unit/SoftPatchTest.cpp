@@ -49,7 +49,9 @@ Bytes WithFooter(Bytes patch, const Bytes& source, const Bytes& target) {
     return patch;
 }
 
-const Bytes kSource = Of("NES\x1a" "ABCDEFGHIJKLMNOP");
+const Bytes kSource =
+    Of("NES\x1a"
+       "ABCDEFGHIJKLMNOP");
 
 // IPS: a record, a run, and a record past the source's end that grows the image.
 Bytes IpsPatch() {
@@ -61,25 +63,33 @@ Bytes IpsPatch() {
     return patch;
 }
 const Bytes kIpsTarget = [] {
-    Bytes target = Of("NES\x1a" "abCD***HIJKLMNOP");
+    Bytes target =
+        Of("NES\x1a"
+           "abCD***HIJKLMNOP");
     Append(target, {0, 0, 'y', 'z'});
     return target;
 }();
 
 // BPS: each of the four actions once.
-const Bytes kBpsTarget = Of("NES\x1a" "xyz" "KLM" "NES\x1a");
+const Bytes kBpsTarget =
+    Of("NES\x1a"
+       "xyz"
+       "KLM"
+       "NES\x1a");
 Bytes BpsPatch(const Bytes& source = kSource, const Bytes& target = kBpsTarget) {
     Bytes patch = Of("BPS1");
     Number(patch, source.size()), Number(patch, target.size()), Number(patch, 0);
-    Number(patch, (4 - 1) << 2 | 0);                        // source read: "NES\x1a"
+    Number(patch, (4 - 1) << 2 | 0);                            // source read: "NES\x1a"
     Number(patch, (3 - 1) << 2 | 1), Append(patch, Of("xyz"));  // target read
-    Number(patch, (3 - 1) << 2 | 2), Number(patch, 14 << 1);   // source copy from 14: "KLM"
-    Number(patch, (4 - 1) << 2 | 3), Number(patch, 0);         // target copy from 0: "NES\x1a"
+    Number(patch, (3 - 1) << 2 | 2), Number(patch, 14 << 1);    // source copy from 14: "KLM"
+    Number(patch, (4 - 1) << 2 | 3), Number(patch, 0);          // target copy from 0: "NES\x1a"
     return WithFooter(patch, source, target);
 }
 
 // UPS: two runs of changed bytes, and a target longer than the source.
-const Bytes kUpsTarget = Of("NES\x1a" "AbCDEFGHIJKLMNOPQR");
+const Bytes kUpsTarget =
+    Of("NES\x1a"
+       "AbCDEFGHIJKLMNOPQR");
 Bytes UpsPatch() {
     Bytes patch = Of("UPS1");
     Number(patch, kSource.size()), Number(patch, kUpsTarget.size());
@@ -100,7 +110,9 @@ TEST(SoftPatch, EachFormatGivesItsTarget) {
     };
     const Case cases[] = {
         {"ips records, a run and growth", PatchFormat::Ips, IpsPatch(), kIpsTarget},
-        {"ips truncation", PatchFormat::Ips, truncating, Of("nES\x1a" "AB")},
+        {"ips truncation", PatchFormat::Ips, truncating,
+         Of("nES\x1a"
+            "AB")},
         {"bps, all four actions", PatchFormat::Bps, BpsPatch(), kBpsTarget},
         {"ups, growing", PatchFormat::Ups, UpsPatch(), kUpsTarget},
     };
@@ -148,10 +160,11 @@ TEST(SoftPatch, APatchThatDoesNotApplyGivesNoImage) {
         {"ips past the bound", PatchFormat::Ips, farIps, kSource, 1 << 20, PatchStatus::TooLarge},
         {"bps too short", PatchFormat::Bps, Of("BPS1\x80"), kSource, kMaxRomSize, PatchStatus::Truncated},
         {"bps damaged", PatchFormat::Bps, damagedBps, kSource, kMaxRomSize, PatchStatus::PatchCrcMismatch},
-        {"bps for another ROM", PatchFormat::Bps, BpsPatch(), Of("NES\x1a" "other"), kMaxRomSize,
-         PatchStatus::SourceMismatch},
-        {"bps read past the source", PatchFormat::Bps, pastSource, kSource, kMaxRomSize,
-         PatchStatus::RecordPastEnd},
+        {"bps for another ROM", PatchFormat::Bps, BpsPatch(),
+         Of("NES\x1a"
+            "other"),
+         kMaxRomSize, PatchStatus::SourceMismatch},
+        {"bps read past the source", PatchFormat::Bps, pastSource, kSource, kMaxRomSize, PatchStatus::RecordPastEnd},
         {"bps target over the bound", PatchFormat::Bps, BpsPatch(), kSource, 8, PatchStatus::TooLarge},
         {"ups wrong target", PatchFormat::Ups, wrongTarget, kSource, kMaxRomSize, PatchStatus::TargetMismatch},
         {"ups run cut", PatchFormat::Ups, cutUps, kSource, kMaxRomSize, PatchStatus::Truncated},
