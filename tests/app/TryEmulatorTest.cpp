@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "TestFiles.h"
 #include "app/TryEmulator.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin::try_emulator_test {
 namespace {
