@@ -69,7 +69,7 @@ void RomInfoPanel::Show() {
     romSize_->setText(QStringLiteral("%1KB").arg(static_cast<int32_t>(info.size) / 1024));
     mapper_->setText(QString::number(static_cast<int32_t>(info.mapper)));
     followBox_->setText(QString::number(static_cast<int32_t>(info.follow)));
-    status_->setText(Q(info.status));
+    status_->setText(Q(DumpStatusText(info.status)));
 }
 
 void RomInfoPanel::SetName(const QString& text) { nameBox_->setText(text); }
