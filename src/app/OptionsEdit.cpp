@@ -1,5 +1,7 @@
 #include "app/OptionsEdit.h"
 
+#include <algorithm>
+
 #include "common/FileProbe.h"
 #include "splash/Splash.h"
 
@@ -39,6 +41,7 @@ std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const
         files.push_back(programDir + "tarvelw.cdb");
         files.push_back(programDir + "tarvelw.ord");
         files.push_back(programDir + "tarvelw.win");
+        files.push_back(programDir + "tarvelw.cfg");
     }
     return files;
 }
@@ -102,6 +105,15 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
     if (customCleared) result.outcome = OptionsOutcome::Reload;
     if (!CanOpenForReading(settings.kestrix)) result.warnings.push_back(kMessageNoKestrix.text);
     return result;
+}
+
+OptionsOutcome ConfirmConfig(ConfigValues& config, const ConfigValues& chosen, OptionsOutcome outcome) {
+    for (const ConfigSetting& setting : kConfigSettings) {
+        if (config.Value(setting) == chosen.Value(setting)) continue;
+        outcome = std::max(outcome, setting.rescans ? OptionsOutcome::Rescan : OptionsOutcome::Refill);
+        config.Set(setting, chosen.Value(setting));
+    }
+    return outcome;
 }
 
 OptionsOutcome CancelOptions(Settings& settings, const SettingsPaths& opened, bool customCleared) {
