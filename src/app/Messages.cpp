@@ -94,6 +94,10 @@ std::string DirectoryInUseMessage(const std::string& dir) {
     return "The Program Directory Is In Use By Another Tarvelin:\n" + dir;
 }
 
+std::string LockUnavailableMessage(const std::string& problem) {
+    return "Unable To Lock The Program Directory:\n" + problem;
+}
+
 std::string PathTooLongMessage(const std::string& path) { return "Path Too Long For Its Setting\n" + path; }
 
 std::string NotTakenSummary(std::size_t count) { return CountOf(count, "file", "files") + " not taken"; }

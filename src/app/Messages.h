@@ -94,6 +94,9 @@ std::string CopyFailedText(const std::string& romFolder, const std::vector<std::
 
 // The window's, when another window or a command that does not end holds the program directory.
 std::string DirectoryInUseMessage(const std::string& dir);
+// The window's, when the program directory's lock file cannot be used (DirectoryLock::Problem()):
+// without the lock a command could write over what the window saves.
+std::string LockUnavailableMessage(const std::string& problem);
 // A path chosen for a setting that its field cannot hold whole.
 std::string PathTooLongMessage(const std::string& path);
 // The files that the last scan did not take: "3 files not taken", and one line a file with why.

@@ -419,6 +419,9 @@ TEST(CliSet, AnOutputThatIsAnInputIsRefusedAndTheFileKept) {
         {"a link to tarvelw.cdb", "tarvelw.cdb", true},
         {"a link to the emulator image", "kestrix.gba", true},
         {"the saved menu order", "tarvelw.ord", false},
+        {"the window's state", "tarvelw.win", false},
+        {"the program directory's lock", "tarvelw.lock", false},
+        {"the readme", "readme.txt", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
