@@ -12,6 +12,7 @@
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/RomPathChoice.h"
+#include "app/SaveHistory.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
@@ -249,6 +250,11 @@ void OptionsDialog::OnClear() {
                          MessageStyle::OkCancelQuestion) != Answer::Ok)
         return;
     customCleared_ = true;
+    const HistorySaveOutcome saved =
+        SaveWithHistory(state_.programDir, kCustomDatabaseFileName, std::nullopt, "Clear custom settings");
+    if (!saved.historyError.empty())
+        prompts_.Message(this, QString::fromStdString(saved.historyError), kCaptionWarning,
+                         MessageStyle::OkExclamation);
     ClearCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase);
 }
 
