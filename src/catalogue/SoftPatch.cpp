@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/Bytes.h"
+
 namespace tarvelin {
 
 namespace {
@@ -57,10 +59,6 @@ private:
     std::size_t pos_;
     std::size_t end_;
 };
-
-uint32_t LittleEndian32(std::span<const uint8_t> bytes) {
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-}
 
 bool StartsWith(std::span<const uint8_t> bytes, std::string_view magic) {
     return bytes.size() >= magic.size() && std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
@@ -120,7 +118,7 @@ PatchStatus CheckFooter(std::span<const uint8_t> patch, std::string_view magic, 
     if (!StartsWith(patch, magic)) return PatchStatus::NotAPatch;
     if (patch.size() < magic.size() + 12) return PatchStatus::Truncated;
     const auto tail = patch.last(12);
-    footer = {LittleEndian32(tail), LittleEndian32(tail.subspan(4)), LittleEndian32(tail.subspan(8))};
+    footer = {ReadLe32(tail.data()), ReadLe32(tail.data() + 4), ReadLe32(tail.data() + 8)};
     if (UpdateCrc32(0, patch.first(patch.size() - 4)) != footer.patchCrc) return PatchStatus::PatchCrcMismatch;
     return PatchStatus::Applied;
 }

@@ -2,7 +2,6 @@
 // directory that cannot be written, a save killed part way, and ROM files removed or replaced
 // between the scan and the build. Limits and deaths are set up in forked children.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -208,12 +207,7 @@ TEST(Fault, SavesOnAFullDiskReportAndKeepTheOldFiles) {
 // "nobody" (root writes wherever it likes, whatever the permissions say); otherwise as ourselves.
 std::string SaveAsUnprivileged(const SaveFixture& f) {
     return RunInChild([&] {
-               if (::geteuid() == 0) {
-                   const passwd* nobody = ::getpwnam("nobody");
-                   const uid_t uid = nobody ? nobody->pw_uid : 65534;
-                   const gid_t gid = nobody ? nobody->pw_gid : 65534;
-                   if (::setgid(gid) != 0 || ::setuid(uid) != 0) return std::string("cannot drop privileges");
-               }
+               if (!testing::BecomeUnprivileged()) return std::string("cannot drop privileges");
                return f.SaveNew();
            })
         .report;
