@@ -5,14 +5,12 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
-
-#include "gui/ControlFactory.h"
+#include <QStyle>
 
 namespace tarvelin {
 
-FilterBar::FilterBar(QWidget* window)
-    : QObject(window), text_(FindControl<QLineEdit>(window, "filter")),
-      marks_(FindControl<QPushButton>(window, "marks")) {
+FilterBar::FilterBar(QLineEdit* text, QPushButton* marks, QObject* parent)
+    : QObject(parent), text_(text), marks_(marks) {
     text_->setPlaceholderText(QStringLiteral("Filter"));
     text_->setClearButtonEnabled(true);
     auto* menu = new QMenu(marks_);
@@ -23,7 +21,23 @@ FilterBar::FilterBar(QWidget* window)
         markActions_.emplace_back(action, mark.mark);
     }
     marks_->setMenu(menu);
+    ShowMarksChosen();
+    connect(this, &FilterBar::changed, this, &FilterBar::ShowMarksChosen);
     connect(text_, &QLineEdit::textChanged, this, &FilterBar::changed);
+}
+
+void FilterBar::ShowMarksChosen() {
+    int chosen = 0;
+    for (const auto& [action, mark] : markActions_) chosen += action->isChecked();
+    // How many marks filter the list, on the button itself, which is as wide as its text and arrow.
+    marks_->setText(chosen == 0 ? QStringLiteral("Marks") : QStringLiteral("Marks (%1)").arg(chosen));
+    QFont font = marks_->font();
+    font.setBold(chosen > 0);
+    marks_->setFont(font);
+    const QStyle* style = marks_->style();
+    const int arrow = style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, marks_);
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, marks_);
+    marks_->setFixedWidth(QFontMetrics(font).horizontalAdvance(marks_->text()) + arrow + 2 * margin + 4);
 }
 
 RomFilter FilterBar::Filter() const {
