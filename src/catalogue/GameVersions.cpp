@@ -194,10 +194,11 @@ Standing StandingOf(const RomEntry& entry, const Tags& tags, const std::vector<s
         const auto at = std::find(preference.begin(), preference.end(), code);
         region = std::min(region, static_cast<std::size_t>(at - preference.begin()));
     }
-    const std::string& status = entry.current.status;
-    const DumpClass dumpClass = status == "Incompatible"                                        ? DumpClass::Unsupported
-                                : tags.unclean || status == "Bad Dump" || status == "Over Dump" ? DumpClass::Unclean
-                                                                                                : DumpClass::Clean;
+    const DumpStatus status = entry.current.status;
+    const DumpClass dumpClass = status == DumpStatus::Incompatible ? DumpClass::Unsupported
+                                : tags.unclean || status == DumpStatus::BadDump || status == DumpStatus::OverDump
+                                    ? DumpClass::Unclean
+                                    : DumpClass::Clean;
     return {dumpClass, region, tags.dump, tags.version.empty() ? std::vector<int>{1, 0} : tags.version, tags.revision};
 }
 

@@ -3,6 +3,7 @@
 // confirmed (committed) and as shown and edited (current).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,24 @@ inline constexpr int kMaxRoms = 4096;
 inline constexpr std::size_t kTitleMax = 31;  // menu titles
 inline constexpr std::size_t kNameMax = 255;  // fileName, fullName, comment
 
+// What the classification tells of a ROM's dump; Incompatible wins over the others.
+enum class DumpStatus { Good, BadDump, OverDump, Unknown, Incompatible };
+
+struct DumpStatusName {
+    DumpStatus status;
+    const char* text;  // as the info panel, `tarvelin rom` and the JSON show it
+};
+
+inline constexpr std::array<DumpStatusName, 5> kDumpStatusNames{{
+    {DumpStatus::Good, ""},
+    {DumpStatus::BadDump, "Bad Dump"},
+    {DumpStatus::OverDump, "Over Dump"},
+    {DumpStatus::Unknown, "Unknown"},
+    {DumpStatus::Incompatible, "Incompatible"},
+}};
+
+const char* DumpStatusText(DumpStatus status);
+
 struct RomMenuInfo {
     std::string title;      // at most kTitleMax characters
     uint32_t size = 0;      // file length, iNES header included, rounded up to a multiple of 4
@@ -22,7 +41,7 @@ struct RomMenuInfo {
     uint32_t excluded = 0;  // 1: left out of the menu
     std::string country;
     uint32_t mapper = 0;
-    std::string status;  // "", "Bad Dump", "Over Dump", "Unknown" or "Incompatible"
+    DumpStatus status = DumpStatus::Good;
 
     bool operator==(const RomMenuInfo&) const = default;
 };
