@@ -90,10 +90,20 @@ BuildResult BuildRomWorker(AppState& state, JobReport& report, RomListView* list
 }
 
 void ReportBuildEnd(AppState& state, JobReport& report, RomListView* list, const BuildResult& result,
-                    const std::string& builtText) {
+                    const std::string& builtText, const std::string& failedText) {
+    auto showFailure = [&](const Message& message) {
+        if (failedText.empty()) {
+            report.ShowMessage(message);
+        } else {
+            report.ShowMessage(failedText, kCaptionError, MessageStyle::OkExclamation);
+        }
+    };
     if (result.status == BuildStatus::UnableToOpenOutput || result.status == BuildStatus::EmulatorImageNotFound) {
-        report.ShowMessage(result.status == BuildStatus::UnableToOpenOutput ? kMessageUnableToOpenOutput
-                                                                            : kMessageKestrixNotFound);
+        if (result.status == BuildStatus::UnableToOpenOutput) {
+            showFailure(kMessageUnableToOpenOutput);
+        } else {
+            report.ShowMessage(kMessageKestrixNotFound);
+        }
         report.NotifyJobFinished();
         return;
     }
@@ -106,7 +116,7 @@ void ReportBuildEnd(AppState& state, JobReport& report, RomListView* list, const
         report.ShowMessage(RomChangedMessage(state.catalogue.entries[result.changed].fileName), kCaptionError,
                            MessageStyle::OkExclamation);
     } else if (result.status == BuildStatus::UnableToWriteOutput) {
-        report.ShowMessage(kMessageUnableToWriteOutput);
+        showFailure(kMessageUnableToWriteOutput);
     } else {
         if (!result.leftOut.empty())
             report.ShowMessage(LeftOutMessage(state.catalogue, result.leftOut), kCaptionWarning,

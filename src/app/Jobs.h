@@ -31,11 +31,12 @@ inline BuildResult BuildRomWorker(AppState& state, MainWindow& window) {
 // and the job's end, when one of outputs would replace a file that the build reads or the program
 // keeps. BuildProgressTo: the writer's progress as the part-th (from 0) of parts files. ReportBuildEnd:
 // the messages after the writer, the splash option and the list refreshed, then the job's end;
-// builtText is what "Rom Built" says.
+// builtText is what "Rom Built" says, and failedText, when given, what an output that could not be
+// opened or written says.
 bool RefuseOutputOverInput(const AppState& state, JobReport& report, const std::vector<std::string>& outputs);
 BuildProgress BuildProgressTo(JobReport& report, int part, int parts);
 void ReportBuildEnd(AppState& state, JobReport& report, RomListView* list, const BuildResult& result,
-                    const std::string& builtText);
+                    const std::string& builtText, const std::string& failedText = {});
 
 // Rebuilds the ROM list in the state's view and the totals, then restores the selection (the first
 // line when none is).

@@ -38,6 +38,12 @@ std::string RomTooLargeForCartMessage(const std::string& fileName, int64_t lengt
            std::to_string(cartSize / kMebibyte) + " MiB) of the cartridge size. Nothing was written.";
 }
 
+std::string SplitPartFailedMessage(const std::string& path, const std::string& reason) {
+    return (reason.empty() ? "Unable To Write Output File:\n" + path
+                           : "Unable To Put Output File In Place:\n" + path + " (" + reason + ")") +
+           "\nThe Earlier Menu Roms Are As They Were";
+}
+
 std::string SplitBuiltMessage(const std::vector<SplitFile>& files) {
     std::string text = "Done!\n" + CountOf(files.size(), "Menu Rom", "Menu Roms") + ":";
     for (const SplitFile& file : files)

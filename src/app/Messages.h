@@ -75,6 +75,8 @@ std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<Left
 struct SplitFile;
 std::string RomTooLargeForCartMessage(const std::string& fileName, int64_t length, int64_t cartSize);
 std::string SplitBuiltMessage(const std::vector<SplitFile>& files);
+// A part of a split build that could not be written (reason empty) or put in place, by its path.
+std::string SplitPartFailedMessage(const std::string& path, const std::string& reason);
 // Keeping one version of each game: nothing to do, or the question with the ROMs that would go, a
 // line each with the version kept.
 inline constexpr const char* kCaptionOneVersion = "One Version Of Each Game";
