@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "catalogue/PathScan.h"
 #include "catalogue/RomCatalogue.h"
@@ -35,6 +36,10 @@ struct AppState {
     // False until a scan has listed the ROM path, and after one that could not: a build then would
     // replace a good menu ROM with the bare emulator image.
     bool romPathListed = false;
+    // The folder of the scan cache; empty for none (--no-cache, or the option off).
+    std::string scanCacheDir;
+    // The ROM files as the last scan found them, to tell when the folder has changed since.
+    std::vector<FileStamp> romFolderStamps;
     // The cartridge that the menu ROM is to fit, in bytes: kept in tarvelw.win, 32 MiB by default.
     int64_t cartSize = kCartridgeLimit;
 

@@ -2,6 +2,7 @@
 
 #include "app/MenuOrder.h"
 #include "app/OptionsEdit.h"
+#include "app/ScanCacheFiles.h"
 #include "app/WindowState.h"
 
 #include "catalogue/PathScan.h"
@@ -34,9 +35,11 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
     ClearCatalogue(state.catalogue);
     state.notTaken.clear();
 
-    ScanResult scan = ScanRomPath({state.settings, state.mappers, state.mainDatabase, state.customDatabase},
-                                  [&](int percent) { report.SetProgress(percent); });
+    ScanResult scan = ScanRomPathCached(
+        {state.settings, state.mappers, state.mainDatabase, state.customDatabase},
+        [&](int percent) { report.SetProgress(percent); }, state.scanCacheDir);
     state.romPathListed = scan.listed;
+    state.romFolderStamps = std::move(scan.stamps);
     if (!scan.listed) {
         report.ShowMessage(kMessageUnableToReadPath);
         report.NotifyJobFinished();

@@ -6,6 +6,7 @@
 #include "app/Jobs.h"
 #include "app/Messages.h"
 #include "app/ProgramDir.h"
+#include "app/ScanCacheFiles.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -35,6 +36,7 @@ Session::Session(const GlobalOptions& options)
       report(stderr, options.verbose, StandardErrorIsTerminal()), verbose_(options.verbose) {
     // The hints name the paths as the settings hold them when the message is shown.
     report.SetHint([this](const std::string& text) { return CommandLineHint(text, state.settings, state.programDir); });
+    if (!options.noCache) state.scanCacheDir = UserCacheDirectory();
 }
 
 bool Session::RunJob(const std::function<bool()>& job) {

@@ -23,6 +23,7 @@ struct GlobalOptions {
     std::string home;  // the checked program directory of --home; empty: beside the executable, else
                        // the per-user directory
     bool verbose = false;
+    bool noCache = false;  // scans read every file and leave the scan cache alone
 };
 
 // The program directory that the options name.

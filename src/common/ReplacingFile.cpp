@@ -19,6 +19,8 @@
 #include <cstring>
 #endif
 
+#include "common/Texts.h"
+
 namespace tarvelin {
 
 namespace {
@@ -113,15 +115,10 @@ bool FollowLinks(const std::string& path, std::string& destination) {
 constexpr std::size_t kKeptNameBytes = 24;
 
 std::string TemporaryStem(std::string_view name) {
-    uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     std::size_t keep = std::min(name.size(), kKeptNameBytes);
     // Not cut inside a UTF-8 character.
     while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex(16, '0');
-    for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<std::size_t>(i)] = kHex[hash & 15];
-    return "." + std::string(name.substr(0, keep)) + "." + hex + ".tmp-";
+    return "." + std::string(name.substr(0, keep)) + "." + HexDigits(Fnv1a64(name), 16) + ".tmp-";
 }
 
 // The pid in the rest of a temporary name, "PID-N", or 0 when it is not of that form.
