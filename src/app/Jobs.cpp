@@ -2,8 +2,8 @@
 
 #include "app/MenuOrder.h"
 #include "app/OptionsEdit.h"
+#include "app/Saves.h"
 #include "app/ScanCacheFiles.h"
-#include "app/WindowState.h"
 
 #include "catalogue/PathScan.h"
 #include "common/FileProbe.h"
@@ -23,7 +23,7 @@ void LoadSettingsWorker(AppState& state, JobReport& report) {
     LoadMainDatabase(state.settings.varsfile, state.mainDatabase, state.settings);
     LoadCustomDatabase(state.CustomDatabasePath(), state.customDatabase);
     MeasureEmulatorImage(state);
-    state.cartSize = LoadCartSize(state.WindowStatePath());
+    LoadConfig(state);
     report.NotifyJobFinished();
 }
 
@@ -37,7 +37,8 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
 
     ScanResult scan = ScanRomPathCached(
         {state.settings, state.mappers, state.mainDatabase, state.customDatabase},
-        [&](int percent) { report.SetProgress(percent); }, state.scanCacheDir);
+        [&](int percent) { report.SetProgress(percent); },
+        state.config.On("scancache") ? state.scanCacheDir : std::string());
     state.romPathListed = scan.listed;
     state.romFolderStamps = std::move(scan.stamps);
     if (!scan.listed) {

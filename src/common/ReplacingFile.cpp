@@ -20,6 +20,7 @@
 #endif
 
 #include "common/Texts.h"
+#include "common/Utf8.h"
 
 namespace tarvelin {
 
@@ -115,9 +116,7 @@ bool FollowLinks(const std::string& path, std::string& destination) {
 constexpr std::size_t kKeptNameBytes = 24;
 
 std::string TemporaryStem(std::string_view name) {
-    std::size_t keep = std::min(name.size(), kKeptNameBytes);
-    // Not cut inside a UTF-8 character.
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    const std::size_t keep = Utf8CutLength(name, kKeptNameBytes);
     return "." + std::string(name.substr(0, keep)) + "." + HexDigits(Fnv1a64(name), 16) + ".tmp-";
 }
 

@@ -27,6 +27,10 @@ int32_t ParseLeadingInt(std::string_view text) {
 
 std::string FirstChars(std::string_view text, std::size_t maxChars) { return std::string(text.substr(0, maxChars)); }
 
+bool IsLowerHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+bool IsHexDigit(char c) { return IsLowerHexDigit(FoldAscii(c)); }
+
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string FoldAscii(std::string_view text) {
@@ -64,9 +68,8 @@ uint64_t Fnv1a64(std::string_view text) {
 }
 
 std::string HexDigits(uint64_t value, int digits) {
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string hex(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) hex[static_cast<std::size_t>(i)] = kHex[value & 15];
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) hex[static_cast<std::size_t>(i)] = kLowerHexDigits[value & 15];
     return hex;
 }
 

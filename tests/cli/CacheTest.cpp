@@ -91,6 +91,17 @@ TEST(CliCache, NoCacheLeavesTheCacheAsItIs) {
     EXPECT_NE(ReadBytes(file.string()), before);
 }
 
+TEST(CliCache, WithTheSettingOffNothingIsCached) {
+    CachedFolder folder;
+    ASSERT_EQ(folder.Run({"set", "scancache", "off"}).status, 0);
+    const RunResult run = folder.Run({"list"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(folder.CacheFiles().empty());
+    ASSERT_EQ(folder.Run({"set", "scancache", "on"}).status, 0);
+    EXPECT_EQ(folder.Run({"list"}).out, run.out);
+    EXPECT_EQ(folder.CacheFiles().size(), 1u);
+}
+
 TEST(CliCache, ClearRemovesTheCacheFilesAndNothingElse) {
     CachedFolder folder;
     ASSERT_EQ(folder.Run({"list"}).status, 0);
