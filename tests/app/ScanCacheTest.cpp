@@ -12,11 +12,11 @@
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
+#include "app/RecordingWindow.h"
 #include "app/ScanCacheFiles.h"
 #include "catalogue/ScanCache.h"
 #include "common/Version.h"
 #include "support/ChildProcess.h"
-#include "app/RecordingWindow.h"
 #include "support/RomFixtures.h"
 #include "support/TestFiles.h"
 
