@@ -183,7 +183,7 @@ RomEntry EntryOf(const std::string& name, const ScanFinding& finding) {
     entry.defaults.size = static_cast<uint32_t>(RomImageSize(finding.digest.length));
     // Only the lower-case ".nes", ".zip" and ".7z" are cut: "Game (U).NES" keeps its extension.
     entry.fullName = CutAtFirst(CutAtFirst(CutAtFirst(name, ".nes"), ".zip"), ".7z");
-    entry.defaults.title = FirstChars(entry.fullName, kTitleMax + 1);
+    entry.defaults.title = entry.fullName;
     return entry;
 }
 

@@ -73,4 +73,10 @@ std::string HexDigits(uint64_t value, int digits) {
     return hex;
 }
 
+std::string_view TrimmedBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace tarvelin
