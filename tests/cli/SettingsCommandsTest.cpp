@@ -517,7 +517,8 @@ TEST(CliSet, TheSettingsBesideTheIniFileGoIntoTheirOwnFile) {
         EXPECT_EQ(result.out, c.out);
     }
     EXPECT_EQ(folder.Text("tarvelw.cfg"),
-              "# mine\nlater=1\ncartsize=32M\r\nsubfolders=0\r\nnointrotitles=1\r\nscancache=0\r\n");
+              "# mine\nlater=1\ncartsize=32M\r\nsubfolders=0\r\nnointrotitles=1\r\nsoftpatch=1\r\nautopal=0\r\n"
+              "tryemulator=\r\nscancache=0\r\n");
     EXPECT_FALSE(folder.Exists("tarvelw.ini"));
     EXPECT_NE(
         folder.Run({"options"}).out.find("\nsubfolders  off  Scan Subfolders\nnointrotitles on   No-Intro Titles\n"),
@@ -635,6 +636,9 @@ TEST(CliOptions, ShowsEveryOptionPathAndTheMappers) {
                   "cartsize    32M  Cartridge Size\n"
                   "subfolders  off  Scan Subfolders\n"
                   "nointrotitles off  No-Intro Titles\n"
+                  "softpatch   on   Apply Patches\n"
+                  "autopal     off  PAL From Header\n"
+                  "tryemulator (auto) Try Emulator\n"
                   "scancache   on   Scan Cache\n");
 }
 
