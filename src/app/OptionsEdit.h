@@ -59,6 +59,10 @@ std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const
 // True when romfile is the same file as one of inputs (or would be, once written).
 bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& inputs);
 
+// True when romfile is a ROM of the ROM folder, or a file there that the next scan would take for
+// one (a ".nes", ".zip" or ".7z"): writing the menu ROM there would destroy a ROM, or scan itself.
+bool OutputIsARomOfTheFolder(const Settings& settings);
+
 // "Cancel": the paths go back to those of the opening; the outcome is OptionsOutcome::Nothing, or
 // OptionsOutcome::Reload once the custom database was cleared.
 OptionsOutcome CancelOptions(Settings& settings, const SettingsPaths& opened, bool customCleared);
