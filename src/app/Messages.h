@@ -40,6 +40,7 @@ inline constexpr Message kMessageUnableToWriteOutput{"Unable To Write Output Fil
 inline constexpr Message kMessageRomBuilt{"Done!", "Rom Built"};
 inline constexpr Message kMessageUnableToSaveCustom{"Unable To Save Custom INI", kCaptionError};
 inline constexpr Message kMessageUnableToSaveIni{"Unable To Save INI File", kCaptionError};
+inline constexpr Message kMessageUnableToSaveConfig{"Unable To Save CFG File", kCaptionError};
 inline constexpr Message kMessageUnableToSaveOrder{"Unable To Save The Menu Order", kCaptionError};
 // The custom database holds 16384 records; a ROM without one gets none once it is full.
 inline constexpr Message kMessageCustomDatabaseFull{"Custom Database Is Full\nThe Rom's Settings Were Not Kept",

@@ -1,5 +1,6 @@
 #include "app/OptionsEdit.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "catalogue/PathScan.h"
@@ -41,7 +42,7 @@ namespace {
 // The files that the program keeps in its directory. The lock file among them would be emptied by
 // the next command that takes the lock.
 constexpr const char* kProgramFiles[] = {"tarvelw.ini", "tarvelw.cdb", "tarvelw.mdb", "tarvelw.ord",
-                                         "tarvelw.win", kLockFileName, "readme.txt"};
+                                         "tarvelw.win", "tarvelw.cfg", kLockFileName, "readme.txt"};
 
 }  // namespace
 
@@ -118,6 +119,15 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
     if (customCleared) result.outcome = OptionsOutcome::Reload;
     if (!CanOpenForReading(settings.kestrix)) result.warnings.push_back(kMessageNoKestrix.text);
     return result;
+}
+
+OptionsOutcome ConfirmConfig(ConfigValues& config, const ConfigValues& chosen, OptionsOutcome outcome) {
+    for (const ConfigSetting& setting : kConfigSettings) {
+        if (config.Value(setting) == chosen.Value(setting)) continue;
+        outcome = std::max(outcome, setting.rescans ? OptionsOutcome::Rescan : OptionsOutcome::Refill);
+        config.Set(setting, chosen.Value(setting));
+    }
+    return outcome;
 }
 
 OptionsOutcome CancelOptions(Settings& settings, const SettingsPaths& opened, bool customCleared) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Messages.h"
+#include "settings/ConfigTable.h"
 #include "settings/Settings.h"
 
 namespace tarvelin {
@@ -62,6 +63,11 @@ bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& i
 // True when romfile is a ROM of the ROM folder, or a file there that the next scan would take for
 // one (a ".nes", ".zip" or ".7z"): writing the menu ROM there would destroy a ROM, or scan itself.
 bool OutputIsARomOfTheFolder(const Settings& settings);
+
+// "OK" once ConfirmOptions let the dialog close, for the settings of tarvelw.cfg: chosen is stored,
+// and outcome grows to a refill for a changed setting (the totals follow the cartridge size) and to a
+// rescan for one that changes what the scan derives.
+OptionsOutcome ConfirmConfig(ConfigValues& config, const ConfigValues& chosen, OptionsOutcome outcome);
 
 // "Cancel": the paths go back to those of the opening; the outcome is OptionsOutcome::Nothing, or
 // OptionsOutcome::Reload once the custom database was cleared.

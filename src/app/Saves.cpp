@@ -2,8 +2,10 @@
 
 #include "app/MenuOrder.h"
 #include "app/SaveHistory.h"
+#include "app/WindowState.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
+#include "settings/ConfigFile.h"
 #include "settings/IniFile.h"
 
 namespace tarvelin {
@@ -55,6 +57,18 @@ bool RemoveMenuOrderOrWarn(const AppState& state, JobReport& report) {
 bool WriteSettingsOrWarn(const AppState& state, JobReport& report) {
     if (state.iniUnderstood && WriteSettings(state.IniPath(), state.settings, state.mappers)) return true;
     report.ShowMessage(kMessageUnableToSaveIni);
+    return false;
+}
+
+void LoadConfig(AppState& state) {
+    const ConfigRead read = ReadConfig(state.ConfigPath(), state.config);
+    state.configUnderstood = read != ConfigRead::NotUnderstood;
+    if (read == ConfigRead::Missing) state.config.Set("cartsize", LoadCartSize(state.WindowStatePath()));
+}
+
+bool WriteConfigOrWarn(const AppState& state, JobReport& report) {
+    if (state.configUnderstood && WriteConfig(state.ConfigPath(), state.config)) return true;
+    report.ShowMessage(kMessageUnableToSaveConfig);
     return false;
 }
 

@@ -33,6 +33,14 @@ bool RemoveMenuOrderOrWarn(const AppState& state, JobReport& report);
 // was there but could not be understood when it was read is never written over.
 bool WriteSettingsOrWarn(const AppState& state, JobReport& report);
 
+// tarvelw.cfg into state.config. While there is none, the cartridge size comes from the line that
+// tarvelw.win held before (the window no longer writes it there).
+void LoadConfig(AppState& state);
+
+// tarvelw.cfg; on failure "Unable To Save CFG File", the old file untouched, and false. A file that
+// was there but could not be understood is never written over.
+bool WriteConfigOrWarn(const AppState& state, JobReport& report);
+
 // The description of a change to several ROMs: "Exclude 5 ROMs", "Exclude Alpha (U).nes" for one.
 std::string ChangeDescription(const std::string& action, const AppState& state, const std::vector<int>& indices);
 
