@@ -38,7 +38,8 @@ public:
 
     // Runs job on the job runner's worker thread and waits for it; the job's result.
     bool RunJob(const std::function<bool()>& job);
-    // Locks the program directory for a command that changes its files, before anything is loaded:
+    // Locks the program directory for a command that changes its files, before anything is loaded,
+    // after making the directory (and saying so) when it is not there yet:
     // until the command ends, no other command or window can write over what it saves. Waits a
     // while for another command; false, after the error, when the window has the directory open, the
     // wait ran out, or the lock file cannot be used (nothing would keep two commands apart).
