@@ -129,6 +129,12 @@ void RefreshRomList(const AppState& state, RomListView& list) {
     list.SelectRomListLine(selected >= 0 && selected < state.catalogue.count() ? selected : 0);
 }
 
+bool RomFolderChangedSinceScan(const AppState& state) {
+    const auto now = StampRomFolder(state.settings.rompath);
+    if (!now) return state.romPathListed;
+    return !state.romPathListed || *now != state.romFolderStamps;
+}
+
 void MeasureEmulatorImage(AppState& state) {
     if (const auto length = RegularFileLength(state.settings.kestrix))
         state.emulatorImageSize = static_cast<int64_t>(*length);

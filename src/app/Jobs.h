@@ -41,6 +41,10 @@ void ReportBuildEnd(AppState& state, JobReport& report, RomListView* list, const
 // line when none is).
 void RefreshRomList(const AppState& state, RomListView& list);
 
+// True when the ROM folder no longer holds the files that the last scan found, as it found them:
+// one added, removed or changed, or the folder gone.
+bool RomFolderChangedSinceScan(const AppState& state);
+
 // Sets emulatorImageSize to the emulator image's length; unchanged when it cannot be opened.
 void MeasureEmulatorImage(AppState& state);
 
