@@ -14,16 +14,11 @@ FilterBar::FilterBar(QLineEdit* text, QPushButton* marks, QObject* parent)
     text_->setPlaceholderText(QStringLiteral("Filter"));
     text_->setClearButtonEnabled(true);
     auto* menu = new QMenu(marks_);
-    const std::pair<const char*, RomMark> kMarks[] = {
-        {"Bad Dump [bad]", RomMark::Bad},       {"Incompatible Mapper [inc]", RomMark::Incompatible},
-        {"Unknown [unk]", RomMark::Unknown},    {"Excluded [ex]", RomMark::Excluded},
-        {"Over Dump [ovr]", RomMark::Overdump}, {"Small (under 192k)", RomMark::Small},
-    };
-    for (const auto& [label, mark] : kMarks) {
-        QAction* action = menu->addAction(QString::fromUtf8(label));
+    for (const ListMark& mark : kListMarks) {
+        QAction* action = menu->addAction(QString::fromUtf8(mark.filterLabel));
         action->setCheckable(true);
         connect(action, &QAction::toggled, this, &FilterBar::changed);
-        markActions_.emplace_back(action, mark);
+        markActions_.emplace_back(action, mark.mark);
     }
     marks_->setMenu(menu);
     ShowMarksChosen();

@@ -62,7 +62,7 @@ void RomInfoPanel::Show() {
     romSize_->setText(QStringLiteral("%1KB").arg(static_cast<int32_t>(info.size) / 1024));
     mapper_->setText(QString::number(static_cast<int32_t>(info.mapper)));
     followBox_->setText(QString::number(static_cast<int32_t>(info.follow)));
-    status_->setText(Q(info.status));
+    status_->setText(Q(DumpStatusText(info.status)));
 }
 
 void RomInfoPanel::SetName(const QString& text) { nameBox_->setText(text); }
@@ -142,7 +142,7 @@ void RomInfoPanel::OnNameChanged() {
     const int index = SelectedIndex();
     if (index < 0) return;
     // The box takes 32 characters; a title keeps the first 31 of them.
-    state_.catalogue.entries[index].current.title = FirstChars(nameBox_->text().toStdString(), kTitleMax);
+    state_.catalogue.entries[index].current.title = CutToTitle(nameBox_->text().toStdString());
     EnableConfirmWhenEdited();
 }
 

@@ -30,6 +30,17 @@ TEST(GameVersions, KeyLeavesOutRegionVersionRevisionAndDumpTags) {
         // A tag between words still parts them, and blanks run together.
         {"Game(U)Two  Words", "game two words"},
         {"Unclosed (U", "unclosed (u"},
+        // No-Intro's regions, languages, revisions and releases that are no clean dumps.
+        {"Race (USA) (Rev 1)", "race"},
+        {"Race (Europe) (Beta)", "race"},
+        {"Race (Japan) (Proto 2)", "race"},
+        {"Race (Taiwan) (Demo) (Unl)", "race (unl)"},
+        {"Race (Europe) (En,Fr,De)", "race"},
+        {"Race (World) (Sample) (Alt 1)", "race"},
+        {"Race (Hong Kong) (Pirate)", "race"},
+        {"Race (USA) (Hack)", "race"},
+        {"Race (USA) (Virtual Console)", "race (virtual console)"},
+        {"Race (USA) (Betas)", "race (betas)"},
     };
     for (const Case& c : cases) EXPECT_EQ(GameKeyOf(c.fullName), c.key) << c.fullName;
 }
@@ -46,6 +57,7 @@ TEST(GameVersions, RegionPreference) {
         {"USA,Europe", std::vector<std::string>{"U", "E"}},
         {"as,A", std::vector<std::string>{"As", "A"}},
         {"E,,J", std::vector<std::string>{"E", "J"}},
+        {"taiwan, Hong Kong, K", std::vector<std::string>{"Taiwan", "Hong Kong", "K"}},
         {"U,X", std::nullopt,
          "\"X\" is not a region; use codes such as U, E, J, F, G or names such as USA, Europe, Japan"},
         {"", std::nullopt, "no region is given; for example U,E,J"},
@@ -61,7 +73,7 @@ TEST(GameVersions, RegionPreference) {
 TEST(GameVersions, KeepsOneOfEachGame) {
     struct Rom {
         const char* fullName;
-        const char* status = "";
+        DumpStatus status = DumpStatus::Good;
         uint32_t excluded = 0;
     };
     struct Case {
@@ -78,10 +90,16 @@ TEST(GameVersions, KeepsOneOfEachGame) {
         {"a release for several regions takes its best", {{"Game (J)"}, {"Game (JUE)"}}, "U,J", {{0, 1}}},
         {"verified over the others", {{"Game (U)"}, {"Game (U) [!]"}, {"Game (U) [a1]"}}, "U", {{0, 1}, {2, 1}}},
         {"the region comes before verified", {{"Game (E) [!]"}, {"Game (U)"}}, "U,E", {{0, 1}}},
-        {"a bad dump comes last, whatever its region", {{"Game (U) [b1]", "Bad Dump"}, {"Game (J)"}}, "U,E,J", {{0, 1}}},
-        {"an unsupported mapper comes last too", {{"Game (U) [!]", "Incompatible"}, {"Game (E)"}}, "U,E", {{0, 1}}},
+        {"a bad dump comes last, whatever its region",
+         {{"Game (U) [b1]", DumpStatus::BadDump}, {"Game (J)"}},
+         "U,E,J",
+         {{0, 1}}},
+        {"an unsupported mapper comes last too",
+         {{"Game (U) [!]", DumpStatus::Incompatible}, {"Game (E)"}},
+         "U,E",
+         {{0, 1}}},
         {"a bad dump when there is nothing else",
-         {{"Game (U) [b1]", "Bad Dump"}, {"Game (U) [b2]", "Bad Dump"}},
+         {{"Game (U) [b1]", DumpStatus::BadDump}, {"Game (U) [b2]", DumpStatus::BadDump}},
          "U",
          {{1, 0}}},
         {"the newest revision", {{"Game (U) (PRG0)"}, {"Game (U) (PRG1)"}, {"Game (U)"}}, "U", {{0, 1}, {2, 1}}},
@@ -90,9 +108,50 @@ TEST(GameVersions, KeepsOneOfEachGame) {
         {"verified before the newest revision", {{"Game (U) (PRG1)"}, {"Game (U) [!]"}}, "U", {{0, 1}}},
         {"equals: the first in menu order", {{"Game (U) [a1]"}, {"Game (U) [a2]"}}, "U", {{1, 0}}},
         {"different games are left alone", {{"Alpha (U)"}, {"Beta (U)"}, {"Alpha (E)"}}, "E", {{0, 2}}},
-        {"an excluded ROM takes no part", {{"Game (U) [!]", "", 1}, {"Game (E)"}, {"Game (J)"}}, "U,E,J", {{2, 1}}},
+        {"an excluded ROM takes no part",
+         {{"Game (U) [!]", DumpStatus::Good, 1}, {"Game (E)"}, {"Game (J)"}},
+         "U,E,J",
+         {{2, 1}}},
         {"a translation is a game of its own", {{"Game (J)"}, {"Game (J) [T+Eng]"}}, "J", {}},
-        {"one version alone stays", {{"Game (E) [b1]", "Bad Dump"}}, "U", {}},
+        {"one version alone stays", {{"Game (E) [b1]", DumpStatus::BadDump}}, "U", {}},
+        // Clean dumps (verified, plain, alternate) before every other, whatever the region.
+        {"plain over an overdump", {{"Game (U) [o1]", DumpStatus::OverDump}, {"Game (U)"}}, "U", {{0, 1}}},
+        {"plain over a hack", {{"Game (J) [h2C]"}, {"Game (J)"}}, "J", {{0, 1}}},
+        {"a clean dump of another region over a hack", {{"Game (U) [h1]"}, {"Game (J)"}}, "U,J", {{0, 1}}},
+        {"verified over an alternate", {{"Game (U) [a1]"}, {"Game (U) [!]"}}, "U", {{0, 1}}},
+        {"plain over an alternate", {{"Game (U) [a1]"}, {"Game (U)"}}, "U", {{0, 1}}},
+        {"a No-Intro alternate", {{"Game (USA) (Alt)"}, {"Game (USA)"}}, "U", {{0, 1}}},
+        {"pirates, trainers and fixes are no clean dumps",
+         {{"Game (U) [p1]"}, {"Game (U) [t1]"}, {"Game (U) [f1]"}, {"Game (E)"}},
+         "U,E",
+         {{0, 3}, {1, 3}, {2, 3}}},
+        {"betas, prototypes, samples and demos neither",
+         {{"Race (USA) (Beta)"},
+          {"Race (USA) (Proto 1)"},
+          {"Race (USA) (Sample)"},
+          {"Race (USA) (Demo 2)"},
+          {"Race (Japan)"}},
+         "U,J",
+         {{0, 4}, {1, 4}, {2, 4}, {3, 4}}},
+        {"nor No-Intro's pirates and hacks",
+         {{"Race (USA) (Pirate)"}, {"Race (USA) (Hack)"}, {"Race (Asia)"}},
+         "U",
+         {{0, 2}, {1, 2}}},
+        {"among the others the region decides",
+         {{"Game (J) [h1]"}, {"Game (U) [b1]", DumpStatus::BadDump}},
+         "U",
+         {{0, 1}}},
+        // The region first, then the better dump, then the latest revision.
+        {"No-Intro regions", {{"Race (Europe)"}, {"Race (USA)"}, {"Race (Japan)"}}, "U,E,J", {{0, 1}, {2, 1}}},
+        {"a region without a GoodNES code", {{"Race (USA)"}, {"Race (Taiwan)"}}, "Taiwan,USA", {{0, 1}}},
+        {"the region before the revision", {{"Race (USA) (Rev 1)"}, {"Race (Europe) (Rev 2)"}}, "U,E", {{1, 0}}},
+        {"the later No-Intro revision",
+         {{"Race (USA)"}, {"Race (USA) (Rev 2)"}, {"Race (USA) (Rev 1)"}},
+         "U",
+         {{0, 1}, {2, 1}}},
+        {"the better dump before the revision", {{"Race (U) (PRG1) [a1]"}, {"Race (U) (PRG0)"}}, "U", {{0, 1}}},
+        {"one game across the tags", {{"Race (USA) (Rev 1)"}, {"Race (Europe) (Beta)"}}, "E", {{1, 0}}},
+        {"languages do not part a game", {{"Race (Europe) (En,Fr,De)"}, {"Race (USA)"}}, "E,U", {{1, 0}}},
     };
     for (const Case& c : cases) {
         RomCatalogue catalogue;
