@@ -19,7 +19,11 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+    echo "FAIL: $*"
+    [ -s "$work/log" ] && sed "s/^/  program: /" "$work/log"
+    exit 1
+}
 
 # A display of its own: Xvfb names the first free one.
 exec 3>"$work/display"
@@ -27,9 +31,12 @@ Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
-openbox >/dev/null 2>&1 &
+# A window mapped while openbox starts may never be managed: the program starts once openbox says
+# it is running.
+openbox --startup "touch $work/wm-ready" >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+for _ in $(seq 100); do [ -e "$work/wm-ready" ] && break; sleep 0.1; done
+[ -e "$work/wm-ready" ] || { echo "FAIL: openbox did not start"; exit 1; }
 
 # Waits until a window of this title is mapped, and prints its id.
 window_named() {
