@@ -2,8 +2,11 @@
 // configuration directory when the executable's directory cannot be written (an install under /usr).
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
+
+#include "common/DirectoryLock.h"
 
 namespace tarvelin {
 
@@ -22,5 +25,18 @@ std::string ChooseProgramDir(const std::string& executableDir);
 std::optional<std::string> ProgramDirFromOption(const std::string& home, std::string& error);
 
 bool IsWritableDirectory(const std::string& dir);
+
+// Who kept the program directory from being locked.
+enum class ProgramDirLock {
+    Locked,         // locked, or a directory where no lock can be made (read-only): nothing to wait for
+    HeldByWindow,   // a window holds it, and holds it until it closes: not waited for
+    HeldByCommand,  // a command held it past the wait of kProgramDirLockWait
+};
+inline constexpr std::chrono::seconds kProgramDirLockWait{30};
+
+// Locks dir (ending with its separator) for role, "window" or "command", as both programs do: a
+// command that holds it is waited for, a window is not. The window locks it for as long as it is
+// open, a command that changes the directory's files from its load to its save.
+[[nodiscard]] ProgramDirLock LockProgramDir(DirectoryLock& lock, const std::string& dir, const std::string& role);
 
 }  // namespace tarvelin

@@ -166,10 +166,10 @@ int RunRomCommand(const GlobalOptions& global, const std::string& selector, cons
     apply(session.state, selection.index);
     // An edit that the full custom database could not take is no change at all.
     if (HasUnconfirmedEdits(session.state.catalogue.entries[selection.index])) {
-        session.report.ShowMessage(kMessageCustomDatabaseFull);
+        session.report.Show(MessageId::CustomDatabaseFull);
         return kExitFailed;
     }
-    if (!SaveCustomDatabaseOrWarn(session.state, session.report)) return kExitFailed;
+    if (!session.SaveCustom()) return kExitFailed;
     std::fputs(RomInfoText(session.state.catalogue.entries[selection.index]).c_str(), stdout);
     return kExitOk;
 }
@@ -207,25 +207,25 @@ int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, 
         }
         return kExitOk;
     }
-    const ManyRomsOutcome outcome = ChangeRoms(state, set.indices, [&apply](AppState& state, int index) {
+    // Once the custom database is full, the ROMs changed before stay changed and saved, as in the
+    // window, and are named; the command fails.
+    const SavedRomsChange saved = ChangeRomsAndSave(state, set.indices, [&apply](AppState& state, int index) {
         SelectEntry(state.catalogue, index);
         apply(state, index);
     });
-    // Nothing is saved: the ROMs changed before this one stay as they were too.
-    if (outcome.notKept >= 0) {
-        session.report.ShowMessage(kMessageCustomDatabaseFull);
+    const std::vector<int>& changed = saved.outcome.changed;
+    if (!saved.saved) {
+        session.report.Show(saved.messages);
         return kExitFailed;
     }
-    std::vector<std::string> lines;
-    for (int index : outcome.changed) lines.push_back(line(texts.verb, index));
-    if (!lines.empty() && !SaveCustomDatabaseOrWarn(state, session.report)) return kExitFailed;
-    for (const std::string& line : lines) std::fputs(line.c_str(), stdout);
-    if (lines.empty()) {
+    for (int index : changed) std::fputs(line(texts.verb, index).c_str(), stdout);
+    if (changed.empty()) {
         std::fputs("nothing changed\n", stdout);
     } else {
-        std::printf("%zu %s changed\n", lines.size(), lines.size() == 1 ? "ROM" : "ROMs");
+        std::printf("%zu %s changed\n", changed.size(), changed.size() == 1 ? "ROM" : "ROMs");
     }
-    return kExitOk;
+    session.report.Show(saved.messages);
+    return saved.messages.empty() ? kExitOk : kExitFailed;
 }
 
 }  // namespace tarvelin

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/JobRunner.h"
 #include "app/Jobs.h"
 #include "app/Messages.h"
 #include "app/ProgramDir.h"
+#include "app/Saves.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -34,46 +34,41 @@ Session::Session(const GlobalOptions& options)
     : state(AppState::ForProgramDir(ProgramDirFor(options))),
       report(stderr, options.verbose, StandardErrorIsTerminal()), verbose_(options.verbose) {
     // The hints name the paths as the settings hold them when the message is shown.
-    report.SetHint([this](const std::string& text) { return CommandLineHint(text, state.settings, state.programDir); });
-}
-
-bool Session::RunJob(const std::function<bool()>& job) {
-    bool result = false;
-    JobRunner runner;
-    runner.Start([&] { result = job(); });
-    runner.Wait();
-    return result;
+    report.SetHint(
+        [this](const Message& message) { return CommandLineHint(message, state.settings, state.programDir); });
 }
 
 bool Session::LockForChanges() {
-    using namespace std::chrono_literals;
-    constexpr auto kWait = 30s;
     const std::string& dir = state.programDir;
-    auto status = lock_.Acquire(dir, "command", 0ms);
-    // The window writes its settings at closing: waiting for it would not help, and going on would
-    // lose this command's change then.
-    if (status == DirectoryLock::Status::HeldByOther && lock_.HolderRole() != "window")
-        status = lock_.Acquire(dir, "command", kWait);
-    if (status != DirectoryLock::Status::HeldByOther) return true;
-    if (lock_.HolderRole() == "window") {
-        PrintError("the Tarvelin window has " + dir + " open; close it, then run the command again");
-    } else {
-        PrintError(dir + " is in use by another tarvelin command (" + lock_.Holder() +
-                   "), which has not finished within 30 seconds");
+    switch (LockProgramDir(lock_, dir, "command")) {
+        case ProgramDirLock::Locked: return true;
+        case ProgramDirLock::HeldByWindow:
+            PrintError("the Tarvelin window has " + dir + " open; close it, then run the command again");
+            return false;
+        case ProgramDirLock::HeldByCommand:
+            PrintError(dir + " is in use by another tarvelin command (" + lock_.Holder() + "), which has not finished within " +
+                       std::to_string(kProgramDirLockWait.count()) + " seconds");
+            return false;
     }
     return false;
 }
 
 void Session::LoadSettings() {
-    RunJob([this] {
-        LoadSettingsWorker(state, report);
-        return true;
-    });
+    report.ShowStage(JobStage::LoadingSettings);
+    RunLoadSettings(state);
+    report.EndJob();
 }
 
 bool Session::LoadAndScan() {
     LoadSettings();
-    const bool listed = RunJob([this] { return LoadPathWorker(state, report); });
+    return Scan();
+}
+
+bool Session::Scan() {
+    report.ShowStage(JobStage::LoadingPath);
+    const ScanOutcome scan = RunScan(state, report.JobProgress());
+    ShowJobEnd(scan.messages);
+    const bool listed = scan.listed;
     if (verbose_ && !state.notTaken.empty()) {
         std::fprintf(stderr, "%zu %s not taken:\n", state.notTaken.size(),
                      state.notTaken.size() == 1 ? "file was" : "files were");
@@ -81,6 +76,23 @@ bool Session::LoadAndScan() {
             std::fprintf(stderr, "  %s: %s\n", file.name.c_str(), NotTakenText(file.why));
     }
     return listed;
+}
+
+void Session::ShowJobEnd(const std::vector<Message>& messages) {
+    report.Show(messages);
+    report.EndJob();
+}
+
+bool Session::SaveCustom() {
+    const auto failed = SaveCustomDatabaseFile(state);
+    if (failed) report.Show(*failed);
+    return !failed;
+}
+
+bool Session::SaveSettings() {
+    const auto failed = WriteSettingsFile(state);
+    if (failed) report.Show(*failed);
+    return !failed;
 }
 
 namespace {

@@ -73,10 +73,9 @@ std::string StoredPath(const PathSetting& setting, const std::string& value, std
 // The options dialog's "OK", with its warnings shown in their order. True when the dialog would
 // close, false when an option whose file cannot be opened was switched off instead.
 bool ConfirmAndWarn(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened, const std::string& programDir,
-                    JobReport& report) {
+                    ConsoleReport& report) {
     const OptionsConfirmation confirmation = ConfirmOptions(settings, boxes, opened, false, programDir);
-    for (const std::string& warning : confirmation.warnings)
-        report.ShowMessage(warning, kCaptionWarning, MessageStyle::OkExclamation);
+    report.Show(confirmation.warnings);
     return confirmation.closes;
 }
 
@@ -143,7 +142,7 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         // After a refusal the dialog stays open, the options it switched off unticked, and a second
         // "OK" there stores the other boxes: the command line gives that "OK" itself.
         if (!passed) ConfirmAndWarn(settings, boxes, opened, session.state.programDir, session.report);
-        if (!WriteSettingsOrWarn(session.state, session.report)) return kExitFailed;
+        if (!session.SaveSettings()) return kExitFailed;
         std::printf("%s\n", (option ? OptionLine(*option, settings) : PathLine(*pathSetting, settings)).c_str());
         return passed ? kExitOk : kExitFailed;
     });

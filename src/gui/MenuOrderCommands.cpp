@@ -70,15 +70,14 @@ void QtMainWindow::SortListByTitle() {
         if (catalogue.entries[i].fileName == file) catalogue.selected = i;
     std::error_code error;
     std::filesystem::remove(state_.OrderPath(), error);
-    RefreshRomList(state_, *this);
+    RefreshRomList();
 }
 
 void QtMainWindow::OrderChanged() {
-    RefreshRomList(state_, *this);
+    RefreshRomList();
     // The order is kept at once, so that the next scan or command finds it.
     if (!SaveMenuOrder(state_.OrderPath(), state_.catalogue))
-        prompts_.Message(this, Q(kMessageUnableToSaveOrder.text), kMessageUnableToSaveOrder.caption,
-                         kMessageUnableToSaveOrder.style, Q(state_.OrderPath()));
+        Show(MessageId::UnableToSaveOrder, Q(state_.OrderPath()));
 }
 
 }  // namespace tarvelin

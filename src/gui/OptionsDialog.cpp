@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 #include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "app/Messages.h"
 #include "app/RomPathChoice.h"
 #include "app/WindowState.h"
 #include "common/Paths.h"
@@ -184,7 +184,7 @@ void OptionsDialog::OnBrowseRomPath() {
     if (chosen.isEmpty()) return;
     const auto rompath = RomPathFromChooser(chosen.toStdString());
     if (!rompath) {
-        prompts_.Message(this, Q(PathTooLongMessage(chosen.toStdString())), kCaptionError, MessageStyle::OkExclamation);
+        ShowMessage(prompts_, this, PathTooLongMessage(chosen.toStdString()));
         return;
     }
     state_.settings.rompath = *rompath;
@@ -196,7 +196,7 @@ void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QStri
     if (chosen.isEmpty()) return;
     // A path cut short would name another file.
     if (chosen.toStdString().size() > kPathMax) {
-        prompts_.Message(this, Q(PathTooLongMessage(chosen.toStdString())), kCaptionError, MessageStyle::OkExclamation);
+        ShowMessage(prompts_, this, PathTooLongMessage(chosen.toStdString()));
         return;
     }
     // The path is taken at once; "Cancel" puts the old one back.
@@ -211,9 +211,8 @@ void OptionsDialog::OnOk() {
     ShowBoxes(boxes);
     // A refused output path went back to the opening's.
     romfile_->setText(Q(state_.settings.romfile));
-    for (const std::string& warning : result.warnings)
-        prompts_.Message(this, Q(warning), kCaptionWarning, MessageStyle::OkExclamation,
-                         Q(WindowDetail(warning, state_.settings)));
+    for (const Message& warning : result.warnings)
+        ShowMessage(prompts_, this, warning, Q(WindowDetail(warning, state_.settings)));
     if (!result.closes) return;
     outcome_ = result.outcome;
     const int64_t cartSize = cartSize_->currentData().value<qint64>();
@@ -236,8 +235,7 @@ void OptionsDialog::OnCancel() {
 
 void OptionsDialog::OnClear() {
     // Asked whatever the expert mode says.
-    if (prompts_.Message(this, QString::fromUtf8(kQuestionDeleteAllCustom.text), kQuestionDeleteAllCustom.caption,
-                         MessageStyle::OkCancelQuestion) != Answer::Ok)
+    if (ShowMessage(prompts_, this, MessageId::DeleteAllCustom) != Answer::Ok)
         return;
     customCleared_ = true;
     ClearCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase);

@@ -103,13 +103,8 @@ int main(int argc, char** argv) {
     // The window writes its settings at closing: while it is open no command may change them, and a
     // second window on the directory would write over the first one's.
     tarvelin::DirectoryLock lock;
-    using namespace std::chrono_literals;
-    auto locked = lock.Acquire(programDir, "window", 0ms);
-    if (locked == tarvelin::DirectoryLock::Status::HeldByOther && lock.HolderRole() != "window")
-        locked = lock.Acquire(programDir, "window", 30s);  // a command ends soon
-    if (locked == tarvelin::DirectoryLock::Status::HeldByOther) {
-        prompts.Message(nullptr, QString::fromStdString(tarvelin::DirectoryInUseMessage(programDir)),
-                        tarvelin::kCaptionError, tarvelin::MessageStyle::OkExclamation);
+    if (tarvelin::LockProgramDir(lock, programDir, "window") != tarvelin::ProgramDirLock::Locked) {
+        tarvelin::ShowMessage(prompts, nullptr, tarvelin::DirectoryInUseMessage(programDir));
         return 1;
     }
     tarvelin::AppState state = tarvelin::AppState::ForProgramDir(programDir);
