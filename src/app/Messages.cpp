@@ -63,6 +63,7 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::CopyFailed, kCaptionError, kExclamation, "Unable To Copy Into "},
     {MessageId::DirectoryInUse, kCaptionError, kExclamation,
      "The Program Directory Is In Use By Another Tarvelin:\n"},
+    {MessageId::LockUnavailable, kCaptionError, kExclamation, "Unable To Lock The Program Directory:\n"},
     {MessageId::PathTooLong, kCaptionError, kExclamation, "Path Too Long For Its Setting\n"},
     {MessageId::UnableToOpenMenuRom, kCaptionError, kExclamation, "Unable To Open Menu Rom"},
     {MessageId::MenuRomSound, "Verify", kInformation, "The Menu Rom Is Sound"},
@@ -136,6 +137,7 @@ std::string MessageText(const Message& message) {
         case MessageId::NothingToCopy: return start + a.at(0) + SkippedLines(a.at(1), a.at(2));
         case MessageId::CopyFailed: return start + a.at(0) + ":" + Lines(a, 1);
         case MessageId::DirectoryInUse:
+        case MessageId::LockUnavailable:
         case MessageId::PathTooLong: return start + a.at(0);
         default: return start;
     }
@@ -199,6 +201,8 @@ Message CopyFailedMessage(const std::string& romFolder, const std::vector<std::s
 Message DirectoryInUseMessage(const std::string& dir) { return {MessageId::DirectoryInUse, {dir}}; }
 
 Message PathTooLongMessage(const std::string& path) { return {MessageId::PathTooLong, {path}}; }
+
+Message LockUnavailableMessage(const std::string& problem) { return {MessageId::LockUnavailable, {problem}}; }
 
 std::string NotTakenSummary(std::size_t count) { return CountOf(count, "file", "files") + " not taken"; }
 

@@ -71,6 +71,9 @@ enum class MessageId {
     CopyFailed,
     // Another window or a command that does not end holds the program directory (its path).
     DirectoryInUse,
+    // The program directory's lock file cannot be used (what is wrong with it): without the lock a
+    // command could write over what the window saves.
+    LockUnavailable,
     // A path chosen for a setting that its field cannot hold whole (the path).
     PathTooLong,
     // A menu ROM opened in the window.
@@ -119,6 +122,7 @@ Message CopyRomsQuestion(const std::string& romFolder, std::size_t copies, std::
 Message NothingToCopyMessage(const std::string& romFolder, std::size_t alreadyThere, std::size_t ignored);
 Message CopyFailedMessage(const std::string& romFolder, const std::vector<std::string>& failedNames);
 Message DirectoryInUseMessage(const std::string& dir);
+Message LockUnavailableMessage(const std::string& problem);
 Message PathTooLongMessage(const std::string& path);
 
 // Keeping one version of each game: the ROMs that would go, a line each with the version kept.

@@ -1,5 +1,6 @@
 #include "app/OptionsEdit.h"
 
+#include "common/DirectoryLock.h"
 #include "common/FileProbe.h"
 #include "splash/Splash.h"
 
@@ -32,14 +33,19 @@ void SettingsPaths::RestoreInto(Settings& s) const {
     s.splashfile = splashfile;
 }
 
+namespace {
+
+// The files that the program keeps in its directory. The lock file among them would be emptied by
+// the next command that takes the lock.
+constexpr const char* kProgramFiles[] = {"tarvelw.ini", "tarvelw.cdb", "tarvelw.mdb", "tarvelw.ord",
+                                         "tarvelw.win", kLockFileName, "readme.txt"};
+
+}  // namespace
+
 std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const std::string& programDir) {
     std::vector<std::string> files = {settings.kestrix, settings.splashfile, settings.varsfile};
-    if (!programDir.empty()) {
-        files.push_back(programDir + "tarvelw.ini");
-        files.push_back(programDir + "tarvelw.cdb");
-        files.push_back(programDir + "tarvelw.ord");
-        files.push_back(programDir + "tarvelw.win");
-    }
+    if (!programDir.empty())
+        for (const char* name : kProgramFiles) files.push_back(programDir + name);
     return files;
 }
 

@@ -46,7 +46,8 @@ struct OptionsConfirmation {
 // but does not keep the dialog open. Missing is whatever CanOpenForReading of common/FileProbe.h
 // refuses: a directory or a FIFO as well.
 // An output path that is one of the files a build reads (the emulator image, the splash, the main
-// database) or one of the program's own files in programDir (tarvelw.ini, .cdb, .ord) is warned
+// database) or one of the program's own files in programDir (tarvelw.ini, .cdb, .mdb, .ord, .win,
+// .lock, readme.txt) is warned
 // about and goes back to the opening's, and the dialog stays open; so does a splash file of the
 // wrong length, whose option goes off.
 OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,

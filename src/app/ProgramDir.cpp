@@ -80,13 +80,11 @@ std::optional<std::string> ProgramDirFromOption(const std::string& home, std::st
 }
 
 ProgramDirLock LockProgramDir(DirectoryLock& lock, const std::string& dir, const std::string& role) {
-    using namespace std::chrono_literals;
-    auto status = lock.Acquire(dir, role, 0ms);
-    // The window writes its settings at closing: waiting for it would not help, and going on would
-    // lose what it saves then. A command ends soon.
-    if (status == DirectoryLock::Status::HeldByOther && lock.HolderRole() != "window")
-        status = lock.Acquire(dir, role, kProgramDirLockWait);
-    if (status != DirectoryLock::Status::HeldByOther) return ProgramDirLock::Locked;
+    switch (lock.AcquireWaitingForCommands(dir, role, kProgramDirLockWait)) {
+        case DirectoryLock::Status::Acquired: return ProgramDirLock::Locked;
+        case DirectoryLock::Status::Unavailable: return ProgramDirLock::Unavailable;
+        case DirectoryLock::Status::HeldByOther: break;
+    }
     return lock.HolderRole() == "window" ? ProgramDirLock::HeldByWindow : ProgramDirLock::HeldByCommand;
 }
 

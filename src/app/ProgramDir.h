@@ -28,9 +28,10 @@ bool IsWritableDirectory(const std::string& dir);
 
 // Who kept the program directory from being locked.
 enum class ProgramDirLock {
-    Locked,         // locked, or a directory where no lock can be made (read-only): nothing to wait for
+    Locked,
     HeldByWindow,   // a window holds it, and holds it until it closes: not waited for
     HeldByCommand,  // a command held it past the wait of kProgramDirLockWait
+    Unavailable,    // the lock file cannot be used: the lock's Problem() says why
 };
 inline constexpr std::chrono::seconds kProgramDirLockWait{30};
 

@@ -3,6 +3,7 @@
 #include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
+#include "common/Utf8.h"
 #include "database/CustomDatabase.h"
 
 namespace tarvelin {
@@ -10,14 +11,7 @@ namespace tarvelin {
 namespace {
 
 // The first kTitleMax bytes, cut back to the start of a UTF-8 character rather than through one.
-std::string CutTitle(const std::string& title) {
-    if (title.size() <= kTitleMax) return title;
-    std::size_t cut = kTitleMax;
-    // A continuation byte (10xxxxxx) at the cut belongs to a character that began before it.
-    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80; ++back) --cut;
-    if ((static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) cut = kTitleMax;  // not UTF-8: bytes as they are
-    return title.substr(0, cut);
-}
+std::string CutTitle(const std::string& title) { return title.substr(0, Utf8CutLength(title, kTitleMax)); }
 
 }  // namespace
 

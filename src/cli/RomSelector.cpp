@@ -27,7 +27,6 @@ bool AllOf(std::string_view text, bool (*test)(char)) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // The marks of one --mark ("bad,inc"); false, with the word that is none, for an unknown one.
 bool ParseMarks(const std::string& text, std::vector<RomMark>& marks, std::string& unknown) {

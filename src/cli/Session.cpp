@@ -42,12 +42,17 @@ bool Session::LockForChanges() {
     const std::string& dir = state.programDir;
     switch (LockProgramDir(lock_, dir, "command")) {
         case ProgramDirLock::Locked: return true;
+        case ProgramDirLock::Unavailable:
+            PrintError("cannot lock the program directory: " + lock_.Problem() +
+                       "; remove or repair it, then run the command again");
+            return false;
         case ProgramDirLock::HeldByWindow:
             PrintError("the Tarvelin window has " + dir + " open; close it, then run the command again");
             return false;
         case ProgramDirLock::HeldByCommand:
-            PrintError(dir + " is in use by another tarvelin command (" + lock_.Holder() + "), which has not finished within " +
-                       std::to_string(kProgramDirLockWait.count()) + " seconds");
+            PrintError(dir + " is in use by another tarvelin command (" + lock_.Holder() +
+                       "), which has not finished within " + std::to_string(kProgramDirLockWait.count()) +
+                       " seconds");
             return false;
     }
     return false;

@@ -172,10 +172,12 @@ bool QtMainWindow::StartJob(JobStage stage, std::function<void(const Progress&)>
     return true;
 }
 
-void QtMainWindow::ChainJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present) {
+void QtMainWindow::ChainJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present,
+                            const std::function<void()>& begun) {
     setWindowTitle(Q(StageTitle(stage)));
     EnterBusyState();
     emit jobStarted();
+    if (begun) begun();
     presentJob_ = std::move(present);
     worker_.Start(std::move(work));
 }
@@ -209,8 +211,6 @@ void QtMainWindow::StartLoadPath() {
 
 void QtMainWindow::ChainLoadPath() {
     romPathField_->setText(Q(state_.settings.rompath));
-    // The list empties as the scan begins.
-    ClearRomList();
     auto outcome = std::make_shared<ScanOutcome>();
     ChainJob(
         JobStage::LoadingPath, [this, outcome](const Progress& progress) { *outcome = RunScan(state_, progress); },
@@ -224,7 +224,9 @@ void QtMainWindow::ChainLoadPath() {
                 panel_->Show();
             }
             LeaveBusyState();
-        });
+        },
+        // The list empties as the scan begins.
+        [this] { ClearRomList(); });
 }
 
 void QtMainWindow::PresentBuildEnd(const BuildOutcome& outcome) {

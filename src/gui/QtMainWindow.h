@@ -88,8 +88,9 @@ private:
     // A job: its caption and the busy state, work on the worker, then present on the window's
     // thread once the work has returned, in the busy state still. Refused while a job is pending.
     bool StartJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present);
-    // The same, for the job that a job's present starts.
-    void ChainJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present);
+    // The same, for the job that a job's present starts; begun runs once the busy state is entered.
+    void ChainJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present,
+                  const std::function<void()>& begun = nullptr);
     void OnJobFinished();
     void EnterBusyState();
     // The caption back to the program's title, and the busy state left; "OK", "Cancel" and "Reset"

@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/Bytes.h"
 #include "menurom/MenuList.h"
 
 namespace tarvelin {
 
 struct Settings;
 
-inline constexpr int64_t kMebibyte = 1048576;
 inline constexpr int64_t kCartridgeLimit = 32 * kMebibyte;  // the GBA's cartridge address space
 inline constexpr int64_t kSmallestCartSize = kMebibyte;
 // The sizes that the options dialog offers; the command line takes any whole number of MiB between.

@@ -419,6 +419,9 @@ TEST(CliSet, AnOutputThatIsAnInputIsRefusedAndTheFileKept) {
         {"a link to tarvelw.cdb", "tarvelw.cdb", true},
         {"a link to the emulator image", "kestrix.gba", true},
         {"the saved menu order", "tarvelw.ord", false},
+        {"the window's state", "tarvelw.win", false},
+        {"the program directory's lock", "tarvelw.lock", false},
+        {"the readme", "readme.txt", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -532,14 +535,13 @@ TEST(CliMappers, ReplacesTheMapperLine) {
         {"a number of four digits", {"mappers", "1000"}, 2, "-", ""},
         {"a sign", {"mappers", "-1"}, 2, "-", ""},
         {"no number at all", {"mappers", "|"}, 2, "-", ""},
-        // "mappers=" and the line end leave 240 of the reader's 249 characters: 120 numbers of one digit
-        // with their separators fit, 121 do not.
-        {"as long as the INI line holds",
-         {"mappers", Repeated("7|", 120)},
+        // The reader keeps 256 numbers of a line of any length: 256 numbers of three digits fit, 257 do not.
+        {"as many numbers as the reader keeps",
+         {"mappers", Repeated("232|", 256)},
          0,
-         Repeated("7|", 120),
-         "mappers     " + Repeated("7|", 119) + "7\n"},
-        {"too long for the INI line", {"mappers", Repeated("7|", 121)}, 2, "-", ""},
+         Repeated("232|", 256),
+         "mappers     " + Repeated("232|", 255) + "232\n"},
+        {"more numbers than the reader keeps", {"mappers", Repeated("7|", 257)}, 2, "-", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

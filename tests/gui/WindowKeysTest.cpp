@@ -119,17 +119,16 @@ void WindowKeysTest::exitDuringAJobSaysTheWindowWillClose() {
     bool exitAsked = false;
     QString exitTextDuringJob;
     bool exitEnabledDuringJob = true;
-    QObject::connect(w.window.get(), &QtMainWindow::operationDone, [&](const QString& operation) {
-        if (operation == "DisableControls" && !exitAsked) {
-            exitAsked = true;
-            // Pressed while the build runs, once this call has returned to the job.
-            QTimer::singleShot(0, w.window.get(), [&] { w.Click("exit"); });
-        }
-        if (operation == "ShowMessage") {
-            exitTextDuringJob = w.Text("exit");
-            exitEnabledDuringJob = w.Enabled("exit");
-        }
+    QObject::connect(w.window.get(), &QtMainWindow::jobStarted, [&] {
+        if (exitAsked) return;
+        exitAsked = true;
+        // Pressed while the build runs.
+        QTimer::singleShot(0, w.window.get(), [&] { w.Click("exit"); });
     });
+    w.prompts.onMessage = [&](const ScriptedPrompts::Shown&) {
+        exitTextDuringJob = w.Text("exit");
+        exitEnabledDuringJob = w.Enabled("exit");
+    };
     w.Click("makeRom");
     QTRY_VERIFY(!w.window->isVisible());
     QCOMPARE(exitTextDuringJob, QString("Closing..."));

@@ -1,0 +1,65 @@
+// The command line's hint under each of the program's messages: where it happened, from the settings'
+// paths, and what to run next.
+#include "app/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include "settings/Settings.h"
+#include "support/TestFiles.h"
+
+namespace tarvelin {
+namespace {
+
+TEST(CommandLineHint, NamesThePathAndTheNextCommand) {
+    Settings settings;
+    settings.rompath = "/r/roms/";
+    settings.kestrix = "/r/kestrix.gba";
+    settings.romfile = "/r/no-such-dir/menu.gba";
+    settings.varsfile = "/r/tarvelw.mdb";
+    settings.splashfile = "/r/splash.raw";
+    struct Case {
+        Message message;
+        std::vector<std::string> parts;  // each somewhere in the hint
+    };
+    const std::vector<Case> cases = {
+        {MessageId::KestrixNotFound, {"/r/kestrix.gba", "tarvelin set kestrix PATH"}},
+        {MessageId::NoKestrix, {"/r/kestrix.gba", "tarvelin set kestrix PATH"}},
+        {MessageId::UnableToReadPath, {"/r/roms/", "tarvelin set rompath DIR"}},
+        {MessageId::UnableToOpenOutput, {"/r/no-such-dir/menu.gba", "tarvelin set romfile PATH"}},
+        {MessageId::UnableToWriteOutput, {"/r/no-such-dir/menu.gba", "tarvelin set romfile PATH"}},
+        {MessageId::UnableToSaveCustom, {"/home/tarvelw.cdb"}},
+        {MessageId::UnableToSaveIni, {"/home/tarvelw.ini"}},
+        {MessageId::NoMainDatabase, {"/r/tarvelw.mdb", "lookupname and usevars", "tarvelin set varsfile PATH"}},
+        {MessageId::NoSplash, {"/r/splash.raw", "tarvelin splash import IMAGE", "tarvelin set splashfile PATH"}},
+        {MessageId::OutputIsInput, {"tarvelin set romfile PATH"}},
+        {SplashLengthWarning(500), {"/r/splash.raw", "tarvelin splash import IMAGE"}},
+        {RomChangedMessage("Alpha.nes"), {"run the command again"}},
+        {MessageId::RomBuilt, {"/r/no-such-dir/menu.gba"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(MessageText(c.message));
+        const std::string hint = CommandLineHint(c.message, settings, "/home/");
+        for (const std::string& part : c.parts) EXPECT_NE(hint.find(part), std::string::npos) << hint;
+        // A hint is no second message.
+        for (const char* caption : {"Error!", "Warning!", "Rom Built"}) EXPECT_NE(hint.rfind(caption, 0), 0u) << hint;
+    }
+    // Known by its id, not its text: the build's refusal shares the options' text and hint, and a
+    // message without a hint has none.
+    EXPECT_EQ(CommandLineHint(MessageId::OutputIsInputRefused, settings, "/home/"),
+              CommandLineHint(MessageId::OutputIsInput, settings, "/home/"));
+    EXPECT_EQ(MessageText(MessageId::OutputIsInputRefused), MessageText(MessageId::OutputIsInput));
+    EXPECT_EQ(CommandLineHint(MessageId::SplitBuilt, settings, "/home/"), "");
+    EXPECT_EQ(CommandLineHint(MessageId::CustomDatabaseFull, settings, "/home/"), "");
+}
+
+TEST(CommandLineHint, DoneTellsHowBigTheMenuRomIs) {
+    testing::TempDir dir;
+    testing::WriteBytes(dir.File("menu.gba"), testing::Bytes(1234, 'x'));
+    Settings settings;
+    settings.romfile = dir.File("menu.gba");
+    EXPECT_EQ(CommandLineHint(MessageId::RomBuilt, settings, "/home/"),
+              "the menu ROM is " + dir.File("menu.gba") + " (1234 bytes)");
+}
+
+}  // namespace
+}  // namespace tarvelin
