@@ -29,8 +29,8 @@ struct DroppedRomCopy {
 
 struct DropPlan {
     DropAction action = DropAction::Refuse;
-    std::string folder;                  // TakeRomPath
-    std::vector<DroppedRomCopy> copies;  // AskToCopy, in the drop's order
+    std::string folder;                    // TakeRomPath
+    std::vector<DroppedRomCopy> copies;    // AskToCopy, in the drop's order
     Message prompt = MessageId::DropWhat;  // every action but TakeRomPath
 };
 

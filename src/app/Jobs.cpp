@@ -8,9 +8,9 @@
 #include "common/FileProbe.h"
 #include "database/CustomDatabase.h"
 #include "database/MainDatabase.h"
+#include "menurom/CartridgeFit.h"
 #include "menurom/MenuList.h"
 #include "menurom/MenuRomWriter.h"
-#include "menurom/CartridgeFit.h"
 #include "settings/IniFile.h"
 
 namespace tarvelin {
@@ -35,10 +35,10 @@ void RunLoadSettings(AppState& state) {
 ScanOutcome RunScan(AppState& state, const Progress& progress) {
     ClearCatalogue(state.catalogue);
     state.notTaken.clear();
-    ScanResult scan = ScanRomPath({state.settings, state.mappers, state.mainDatabase, state.customDatabase},
-                                  [&](int percent) {
-                                      if (progress.percent) progress.percent(percent);
-                                  });
+    ScanResult scan =
+        ScanRomPath({state.settings, state.mappers, state.mainDatabase, state.customDatabase}, [&](int percent) {
+            if (progress.percent) progress.percent(percent);
+        });
     state.romPathListed = scan.listed;
     ScanOutcome outcome;
     outcome.listed = scan.listed;

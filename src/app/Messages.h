@@ -35,11 +35,11 @@ enum class MessageId {
     KestrixNotFound,
     UnableToWriteOutput,
     RomBuilt,
-    SplitBuilt,           // the files written: a name, its ROMs and its bytes each
-    SplashLength,         // the splash file's length
-    RomChanged,           // the ROM's file name
-    LeftOut,              // a file name and why, for each ROM
-    RomTooLargeForCart,   // the file name, the length it comes to, the cartridge size
+    SplitBuilt,            // the files written: a name, its ROMs and its bytes each
+    SplashLength,          // the splash file's length
+    RomChanged,            // the ROM's file name
+    LeftOut,               // a file name and why, for each ROM
+    RomTooLargeForCart,    // the file name, the length it comes to, the cartridge size
     OutputIsInputRefused,  // a build refused: the output would replace one of its inputs
     // The saves'.
     UnableToSaveCustom,

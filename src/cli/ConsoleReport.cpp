@@ -65,7 +65,8 @@ void ConsoleReport::Show(const std::vector<Message>& messages) {
 }
 
 Progress ConsoleReport::JobProgress() {
-    return {.stage = [this](JobStage stage) { ShowStage(stage); }, .percent = [this](int percent) { SetProgress(percent); }};
+    return {.stage = [this](JobStage stage) { ShowStage(stage); },
+            .percent = [this](int percent) { SetProgress(percent); }};
 }
 
 }  // namespace tarvelin

@@ -51,8 +51,7 @@ bool Session::LockForChanges() {
             return false;
         case ProgramDirLock::HeldByCommand:
             PrintError(dir + " is in use by another tarvelin command (" + lock_.Holder() +
-                       "), which has not finished within " + std::to_string(kProgramDirLockWait.count()) +
-                       " seconds");
+                       "), which has not finished within " + std::to_string(kProgramDirLockWait.count()) + " seconds");
             return false;
     }
     return false;

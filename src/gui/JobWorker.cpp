@@ -5,8 +5,14 @@
 namespace tarvelin {
 
 JobWorker::JobWorker(QObject* parent) : QObject(parent) {
-    progress_ = {.stage = [this](JobStage stage) { Post({true, stage, 0}); },
-                 .percent = [this](int percent) { Post({false, JobStage::LoadingSettings, percent}); }};
+    progress_ = {.stage =
+                     [this](JobStage stage) {
+                         Post({true, stage, 0});
+                     },
+                 .percent =
+                     [this](int percent) {
+                         Post({false, JobStage::LoadingSettings, percent});
+                     }};
 }
 
 JobWorker::~JobWorker() { runner_.Wait(); }

@@ -83,8 +83,7 @@ void QtMainWindow::ChangeSelectedRoms(const std::function<void(AppState&, int)>&
     if (lines.empty()) return;
     // The panel's own unconfirmed edits are settled first, as on leaving the ROM.
     panel_->LeaveSelectedRom();
-    if (!state_.settings.expert && (alwaysAsk || lines.size() > 1) &&
-        Show(question) != Answer::Ok) {
+    if (!state_.settings.expert && (alwaysAsk || lines.size() > 1) && Show(question) != Answer::Ok) {
         SelectLines(lines, current);
         return;
     }
@@ -92,8 +91,7 @@ void QtMainWindow::ChangeSelectedRoms(const std::function<void(AppState&, int)>&
     RefreshRomList();
     SelectLines(lines, current);
     panel_->ShowNewSelection();
-    if (outcome.notKept >= 0)
-        Show(MessageId::CustomDatabaseFull);
+    if (outcome.notKept >= 0) Show(MessageId::CustomDatabaseFull);
 }
 
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {

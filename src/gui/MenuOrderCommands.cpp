@@ -76,8 +76,7 @@ void QtMainWindow::SortListByTitle() {
 void QtMainWindow::OrderChanged() {
     RefreshRomList();
     // The order is kept at once, so that the next scan or command finds it.
-    if (!SaveMenuOrder(state_.OrderPath(), state_.catalogue))
-        Show(MessageId::UnableToSaveOrder, Q(state_.OrderPath()));
+    if (!SaveMenuOrder(state_.OrderPath(), state_.catalogue)) Show(MessageId::UnableToSaveOrder, Q(state_.OrderPath()));
 }
 
 }  // namespace tarvelin

@@ -129,8 +129,7 @@ void OpenMenuRomFile(QWidget* parent, const AppState& state, Prompts& prompts) {
     MenuRomContents contents = OpenMenuRom(path, state.settings.kestrix, false);
     const MenuRomFault kind = contents.fault.kind;
     if (kind == MenuRomFault::Unreadable || kind == MenuRomFault::TooLarge || kind == MenuRomFault::NoHeaders) {
-        ShowMessage(prompts, parent, MessageId::UnableToOpenMenuRom,
-                    file + "\n" + Q(MenuRomFaultText(contents.fault)));
+        ShowMessage(prompts, parent, MessageId::UnableToOpenMenuRom, file + "\n" + Q(MenuRomFaultText(contents.fault)));
         return;
     }
     MenuRomDialog dialog(path, std::move(contents), state, prompts, parent);

@@ -235,8 +235,7 @@ void OptionsDialog::OnCancel() {
 
 void OptionsDialog::OnClear() {
     // Asked whatever the expert mode says.
-    if (ShowMessage(prompts_, this, MessageId::DeleteAllCustom) != Answer::Ok)
-        return;
+    if (ShowMessage(prompts_, this, MessageId::DeleteAllCustom) != Answer::Ok) return;
     customCleared_ = true;
     ClearCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase);
 }

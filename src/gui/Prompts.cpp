@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-
 namespace tarvelin {
 
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, const QString& caption,

@@ -114,7 +114,8 @@ TEST_F(DropPlanTest, EachKindOfDrop) {
             EXPECT_EQ(MessageText(plan.prompt), text);
             const bool asks = c.action == DropAction::AskToCopy;
             EXPECT_STREQ(MessageCaption(plan.prompt.id), asks ? "Copy Roms" : "Warning!");
-            EXPECT_EQ(MessageStyleOf(plan.prompt.id), asks ? MessageStyle::OkCancelQuestion : MessageStyle::OkExclamation);
+            EXPECT_EQ(MessageStyleOf(plan.prompt.id),
+                      asks ? MessageStyle::OkCancelQuestion : MessageStyle::OkExclamation);
         }
         if (c.deltaThere) fs::remove(home_.File("roms/Delta.nes"));
     }

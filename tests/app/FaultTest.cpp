@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "app/AppState.h"
-#include "app/Jobs.h"
 #include "app/JobTrace.h"
+#include "app/Jobs.h"
 #include "app/Saves.h"
 #include "catalogue/PathScan.h"
 #include "common/Texts.h"
@@ -28,8 +28,8 @@ namespace {
 using testing::AppendLe32;
 using testing::Bytes;
 using testing::InesImage;
-using testing::ReadBytes;
 using testing::JobTrace;
+using testing::ReadBytes;
 using testing::RunInChild;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -57,12 +57,15 @@ std::vector<std::string> Leftovers(const std::filesystem::path& dir, const std::
 // Each message to show, as "\ncaption|text".
 std::string Messages(const std::vector<Message>& shown) {
     std::string messages;
-    for (const Message& message : shown) messages += "\n" + std::string(MessageCaption(message.id)) + "|" + MessageText(message);
+    for (const Message& message : shown)
+        messages += "\n" + std::string(MessageCaption(message.id)) + "|" + MessageText(message);
     return messages;
 }
 
 // A child's account of a job or a save: its result, then its messages.
-std::string Report(bool result, const std::vector<Message>& shown) { return (result ? "ok" : "failed") + Messages(shown); }
+std::string Report(bool result, const std::vector<Message>& shown) {
+    return (result ? "ok" : "failed") + Messages(shown);
+}
 
 // A menu ROM header followed by the ROM data as the copy rule writes it.
 Bytes HeaderAndData(const std::string& title, uint32_t size, const Bytes& data) {

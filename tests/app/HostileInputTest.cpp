@@ -16,8 +16,8 @@
 #include <set>
 
 #include "app/AppState.h"
-#include "app/Jobs.h"
 #include "app/JobTrace.h"
+#include "app/Jobs.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
@@ -36,8 +36,8 @@ namespace {
 using testing::AppendLe32;
 using testing::Bytes;
 using testing::InesImage;
-using testing::ReadBytes;
 using testing::JobTrace;
+using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 using testing::WriteZip;
@@ -59,9 +59,7 @@ struct Folder {
         WriteBytes(state.settings.kestrix, emulator);
     }
     std::string Rom(const std::string& name) const { return state.settings.rompath + name; }
-    void Scan() {
-        ASSERT_TRUE(RunScan(state, {}).listed);
-    }
+    void Scan() { ASSERT_TRUE(RunScan(state, {}).listed); }
     Bytes Build() {
         EXPECT_EQ(RunBuild(state, {}).result.status, BuildStatus::Written);
         return ReadBytes(state.settings.romfile);

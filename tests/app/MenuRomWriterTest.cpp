@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "app/AppState.h"
-#include "app/Jobs.h"
 #include "app/JobTrace.h"
+#include "app/Jobs.h"
 #include "menurom/MenuRomWriter.h"
 #include "support/RomFixtures.h"
 
@@ -22,11 +22,11 @@ using testing::Append;
 using testing::Bytes;
 using testing::ExpectedHeader;
 using testing::InesImage;
-using testing::ReadBytes;
 using testing::JobTrace;
+using testing::ReadBytes;
+using testing::RoundUp4;
 using testing::ShownLines;
 using testing::ShownOf;
-using testing::RoundUp4;
 using testing::TempDir;
 using testing::WriteBytes;
 using testing::WriteZip;

@@ -10,8 +10,8 @@
 #include <zip.h>
 
 #include "app/AppState.h"
-#include "app/Jobs.h"
 #include "app/JobTrace.h"
+#include "app/Jobs.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/ZipMember.h"
 #include "support/RomFixtures.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "app/AppState.h"
-#include "app/Jobs.h"
 #include "app/JobTrace.h"
+#include "app/Jobs.h"
 #include "app/SplitBuild.h"
 #include "menurom/SplitPlan.h"
 #include "support/RomFixtures.h"
@@ -19,8 +19,8 @@ using testing::Append;
 using testing::Bytes;
 using testing::ExpectedHeader;
 using testing::InesImage;
-using testing::ReadBytes;
 using testing::JobTrace;
+using testing::ReadBytes;
 using testing::ShownOf;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -165,15 +165,17 @@ TEST(SplitBuild, EachFileIsAPlainBuildOfItsRoms) {
     EXPECT_FALSE(std::filesystem::exists(fixture.state.settings.romfile));
     EXPECT_FALSE(std::filesystem::exists(fixture.Part(3)));
     ASSERT_EQ(result.build.messages.size(), 1u);
-    EXPECT_EQ(ShownOf(result.build.messages[0]),
-              (testing::Shown{"Rom Built",
-                              "Done!\n2 Menu Roms:\nKestrixMenu-1.gba: 3 Roms, 1048576 bytes\nKestrixMenu-2.gba: 1 Rom, "
-                              "1048576 bytes",
-                              MessageStyle::OkExclamation}));
+    EXPECT_EQ(
+        ShownOf(result.build.messages[0]),
+        (testing::Shown{"Rom Built",
+                        "Done!\n2 Menu Roms:\nKestrixMenu-1.gba: 3 Roms, 1048576 bytes\nKestrixMenu-2.gba: 1 Rom, "
+                        "1048576 bytes",
+                        MessageStyle::OkExclamation}));
     EXPECT_EQ(fixture.trace.LastPercent(), 100);
     // Each file after the first starts again with the emulator image.
-    EXPECT_EQ(fixture.trace.stages, (std::vector<JobStage>{JobStage::AddingRoms, JobStage::Padding, JobStage::AddingKtrx,
-                                                           JobStage::AddingRoms, JobStage::Padding}));
+    EXPECT_EQ(fixture.trace.stages,
+              (std::vector<JobStage>{JobStage::AddingRoms, JobStage::Padding, JobStage::AddingKtrx,
+                                     JobStage::AddingRoms, JobStage::Padding}));
 }
 
 TEST(SplitBuild, ARomThatFitsNoFileIsNamedAndNothingIsWritten) {

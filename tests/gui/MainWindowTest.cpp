@@ -222,11 +222,24 @@ void MainWindowTest::busySetDuringAndAfterEachJob() {
 
     const QString idle = "title Tarvelin v1.2a";
     QCOMPARE(log.entries, QStringList({
-                              "title Tarvelin v1.2a - Loading Settings", "busy", idle, "idle",
-                              "title Tarvelin v1.2a - Loading Path", "busy", idle, "idle",
-                              "title Tarvelin v1.2a - Loading Path", "busy", idle, "idle",
-                              "title Tarvelin v1.2a - Building Rom - Adding KTRX Rom", "busy",
-                              "title Tarvelin v1.2a - Building Rom - Adding Roms", "message Rom Built", idle, "idle",
+                              "title Tarvelin v1.2a - Loading Settings",
+                              "busy",
+                              idle,
+                              "idle",
+                              "title Tarvelin v1.2a - Loading Path",
+                              "busy",
+                              idle,
+                              "idle",
+                              "title Tarvelin v1.2a - Loading Path",
+                              "busy",
+                              idle,
+                              "idle",
+                              "title Tarvelin v1.2a - Building Rom - Adding KTRX Rom",
+                              "busy",
+                              "title Tarvelin v1.2a - Building Rom - Adding Roms",
+                              "message Rom Built",
+                              idle,
+                              "idle",
                           }));
     QCOMPARE(started.size(), std::size_t{4});
     for (const Seen& busy : started) {
