@@ -2,7 +2,7 @@
 
 #include "app/MenuOrder.h"
 #include "app/OptionsEdit.h"
-#include "app/WindowState.h"
+#include "app/Saves.h"
 
 #include "catalogue/PathScan.h"
 #include "common/FileProbe.h"
@@ -29,7 +29,7 @@ void RunLoadSettings(AppState& state) {
     LoadMainDatabase(state.settings.varsfile, state.mainDatabase, state.settings);
     LoadCustomDatabase(state.CustomDatabasePath(), state.customDatabase);
     MeasureEmulatorImage(state);
-    state.cartSize = LoadCartSize(state.WindowStatePath());
+    LoadConfig(state);
 }
 
 ScanOutcome RunScan(AppState& state, const Progress& progress) {
@@ -114,7 +114,7 @@ ListSnapshot Snapshot(const AppState& state) {
     ListSnapshot list;
     list.lines = RomListLines(state.catalogue, state.settings, state.listMode);
     list.totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
-    list.cartridgeWarning = CartridgeWarning(list.totals, state.settings, state.cartSize);
+    list.cartridgeWarning = CartridgeWarning(list.totals, state.settings, state.CartSize());
     const int selected = state.catalogue.selected;
     if (!list.lines.empty()) list.selected = selected >= 0 && selected < state.catalogue.count() ? selected : 0;
     return list;

@@ -9,6 +9,7 @@
 #include "common/FileProbe.h"
 #include "common/Version.h"
 #include "menurom/CartridgeFit.h"
+#include "settings/ProgramFiles.h"
 #include "settings/Settings.h"
 #include "splash/Splash.h"
 
@@ -41,7 +42,9 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::OutputIsInputRefused, kCaptionError, kExclamation, "Output Rom File Is One Of The Input Files"},
     {MessageId::UnableToSaveCustom, kCaptionError, kExclamation, "Unable To Save Custom INI"},
     {MessageId::UnableToSaveIni, kCaptionError, kExclamation, "Unable To Save INI File"},
+    {MessageId::UnableToSaveConfig, kCaptionError, kExclamation, "Unable To Save CFG File"},
     {MessageId::UnableToSaveOrder, kCaptionError, kExclamation, "Unable To Save The Menu Order"},
+    {MessageId::HistoryNotKept, kCaptionWarning, kExclamation, ""},
     {MessageId::CustomDatabaseFull, kCaptionError, kExclamation,
      "Custom Database Is Full\nThe Rom's Settings Were Not Kept"},
     {MessageId::NoMainDatabase, kCaptionWarning, kExclamation, "Unable To Find Main Database"},
@@ -135,6 +138,7 @@ std::string MessageText(const Message& message) {
                    SkippedLines(a.at(2), a.at(3));
         case MessageId::NothingToCopy: return start + a.at(0) + SkippedLines(a.at(1), a.at(2));
         case MessageId::CopyFailed: return start + a.at(0) + ":" + Lines(a, 1);
+        case MessageId::HistoryNotKept:
         case MessageId::DirectoryInUse:
         case MessageId::LockUnavailable:
         case MessageId::PathTooLong: return start + a.at(0);
@@ -201,6 +205,8 @@ Message DirectoryInUseMessage(const std::string& dir) { return {MessageId::Direc
 
 Message PathTooLongMessage(const std::string& path) { return {MessageId::PathTooLong, {path}}; }
 
+Message HistoryNotKeptMessage(const std::string& why) { return {MessageId::HistoryNotKept, {why}}; }
+
 Message LockUnavailableMessage(const std::string& problem) { return {MessageId::LockUnavailable, {problem}}; }
 
 std::string NotTakenSummary(std::size_t count) { return CountOf(count, "file", "files") + " not taken"; }
@@ -243,9 +249,15 @@ std::string CommandLineHint(const Message& message, const Settings& settings, co
         case MessageId::UnableToWriteOutput:
             return "writing " + settings.romfile + " failed; check the free space there" + setRomfile;
         case MessageId::UnableToSaveCustom:
-            return "could not write " + programDir + "tarvelw.cdb; check that the folder can be written";
+            return "could not write " + ProgramFilePath(programDir, ProgramFile::CustomDatabase) +
+                   "; check that the folder can be written";
         case MessageId::UnableToSaveIni:
-            return "could not write " + programDir + "tarvelw.ini; check that the folder can be written";
+            return "could not write " + ProgramFilePath(programDir, ProgramFile::Settings) +
+                   "; check that the folder can be written";
+        case MessageId::UnableToSaveConfig:
+            return "could not write " + ProgramFilePath(programDir, ProgramFile::Config) +
+                   "; check that the folder can be written and that the file holds only comments and name=value "
+                   "lines";
         case MessageId::NoMainDatabase:
             return "looked for " + settings.varsfile +
                    "; lookupname and usevars stay off; set the path with: tarvelin set varsfile PATH";

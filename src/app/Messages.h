@@ -44,7 +44,10 @@ enum class MessageId {
     // The saves'.
     UnableToSaveCustom,
     UnableToSaveIni,
+    UnableToSaveConfig,
     UnableToSaveOrder,
+    // A change was saved, but its step could not be kept for undo (why, as the history says it).
+    HistoryNotKept,
     // The custom database holds 16384 records; a ROM without one gets none once it is full.
     CustomDatabaseFull,
     // The options' warnings.
@@ -124,6 +127,7 @@ Message CopyFailedMessage(const std::string& romFolder, const std::vector<std::s
 Message DirectoryInUseMessage(const std::string& dir);
 Message LockUnavailableMessage(const std::string& problem);
 Message PathTooLongMessage(const std::string& path);
+Message HistoryNotKeptMessage(const std::string& why);
 
 // Keeping one version of each game: the ROMs that would go, a line each with the version kept.
 inline constexpr const char* kCaptionOneVersion = "One Version Of Each Game";

@@ -1,7 +1,9 @@
 #include "app/OptionsEdit.h"
 
-#include "common/DirectoryLock.h"
+#include <algorithm>
+
 #include "common/FileProbe.h"
+#include "settings/ProgramFiles.h"
 #include "splash/Splash.h"
 
 namespace tarvelin {
@@ -33,19 +35,11 @@ void SettingsPaths::RestoreInto(Settings& s) const {
     s.splashfile = splashfile;
 }
 
-namespace {
-
-// The files that the program keeps in its directory. The lock file among them would be emptied by
-// the next command that takes the lock.
-constexpr const char* kProgramFiles[] = {"tarvelw.ini", "tarvelw.cdb", "tarvelw.mdb", "tarvelw.ord",
-                                         "tarvelw.win", kLockFileName, "readme.txt"};
-
-}  // namespace
-
 std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const std::string& programDir) {
     std::vector<std::string> files = {settings.kestrix, settings.splashfile, settings.varsfile};
     if (!programDir.empty())
-        for (const char* name : kProgramFiles) files.push_back(programDir + name);
+        for (const ProgramFileName& row : kProgramFileNames)
+            if (!row.folder) files.push_back(programDir + row.name);
     return files;
 }
 
@@ -108,6 +102,15 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
     if (customCleared) result.outcome = OptionsOutcome::Reload;
     if (!CanOpenForReading(settings.kestrix)) result.warnings.push_back(MessageId::NoKestrix);
     return result;
+}
+
+OptionsOutcome ConfirmConfig(ConfigValues& config, const ConfigValues& chosen, OptionsOutcome outcome) {
+    for (const ConfigSetting& setting : kConfigSettings) {
+        if (config.Value(setting) == chosen.Value(setting)) continue;
+        outcome = std::max(outcome, setting.rescans ? OptionsOutcome::Rescan : OptionsOutcome::Refill);
+        config.Set(setting, chosen.Value(setting));
+    }
+    return outcome;
 }
 
 OptionsOutcome CancelOptions(Settings& settings, const SettingsPaths& opened, bool customCleared) {

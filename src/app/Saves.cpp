@@ -1,29 +1,84 @@
 #include "app/Saves.h"
 
+#include "app/MenuOrder.h"
+#include "app/SaveHistory.h"
+#include "app/WindowState.h"
+#include "common/Texts.h"
 #include "database/CustomDatabase.h"
+#include "settings/ConfigFile.h"
 #include "settings/IniFile.h"
 
 namespace tarvelin {
 
-std::optional<Message> SaveCustomDatabaseFile(const AppState& state) {
-    if (SaveCustomDatabase(state.CustomDatabasePath(), state.customDatabase)) return std::nullopt;
-    return Message(MessageId::UnableToSaveCustom);
+namespace {
+
+SaveOutcome Failed(MessageId failed) { return {false, {failed}}; }
+
+// A saved change that the history could not keep is done, but without undo.
+SaveOutcome OutcomeOf(const HistorySaveOutcome& outcome, MessageId failed) {
+    if (!outcome.saved) return Failed(failed);
+    if (!outcome.historyError.empty()) return {true, {HistoryNotKeptMessage(outcome.historyError)}};
+    return {};
 }
 
-std::optional<Message> WriteSettingsFile(const AppState& state) {
-    if (state.iniUnderstood && WriteSettings(state.IniPath(), state.settings, state.mappers)) return std::nullopt;
-    return Message(MessageId::UnableToSaveIni);
+}  // namespace
+
+SaveOutcome SaveCustomDatabaseFile(const AppState& state, const std::string& description) {
+    if (!state.customDatabase.understood) return Failed(MessageId::UnableToSaveCustom);
+    return OutcomeOf(SaveWithHistory(state.programDir, kCustomDatabaseFileName,
+                                     FormatCustomDatabase(state.customDatabase), description),
+                     MessageId::UnableToSaveCustom);
 }
 
-SavedRomsChange ChangeRomsAndSave(AppState& state, const std::vector<int>& indices, const RomChange& change) {
-    SavedRomsChange saved{ChangeRoms(state, indices, change), true, {}};
-    if (saved.outcome.notKept >= 0) saved.messages.push_back(MessageId::CustomDatabaseFull);
-    if (saved.outcome.changed.empty()) return saved;
-    if (auto failed = SaveCustomDatabaseFile(state)) {
-        saved.saved = false;
-        saved.messages.push_back(std::move(*failed));
-    }
-    return saved;
+SaveOutcome ClearCustomDatabaseFile(AppState& state) {
+    SaveOutcome outcome =
+        OutcomeOf(SaveWithHistory(state.programDir, kCustomDatabaseFileName, std::nullopt, "Clear custom settings"),
+                  MessageId::UnableToSaveCustom);
+    if (outcome.saved) ClearCustomDatabase(state.CustomDatabasePath(), state.customDatabase);
+    return outcome;
+}
+
+SaveOutcome SaveMenuOrderFile(const AppState& state, const std::string& description) {
+    return OutcomeOf(
+        SaveWithHistory(state.programDir, kMenuOrderFileName, FormatMenuOrder(state.catalogue), description),
+        MessageId::UnableToSaveOrder);
+}
+
+SaveOutcome RemoveMenuOrderFile(const AppState& state) {
+    return OutcomeOf(SaveWithHistory(state.programDir, kMenuOrderFileName, std::nullopt, "Sort by title"),
+                     MessageId::UnableToSaveOrder);
+}
+
+SaveOutcome WriteSettingsFile(const AppState& state) {
+    if (state.iniUnderstood && WriteSettings(state.IniPath(), state.settings, state.mappers)) return {};
+    return Failed(MessageId::UnableToSaveIni);
+}
+
+SavedRomsChange ChangeRomsAndSave(AppState& state, const std::vector<int>& indices, const RomChange& change,
+                                  const std::string& action) {
+    SavedRomsChange done{ChangeRoms(state, indices, change), {}};
+    if (!done.outcome.changed.empty())
+        done.save = SaveCustomDatabaseFile(state, ChangeDescription(action, state, done.outcome.changed));
+    if (done.outcome.notKept >= 0)
+        done.save.messages.insert(done.save.messages.begin(), Message(MessageId::CustomDatabaseFull));
+    return done;
+}
+
+void LoadConfig(AppState& state) {
+    const ConfigRead read = ReadConfig(state.ConfigPath(), state.config);
+    state.configUnderstood = read != ConfigRead::NotUnderstood;
+    if (read == ConfigRead::Missing) state.config.Set("cartsize", LoadCartSize(state.WindowStatePath()));
+}
+
+SaveOutcome WriteConfigFile(const AppState& state) {
+    if (state.configUnderstood && WriteConfig(state.ConfigPath(), state.config)) return {};
+    return Failed(MessageId::UnableToSaveConfig);
+}
+
+std::string ChangeDescription(const std::string& action, const AppState& state, const std::vector<int>& indices) {
+    if (indices.size() == 1 && indices.front() >= 0 && indices.front() < state.catalogue.count())
+        return action + " " + state.catalogue.entries[indices.front()].fileName;
+    return action + " " + CountOf(indices.size(), "ROM", "ROMs");
 }
 
 }  // namespace tarvelin

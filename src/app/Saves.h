@@ -1,10 +1,13 @@
-// The program's two saves as the faces ask for them: the file is written, and a failure comes back
-// as the message to show. The file formats themselves are settings/ and database/.
+// The program's saves as the faces ask for them: the file is written, and what the save came to is
+// returned with the messages to show. The saves of tarvelw.cdb and tarvelw.ord go through the undo
+// history, each with what it did; a save that changes nothing keeps no step. The file formats
+// themselves are settings/, database/ and app/MenuOrder.
 //
-//   if (const auto failed = SaveCustomDatabaseFile(state)) Show(*failed);
+//   const SaveOutcome saved = SaveCustomDatabaseFile(state);
+//   for (const Message& message : saved.messages) Show(message);
 #pragma once
 
-#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/AppState.h"
@@ -13,24 +16,54 @@
 
 namespace tarvelin {
 
-// tarvelw.cdb; on failure "Unable To Save Custom INI", with the old file untouched.
-[[nodiscard]] std::optional<Message> SaveCustomDatabaseFile(const AppState& state);
+// What a save of edits confirmed earlier did, when the face does not say more.
+inline constexpr const char* kSaveCustomDescription = "Save custom settings";
 
-// tarvelw.ini; on failure "Unable To Save INI File", with the old file untouched. A file that was
-// there but could not be understood when it was read is never written over.
-[[nodiscard]] std::optional<Message> WriteSettingsFile(const AppState& state);
-
-// Many ROMs changed and confirmed as ChangeRoms does, then the custom database saved at once with
-// what was changed. When it fills on the way, the ROMs done before stay changed and are saved too,
-// so that what was said to change is what the file holds; the full one and those after it are not
-// changed. messages: "Custom Database Is Full ..." then, for a failed save, "Unable To Save Custom
-// INI".
-struct SavedRomsChange {
-    ManyRomsOutcome outcome;
-    bool saved = true;  // false: the file could not be written, and holds none of the changes
+// What a save came to. Not saved: the old file is untouched, and the message says so. Saved, a
+// message may still warn that the save cannot be undone.
+struct [[nodiscard]] SaveOutcome {
+    bool saved = true;
     std::vector<Message> messages;
 };
-[[nodiscard]] SavedRomsChange ChangeRomsAndSave(AppState& state, const std::vector<int>& indices,
-                                                const RomChange& change);
+
+// tarvelw.cdb; on failure "Unable To Save Custom INI".
+SaveOutcome SaveCustomDatabaseFile(const AppState& state, const std::string& description = kSaveCustomDescription);
+
+// Empties the custom database and removes tarvelw.cdb, kept for undo; the table stays as it was when
+// the file could not be removed.
+SaveOutcome ClearCustomDatabaseFile(AppState& state);
+
+// tarvelw.ord for the catalogue's order; on failure "Unable To Save The Menu Order".
+SaveOutcome SaveMenuOrderFile(const AppState& state, const std::string& description);
+
+// Removes tarvelw.ord, so that the next scan sorts by title; kept for undo.
+SaveOutcome RemoveMenuOrderFile(const AppState& state);
+
+// tarvelw.ini; on failure "Unable To Save INI File". A file that was there but could not be
+// understood when it was read is never written over.
+SaveOutcome WriteSettingsFile(const AppState& state);
+
+// Many ROMs changed and confirmed as ChangeRoms does, then the custom database saved at once with
+// what was changed (described by description). When it fills on the way, the ROMs done before stay
+// changed and are saved too, so that what was said to change is what the file holds; the full one
+// and those after it are not changed, and "Custom Database Is Full ..." comes before the save's
+// messages.
+struct [[nodiscard]] SavedRomsChange {
+    ManyRomsOutcome outcome;
+    SaveOutcome save;
+};
+SavedRomsChange ChangeRomsAndSave(AppState& state, const std::vector<int>& indices, const RomChange& change,
+                                  const std::string& action);
+
+// tarvelw.cfg into state.config. While there is none, the cartridge size comes from the line that
+// tarvelw.win held before (the window no longer writes it there).
+void LoadConfig(AppState& state);
+
+// tarvelw.cfg; on failure "Unable To Save CFG File". A file that was there but could not be
+// understood is never written over.
+SaveOutcome WriteConfigFile(const AppState& state);
+
+// The description of a change to several ROMs: "Exclude 5 ROMs", "Exclude Alpha (U).nes" for one.
+std::string ChangeDescription(const std::string& action, const AppState& state, const std::vector<int>& indices);
 
 }  // namespace tarvelin

@@ -30,11 +30,11 @@ void IntoCatalogueIndices(BuildResult& result, const std::vector<int>& entries) 
 
 SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress) {
     SplitBuildOutcome split;
-    split.plan = PlanSplit(state.catalogue, state.settings, state.emulatorImageSize, state.cartSize);
+    split.plan = PlanSplit(state.catalogue, state.settings, state.emulatorImageSize, state.CartSize());
     if (split.plan.tooLarge >= 0) {
         const RomEntry& entry = state.catalogue.entries[split.plan.tooLarge];
         split.build.messages.push_back(RomTooLargeForCartMessage(
-            entry.fileName, split.plan.fixedLength + entry.current.size + kMenuRomHeaderSize, state.cartSize));
+            entry.fileName, split.plan.fixedLength + entry.current.size + kMenuRomHeaderSize, state.CartSize()));
         split.build.result.status = BuildStatus::UnableToWriteOutput;
         return split;
     }

@@ -96,8 +96,8 @@ int PrintJson(const AppState& state, const std::vector<int>& shown, bool report)
          {{"roms", JsonText(totals.countText)},
           {"size", JsonText(totals.sizeText)},
           {"unit", JsonText(totals.unitText)}}},
-        {"fitsCartridge", FitsCartridge(totals, state.settings, state.cartSize)},
-        {"cartSize", state.cartSize},
+        {"fitsCartridge", FitsCartridge(totals, state.settings, state.CartSize())},
+        {"cartSize", state.CartSize()},
         {"estimatedBytes", totals.estimate},
         {"shown", shown.size()},
     };
@@ -122,7 +122,7 @@ int PrintText(const AppState& state, const ListOptions& options, const std::vect
     const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
     std::printf("Total Roms: %s\n", totals.countText.c_str());
     std::printf("Total Size: %s%s\n", totals.sizeText.c_str(), totals.unitText.c_str());
-    const std::string warning = CartridgeWarning(totals, state.settings, state.cartSize);
+    const std::string warning = CartridgeWarning(totals, state.settings, state.CartSize());
     if (!warning.empty()) std::printf("Warning: %s\n", warning.c_str());
     if (filtered) std::printf("%zu of %d shown\n", shown.size(), state.catalogue.count());
     if (options.report) PrintReport(state.notTaken);
@@ -157,7 +157,9 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
         "[inc] unsupported mapper, [unk] not in the main database, [ovr] over dump, [NKB] its size\n"
         "(with showsize on). The line number of a ROM is what the other commands take as SELECTOR;\n"
         "--numbers prints it.\n"
-        "--filter and --mark (bad, inc, unk, ex, ovr, small; a ROM with any one of them is kept) narrow\n"
+        "--filter and --mark (" +
+        ListMarkNames(", ") +
+        "; a ROM with any one of them is kept) narrow\n"
         "the lines as the window's filter does: each keeps its number, the totals stay those of every\n"
         "ROM (a build takes them all), and a line \"N of M shown\" follows them.\n"
         "A warning line follows the totals when the menu ROM would pass the cartridge size: --cart-size,\n"

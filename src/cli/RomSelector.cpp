@@ -82,13 +82,14 @@ RomSelection SelectRom(const RomCatalogue& catalogue, std::string_view selector)
 
 void AddRomChoiceOptions(CLI::App* command, RomChoice& choice) {
     command->add_option("SELECTOR", choice.selectors, std::string(kSelectorHelp) + "; several name several ROMs");
-    command->add_option("--mark", choice.marks, "The ROMs with any of these marks: bad,inc,unk,ex,ovr,small")
+    command->add_option("--mark", choice.marks, "The ROMs with any of these marks: " + ListMarkNames(","))
         ->type_name("MARKS")
         ->allow_extra_args(false);
     command->add_option("--match", choice.matches, "The ROMs whose file name matches this shell pattern")
         ->type_name("GLOB")
         ->allow_extra_args(false);
     command->add_flag("--all", choice.all, "Every ROM of the list");
+    AddDryRunFlag(command, choice.dryRun);
 }
 
 std::string RomChoiceUsageError(const RomChoice& choice) {
@@ -152,39 +153,44 @@ RomSet SelectRoms(const RomCatalogue& catalogue, const RomChoice& choice) {
     return set;
 }
 
-int RunRomCommand(const GlobalOptions& global, const std::string& selector, const RomApply& apply) {
+int RunRomCommand(const GlobalOptions& global, const std::string& selector, const RomsRunTexts& texts, bool dryRun,
+                  const RomApply& apply) {
     Session session(global);
-    if (!session.LockForChanges()) return kExitFailed;
+    if (!dryRun && !session.LockForChanges()) return kExitFailed;
     if (!session.LoadAndScan()) return kExitFailed;
-    const RomSelection selection = SelectRom(session.state.catalogue, selector);
+    AppState& state = session.state;
+    const RomSelection selection = SelectRom(state.catalogue, selector);
     if (selection.index < 0) {
         PrintError(selection.error);
         return kExitFailed;
     }
-    SelectEntry(session.state.catalogue, selection.index);
-    apply(session.state, selection.index);
+    SelectEntry(state.catalogue, selection.index);
+    apply(state, selection.index);
     // An edit that the full custom database could not take is no change at all.
-    if (HasUnconfirmedEdits(session.state.catalogue.entries[selection.index])) {
+    if (HasUnconfirmedEdits(state.catalogue.entries[selection.index])) {
         session.report.Show(MessageId::CustomDatabaseFull);
         return kExitFailed;
     }
-    if (!session.SaveCustom()) return kExitFailed;
-    std::fputs(RomInfoText(session.state.catalogue.entries[selection.index]).c_str(), stdout);
+    if (!dryRun &&
+        !session.Saved(SaveCustomDatabaseFile(state, ChangeDescription(texts.action, state, {selection.index}))))
+        return kExitFailed;
+    std::fputs(RomInfoText(state.catalogue.entries[selection.index]).c_str(), stdout);
+    if (dryRun) std::printf("%s\n", kDryRunNothingSaved);
     return kExitOk;
 }
 
-int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const std::string& verb,
+int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const RomsRunTexts& texts,
                    const RomApply& apply) {
-    if (choice.IsOneRom()) return RunRomCommand(global, choice.selectors.front(), apply);
+    if (choice.IsOneRom()) return RunRomCommand(global, choice.selectors.front(), texts, choice.dryRun, apply);
     return RunChosenRomsCommand(
-        global, [&choice](const AppState& state) { return SelectRoms(state.catalogue, choice); },
-        {.verb = verb, .dryRunVerb = "", .note = {}}, apply);
+        global, [&choice](const AppState& state) { return SelectRoms(state.catalogue, choice); }, texts, choice.dryRun,
+        apply);
 }
 
-int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, const RomsRunTexts& texts,
+int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, const RomsRunTexts& texts, bool dryRun,
                          const RomApply& apply) {
     Session session(global);
-    if (!session.LockForChanges()) return kExitFailed;
+    if (!dryRun && !session.LockForChanges()) return kExitFailed;
     if (!session.LoadAndScan()) return kExitFailed;
     AppState& state = session.state;
     const RomSet set = choose(state);
@@ -192,39 +198,43 @@ int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, 
         PrintError(set.error);
         return kExitFailed;
     }
-    const auto line = [&](const std::string& verb, int index) {
-        return verb + "  " + std::to_string(index + 1) + "  " + PrintableText(state.catalogue.entries[index].fileName) +
-               (texts.note ? texts.note(state, index) : std::string()) + "\n";
-    };
-    if (!texts.dryRunVerb.empty()) {
-        // Nothing is changed or saved: each ROM is named as it would be.
-        for (int index : set.indices) std::fputs(line(texts.dryRunVerb, index).c_str(), stdout);
-        if (set.indices.empty()) {
-            std::fputs("nothing would change\n", stdout);
-        } else {
-            std::printf("%s would change\n", CountOf(set.indices.size(), "ROM", "ROMs").c_str());
-        }
-        return kExitOk;
-    }
-    // Once the custom database is full, the ROMs changed before stay changed and saved, as in the
-    // window, and are named; the command fails.
-    const SavedRomsChange saved = ChangeRomsAndSave(state, set.indices, [&apply](AppState& state, int index) {
+    const RomApply select = [&apply](AppState& state, int index) {
         SelectEntry(state.catalogue, index);
         apply(state, index);
-    });
-    const std::vector<int>& changed = saved.outcome.changed;
-    if (!saved.saved) {
-        session.report.Show(saved.messages);
+    };
+    // Once the custom database is full, the ROMs changed before stay changed and saved, as in the
+    // window, and are named; the command fails.
+    SavedRomsChange done;
+    if (dryRun) {
+        done.outcome = ChangeRoms(state, set.indices, select);
+        if (done.outcome.notKept >= 0) done.save.messages.push_back(MessageId::CustomDatabaseFull);
+    } else {
+        done = ChangeRomsAndSave(state, set.indices, select, texts.action);
+    }
+    const ManyRomsOutcome& outcome = done.outcome;
+    if (!done.save.saved) {
+        session.report.Show(done.save.messages);
         return kExitFailed;
     }
-    for (int index : changed) std::fputs(line(texts.verb, index).c_str(), stdout);
-    if (changed.empty()) {
-        std::fputs("nothing changed\n", stdout);
+    const std::string& verb = dryRun ? texts.dryRunVerb : texts.verb;
+    std::string lines;
+    for (int index : outcome.changed)
+        lines += verb + "  " + std::to_string(index + 1) + "  " +
+                 PrintableText(state.catalogue.entries[index].fileName) +
+                 (texts.note ? texts.note(state, index) : std::string()) + "\n";
+    std::fputs(lines.c_str(), stdout);
+    const char* would = dryRun ? "would change" : "changed";
+    if (outcome.changed.empty()) {
+        std::printf("nothing %s\n", would);
     } else {
-        std::printf("%zu %s changed\n", changed.size(), changed.size() == 1 ? "ROM" : "ROMs");
+        std::printf("%s %s\n", CountOf(outcome.changed.size(), "ROM", "ROMs").c_str(), would);
     }
-    session.report.Show(saved.messages);
-    return saved.messages.empty() ? kExitOk : kExitFailed;
+    session.report.Show(done.save.messages);
+    return outcome.notKept >= 0 ? kExitFailed : kExitOk;
+}
+
+void AddDryRunFlag(CLI::App* command, bool& dryRun) {
+    command->add_flag("--dry-run", dryRun, "Show what would change, and save nothing");
 }
 
 }  // namespace tarvelin

@@ -87,16 +87,9 @@ void Session::ShowJobEnd(const std::vector<Message>& messages) {
     report.EndJob();
 }
 
-bool Session::SaveCustom() {
-    const auto failed = SaveCustomDatabaseFile(state);
-    if (failed) report.Show(*failed);
-    return !failed;
-}
-
-bool Session::SaveSettings() {
-    const auto failed = WriteSettingsFile(state);
-    if (failed) report.Show(*failed);
-    return !failed;
+bool Session::Saved(const SaveOutcome& outcome) {
+    report.Show(outcome.messages);
+    return outcome.saved;
 }
 
 namespace {

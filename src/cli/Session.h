@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/AppState.h"
+#include "app/Saves.h"
 #include "cli/ConsoleReport.h"
 #include "common/DirectoryLock.h"
 
@@ -47,9 +48,8 @@ public:
     bool Scan();
     // The start-up loading job, then the scan.
     bool LoadAndScan();
-    // The two saves; false, after the message, when one fails.
-    bool SaveCustom();
-    bool SaveSettings();
+    // A save's messages; false when it did not save.
+    bool Saved(const SaveOutcome& outcome);
     // A job's outcome: its messages, then its end.
     void ShowJobEnd(const std::vector<Message>& messages);
 

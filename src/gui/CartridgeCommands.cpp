@@ -40,7 +40,7 @@ bool QtMainWindow::MayBuild() {
 void QtMainWindow::OnMakeRomsSplit() {
     // Each file fits by its plan: there is no size to ask about.
     if (jobPending_ || !MayBuild()) return;
-    ShowIfFailed(SaveCustomDatabaseFile(state_));
+    Show(SaveCustomDatabaseFile(state_));
     auto outcome = std::make_shared<SplitBuildOutcome>();
     StartJob(
         JobStage::AddingKtrx, [this, outcome](const Progress& progress) { *outcome = RunSplitBuild(state_, progress); },
@@ -63,7 +63,7 @@ void QtMainWindow::OnKeepOneVersion() {
     std::vector<int> others;
     for (const OtherVersion& other : plan.excluded) others.push_back(other.index);
     // The ROMs done before a full custom database stay excluded, and saved; that one and the rest do not.
-    for (const Message& message : ChangeRomsAndSave(state_, others, ExcludeChange(true)).messages) Show(message);
+    Show(ChangeRomsAndSave(state_, others, ExcludeChange(true), "Keep one version of each game: exclude").save);
     RefreshRomList();
     panel_->Show();
 }

@@ -9,6 +9,8 @@
 
 #include "app/Jobs.h"
 #include "app/MenuOrder.h"
+#include "app/SaveHistory.h"
+#include "app/Saves.h"
 #include "gui/MenuRomDialog.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
@@ -68,15 +70,16 @@ void QtMainWindow::SortListByTitle() {
     SortByTitle(catalogue);
     for (int i = 0; keep && i < catalogue.count(); ++i)
         if (catalogue.entries[i].fileName == file) catalogue.selected = i;
-    std::error_code error;
-    std::filesystem::remove(state_.OrderPath(), error);
+    Show(RemoveMenuOrderFile(state_));
     RefreshRomList();
 }
 
 void QtMainWindow::OrderChanged() {
     RefreshRomList();
     // The order is kept at once, so that the next scan or command finds it.
-    if (!SaveMenuOrder(state_.OrderPath(), state_.catalogue)) Show(MessageId::UnableToSaveOrder, Q(state_.OrderPath()));
+    // A failure names the file under the message.
+    for (const Message& message : SaveMenuOrderFile(state_, "Move ROMs").messages)
+        Show(message, message.id == MessageId::UnableToSaveOrder ? Q(state_.OrderPath()) : QString());
 }
 
 }  // namespace tarvelin

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStringListModel>
 
@@ -48,12 +49,6 @@ namespace {
 // A size that no cartridge holds is shown in this colour.
 const QColor kWarningColour(0xc0, 0x00, 0x00);
 
-// The controls a job disables, in the order in which it disables them.
-constexpr const char* kBusySet[] = {"infoMode", "menuMode",     "makeRom",    "help",         "ppuHack",
-                                    "cpuHack",  "followMemory", "palTiming",  "followBox",    "options",
-                                    "nameBox",  "refresh",      "excludeRom", "up",           "down",
-                                    "ok",       "cancel",       "reset",      "browseRomPath"};
-
 // The local files and folders of a drag, in its order.
 std::vector<std::string> LocalPaths(const QMimeData* mime) {
     std::vector<std::string> paths;
@@ -77,41 +72,41 @@ QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string execut
     BuildControls();
     connect(&worker_, &JobWorker::stageReached, this, [this](JobStage stage) { setWindowTitle(Q(StageTitle(stage))); });
     connect(&worker_, &JobWorker::percentReached, this,
-            [this](int percent) { progress_->setValue(qBound(0, percent, 100)); });
+            [this](int percent) { ui_.progress->setValue(qBound(0, percent, 100)); });
     connect(&worker_, &JobWorker::finished, this, &QtMainWindow::OnJobFinished);
-    // The template's size is the first size and the smallest; the list takes any room beyond it.
-    const QRect client = units_.Rect(0, 0, 400, 242);
-    firstSize_ = client.size();
-    stretched_ = std::make_unique<StretchedLayout>(this);
-    setMinimumSize(firstSize_);
-    resize(firstSize_);
+    // The template's size is the first size and the smallest, unless the texts need more.
+    KeepMinimumSize();
+    resize(minimumSize());
     if (const auto kept = LoadWindowState(state_.WindowStatePath())) {
-        resize(QSize(kept->width, kept->height).expandedTo(firstSize_));
-        // A place on a screen that is gone (a monitor unplugged) is left to the desktop.
-        if (QGuiApplication::screenAt(QPoint(kept->x, kept->y))) move(kept->x, kept->y);
+        RestoreGeometry(QRect(kept->x, kept->y, kept->width, kept->height));
         state_.listMode = kept->listMode;
-        FindControl<QRadioButton>(this, kept->listMode == ListMode::Menu ? "menuMode" : "infoMode")->setChecked(true);
+        (kept->listMode == ListMode::Menu ? ui_.menuMode : ui_.infoMode)->setChecked(true);
     }
 }
 
-void QtMainWindow::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    if (stretched_) stretched_->Apply((size() - firstSize_).expandedTo(QSize(0, 0)));
+void QtMainWindow::KeepMinimumSize() {
+    setMinimumSize(MainWindowFirstSize(units_).expandedTo(layout()->minimumSize()));
+}
+
+void QtMainWindow::RestoreGeometry(const QRect& kept) {
+    // A place on a screen that is gone (a monitor unplugged) is left to the desktop.
+    QScreen* screen = QGuiApplication::screenAt(kept.topLeft());
+    const bool placed = screen != nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    QRect fitted = kept;
+    if (screen) fitted = FitToScreen(kept, screen->availableGeometry(), minimumSize());
+    resize(fitted.size());
+    if (placed) move(fitted.topLeft());
 }
 
 QtMainWindow::~QtMainWindow() { WaitForJob(); }
 
 void QtMainWindow::BuildControls() {
-    LayOutMainWindow(this, units_);
-    romList_ = FindControl<QListView>(this, "romList");
-    romLines_ = static_cast<QStringListModel*>(romList_->model());
-    romPathField_ = FindControl<QLineEdit>(this, "romPathField");
-    totalSize_ = FindControl<QLabel>(this, "totalSize");
-    totalRoms_ = FindControl<QLabel>(this, "totalRoms");
-    sizeUnit_ = FindControl<QLabel>(this, "sizeUnit");
-    notTaken_ = FindControl<QLabel>(this, "notTaken");
-    notTaken_->setTextFormat(Qt::RichText);  // its count of files not taken is a link
-    filterBar_ = new FilterBar(this);
+    ui_ = LayOutMainWindow(this, units_);
+    busySet_ = ui_.BusySet();
+    romList_ = ui_.romList;
+    romLines_ = ui_.romLines;
+    filterBar_ = new FilterBar(ui_.filter, ui_.marks, this);
     // While a job runs the catalogue is the job's: what is typed then is applied when it ends.
     connect(filterBar_, &FilterBar::changed, this, [this] {
         if (jobPending_) return;
@@ -119,21 +114,18 @@ void QtMainWindow::BuildControls() {
         FollowFilter();
     });
     // A click on the count names the files and why they were not taken.
-    connect(notTaken_, &QLabel::linkActivated, this, [this] {
+    connect(ui_.notTaken, &QLabel::linkActivated, this, [this] {
         prompts_.Message(this, Q(NotTakenDetail(state_.notTaken)), Q(NotTakenSummary(state_.notTaken.size())),
                          MessageStyle::OkInformation);
     });
-    infoMode_ = FindControl<QRadioButton>(this, "infoMode");
-    progress_ = FindControl<QProgressBar>(this, "progress");
-    for (const char* name : kBusySet) busySet_.push_back(FindControl<QWidget>(this, name));
-    panel_ = std::make_unique<RomInfoPanel>(*this, state_, prompts_);
+    panel_ = std::make_unique<RomInfoPanel>(*this, ui_.panel, state_, prompts_);
 
-    auto onClick = [this](const char* name, void (QtMainWindow::*command)()) {
-        connect(FindControl<QAbstractButton>(this, name), &QAbstractButton::clicked, this, command);
+    auto onClick = [this](QAbstractButton* button, void (QtMainWindow::*command)()) {
+        connect(button, &QAbstractButton::clicked, this, command);
     };
-    onClick("makeRom", &QtMainWindow::OnMakeRom);
-    onClick("refresh", &QtMainWindow::OnRefresh);
-    connect(FindControl<QPushButton>(this, "exit"), &QPushButton::clicked, this, &QtMainWindow::close);
+    onClick(ui_.makeRom, &QtMainWindow::OnMakeRom);
+    onClick(ui_.refresh, &QtMainWindow::OnRefresh);
+    connect(ui_.exit, &QPushButton::clicked, this, &QtMainWindow::close);
     // The keys of the commands; their buttons and tips stay as they are.
     const auto shortcut = [this](QKeySequence keys, void (QtMainWindow::*slot)()) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
@@ -146,17 +138,17 @@ void QtMainWindow::BuildControls() {
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this, [this] {
         if (!jobPending_) OpenMenuRomFile(this, state_, prompts_);
     });
-    onClick("help", &QtMainWindow::OnHelp);
-    onClick("options", &QtMainWindow::OnOptions);
-    onClick("browseRomPath", &QtMainWindow::OnBrowseRomPath);
+    onClick(ui_.help, &QtMainWindow::OnHelp);
+    onClick(ui_.options, &QtMainWindow::OnOptions);
+    onClick(ui_.browseRomPath, &QtMainWindow::OnBrowseRomPath);
     connect(romList_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QtMainWindow::OnSelectionChange);
-    onClick("infoMode", &QtMainWindow::OnListMode);
-    onClick("menuMode", &QtMainWindow::OnListMode);
-    onClick("up", &QtMainWindow::OnMoveUp);
+    onClick(ui_.infoMode, &QtMainWindow::OnListMode);
+    onClick(ui_.menuMode, &QtMainWindow::OnListMode);
+    onClick(ui_.up, &QtMainWindow::OnMoveUp);
     romList_->setContextMenuPolicy(Qt::CustomContextMenu);
     romList_->viewport()->installEventFilter(this);
     connect(romList_, &QListView::customContextMenuRequested, this, &QtMainWindow::OnListMenu);
-    onClick("down", &QtMainWindow::OnMoveDown);
+    onClick(ui_.down, &QtMainWindow::OnMoveDown);
 }
 
 // --- jobs -----------------------------------------------------------------------------------------
@@ -210,7 +202,7 @@ void QtMainWindow::StartLoadPath() {
 }
 
 void QtMainWindow::ChainLoadPath() {
-    romPathField_->setText(Q(state_.settings.rompath));
+    ui_.romPathField->setText(Q(state_.settings.rompath));
     auto outcome = std::make_shared<ScanOutcome>();
     ChainJob(
         JobStage::LoadingPath, [this, outcome](const Progress& progress) { *outcome = RunScan(state_, progress); },
@@ -271,8 +263,9 @@ Answer QtMainWindow::Show(const Message& message, const QString& detail) {
                             detail.isEmpty() ? Q(WindowDetail(message, state_.settings)) : detail);
 }
 
-void QtMainWindow::ShowIfFailed(const std::optional<Message>& failed) {
-    if (failed) Show(*failed);
+bool QtMainWindow::Show(const SaveOutcome& outcome) {
+    for (const Message& message : outcome.messages) Show(message);
+    return outcome.saved;
 }
 
 void QtMainWindow::ClearRomList() {
@@ -291,17 +284,18 @@ void QtMainWindow::PresentList(const ListSnapshot& list) {
     romLines_->setStringList(lines);
     --selectingLine_;
     ApplyFilter();
-    totalRoms_->setText(Q(list.totals.countText));
-    totalSize_->setText(Q(list.totals.sizeText));
-    sizeUnit_->setText(Q(list.totals.unitText));
+    ui_.totalRoms->setText(Q(list.totals.countText));
+    ui_.totalSize->setText(Q(list.totals.sizeText));
+    ui_.sizeUnit->setText(Q(list.totals.unitText));
     // A menu ROM that no cartridge can hold is plain to see.
     const std::string& warning = list.cartridgeWarning;
-    QPalette palette = totalSize_->palette();
+    QPalette palette = ui_.totalSize->palette();
     palette.setColor(QPalette::WindowText,
                      warning.empty() ? this->palette().color(QPalette::WindowText) : kWarningColour);
-    totalSize_->setPalette(palette);
+    ui_.totalSize->setPalette(palette);
     // As rich text the tip wraps instead of running across the screen.
-    totalSize_->setToolTip(warning.empty() ? QString() : QStringLiteral("<p>%1</p>").arg(Q(warning).toHtmlEscaped()));
+    ui_.totalSize->setToolTip(warning.empty() ? QString()
+                                              : QStringLiteral("<p>%1</p>").arg(Q(warning).toHtmlEscaped()));
     SelectLine(list.selected);
 }
 
@@ -319,6 +313,8 @@ void QtMainWindow::SelectLine(int index) {
     }
     --selectingLine_;
 }
+
+void QtMainWindow::FocusList() { romList_->setFocus(Qt::OtherFocusReason); }
 
 int QtMainWindow::SelectedListLine() const {
     const QItemSelectionModel* selection = romList_->selectionModel();
@@ -339,7 +335,7 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
     closing_ = true;
     // No job may write after the saves, so a running one ends first; the Exit button says so.
     if (jobPending_) {
-        QPushButton* exit = FindControl<QPushButton>(this, "exit");
+        QPushButton* exit = ui_.exit;
         exit->setText(QStringLiteral("Closing..."));
         exit->setToolTip(QStringLiteral("The window closes when the running job has ended"));
         exit->setEnabled(false);
@@ -350,10 +346,13 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         // Edits not yet confirmed are asked about, as on leaving the ROM.
         panel_->LeaveSelectedRom();
         // Where the window stood is no setting: a failure to keep it is not worth a message.
-        [[maybe_unused]] const bool kept = SaveWindowState(
-            state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode, state_.cartSize});
-        ShowIfFailed(WriteSettingsFile(state_));
-        ShowIfFailed(SaveCustomDatabaseFile(state_));
+        // tarvelw.cfg first: until it is there, the cartridge size is read from tarvelw.win's old line.
+        Show(WriteConfigFile(state_));
+        if (!SaveWindowState(state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode})) {
+            // Where the window stood is no setting: a failure to keep it is not worth a message.
+        }
+        Show(WriteSettingsFile(state_));
+        Show(SaveCustomDatabaseFile(state_));
     }
     QDialog::closeEvent(event);
     closing_ = false;
@@ -377,12 +376,17 @@ void QtMainWindow::ShowNotTaken() {
     if (!files.empty())
         text += (text.isEmpty() ? QString() : QStringLiteral(" \u00b7 ")) +
                 QStringLiteral("<a href=\"#\">%1</a>").arg(Q(NotTakenSummary(files.size())));
-    notTaken_->setText(text);
+    ui_.notTaken->setText(text);
     // As rich text the tip wraps; each file on a line of its own.
-    notTaken_->setToolTip(
+    ui_.notTaken->setToolTip(
         files.empty()
             ? QString()
             : QStringLiteral("<p>%1</p>").arg(Q(NotTakenDetail(files)).toHtmlEscaped().replace('\n', "<br>")));
+    // A longer text widens the smallest window rather than being cut.
+    if (layout()) {
+        layout()->activate();
+        KeepMinimumSize();
+    }
 }
 
 void QtMainWindow::ApplyFilter() {
@@ -414,7 +418,7 @@ void QtMainWindow::OnMakeRom() {
     if (!warning.empty() && prompts_.Message(this, Q(warning + "\n\nWrite it anyway?"), kCaptionWarning,
                                              MessageStyle::OkCancelQuestion) != Answer::Ok)
         return;
-    ShowIfFailed(SaveCustomDatabaseFile(state_));
+    Show(SaveCustomDatabaseFile(state_));
     // Unconfirmed edits are built as they stand: the writer uses the current values.
     auto outcome = std::make_shared<BuildOutcome>();
     StartJob(
@@ -426,7 +430,7 @@ void QtMainWindow::OnRefresh() {
     if (jobPending_) return;
     // The scan refills the list: edits not yet confirmed are asked about, as on leaving the ROM.
     panel_->LeaveSelectedRom();
-    ShowIfFailed(SaveCustomDatabaseFile(state_));
+    Show(SaveCustomDatabaseFile(state_));
     StartLoadPath();
 }
 
@@ -438,7 +442,7 @@ void QtMainWindow::OnHelp() {
 
 void QtMainWindow::OnOptions() {
     if (jobPending_) return;
-    ShowIfFailed(SaveCustomDatabaseFile(state_));
+    Show(SaveCustomDatabaseFile(state_));
     OptionsOutcome outcome = OptionsOutcome::Nothing;
     {
         OptionsDialog options(state_, prompts_, this);
@@ -446,7 +450,8 @@ void QtMainWindow::OnOptions() {
         outcome = options.Outcome();
     }
     activateWindow();
-    ShowIfFailed(WriteSettingsFile(state_));
+    Show(WriteSettingsFile(state_));
+    Show(WriteConfigFile(state_));
     MeasureEmulatorImage(state_);
     switch (outcome) {
         case OptionsOutcome::Refill: RefreshRomList(); break;
@@ -458,22 +463,22 @@ void QtMainWindow::OnOptions() {
 
 void QtMainWindow::OnBrowseRomPath() {
     if (jobPending_) return;
-    TakeRomPath(prompts_.ChooseFolder(this, QStringLiteral("Choose Rom Path"), romPathField_->text()));
+    TakeRomPath(prompts_.ChooseFolder(this, QStringLiteral("Choose Rom Path"), ui_.romPathField->text()));
 }
 
 void QtMainWindow::TakeRomPath(const QString& chosen) {
     if (jobPending_) return;
-    const QString previous = romPathField_->text();
-    if (!chosen.isEmpty()) romPathField_->setText(chosen);
-    if (romPathField_->text().isEmpty()) return;
-    const auto rompath = RomPathFromChooser(romPathField_->text().toStdString());
+    const QString previous = ui_.romPathField->text();
+    if (!chosen.isEmpty()) ui_.romPathField->setText(chosen);
+    if (ui_.romPathField->text().isEmpty()) return;
+    const auto rompath = RomPathFromChooser(ui_.romPathField->text().toStdString());
     if (!rompath) {
-        Show(PathTooLongMessage(romPathField_->text().toStdString()));
-        romPathField_->setText(previous);
+        Show(PathTooLongMessage(ui_.romPathField->text().toStdString()));
+        ui_.romPathField->setText(previous);
         return;
     }
     state_.settings.rompath = *rompath;
-    romPathField_->setText(Q(state_.settings.rompath));
+    ui_.romPathField->setText(Q(state_.settings.rompath));
     if (RomPathChanged(previous.toStdString(), state_.settings.rompath)) StartLoadPath();
 }
 
@@ -532,7 +537,7 @@ void QtMainWindow::OnSelectionChange() {
 
 void QtMainWindow::OnListMode() {
     if (jobPending_) return;
-    state_.listMode = infoMode_->isChecked() ? ListMode::Info : ListMode::Menu;
+    state_.listMode = ui_.infoMode->isChecked() ? ListMode::Info : ListMode::Menu;
     RefreshRomList();
 }
 

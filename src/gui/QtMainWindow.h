@@ -20,6 +20,7 @@
 
 #include "app/Jobs.h"
 #include "app/Messages.h"
+#include "app/Saves.h"
 #include "gui/DialogUnits.h"
 #include "gui/JobWorker.h"
 #include "gui/MainWindowLayout.h"
@@ -61,6 +62,8 @@ public:
     int SelectedListLine() const;
     // Every selected line that the filter shows, in list order.
     std::vector<int> SelectedListLines() const;
+    // The list takes the focus (from a button that goes off).
+    void FocusList();
 
     // Shows a message box of the program's, with its detail under it; the button pressed.
     Answer Show(const Message& message, const QString& detail = QString());
@@ -77,13 +80,16 @@ protected:
     // The list's viewport: a drag of its own lines moves their ROMs.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildControls();
+    // The template's size, or what the layout needs when its texts take more room.
+    void KeepMinimumSize();
+    // A kept place and size, fitted to the screen it was on.
+    void RestoreGeometry(const QRect& kept);
 
     // A job: its caption and the busy state, work on the worker, then present on the window's
     // thread once the work has returned, in the busy state still. Refused while a job is pending.
@@ -103,8 +109,8 @@ private:
     void PresentBuildEnd(const BuildOutcome& outcome);
     void PresentList(const ListSnapshot& list);
     void ClearRomList();
-    // Shows the message of a failed save, if any.
-    void ShowIfFailed(const std::optional<Message>& failed);
+    // Shows a save's messages; false when it did not save.
+    bool Show(const SaveOutcome& outcome);
 
     // Commands.
     // The filter's count and the files that the last scan did not take, beside the list's title.
@@ -158,18 +164,13 @@ private:
     std::string executableDir_;
     DialogUnits units_;
 
+    MainWindowControls ui_{};
     QListView* romList_ = nullptr;
-    QStringListModel* romLines_ = nullptr;
-    QLineEdit* romPathField_ = nullptr;
-    QLabel *totalSize_ = nullptr, *totalRoms_ = nullptr, *sizeUnit_ = nullptr, *notTaken_ = nullptr;
-    QRadioButton* infoMode_ = nullptr;
-    QProgressBar* progress_ = nullptr;
+    RomListModel* romLines_ = nullptr;
     std::vector<QWidget*> busySet_;      // in the order in which they are disabled
     QWidget* focusBeforeJob_ = nullptr;  // a control of the busy set that had the focus
-    QSize firstSize_;
     FilterBar* filterBar_ = nullptr;
     QString shownCount_;  // "12 of 731 shown" while the filter is active
-    std::unique_ptr<StretchedLayout> stretched_;
     std::unique_ptr<RomInfoPanel> panel_;
 
     JobWorker worker_;

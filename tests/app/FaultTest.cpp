@@ -176,12 +176,11 @@ struct SaveFixture {
         state.settings = newSettings;
         state.mappers = newMappers;
         state.customDatabase = newDatabase;
-        std::vector<Message> shown;
-        const auto ini = WriteSettingsFile(state);
-        if (ini) shown.push_back(*ini);
-        const auto cdb = SaveCustomDatabaseFile(state);
-        if (cdb) shown.push_back(*cdb);
-        return std::string(ini ? "failed" : "ok") + " " + (cdb ? "failed" : "ok") + Messages(shown);
+        const SaveOutcome ini = WriteSettingsFile(state);
+        const SaveOutcome cdb = SaveCustomDatabaseFile(state);
+        std::vector<Message> shown = ini.messages;
+        shown.insert(shown.end(), cdb.messages.begin(), cdb.messages.end());
+        return std::string(ini.saved ? "ok" : "failed") + " " + (cdb.saved ? "ok" : "failed") + Messages(shown);
     }
     std::string Text(const std::string& path) const {
         const Bytes bytes = ReadBytes(path);

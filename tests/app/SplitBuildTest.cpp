@@ -111,7 +111,7 @@ struct SplitFixture {
         state.settings.rompath = dir.Dir() + "roms/";
         WriteBytes(state.settings.kestrix, emulator);
         state.emulatorImageSize = static_cast<int64_t>(emulator.size());
-        state.cartSize = kOneMiB;
+        state.config.Set("cartsize", kOneMiB);
     }
     void Add(const std::string& title, std::size_t length, uint32_t excluded = 0) {
         const Bytes image = InesImage(length, static_cast<uint8_t>(images.size() + 1));

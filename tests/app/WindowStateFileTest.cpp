@@ -1,6 +1,8 @@
-// tarvelw.win, the window's place, size and list view and the cartridge size: its bytes, and the files
-// it does not take.
+// tarvelw.win, the window's place, size and list view, and the cartridge size that it held before
+// tarvelw.cfg: its bytes, and the files it does not take.
 #include "app/WindowState.h"
+
+#include "settings/CartSize.h"
 
 #include <gtest/gtest.h>
 
@@ -33,32 +35,20 @@ TEST(WindowStateFile, AMissingOrDamagedFileGivesNothing) {
     EXPECT_EQ(LoadWindowState(dir.File("tarvelw.win")), (WindowState{5, 6, 700, 400, ListMode::Info}));
 }
 
-TEST(WindowStateFile, TheCartridgeSizeIsALineOfItsOwn) {
+TEST(WindowStateFile, TheOldCartridgeSizeLineIsReadButNoLongerWritten) {
     TempDir dir;
     const std::string path = dir.File("tarvelw.win");
     // Missing, and in a file written before there was one: the whole 32 MiB.
     EXPECT_EQ(LoadCartSize(path), kCartridgeLimit);
     WriteText(path, "geometry=5,6,700,400\r\nview=menu\r\n");
     EXPECT_EQ(LoadCartSize(path), kCartridgeLimit);
-    EXPECT_EQ(LoadWindowState(path), (WindowState{5, 6, 700, 400, ListMode::Menu, kCartridgeLimit}));
-
-    // Setting it keeps the window's lines; the whole 32 MiB needs no line.
-    ASSERT_TRUE(SaveCartSize(path, 8388608));
-    EXPECT_EQ(ReadText(path), "geometry=5,6,700,400\r\nview=menu\r\ncartsize=8M\r\n");
+    WriteText(path, "geometry=5,6,700,400\r\nview=menu\r\ncartsize=8M\r\n");
     EXPECT_EQ(LoadCartSize(path), 8388608);
-    EXPECT_EQ(LoadWindowState(path), (WindowState{5, 6, 700, 400, ListMode::Menu, 8388608}));
-    ASSERT_TRUE(SaveCartSize(path, 4194304));
-    EXPECT_EQ(ReadText(path), "geometry=5,6,700,400\r\nview=menu\r\ncartsize=4M\r\n");
-    ASSERT_TRUE(SaveCartSize(path, kCartridgeLimit));
-    EXPECT_EQ(ReadText(path), "geometry=5,6,700,400\r\nview=menu\r\n");
+    EXPECT_EQ(LoadWindowState(path), (WindowState{5, 6, 700, 400, ListMode::Menu}));
 
-    // The window writes it with its place; a file with the size alone gives no place.
-    ASSERT_TRUE(SaveWindowState(path, {1, 2, 640, 480, ListMode::Info, 16777216}));
-    EXPECT_EQ(ReadText(path), "geometry=1,2,640,480\r\nview=info\r\ncartsize=16M\r\n");
-    TempDir other;
-    ASSERT_TRUE(SaveCartSize(other.File("tarvelw.win"), 2097152));
-    EXPECT_EQ(ReadText(other.File("tarvelw.win")), "cartsize=2M\r\n");
-    EXPECT_EQ(LoadWindowState(other.File("tarvelw.win")), std::nullopt);
+    // The window's own save leaves it out: tarvelw.cfg keeps the size now.
+    ASSERT_TRUE(SaveWindowState(path, {1, 2, 640, 480, ListMode::Info}));
+    EXPECT_EQ(ReadText(path), "geometry=1,2,640,480\r\nview=info\r\n");
 
     // A damaged size is no size: the whole 32 MiB again.
     for (const char* text : {"cartsize=64M\r\n", "cartsize=\r\n", "cartsize=8Q\r\n", "cartsize=0\r\n"}) {

@@ -41,6 +41,9 @@ TEST(CliCompletion, CompletesCommandsOptionsSettingsAndFiles) {
         {"set num", "number\n"},
         {"set use", "usembyte\nusesplash\nusevars\n"},
         {"set usesplash o", "off\non\n"},
+        {"set sub", "subfolders\n"},
+        {"set nointrotitles ", "off\non\n"},
+        {"set cartsize 1", "16M\n"},
         {"list --j", "--json\n"},
         {"--v", "--verbose\n--version\n"},
         {"splash im", "import\n"},
@@ -49,6 +52,8 @@ TEST(CliCompletion, CompletesCommandsOptionsSettingsAndFiles) {
         {"--home rom", "romdir\nroms.txt\n"},
         {"splash import x.png --scale f", "fill\nfit\n"},
         {"splash import x.png --dither ", "floyd\nnone\nordered\n"},
+        {"list --mark ", "bad\nex\ninc\novr\nsmall\nunk\n"},
+        {"exclude --mark u", "unk\n"},
         {"lst ", "\n"},
     };
     for (const Case& c : cases) {

@@ -498,6 +498,42 @@ TEST(CliSet, AnIniFileThatIsNotUnderstoodIsNeverWrittenOver) {
     EXPECT_EQ(folder.Text("tarvelw.ini"), utf16);
 }
 
+TEST(CliSet, TheSettingsBesideTheIniFileGoIntoTheirOwnFile) {
+    CliFolder folder;
+    folder.WriteText("tarvelw.cfg", "# mine\nscancache=1\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{"set", "subfolders", "on"}, "subfolders  on   Scan Subfolders\n"},
+        {{"set", "nointrotitles", "YES"}, "nointrotitles on   No-Intro Titles\n"},
+        {{"set", "subfolders", "0"}, "subfolders  off  Scan Subfolders\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+    }
+    EXPECT_EQ(folder.Text("tarvelw.cfg"), "# mine\nscancache=1\ncartsize=32M\r\nsubfolders=0\r\nnointrotitles=1\r\n");
+    EXPECT_FALSE(folder.Exists("tarvelw.ini"));
+    EXPECT_NE(
+        folder.Run({"options"}).out.find("\nsubfolders  off  Scan Subfolders\nnointrotitles on   No-Intro Titles\n"),
+        std::string::npos);
+
+    const RunResult wrong = RunChangingNothing(folder, {"set", "subfolders", "maybe"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err, "tarvelin: set: subfolders is on or off, not \"maybe\"\n");
+
+    // A file that is not one of ours stays as it is.
+    folder.WriteText("tarvelw.cfg", "some notes\r\n");
+    const RunResult refused = RunChangingNothing(folder, {"set", "subfolders", "on"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Error! Unable To Save CFG File\n  could not write " + folder.File("tarvelw.cfg")),
+              std::string::npos)
+        << refused.err;
+}
+
 std::string Repeated(const std::string& text, int times) {
     std::string repeated;
     for (int i = 0; i < times; ++i) repeated += text;
@@ -594,7 +630,9 @@ TEST(CliOptions, ShowsEveryOptionPathAndTheMappers) {
                   "tarvelw.mdb\n"
                   "splashfile  /s.raw\n"
                   "mappers     0|1\n"
-                  "cartsize    32M  Cartridge Size\n");
+                  "cartsize    32M  Cartridge Size\n"
+                  "subfolders  off  Scan Subfolders\n"
+                  "nointrotitles off  No-Intro Titles\n");
 }
 
 }  // namespace

@@ -426,6 +426,7 @@ void MainWindowTest::optionsOutcomeIsActedOn() {
         QCOMPARE(w.Lines().at(0), c.firstLine);
         QCOMPARE(w.state.emulatorImageSize, int64_t{2048});
         QVERIFY2(home.Exists("tarvelw.ini"), c.name);
+        QVERIFY2(home.Exists("tarvelw.cfg"), c.name);
         QCOMPARE(w.window->windowTitle(), QString("Tarvelin v1.2a"));
     }
 }
