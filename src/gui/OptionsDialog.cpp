@@ -12,7 +12,7 @@
 #include "app/AppState.h"
 #include "app/Messages.h"
 #include "app/RomPathChoice.h"
-#include "app/SaveHistory.h"
+#include "app/Saves.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
@@ -247,12 +247,8 @@ void OptionsDialog::OnClear() {
     // Asked whatever the expert mode says.
     if (ShowMessage(prompts_, this, MessageId::DeleteAllCustom) != Answer::Ok) return;
     customCleared_ = true;
-    const HistorySaveOutcome saved =
-        SaveWithHistory(state_.programDir, kCustomDatabaseFileName, std::nullopt, "Clear custom settings");
-    if (!saved.historyError.empty())
-        prompts_.Message(this, QString::fromStdString(saved.historyError), kCaptionWarning,
-                         MessageStyle::OkExclamation);
-    ClearCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase);
+    // As `tarvelin clear-custom` does: kept for undo, and the table emptied once the file is gone.
+    for (const Message& message : ClearCustomDatabaseFile(state_).messages) ShowMessage(prompts_, this, message);
 }
 
 void OptionsDialog::OnImportSplash() {
