@@ -3,6 +3,7 @@
 #include "app/MenuOrder.h"
 #include "app/OptionsEdit.h"
 #include "app/Saves.h"
+#include "app/ScanCacheFiles.h"
 
 #include "catalogue/PathScan.h"
 #include "common/FileProbe.h"
@@ -35,11 +36,14 @@ void RunLoadSettings(AppState& state) {
 ScanOutcome RunScan(AppState& state, const Progress& progress) {
     ClearCatalogue(state.catalogue);
     state.notTaken.clear();
-    ScanResult scan =
-        ScanRomPath({state.settings, state.mappers, state.mainDatabase, state.customDatabase}, [&](int percent) {
+    ScanResult scan = ScanRomPathCached(
+        {state.settings, state.mappers, state.mainDatabase, state.customDatabase},
+        [&](int percent) {
             if (progress.percent) progress.percent(percent);
-        });
+        },
+        state.config.On("scancache") ? state.scanCacheDir : std::string());
     state.romPathListed = scan.listed;
+    state.romFolderStamps = std::move(scan.stamps);
     ScanOutcome outcome;
     outcome.listed = scan.listed;
     if (!scan.listed) {

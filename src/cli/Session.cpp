@@ -6,6 +6,7 @@
 #include "app/Messages.h"
 #include "app/ProgramDir.h"
 #include "app/Saves.h"
+#include "app/ScanCacheFiles.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -36,10 +37,19 @@ Session::Session(const GlobalOptions& options)
     // The hints name the paths as the settings hold them when the message is shown.
     report.SetHint(
         [this](const Message& message) { return CommandLineHint(message, state.settings, state.programDir); });
+    if (!options.noCache) state.scanCacheDir = UserCacheDirectory();
 }
 
 bool Session::LockForChanges() {
     const std::string& dir = state.programDir;
+    // The first command that saves makes the folder of an installed copy.
+    const ProgramDirCreation creation = CreateProgramDir(dir);
+    if (!creation.error.empty()) {
+        PrintError(creation.error);
+        return false;
+    }
+    if (creation.created)
+        std::fprintf(stderr, "tarvelin: created %s for the settings and your ROMs' own settings\n", dir.c_str());
     switch (LockProgramDir(lock_, dir, "command")) {
         case ProgramDirLock::Locked: return true;
         case ProgramDirLock::Unavailable:
