@@ -11,8 +11,6 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "app/MainWindow.h"
-
 namespace tarvelin {
 
 namespace {
@@ -51,6 +49,11 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text
     box->setInformativeText(detail);
     KeepPathsWhole(*box);
     return box;
+}
+
+Answer ShowMessage(Prompts& prompts, QWidget* parent, const tarvelin::Message& message, const QString& detail) {
+    return prompts.Message(parent, QString::fromStdString(MessageText(message)),
+                           QString::fromUtf8(MessageCaption(message.id)), MessageStyleOf(message.id), detail);
 }
 
 Answer DesktopPrompts::Message(QWidget* parent, const QString& text, const QString& caption, MessageStyle style,
