@@ -106,9 +106,10 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
 
 OptionsOutcome ConfirmConfig(ConfigValues& config, const ConfigValues& chosen, OptionsOutcome outcome) {
     for (const ConfigSetting& setting : kConfigSettings) {
-        if (config.Value(setting) == chosen.Value(setting)) continue;
+        if (config.Same(setting, chosen)) continue;
         outcome = std::max(outcome, setting.rescans ? OptionsOutcome::Rescan : OptionsOutcome::Refill);
         config.Set(setting, chosen.Value(setting));
+        config.SetText(setting, chosen.Text(setting));
     }
     return outcome;
 }

@@ -26,6 +26,15 @@ int SetConfigSetting(const GlobalOptions& global, const ConfigSetting& setting, 
     std::optional<int64_t> parsed;
     if (setting.kind == ConfigKind::OnOff && ParseOnOff(value, onOff)) parsed = onOff;
     if (setting.kind == ConfigKind::CartSize) parsed = ParseCartSize(value);
+    if (setting.kind == ConfigKind::Text) {
+        ConfigValues check;
+        if (!ParseConfigValue(setting, value, check)) {
+            PrintError("set: " + std::string(setting.key) + " is one line of at most " +
+                       std::to_string(kMaxConfigText) + " bytes");
+            return kExitUsage;
+        }
+        parsed = 0;
+    }
     if (!parsed) {
         PrintError(setting.kind == ConfigKind::OnOff
                        ? "set: " + std::string(setting.key) + " is on or off, not \"" + value + "\""
@@ -36,7 +45,10 @@ int SetConfigSetting(const GlobalOptions& global, const ConfigSetting& setting, 
     Session session(global);
     if (!session.LockForChanges()) return kExitFailed;
     LoadConfig(session.state);
-    session.state.config.Set(setting, *parsed);
+    if (setting.kind == ConfigKind::Text)
+        session.state.config.SetText(setting, value);
+    else
+        session.state.config.Set(setting, *parsed);
     if (!WriteConfigOrWarn(session.state, session.report)) return kExitFailed;
     std::printf("%s\n", ConfigLine(setting, session.state.config).c_str());
     return kExitOk;

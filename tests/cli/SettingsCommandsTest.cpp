@@ -515,7 +515,10 @@ TEST(CliSet, TheSettingsBesideTheIniFileGoIntoTheirOwnFile) {
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, c.out);
     }
-    EXPECT_EQ(folder.Text("tarvelw.cfg"), "# mine\nscancache=1\ncartsize=32M\r\nsubfolders=0\r\nnointrotitles=1\r\n");
+    EXPECT_EQ(folder.Text("tarvelw.cfg"),
+              "# "
+              "mine\nscancache=1\ncartsize=32M\r\nsubfolders=0\r\nnointrotitles=1\r\nsoftpatch=1\r\nautopal="
+              "0\r\ntryemulator=\r\n");
     EXPECT_FALSE(folder.Exists("tarvelw.ini"));
     EXPECT_NE(
         folder.Run({"options"}).out.find("\nsubfolders  off  Scan Subfolders\nnointrotitles on   No-Intro Titles\n"),
@@ -632,7 +635,10 @@ TEST(CliOptions, ShowsEveryOptionPathAndTheMappers) {
                   "mappers     0|1\n"
                   "cartsize    32M  Cartridge Size\n"
                   "subfolders  off  Scan Subfolders\n"
-                  "nointrotitles off  No-Intro Titles\n");
+                  "nointrotitles off  No-Intro Titles\n"
+                  "softpatch   on   Apply Patches\n"
+                  "autopal     off  PAL From Header\n"
+                  "tryemulator (auto) Try Emulator\n");
 }
 
 }  // namespace
