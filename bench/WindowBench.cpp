@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     // the filter.
     // Painted too: ready means on the screen.
     const double afterScan = tarvelin::bench::Best(runs, [&] {
-        tarvelin::RefreshRomList(state, window);
+        window.RefreshRomList();
         QCoreApplication::processEvents();
         window.repaint();
     });

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/MainWindow.h"
 #include "app/Messages.h"
 #include "common/FileProbe.h"
 #include "gui/ControlFactory.h"
@@ -52,7 +51,7 @@ std::string AboutText() {
         "",
         "For more details see readme.txt",
     };
-    std::string text = std::string(kTitleIdle) + "\r\n\r\n";
+    std::string text = IdleTitle() + "\r\n\r\n";
     for (const char* line : kLines) text += std::string(line) + "\r\n";
     text.resize(text.size() - 2);
     return text;

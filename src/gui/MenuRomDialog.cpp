@@ -103,10 +103,10 @@ MenuRomDialog::MenuRomDialog(std::string path, MenuRomContents contents, const A
 
 void MenuRomDialog::OnVerify() {
     const VerifyReport report = VerifyMenuRomReport(contents_, state_.catalogue, state_.CartSize());
-    const Message& message = report.sound ? kMessageMenuRomSound : kMessageMenuRomFault;
+    const MessageId message = report.sound ? MessageId::MenuRomSound : MessageId::MenuRomFault;
     QString detail = report.sound ? Q(MenuRomSizeText(contents_)) : QString();
     if (!report.lines.empty()) detail += (detail.isEmpty() ? "" : "\n") + Lines(report.lines);
-    prompts_.Message(this, message.text, message.caption, message.style, detail);
+    ShowMessage(prompts_, this, message, detail);
 }
 
 void MenuRomDialog::OnExtract() {
@@ -119,8 +119,7 @@ void MenuRomDialog::OnExtract() {
         lines.push_back(ExtractedRomText(rom));
         all = all && rom.status == ExtractStatus::Written;
     }
-    const Message& message = all ? kMessageRomsExtracted : kMessageRomsNotExtracted;
-    prompts_.Message(this, message.text, message.caption, message.style, Lines(lines));
+    ShowMessage(prompts_, this, all ? MessageId::RomsExtracted : MessageId::RomsNotExtracted, Lines(lines));
 }
 
 void OpenMenuRomFile(QWidget* parent, const AppState& state, Prompts& prompts) {
@@ -130,8 +129,7 @@ void OpenMenuRomFile(QWidget* parent, const AppState& state, Prompts& prompts) {
     MenuRomContents contents = OpenMenuRom(path, state.settings.kestrix, false);
     const MenuRomFault kind = contents.fault.kind;
     if (kind == MenuRomFault::Unreadable || kind == MenuRomFault::TooLarge || kind == MenuRomFault::NoHeaders) {
-        prompts.Message(parent, kMessageUnableToOpenMenuRom.text, kMessageUnableToOpenMenuRom.caption,
-                        kMessageUnableToOpenMenuRom.style, file + "\n" + Q(MenuRomFaultText(contents.fault)));
+        ShowMessage(prompts, parent, MessageId::UnableToOpenMenuRom, file + "\n" + Q(MenuRomFaultText(contents.fault)));
         return;
     }
     MenuRomDialog dialog(path, std::move(contents), state, prompts, parent);

@@ -10,9 +10,9 @@
 #include <QPushButton>
 
 #include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "app/Messages.h"
 #include "app/RomPathChoice.h"
-#include "app/SaveHistory.h"
+#include "app/Saves.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
@@ -198,7 +198,7 @@ void OptionsDialog::OnBrowseRomPath() {
     if (chosen.isEmpty()) return;
     const auto rompath = RomPathFromChooser(chosen.toStdString());
     if (!rompath) {
-        prompts_.Message(this, Q(PathTooLongMessage(chosen.toStdString())), kCaptionError, MessageStyle::OkExclamation);
+        ShowMessage(prompts_, this, PathTooLongMessage(chosen.toStdString()));
         return;
     }
     state_.settings.rompath = *rompath;
@@ -210,7 +210,7 @@ void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QStri
     if (chosen.isEmpty()) return;
     // A path cut short would name another file.
     if (chosen.toStdString().size() > kPathMax) {
-        prompts_.Message(this, Q(PathTooLongMessage(chosen.toStdString())), kCaptionError, MessageStyle::OkExclamation);
+        ShowMessage(prompts_, this, PathTooLongMessage(chosen.toStdString()));
         return;
     }
     // The path is taken at once; "Cancel" puts the old one back.
@@ -225,9 +225,8 @@ void OptionsDialog::OnOk() {
     ShowBoxes(boxes);
     // A refused output path went back to the opening's.
     romfile_->setText(Q(state_.settings.romfile));
-    for (const std::string& warning : result.warnings)
-        prompts_.Message(this, Q(warning), kCaptionWarning, MessageStyle::OkExclamation,
-                         Q(WindowDetail(warning, state_.settings)));
+    for (const Message& warning : result.warnings)
+        ShowMessage(prompts_, this, warning, Q(WindowDetail(warning, state_.settings)));
     if (!result.closes) return;
     ConfigValues chosen = state_.config;
     chosen.Set("cartsize", cartSize_->currentData().value<qint64>());
@@ -246,16 +245,10 @@ void OptionsDialog::OnCancel() {
 
 void OptionsDialog::OnClear() {
     // Asked whatever the expert mode says.
-    if (prompts_.Message(this, QString::fromUtf8(kQuestionDeleteAllCustom.text), kQuestionDeleteAllCustom.caption,
-                         MessageStyle::OkCancelQuestion) != Answer::Ok)
-        return;
+    if (ShowMessage(prompts_, this, MessageId::DeleteAllCustom) != Answer::Ok) return;
     customCleared_ = true;
-    const HistorySaveOutcome saved =
-        SaveWithHistory(state_.programDir, kCustomDatabaseFileName, std::nullopt, "Clear custom settings");
-    if (!saved.historyError.empty())
-        prompts_.Message(this, QString::fromStdString(saved.historyError), kCaptionWarning,
-                         MessageStyle::OkExclamation);
-    ClearCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase);
+    // As `tarvelin clear-custom` does: kept for undo, and the table emptied once the file is gone.
+    for (const Message& message : ClearCustomDatabaseFile(state_).messages) ShowMessage(prompts_, this, message);
 }
 
 void OptionsDialog::OnImportSplash() {

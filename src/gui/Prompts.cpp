@@ -8,8 +8,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "app/MainWindow.h"
-
 namespace tarvelin {
 
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, const QString& caption,
@@ -27,6 +25,11 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text
     auto box = std::make_unique<QMessageBox>(icon, caption, text, buttons, parent);
     box->setTextFormat(Qt::PlainText);
     return box;
+}
+
+Answer ShowMessage(Prompts& prompts, QWidget* parent, const tarvelin::Message& message, const QString& detail) {
+    return prompts.Message(parent, QString::fromStdString(MessageText(message)),
+                           QString::fromUtf8(MessageCaption(message.id)), MessageStyleOf(message.id), detail);
 }
 
 Answer DesktopPrompts::Message(QWidget* parent, const QString& text, const QString& caption, MessageStyle style,

@@ -43,6 +43,10 @@ public:
     virtual void OpenWithDesktop(const QString& path) = 0;
 };
 
+// A message of the program's: its text, caption and style from its id, and detail under it.
+Answer ShowMessage(Prompts& prompts, QWidget* parent, const tarvelin::Message& message,
+                   const QString& detail = QString());
+
 // The message box that Message shows: its caption, text, icon and buttons follow the style.
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, const QString& caption,
                                             MessageStyle style);

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/MainWindow.h"
+#include "app/Messages.h"
 #include "common/Paths.h"
 #include "gui/DialogUnits.h"
 #include "gui/Prompts.h"

@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QString>
 
-#include "app/MainWindow.h"
+#include "app/Messages.h"
 #include "gui/Prompts.h"
 
 namespace tarvelin::testing {
