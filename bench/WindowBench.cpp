@@ -36,7 +36,7 @@ public:
     QString ChooseSaveFile(QWidget*, const QString&, const QString&) override { return {}; }
     QAction* ChooseFromMenu(QMenu&, const QPoint&) override { return nullptr; }
     int RunDialog(QDialog&) override { return 0; }
-    void OpenWithDesktop(const QString&) override {}
+    bool OpenWithDesktop(const QString&) override { return true; }
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -51,7 +52,16 @@ QTreeWidget* AddRomList(const std::vector<MenuRomRow>& rows, QWidget* parent) {
         for (const int column : {0, 2, 3, 4, 6}) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
     list->header()->setStretchLastSection(true);
-    for (int column = 0; column < 7; ++column) list->resizeColumnToContents(column);
+    // Each column as wide as its widest text, of every row: the view measures only the rows it has
+    // laid out, none before it is shown.
+    const QFontMetrics metrics(list->font());
+    const int padding = 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 12;
+    for (int column = 0; column < 7; ++column) {
+        int widest = metrics.horizontalAdvance(list->headerItem()->text(column)) + 2 * padding;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            widest = qMax(widest, metrics.horizontalAdvance(list->topLevelItem(i)->text(column)) + padding);
+        list->setColumnWidth(column, widest);
+    }
     return list;
 }
 

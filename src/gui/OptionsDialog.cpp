@@ -146,17 +146,14 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
     setFixedSize(units_.Rect(0, 0, 328, 253).size());
 
     connect(browseRompath, &QPushButton::clicked, this, &OptionsDialog::OnBrowseRomPath);
-    connect(browseSplash, &QPushButton::clicked, this, [this] {
-        OnBrowseFile(splashfile_, state_.settings.splashfile, QStringLiteral("Splash File (*.raw)"), false);
-    });
+    connect(browseSplash, &QPushButton::clicked, this,
+            [this] { OnBrowseFile(splashfile_, state_.settings.splashfile, QStringLiteral("Splash File (*.raw)")); });
     connect(browseKestrix, &QPushButton::clicked, this,
-            [this] { OnBrowseFile(kestrix_, state_.settings.kestrix, QStringLiteral("Kestrix Rom (*.gba)"), false); });
-    connect(browseRomfile, &QPushButton::clicked, this, [this] {
-        OnBrowseFile(romfile_, state_.settings.romfile, QStringLiteral("Kestrix Menu Rom (*.gba)"), true);
-    });
-    connect(browseVarsfile, &QPushButton::clicked, this, [this] {
-        OnBrowseFile(varsfile_, state_.settings.varsfile, QStringLiteral("Main Database (*.mdb)"), false);
-    });
+            [this] { OnBrowseFile(kestrix_, state_.settings.kestrix, QStringLiteral("Kestrix Rom (*.gba)")); });
+    connect(browseRomfile, &QPushButton::clicked, this,
+            [this] { OnBrowseFile(romfile_, state_.settings.romfile, QStringLiteral("Kestrix Menu Rom (*.gba)")); });
+    connect(browseVarsfile, &QPushButton::clicked, this,
+            [this] { OnBrowseFile(varsfile_, state_.settings.varsfile, QStringLiteral("Main Database (*.mdb)")); });
     connect(importSplash, &QPushButton::clicked, this, &OptionsDialog::OnImportSplash);
     connect(previewSplash, &QPushButton::clicked, this, &OptionsDialog::OnPreviewSplash);
     connect(importDat, &QPushButton::clicked, this, &OptionsDialog::OnImportDat);
@@ -205,8 +202,10 @@ void OptionsDialog::OnBrowseRomPath() {
     rompath_->setText(Q(state_.settings.rompath));
 }
 
-void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter, bool mayBeNew) {
-    const QString chosen = prompts_.ChooseFile(this, filter, mayBeNew);
+void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter) {
+    // Any name may be typed, one that does not exist yet too: the output file needs it, and "OK"
+    // says which of the others is missing.
+    const QString chosen = prompts_.ChooseFile(this, filter, true);
     if (chosen.isEmpty()) return;
     // A path cut short would name another file.
     if (chosen.toStdString().size() > kPathMax) {
