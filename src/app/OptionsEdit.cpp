@@ -1,7 +1,9 @@
 #include "app/OptionsEdit.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "catalogue/PathScan.h"
 #include "common/FileProbe.h"
 #include "settings/ProgramFiles.h"
 #include "splash/Splash.h"
@@ -47,12 +49,19 @@ bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& i
     return FirstSameFile({settings.romfile}, inputs) >= 0;
 }
 
+bool OutputIsARomOfTheFolder(const Settings& settings) {
+    const std::filesystem::path output(settings.romfile);
+    if (!IsRomFileName(output.filename().string()) || settings.rompath.empty()) return false;
+    return IsSameFile(output.parent_path().string(), settings.rompath) ||
+           IsSameFile(output.parent_path().string() + "/", settings.rompath);
+}
+
 OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
                                    bool customCleared, const std::string& programDir) {
     OptionsConfirmation result;
     bool failed = false;
     // The output path goes back to what it was: the dialog stays open to choose another.
-    if (OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir))) {
+    if (OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir)) || OutputIsARomOfTheFolder(settings)) {
         result.warnings.push_back(kMessageOutputIsInput.text);
         settings.romfile = opened.romfile;
         failed = true;
