@@ -17,12 +17,9 @@ constexpr const char* kOverview =
     "Tarvelin builds a GBA menu ROM from a folder of NES ROMs (.nes files, .zip and .7z archives).\n"
     "The settings (tarvelw.ini), the main database (tarvelw.mdb) and your own per-ROM settings\n"
     "(tarvelw.cdb) live in the program directory: --home DIR, else the directory of this program when\n"
-    "it holds a tarvelw.ini (a portable copy), else $XDG_CONFIG_HOME/tarvelin/, which the first
-"
-    "command that saves creates. What a scan found in each ROM file is kept in $XDG_CACHE_HOME/tarvelin/
-"
-    "(else ~/.cache/tarvelin/), so that a file that has not changed is not read again: --no-cache reads
-"
+    "it holds a tarvelw.ini (a portable copy), else $XDG_CONFIG_HOME/tarvelin/, which the first\n"
+    "command that saves creates. What a scan found in each ROM file is kept in $XDG_CACHE_HOME/tarvelin/\n"
+    "(else ~/.cache/tarvelin/), so that a file that has not changed is not read again: --no-cache reads\n"
     "them all, `tarvelin cache clear` empties it.";
 
 constexpr const char* kExamples =
