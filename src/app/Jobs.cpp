@@ -36,7 +36,8 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
     state.notTaken.clear();
 
     ScanResult scan = ScanRomPathCached(
-        {state.settings, state.mappers, state.mainDatabase, state.customDatabase},
+        {state.settings, state.mappers, state.mainDatabase, state.customDatabase, state.config.On("softpatch"),
+         state.config.On("autopal")},
         [&](int percent) { report.SetProgress(percent); },
         state.config.On("scancache") ? state.scanCacheDir : std::string());
     state.romPathListed = scan.listed;
