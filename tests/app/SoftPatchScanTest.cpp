@@ -7,7 +7,6 @@
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
-#include "app/RecordingWindow.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ScanCache.h"
@@ -20,7 +19,6 @@ namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::InesImage;
 using testing::ReadBytes;
-using testing::RecordingWindow;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -50,7 +48,6 @@ Bytes Patched(Bytes image, uint32_t offset, const Bytes& bytes) {
 struct PatchFixture {
     TempDir dir;
     AppState state = AppState::ForProgramDir(dir.Dir());
-    RecordingWindow window;
     const Bytes quest = InesImage(4096, 1);
     const Bytes race = InesImage(2048, 2);
 
@@ -121,8 +118,8 @@ TEST(SoftPatchScan, TheMenuRomHoldsThePatchedImage) {
     WriteBytes(f.Rom("Quest (J).ips"), OneRecordIps(4096, Bytes(20, 9)));
     WriteBytes(f.state.settings.kestrix, Bytes(1024, 0xEE));
     f.state.config.Set("softpatch", 1);
-    ASSERT_TRUE(LoadPathWorker(f.state, f.window));
-    ASSERT_EQ(BuildRomWorker(f.state, f.window).status, BuildStatus::Written);
+    ASSERT_TRUE(RunScan(f.state, {}).listed);
+    ASSERT_EQ(RunBuild(f.state, {}).result.status, BuildStatus::Written);
     const Bytes menu = ReadBytes(f.state.settings.romfile);
     const Bytes patched = Patched(f.quest, 4096, Bytes(20, 9));
     ASSERT_EQ(menu.size(), 1024u + 48u + patched.size());
@@ -131,7 +128,7 @@ TEST(SoftPatchScan, TheMenuRomHoldsThePatchedImage) {
 
     // A patch changed since the scan gives another image: the build names the ROM and leaves it out.
     WriteBytes(f.Rom("Quest (J).ips"), OneRecordIps(4096, Bytes(20, 8)));
-    EXPECT_NE(BuildRomWorker(f.state, f.window).status, BuildStatus::Written);
+    EXPECT_NE(RunBuild(f.state, {}).result.status, BuildStatus::Written);
 }
 
 TEST(SoftPatchScan, TheCacheKeysThePatchToo) {
