@@ -16,11 +16,11 @@ namespace tarvelin {
 // in the order bps, ips, ups. "Quest (J).zip" has "Quest (J).ips"; "Quest (J).nes.ips" is no patch.
 std::vector<std::string> PatchesBeside(const std::string& romName, const std::set<std::string>& namesInFolder);
 
-enum class [[nodiscard]] PatchedRomStatus {
+enum class [[nodiscard]] PatchedRomStatus{
     Patched,
-    RomUnreadable,   // the ROM, or its archive's first member, cannot be read whole
-    PatchUnreadable, // the patch file cannot be read, or is larger than any patch of a ROM
-    NotApplied,      // the patch does not apply: see patchStatus
+    RomUnreadable,    // the ROM, or its archive's first member, cannot be read whole
+    PatchUnreadable,  // the patch file cannot be read, or is larger than any patch of a ROM
+    NotApplied,       // the patch does not apply: see patchStatus
 };
 
 struct PatchedRom {
