@@ -1,7 +1,9 @@
 #include "app/OptionsEdit.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "catalogue/PathScan.h"
 #include "common/FileProbe.h"
 #include "settings/ProgramFiles.h"
 #include "splash/Splash.h"
@@ -47,18 +49,25 @@ bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& i
     return FirstSameFile({settings.romfile}, inputs) >= 0;
 }
 
+bool OutputIsARomOfTheFolder(const Settings& settings) {
+    const std::filesystem::path output(settings.romfile);
+    if (!IsRomFileName(output.filename().string()) || settings.rompath.empty()) return false;
+    return IsSameFile(output.parent_path().string(), settings.rompath) ||
+           IsSameFile(output.parent_path().string() + "/", settings.rompath);
+}
+
 OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
                                    bool customCleared, const std::string& programDir) {
     OptionsConfirmation result;
     bool failed = false;
     // The output path goes back to what it was: the dialog stays open to choose another.
-    if (OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir))) {
-        result.warnings.push_back(kMessageOutputIsInput.text);
+    if (OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir)) || OutputIsARomOfTheFolder(settings)) {
+        result.warnings.push_back(MessageId::OutputIsInput);
         settings.romfile = opened.romfile;
         failed = true;
     }
     if ((boxes.lookupname || boxes.usevars) && !CanOpenForReading(settings.varsfile)) {
-        result.warnings.push_back(kMessageNoMainDatabase.text);
+        result.warnings.push_back(MessageId::NoMainDatabase);
         settings.lookupname = 0;
         settings.usevars = 0;
         boxes.lookupname = false;
@@ -66,7 +75,7 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
         failed = true;
     }
     if (boxes.usesplash && !CanOpenForReading(settings.splashfile)) {
-        result.warnings.push_back(kMessageNoSplash.text);
+        result.warnings.push_back(MessageId::NoSplash);
         settings.usesplash = 0;
         boxes.usesplash = false;
         return result;
@@ -100,7 +109,7 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
     if (settings.rompath != opened.rompath) result.outcome = OptionsOutcome::Rescan;
     if (settings.varsfile != opened.varsfile) result.outcome = OptionsOutcome::Reload;
     if (customCleared) result.outcome = OptionsOutcome::Reload;
-    if (!CanOpenForReading(settings.kestrix)) result.warnings.push_back(kMessageNoKestrix.text);
+    if (!CanOpenForReading(settings.kestrix)) result.warnings.push_back(MessageId::NoKestrix);
     return result;
 }
 

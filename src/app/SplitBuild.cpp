@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -19,8 +20,8 @@ namespace fs = std::filesystem;
 
 // Each file is written beside its place first; only when all are complete do they take their names,
 // together (common/FileSet.h), so that a failure leaves the earlier set as it was.
-std::string StagingPath(const std::string& path) { return path + ".new"; }
 constexpr std::string_view kStagingSuffix = ".new";
+std::string StagingPath(const std::string& path) { return path + std::string(kStagingSuffix); }
 
 void RemoveFiles(const std::vector<std::string>& paths) {
     std::error_code error;
@@ -44,9 +45,9 @@ void ClearStaleStaging(const std::string& romfile) {
     std::error_code error;
     for (const auto& item : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, error)) {
         const std::string name = item.path().filename().string();
+        const std::string_view view(name);
         std::error_code itemError;
         if (!fs::is_regular_file(fs::symlink_status(item.path(), itemError))) continue;
-        const std::string_view view(name);
         if (view.ends_with(kStagingSuffix) &&
             IsSplitPartName(romfile, view.substr(0, view.size() - kStagingSuffix.size()))) {
             fs::remove(item.path(), itemError);
@@ -69,11 +70,11 @@ void IntoCatalogueIndices(BuildResult& result, const std::vector<int>& entries) 
 }
 
 // Writes each part to its staged file; stops at the first part that fails. The message that names a
-// part that could not be written, or empty.
-std::string WriteParts(AppState& state, JobReport& report, const std::vector<std::string>& paths,
-                       const std::vector<std::string>& staged, SplitBuildResult& split) {
+// part that could not be written, if one could not.
+std::optional<Message> WriteParts(AppState& state, const Progress& progress, const std::vector<std::string>& paths,
+                                  const std::vector<std::string>& staged, SplitBuildOutcome& split,
+                                  BuildResult& build) {
     const int parts = static_cast<int>(paths.size());
-    BuildResult& build = split.build;
     build.status = BuildStatus::Written;
     for (int k = 0; k < parts && build.status == BuildStatus::Written; ++k) {
         const SplitPart& part = split.plan.parts[static_cast<std::size_t>(k)];
@@ -83,8 +84,8 @@ std::string WriteParts(AppState& state, JobReport& report, const std::vector<std
         for (int index : part.entries) own.entries.push_back(state.catalogue.entries[index]);
         Settings settings = state.settings;
         settings.romfile = staged[static_cast<std::size_t>(k)];
-        if (k > 0) report.SetStatusTitle(kTitleAddingKtrx);
-        BuildResult written = WriteMenuRom(own, settings, BuildProgressTo(report, k, parts));
+        if (k > 0 && progress.stage) progress.stage(JobStage::AddingKtrx);
+        BuildResult written = WriteMenuRom(own, settings, BuildProgressTo(progress, k, parts));
         IntoCatalogueIndices(written, part.entries);
         if (k == 0) {
             build.splash = written.splash;
@@ -98,24 +99,19 @@ std::string WriteParts(AppState& state, JobReport& report, const std::vector<std
         if (written.status == BuildStatus::UnableToOpenOutput || written.status == BuildStatus::UnableToWriteOutput)
             return SplitPartFailedMessage(paths[static_cast<std::size_t>(k)], "");
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
 
-SplitBuildResult BuildSplitRomsWorker(AppState& state, JobReport& report, RomListView* list) {
-    report.SetStatusTitle(kTitleAddingKtrx);
-    report.DisableControls();
-    SplitBuildResult split;
+SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress) {
+    SplitBuildOutcome split;
     split.plan = PlanSplit(state.catalogue, state.settings, state.emulatorImageSize, state.CartSize());
     if (split.plan.tooLarge >= 0) {
         const RomEntry& entry = state.catalogue.entries[split.plan.tooLarge];
-        report.ShowMessage(RomTooLargeForCartMessage(entry.fileName,
-                                                     split.plan.fixedLength + entry.current.size + kMenuRomHeaderSize,
-                                                     state.CartSize()),
-                           kCaptionError, MessageStyle::OkExclamation);
-        report.NotifyJobFinished();
-        split.build.status = BuildStatus::UnableToWriteOutput;
+        split.build.messages.push_back(RomTooLargeForCartMessage(
+            entry.fileName, split.plan.fixedLength + entry.current.size + kMenuRomHeaderSize, state.CartSize()));
+        split.build.result.status = BuildStatus::UnableToWriteOutput;
         return split;
     }
     const int parts = static_cast<int>(split.plan.parts.size());
@@ -126,8 +122,9 @@ SplitBuildResult BuildSplitRomsWorker(AppState& state, JobReport& report, RomLis
     }
     std::vector<std::string> outputs = paths;
     outputs.insert(outputs.end(), staged.begin(), staged.end());
-    if (RefuseOutputOverInput(state, report, outputs)) {
-        split.build.status = BuildStatus::OutputIsInput;
+    if (auto refusal = OutputOverInputRefusal(state, outputs)) {
+        split.build.messages.push_back(std::move(*refusal));
+        split.build.result.status = BuildStatus::OutputIsInput;
         return split;
     }
 
@@ -135,8 +132,8 @@ SplitBuildResult BuildSplitRomsWorker(AppState& state, JobReport& report, RomLis
     // A stopped build leaves none of its staged files behind.
     std::vector<std::unique_ptr<TemporaryFileGuard>> guards;
     for (const std::string& path : staged) guards.push_back(std::make_unique<TemporaryFileGuard>(path));
-    std::string failed = WriteParts(state, report, paths, staged, split);
-    BuildResult& build = split.build;
+    BuildResult build;
+    std::optional<Message> failed = WriteParts(state, progress, paths, staged, split, build);
     if (build.status == BuildStatus::Written) {
         const FileSetPlacement placed = PutFileSetInPlace(staged, paths);
         if (placed.ok) {
@@ -151,7 +148,7 @@ SplitBuildResult BuildSplitRomsWorker(AppState& state, JobReport& report, RomLis
         RemoveFiles(staged);
         split.files.clear();
     }
-    ReportBuildEnd(state, report, list, build, SplitBuiltMessage(split.files), failed);
+    split.build = EndBuild(state, build, SplitBuiltMessage(split.files), failed);
     return split;
 }
 
