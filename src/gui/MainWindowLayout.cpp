@@ -215,7 +215,15 @@ QLayout* MakeListGroup(const Maker& make, MainWindowControls& c) {
     c.progress->setValue(0);
     c.progress->setTextVisible(false);
 
+    // Its link is the Refresh command; hidden until the folder changes.
+    c.folderChanged = make.Label("folderChanged", nullptr, 60, 9);
+    c.folderChanged->setTextFormat(Qt::RichText);
+    c.folderChanged->setText(QStringLiteral("The ROM folder has changed: <a href=\"refresh\">Refresh (F5)</a>"));
+    c.folderChanged->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    c.folderChanged->hide();
+
     auto* inside = make.Inside<QVBoxLayout>(c.listGroup, 6, 12, 6, 6);
+    inside->addWidget(c.folderChanged);
     inside->addWidget(c.romList, 1);
     inside->addSpacing(make.Y(4));
     QHBoxLayout* views = Row({c.infoMode, c.menuMode}, 0);
@@ -268,11 +276,13 @@ QGroupBox* MakeRomInfo(const Maker& make, RomInfoControls& p) {
     p.fullName = make.Label("fullName", nullptr, 138, 15);
     p.fullName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     p.excludeRom = make.CheckBox("excludeRom", "E&xclude Rom", "Exclude from from menu", 84);
-    p.ppuHack = make.CheckBox("ppuHack", "Enable &PPU Hack (1)", "Enable PPP speed hack", 90);
-    p.cpuHack = make.CheckBox("cpuHack", "Disable &CPU Hack (2)", "Disable CPU hack", 90);
-    p.palTiming = make.CheckBox("palTiming", "Enable PA&L Timing (4)", "Enable PAL timing, good for (E) games", 90);
-    p.followMemory = make.CheckBox("followMemory", "&Follow Memory (32)",
-                                   "Enable for memory following, disable for sprite number following", 78);
+    const auto flagBox = [&](const char* name, uint32_t bit, int width) {
+        return make.CheckBox(name, EmulatorFlagOf(bit).label, EmulatorFlagOf(bit).tooltip, width);
+    };
+    p.ppuHack = flagBox("ppuHack", kFlagPpuHack, 90);
+    p.cpuHack = flagBox("cpuHack", kFlagNoCpuHack, 90);
+    p.palTiming = flagBox("palTiming", kFlagPalTiming, 90);
+    p.followMemory = flagBox("followMemory", kFlagFollowMemory, 78);
     QLabel* sizeLabel = make.Label(nullptr, "Size:", 24);
     p.romSize = make.Label("romSize", nullptr, 30, 12, Qt::AlignRight, true);
     QLabel* mapperLabel = make.Label(nullptr, "Mapper:", 30);

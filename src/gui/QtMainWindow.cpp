@@ -41,6 +41,7 @@
 #include "gui/MenuRomDialog.h"
 #include "gui/OptionsDialog.h"
 #include "gui/Prompts.h"
+#include "gui/RomFolderWatch.h"
 #include "gui/RomInfoPanel.h"
 #include "gui/SelectedRomsCommands.h"
 #include "gui/UndoCommands.h"
@@ -132,6 +133,12 @@ void QtMainWindow::BuildControls() {
     QMenu* edit = ui_.menuBar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName("editMenu");
     undo_->AddTo(*edit);
+    // A changed folder is only shown; the line's link refreshes.
+    folderWatch_ = new RomFolderWatch(this);
+    connect(folderWatch_, &RomFolderWatch::changed, this, [this](bool differs) {
+        if (!jobPending_) ui_.folderChanged->setVisible(differs);
+    });
+    connect(ui_.folderChanged, &QLabel::linkActivated, this, &QtMainWindow::OnRefresh);
 
     auto onClick = [this](QAbstractButton* button, void (QtMainWindow::*command)()) {
         connect(button, &QAbstractButton::clicked, this, command);
@@ -198,7 +205,15 @@ void QtMainWindow::OnJobFinished() {
     ApplyFilter();
     jobPending_ = false;
     FollowFilter();
+    WatchRomFolder();
     emit jobEnded();
+}
+
+void QtMainWindow::WatchRomFolder() {
+    const QString folder = QString::fromStdString(state_.settings.rompath);
+    QStringList paths{folder};
+    for (const FileStamp& stamp : state_.romFolderStamps) paths.append(folder + QString::fromStdString(stamp.name));
+    folderWatch_->Watch(paths, [this] { return RomFolderChangedSinceScan(state_); });
 }
 
 void QtMainWindow::StartLoadSettings() {
@@ -232,8 +247,11 @@ void QtMainWindow::ChainLoadPath() {
             }
             LeaveBusyState();
         },
-        // The list empties as the scan begins.
-        [this] { ClearRomList(); });
+        // The list empties as the scan begins, and the line that the folder changed goes.
+        [this] {
+            ClearRomList();
+            ui_.folderChanged->hide();
+        });
 }
 
 void QtMainWindow::PresentBuildEnd(const BuildOutcome& outcome) {

@@ -44,6 +44,7 @@ class FilterBar;
 class MenuOrderCommands;
 class SelectedRomsCommands;
 class UndoCommands;
+class RomFolderWatch;
 struct AppState;
 class Prompts;
 class RomInfoPanel;
@@ -123,6 +124,8 @@ private:
     void ChainLoadPath();
     void PresentList(const ListSnapshot& list);
     void ClearRomList();
+    // Watches the ROM folder and the files the last scan found, for the line that says it changed.
+    void WatchRomFolder();
 
     // Commands.
     // The filter's count and the files that the last scan did not take, beside the list's title.
@@ -158,6 +161,7 @@ private:
     std::vector<QWidget*> busySet_;      // in the order in which they are disabled
     QWidget* focusBeforeJob_ = nullptr;  // a control of the busy set that had the focus
     FilterBar* filterBar_ = nullptr;
+    RomFolderWatch* folderWatch_ = nullptr;
     QString shownCount_;  // "12 of 731 shown" while the filter is active
     std::unique_ptr<RomInfoPanel> panel_;
     std::unique_ptr<MenuOrderCommands> order_;

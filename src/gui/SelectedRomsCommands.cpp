@@ -12,20 +12,6 @@
 
 namespace tarvelin {
 
-namespace {
-
-// The four flag boxes and their bits, for the menu's two lists of flags.
-struct FlagCommand {
-    QCheckBox* RomInfoControls::*box;
-    uint32_t bit;
-};
-constexpr FlagCommand kFlagCommands[] = {{&RomInfoControls::ppuHack, kFlagPpuHack},
-                                         {&RomInfoControls::cpuHack, kFlagNoCpuHack},
-                                         {&RomInfoControls::palTiming, kFlagPalTiming},
-                                         {&RomInfoControls::followMemory, kFlagFollowMemory}};
-
-}  // namespace
-
 MenuCommands SelectedRomsCommands::AddActions(QMenu& menu) {
     MenuCommands commands;
     const bool any = !window_.SelectedListLines().empty();
@@ -44,11 +30,10 @@ MenuCommands SelectedRomsCommands::AddActions(QMenu& menu) {
     for (const bool on : {true, false}) {
         QMenu* flags = menu.addMenu(on ? QStringLiteral("Flags On") : QStringLiteral("Flags Off"));
         flags->setEnabled(any);
-        for (const FlagCommand& flag : kFlagCommands) {
-            const QString label = WithoutMnemonic((panel_.*flag.box)->text());
-            const std::string action = label.toStdString() + (on ? " on" : " off");
-            add(*flags, label,
-                [this, flag, on, action] { Change(FlagChange(flag.bit, on), action, MessageId::SaveCustom, false); });
+        for (const EmulatorFlag& flag : kEmulatorFlags) {
+            const std::string action = PlainLabel(flag) + (on ? " on" : " off");
+            add(*flags, Q(PlainLabel(flag)),
+                [this, &flag, on, action] { Change(FlagChange(flag.bit, on), action, MessageId::SaveCustom, false); });
         }
     }
     return commands;
