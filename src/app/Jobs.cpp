@@ -37,7 +37,8 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
     ClearCatalogue(state.catalogue);
     state.notTaken.clear();
     ScanResult scan = ScanRomPathCached(
-        {state.settings, state.mappers, state.mainDatabase, state.customDatabase},
+        {state.settings, state.mappers, state.mainDatabase, state.customDatabase, state.config.On("softpatch"),
+         state.config.On("autopal")},
         [&](int percent) {
             if (progress.percent) progress.percent(percent);
         },

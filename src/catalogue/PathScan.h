@@ -37,6 +37,8 @@ struct ScanTables {
     const MapperTable& mappers;
     const MainDatabase& mainDatabase;
     const CustomDatabase& customDatabase;
+    bool softPatch = false;  // a patch beside a ROM is applied (see catalogue/PatchedRom.h)
+    bool autoPal = false;    // the PAL flag for ROMs unknown to the main database whose header or name says PAL
 };
 
 // True for the names of the files that the scan takes: ".nes", ".zip" and ".7z" in any letter case.
@@ -52,17 +54,21 @@ enum class NotTakenReason {
     NotA7zArchive,      // a ".7z" that is no 7z archive
     DamagedArchive,     // an archive whose first member cannot be read
     FirstMemberNotNes,  // an archive whose first member is not a ".nes" file
+    PatchNotApplied,    // a patch file beside a ROM that was not applied; detail: why
 };
 
 struct NotTakenFile {
     std::string name;
     NotTakenReason why;
+    std::string detail = {};
 
     bool operator==(const NotTakenFile&) const = default;
 };
 
 // The reason as a short text: "name too long", "past the 4096 files", ...
 const char* NotTakenText(NotTakenReason why);
+// The same with its detail where the reason has one.
+std::string NotTakenText(const NotTakenFile& file);
 
 struct ScanResult {
     bool listed = false;  // false: the ROM path could not be listed, and there are no entries
