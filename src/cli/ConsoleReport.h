@@ -1,6 +1,6 @@
-// The console's carrier of what the jobs report: messages go to standard error as one line each, a
-// progress bar is drawn there when it is a terminal and, when asked, the status captions. Prompts are
-// answered OK: the command itself is the user's confirmation.
+// The console's carrier of what the jobs report: messages go to standard error, a line each (and a
+// line for each item of a list they hold), a progress bar is drawn there when it is a terminal and, when asked, the
+// status captions. Prompts are answered OK: the command itself is the user's confirmation.
 #pragma once
 
 #include <cstdio>
@@ -13,7 +13,8 @@
 
 namespace tarvelin {
 
-// A message as one line: the caption, a blank and the text, line breaks in the text as blanks.
+// A message as one line: the caption, a blank and the text, line breaks in the text as blanks; but
+// the lines after one that ends with ':' (a list of files, say) each keep a line, indented by two.
 std::string MessageLine(const std::string& text, const std::string& caption);
 
 class ConsoleReport : public JobReport {

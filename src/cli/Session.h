@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "cli/ConsoleReport.h"
@@ -23,6 +24,9 @@ struct GlobalOptions {
     std::string home;  // the checked program directory of --home; empty: beside the executable, else
                        // the per-user directory
     bool verbose = false;
+    // The words after the name of a command that reads its own (`flags`), as they were typed: the
+    // parser would drop the "--" that parts its ROMs from its changes.
+    std::vector<std::string> commandWords;
 };
 
 // The program directory that the options name.
