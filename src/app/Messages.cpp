@@ -40,10 +40,13 @@ std::string RomTooLargeForCartMessage(const std::string& fileName, int64_t lengt
 
 std::string SplitBuiltMessage(const std::vector<SplitFile>& files) {
     std::string text = "Done!\n" + CountOf(files.size(), "Menu Rom", "Menu Roms") + ":";
-    for (const SplitFile& file : files)
-        text += "\n" + std::filesystem::path(file.path).filename().string() + ": " +
-                CountOf(static_cast<std::size_t>(file.roms), "Rom", "Roms") + ", " + std::to_string(file.length) +
-                " bytes";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "\n" + a temporary string.
+    for (const SplitFile& file : files) {
+        text += '\n';
+        text += std::filesystem::path(file.path).filename().string();
+        text += ": " + CountOf(static_cast<std::size_t>(file.roms), "Rom", "Roms") + ", " +
+                std::to_string(file.length) + " bytes";
+    }
     return text;
 }
 
