@@ -35,6 +35,7 @@ develop_packages=(
     libbenchmark-dev                       # benchmarks
     clang libclang-rt-14-dev clang-format  # fuzzing, sanitizers and the layout check
     xvfb xauth zip unzip                   # screenshots, benchmark comparisons
+    openbox xdotool x11-utils              # the window's test under a window manager
     help2man                               # the man pages, made from the help
     dpkg-dev file lintian                  # the Debian package, its computed dependencies and its check
     desktop-file-utils appstream           # checks of the desktop entry and the AppStream metainfo

@@ -46,6 +46,8 @@ inline constexpr std::array kConfigSettings{
     ConfigSetting{"tryemulator", ConfigKind::Text, 0, false, "Try Emulator",
                   "The GBA emulator that Try in Emulator runs, %f for the file (empty: mgba-qt, mgba or "
                   "visualboyadvance-m, the first found)"},
+    ConfigSetting{"scancache", ConfigKind::OnOff, 1, false, "Scan Cache",
+                  "Keep what each scan found in the rom files, so that a file that has not changed is not read again"},
 };
 
 // The longest text setting kept: a command line of a program and its arguments.

@@ -564,7 +564,7 @@ TEST(CliSet, AnIniFileThatIsNotUnderstoodIsNeverWrittenOver) {
 
 TEST(CliSet, TheSettingsBesideTheIniFileGoIntoTheirOwnFile) {
     CliFolder folder;
-    folder.WriteText("tarvelw.cfg", "# mine\nscancache=1\n");
+    folder.WriteText("tarvelw.cfg", "# mine\nlater=1\n");
     struct Case {
         std::vector<std::string> args;
         const char* out;
@@ -573,6 +573,7 @@ TEST(CliSet, TheSettingsBesideTheIniFileGoIntoTheirOwnFile) {
         {{"set", "subfolders", "on"}, "subfolders  on   Scan Subfolders\n"},
         {{"set", "nointrotitles", "YES"}, "nointrotitles on   No-Intro Titles\n"},
         {{"set", "subfolders", "0"}, "subfolders  off  Scan Subfolders\n"},
+        {{"set", "scancache", "off"}, "scancache   off  Scan Cache\n"},
     };
     for (const Case& c : cases) {
         const RunResult result = folder.Run(c.args);
@@ -580,9 +581,8 @@ TEST(CliSet, TheSettingsBesideTheIniFileGoIntoTheirOwnFile) {
         EXPECT_EQ(result.out, c.out);
     }
     EXPECT_EQ(folder.Text("tarvelw.cfg"),
-              "# "
-              "mine\nscancache=1\ncartsize=32M\r\nsubfolders=0\r\nnointrotitles=1\r\nsoftpatch=1\r\nautopal="
-              "0\r\ntryemulator=\r\n");
+              "# mine\nlater=1\ncartsize=32M\r\nsubfolders=0\r\nnointrotitles=1\r\nsoftpatch=1\r\nautopal=0\r\n"
+              "tryemulator=\r\nscancache=0\r\n");
     EXPECT_FALSE(folder.Exists("tarvelw.ini"));
     EXPECT_NE(
         folder.Run({"options"}).out.find("\nsubfolders  off  Scan Subfolders\nnointrotitles on   No-Intro Titles\n"),
@@ -702,7 +702,8 @@ TEST(CliOptions, ShowsEveryOptionPathAndTheMappers) {
                   "nointrotitles off  No-Intro Titles\n"
                   "softpatch   on   Apply Patches\n"
                   "autopal     off  PAL From Header\n"
-                  "tryemulator (auto) Try Emulator\n");
+                  "tryemulator (auto) Try Emulator\n"
+                  "scancache   on   Scan Cache\n");
 }
 
 }  // namespace
