@@ -125,6 +125,12 @@ ListSnapshot Snapshot(const AppState& state) {
     return list;
 }
 
+bool RomFolderChangedSinceScan(const AppState& state) {
+    const auto now = StampRomFolder(state.settings.rompath);
+    if (!now) return state.romPathListed;
+    return !state.romPathListed || *now != state.romFolderStamps;
+}
+
 void MeasureEmulatorImage(AppState& state) {
     if (const auto length = RegularFileLength(state.settings.kestrix))
         state.emulatorImageSize = static_cast<int64_t>(*length);
