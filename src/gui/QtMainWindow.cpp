@@ -139,6 +139,7 @@ void QtMainWindow::BuildControls() {
     };
     shortcut(QKeySequence(Qt::Key_F1), &QtMainWindow::OnHelp);
     shortcut(QKeySequence(Qt::Key_F5), &QtMainWindow::OnRefresh);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_T), &QtMainWindow::OnTryInEmulator);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, filterBar_,
             &FilterBar::Focus);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QtMainWindow::close);

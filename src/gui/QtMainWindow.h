@@ -148,6 +148,7 @@ private:
     // Before any build: false, after the message or the question, when there is nothing to build.
     bool MayBuild();
     void OnMakeRomsSplit();
+    void OnTryInEmulator();
     void OnKeepOneVersion();
     void OnListMode();
 
