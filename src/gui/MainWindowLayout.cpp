@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "gui/DialogUnits.h"
@@ -207,8 +209,23 @@ QLayout* MakeListGroup(const Maker& make, MainWindowControls& c) {
     // Small, so that the template's size is the smallest: the list takes what the rest leaves.
     c.romList->setMinimumSize(make.X(60), make.Y(60));
 
+    c.romTable = new QTableView(c.listGroup->parentWidget());
+    c.romTable->setObjectName(QStringLiteral("romTable"));
+    c.romTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    c.romTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    c.romTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    c.romTable->setWordWrap(false);
+    c.romTable->setShowGrid(false);
+    c.romTable->verticalHeader()->hide();
+    c.romTable->verticalHeader()->setDefaultSectionSize(c.romTable->fontMetrics().height() + 4);
+    c.romTable->horizontalHeader()->setStretchLastSection(true);
+    c.romTable->horizontalHeader()->setSectionsMovable(true);
+    c.romTable->setMinimumSize(make.X(60), make.Y(60));
+    c.romTable->hide();
+
     c.infoMode = make.Radio("infoMode", "&Info", "Show files and detailed info", 30);
     c.menuMode = make.Radio("menuMode", "Men&u", "Show menu as it would look on GBA", 36);
+    c.tableMode = make.Radio("tableMode", "Ta&ble", "Show the roms in a table, sorted by a click on a column", 32);
     c.up = MoveButton(make, "up", ":/tarvelin/up.png", "U", "Move rom up");
     c.down = MoveButton(make, "down", ":/tarvelin/down.png", "D", "Move rom down");
     c.progress = make.Sized(new QProgressBar(c.listGroup->parentWidget()), "progress", nullptr, 40, 12);
@@ -227,8 +244,9 @@ QLayout* MakeListGroup(const Maker& make, MainWindowControls& c) {
     auto* inside = make.Inside<QVBoxLayout>(c.listGroup, 6, 12, 6, 6);
     inside->addWidget(c.folderChanged);
     inside->addWidget(c.romList, 1);
+    inside->addWidget(c.romTable, 1);
     inside->addSpacing(make.Y(4));
-    QHBoxLayout* views = Row({c.infoMode, c.menuMode}, 0);
+    QHBoxLayout* views = Row({c.infoMode, c.menuMode, c.tableMode}, 0);
     views->addSpacing(make.X(12));
     views->addWidget(c.up);
     views->addSpacing(make.X(6));
@@ -376,10 +394,10 @@ QLayout* MakeBottomRow(const Maker& make, MainWindowControls& c) {
 // Filter, list, the panel, then the bottom row.
 void SetFocusOrder(const MainWindowControls& c) {
     const RomInfoControls& p = c.panel;
-    QWidget* const order[] = {c.filter,       c.marks,         c.romList,    c.infoMode, c.menuMode, c.up,
-                              c.down,         p.nameBox,       p.excludeRom, p.ppuHack,  p.cpuHack,  p.palTiming,
-                              p.followMemory, p.followBox,     p.ok,         p.cancel,   p.reset,    c.makeRom,
-                              c.refresh,      c.browseRomPath, c.options,    c.help,     c.exit};
+    QWidget* const order[] = {
+        c.filter,  c.marks,      c.romList, c.romTable,      c.infoMode,  c.menuMode,     c.tableMode, c.up, c.down,
+        p.nameBox, p.excludeRom, p.ppuHack, p.cpuHack,       p.palTiming, p.followMemory, p.followBox, p.ok, p.cancel,
+        p.reset,   c.makeRom,    c.refresh, c.browseRomPath, c.options,   c.help,         c.exit};
     for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -388,6 +406,7 @@ void SetFocusOrder(const MainWindowControls& c) {
 std::vector<QWidget*> MainWindowControls::BusySet() const {
     return {infoMode,
             menuMode,
+            tableMode,
             makeRom,
             help,
             panel.ppuHack,

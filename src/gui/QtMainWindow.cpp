@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStringListModel>
+#include <QTableView>
 
 #include "app/AppState.h"
 #include "app/DropPlan.h"
@@ -43,6 +44,7 @@
 #include "gui/Prompts.h"
 #include "gui/RomFolderWatch.h"
 #include "gui/RomInfoPanel.h"
+#include "gui/RomTable.h"
 #include "gui/SelectedRomsCommands.h"
 #include "gui/UndoCommands.h"
 #include "gui/VisibleText.h"
@@ -83,8 +85,12 @@ QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string execut
     resize(minimumSize());
     if (const auto kept = LoadWindowState(state_.WindowStatePath())) {
         RestoreGeometry(QRect(kept->x, kept->y, kept->width, kept->height));
-        state_.listMode = kept->listMode;
-        (kept->listMode == ListMode::Menu ? ui_.menuMode : ui_.infoMode)->setChecked(true);
+        state_.listMode = kept->tableView ? ListMode::Info : kept->listMode;
+        (kept->tableView                    ? ui_.tableMode
+         : kept->listMode == ListMode::Menu ? ui_.menuMode
+                                            : ui_.infoMode)
+            ->setChecked(true);
+        ShowView();
     }
 }
 
@@ -161,6 +167,11 @@ void QtMainWindow::BuildControls() {
     connect(romList_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QtMainWindow::OnSelectionChange);
     onClick(ui_.infoMode, &QtMainWindow::OnListMode);
     onClick(ui_.menuMode, &QtMainWindow::OnListMode);
+    onClick(ui_.tableMode, &QtMainWindow::OnListMode);
+    table_ = new RomTable(ui_.romTable, romList_);
+    ui_.romTable->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_.romTable, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowListMenu(ui_.romTable->viewport()->mapToGlobal(at)); });
     connect(ui_.up, &QPushButton::clicked, this, [this] { order_->MoveUp(); });
     romList_->setContextMenuPolicy(Qt::CustomContextMenu);
     romList_->viewport()->installEventFilter(this);
@@ -302,6 +313,7 @@ void QtMainWindow::ClearRomList() {
     ++selectingLine_;
     romLines_->setStringList({});
     --selectingLine_;
+    table_->Fill(RomCatalogue{});
 }
 
 void QtMainWindow::RefreshRomList() { PresentList(Snapshot(state_)); }
@@ -313,6 +325,7 @@ void QtMainWindow::PresentList(const ListSnapshot& list) {
     ++selectingLine_;
     romLines_->setStringList(lines);
     --selectingLine_;
+    table_->Fill(state_.catalogue);
     ApplyFilter();
     ui_.totalRoms->setText(Q(list.totals.countText));
     ui_.totalSize->setText(Q(list.totals.sizeText));
@@ -344,7 +357,17 @@ void QtMainWindow::SelectLine(int index) {
     --selectingLine_;
 }
 
-void QtMainWindow::FocusList() { romList_->setFocus(Qt::OtherFocusReason); }
+void QtMainWindow::FocusList() {
+    (ui_.tableMode->isChecked() ? static_cast<QWidget*>(ui_.romTable) : romList_)->setFocus(Qt::OtherFocusReason);
+}
+
+void QtMainWindow::ShowView() {
+    const bool table = ui_.tableMode->isChecked();
+    const bool hadFocus = romList_->hasFocus() || ui_.romTable->hasFocus();
+    ui_.romTable->setVisible(table);
+    romList_->setVisible(!table);
+    if (hadFocus) FocusList();
+}
 
 int QtMainWindow::SelectedListLine() const {
     const QItemSelectionModel* selection = romList_->selectionModel();
@@ -378,7 +401,8 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         // Where the window stood is no setting: a failure to keep it is not worth a message.
         // tarvelw.cfg first: until it is there, the cartridge size is read from tarvelw.win's old line.
         Show(WriteConfigFile(state_));
-        if (!SaveWindowState(state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode})) {
+        if (!SaveWindowState(state_.WindowStatePath(),
+                             {pos().x(), pos().y(), width(), height(), state_.listMode, ui_.tableMode->isChecked()})) {
             // Where the window stood is no setting: a failure to keep it is not worth a message.
         }
         Show(WriteSettingsFile(state_));
@@ -421,7 +445,10 @@ void QtMainWindow::ShowNotTaken() {
 
 void QtMainWindow::ApplyFilter() {
     // Lines of a list being refilled have no entries yet; they are filtered once it is full.
-    if (romLines_->rowCount() == state_.catalogue.count()) shownCount_ = filterBar_->Apply(romList_, state_.catalogue);
+    if (romLines_->rowCount() == state_.catalogue.count()) {
+        shownCount_ = filterBar_->Apply(romList_, state_.catalogue);
+        table_->FollowFilter();
+    }
     ShowNotTaken();
 }
 
@@ -574,7 +601,9 @@ void QtMainWindow::OnSelectionChange() {
 
 void QtMainWindow::OnListMode() {
     if (jobPending_) return;
-    state_.listMode = ui_.infoMode->isChecked() ? ListMode::Info : ListMode::Menu;
+    // The table's hidden list holds the Info lines.
+    state_.listMode = ui_.menuMode->isChecked() ? ListMode::Menu : ListMode::Info;
+    ShowView();
     RefreshRomList();
 }
 
@@ -599,7 +628,9 @@ void QtMainWindow::SelectLines(const std::vector<int>& lines, int current) {
     --selectingLine_;
 }
 
-void QtMainWindow::OnListMenu(const QPoint& at) {
+void QtMainWindow::OnListMenu(const QPoint& at) { ShowListMenu(romList_->viewport()->mapToGlobal(at)); }
+
+void QtMainWindow::ShowListMenu(const QPoint& at) {
     if (jobPending_) return;
     QMenu menu(this);
     MenuCommands commands = order_->AddActions(menu);
@@ -610,7 +641,7 @@ void QtMainWindow::OnListMenu(const QPoint& at) {
     menu.addSeparator();
     QAction* open = menu.addAction(QString::fromUtf8(kOpenMenuRomText));
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction* chosen = prompts_.ChooseFromMenu(menu, romList_->viewport()->mapToGlobal(at));
+    QAction* chosen = prompts_.ChooseFromMenu(menu, at);
     for (const auto& [action, run] : commands)
         if (chosen == action) run();
     if (chosen == open) OpenMenuRomFile(this, state_, prompts_);
