@@ -116,6 +116,13 @@ RomTable::RomTable(QTableView* view, QListView* list)
 void RomTable::Fill(const RomCatalogue& catalogue) {
     mirroring_ = true;
     model_->Fill(catalogue);
+    // The columns as wide as the first lines' texts, once; after that they keep the widths the user
+    // gives them.
+    if (!sized_ && model_->rowCount() > 0) {
+        view_->horizontalHeader()->setResizeContentsPrecision(200);
+        view_->resizeColumnsToContents();
+        sized_ = true;
+    }
     mirroring_ = false;
     ShowListSelection();
 }

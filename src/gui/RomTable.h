@@ -65,8 +65,10 @@ private:
     QListView* list_;
     RomTableModel* model_;
     QSortFilterProxyModel* sorted_;
-    bool mirroring_ = false;    // while one selection is copied to the other
-    bool takePending_ = false;  // the table's selection is to be taken once the view is done
+    bool mirroring_ = false;  // while one selection is copied to the other
+    bool takePending_ = false;
+    bool sized_ =
+        false;  // the columns have their first widths  // the table's selection is to be taken once the view is done
 };
 
 }  // namespace tarvelin
