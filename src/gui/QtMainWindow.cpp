@@ -149,20 +149,7 @@ void QtMainWindow::BuildControls() {
     onClick(ui_.makeRom, &QtMainWindow::OnMakeRom);
     onClick(ui_.refresh, &QtMainWindow::OnRefresh);
     connect(ui_.exit, &QPushButton::clicked, this, &QtMainWindow::close);
-    // The keys of the commands; their buttons and tips stay as they are.
-    const auto shortcut = [this](QKeySequence keys, void (QtMainWindow::*slot)()) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
-    };
-    shortcut(QKeySequence(Qt::Key_F1), &QtMainWindow::OnHelp);
-    shortcut(QKeySequence(Qt::Key_F5), &QtMainWindow::OnRefresh);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this), &QShortcut::activated, this,
-            [this] { cartridge_->TryInEmulator(); });
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, filterBar_,
-            &FilterBar::Focus);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QtMainWindow::close);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this, [this] {
-        if (!jobPending_) OpenMenuRomFile(this, state_, prompts_);
-    });
+    AddKeys();
     onClick(ui_.help, &QtMainWindow::OnHelp);
     onClick(ui_.options, &QtMainWindow::OnOptions);
     onClick(ui_.browseRomPath, &QtMainWindow::OnBrowseRomPath);
@@ -179,6 +166,23 @@ void QtMainWindow::BuildControls() {
     romList_->viewport()->installEventFilter(this);
     connect(romList_, &QListView::customContextMenuRequested, this, &QtMainWindow::OnListMenu);
     connect(ui_.down, &QPushButton::clicked, this, [this] { order_->MoveDown(); });
+}
+
+void QtMainWindow::AddKeys() {
+    // The keys of the commands; their buttons and tips stay as they are.
+    const auto shortcut = [this](QKeySequence keys, void (QtMainWindow::*slot)()) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::Key_F1), &QtMainWindow::OnHelp);
+    shortcut(QKeySequence(Qt::Key_F5), &QtMainWindow::OnRefresh);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this), &QShortcut::activated, this,
+            [this] { cartridge_->TryInEmulator(); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, filterBar_,
+            &FilterBar::Focus);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QtMainWindow::close);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this, [this] {
+        if (!jobPending_) OpenMenuRomFile(this, state_, prompts_);
+    });
 }
 
 // --- jobs -----------------------------------------------------------------------------------------

@@ -109,6 +109,8 @@ protected:
 
 private:
     void BuildControls();
+    // F1, F5, Ctrl+T, Ctrl+F, Ctrl+Q and Ctrl+O.
+    void AddKeys();
     // The template's size, or what the layout needs when its texts take more room.
     void KeepMinimumSize();
     // A kept place and size, fitted to the screen it was on.
