@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         uint32_t crc;
         fuzz::Require(fuzz::KeyValue(line.crcKey, crc), "a key is eight lower-case digits");
         fuzz::Require(!line.fileName.empty(), "a line names a file");
-        fuzz::Require(line.fileName.find_first_of(std::string("\r\n\0", 3)) == std::string::npos,
-                      "a file name holds no line end and no NUL");
+        // A lone CR inside a line of a CR LF file is part of the name, as in tarvelw.cdb.
+        fuzz::Require(line.fileName.find_first_of(std::string("\n\0", 2)) == std::string::npos,
+                      "a file name holds no LF and no NUL");
         fuzz::Require(seen.insert(line.crcKey + "|" + line.fileName).second, "no line twice");
     }
 
