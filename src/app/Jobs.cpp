@@ -33,8 +33,10 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
     if (list) list->ClearRomList();
     ClearCatalogue(state.catalogue);
     state.notTaken.clear();
+    state.subfoldersNotScanned = 0;
 
-    ScanResult scan = ScanRomPath({state.settings, state.mappers, state.mainDatabase, state.customDatabase},
+    ScanResult scan = ScanRomPath({state.settings, state.mappers, state.mainDatabase, state.customDatabase,
+                                   state.config.On("subfolders"), state.config.On("nointrotitles")},
                                   [&](int percent) { report.SetProgress(percent); });
     state.romPathListed = scan.listed;
     if (!scan.listed) {
@@ -45,8 +47,10 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
     RomCatalogue& catalogue = state.catalogue;
     catalogue.entries = std::move(scan.entries);
     state.notTaken = std::move(scan.notTaken);
+    state.subfoldersNotScanned = scan.subfoldersNotScanned;
     SortByTitle(catalogue);
     ApplyMenuOrder(catalogue, LoadMenuOrder(state.OrderPath()));
+    MarkExactCopies(catalogue);
     catalogue.selected = catalogue.count() > 0 ? 0 : -1;
     if (list) {
         RefreshRomList(state, *list);

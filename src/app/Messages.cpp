@@ -50,17 +50,19 @@ std::string SplitBuiltMessage(const std::vector<SplitFile>& files) {
 std::string OtherVersionsQuestion(std::size_t count, const std::string& regions) {
     return "Exclude " + CountOf(count, "Rom", "Roms") + " That " +
            (count == 1 ? "Is Another Version" : "Are Other Versions") +
-           " Of A Game?\nKept of each game: the preferred region (" + regions +
+           " Of A Game?\nKept of each game: a clean dump, the preferred region (" + regions +
            "), a verified dump, the newest revision.\nInclude takes a Rom back.";
 }
 
-std::string OtherVersionsDetail(const RomCatalogue& catalogue, const VersionPlan& plan) {
-    std::string text;
+std::vector<std::string> OtherVersionsLines(const RomCatalogue& catalogue, const VersionPlan& plan) {
+    std::vector<std::string> lines;
     for (const OtherVersion& other : plan.excluded)
-        text += (text.empty() ? "" : "\n") + catalogue.entries[other.index].fileName + " (keeping " +
-                catalogue.entries[other.kept].fileName + ")";
-    return text;
+        lines.push_back(catalogue.entries[other.index].fileName + " (keeping " +
+                        catalogue.entries[other.kept].fileName + ")");
+    return lines;
 }
+
+std::string OtherVersionsCount(std::size_t count) { return CountOf(count, "Rom", "Roms") + " to exclude:"; }
 
 namespace {
 
@@ -100,15 +102,6 @@ std::string LockUnavailableMessage(const std::string& problem) {
 }
 
 std::string PathTooLongMessage(const std::string& path) { return "Path Too Long For Its Setting\n" + path; }
-
-std::string NotTakenSummary(std::size_t count) { return CountOf(count, "file", "files") + " not taken"; }
-
-std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken) {
-    std::string text;
-    for (const NotTakenFile& file : notTaken)
-        text += (text.empty() ? "" : "\n") + file.name + ": " + NotTakenText(file.why);
-    return text;
-}
 
 std::string WindowDetail(const std::string& text, const Settings& settings) {
     const auto is = [&text](const Message& message) { return text == message.text; };

@@ -82,7 +82,9 @@ inline constexpr Message kMessageNoOtherVersions{"Every Game Is There Once:\nNo 
                                                  kCaptionOneVersion, MessageStyle::OkInformation};
 struct VersionPlan;
 std::string OtherVersionsQuestion(std::size_t count, const std::string& regions);
-std::string OtherVersionsDetail(const RomCatalogue& catalogue, const VersionPlan& plan);
+// The lines under it: each ROM that would go with the version kept; and their count, "912 Roms".
+std::vector<std::string> OtherVersionsLines(const RomCatalogue& catalogue, const VersionPlan& plan);
+std::string OtherVersionsCount(std::size_t count);
 // Dropping files on the window.
 inline constexpr const char* kCaptionCopyRoms = "Copy Roms";
 inline constexpr Message kMessageDropWhat{
@@ -99,9 +101,6 @@ std::string DirectoryInUseMessage(const std::string& dir);
 std::string LockUnavailableMessage(const std::string& problem);
 // A path chosen for a setting that its field cannot hold whole.
 std::string PathTooLongMessage(const std::string& path);
-// The files that the last scan did not take: "3 files not taken", and one line a file with why.
-std::string NotTakenSummary(std::size_t count);
-std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken);
 
 // Tarvelin's own licence and the libraries that the two programs are built with, for the about box;
 // the README lists the same libraries.

@@ -23,6 +23,7 @@ void RemoveFiles(const std::vector<std::string>& paths) {
 // Back from the indices of a part's own catalogue to the whole catalogue's.
 void IntoCatalogueIndices(BuildResult& result, const std::vector<int>& entries) {
     for (LeftOutEntry& left : result.leftOut) left.index = entries[static_cast<std::size_t>(left.index)];
+    for (int& index : result.notRoms) index = entries[static_cast<std::size_t>(index)];
     if (result.changed >= 0) result.changed = entries[static_cast<std::size_t>(result.changed)];
 }
 
@@ -74,10 +75,12 @@ SplitBuildResult BuildSplitRomsWorker(AppState& state, JobReport& report, RomLis
             build.splashLength = written.splashLength;
         }
         build.leftOut.insert(build.leftOut.end(), written.leftOut.begin(), written.leftOut.end());
+        build.notRoms.insert(build.notRoms.end(), written.notRoms.begin(), written.notRoms.end());
         build.status = written.status;
         build.changed = written.changed;
-        split.files.push_back(
-            {paths[static_cast<std::size_t>(k)], static_cast<int>(part.entries.size() - written.leftOut.size()), 0});
+        split.files.push_back({paths[static_cast<std::size_t>(k)],
+                               static_cast<int>(part.entries.size() - written.leftOut.size() - written.notRoms.size()),
+                               0});
     }
     if (build.status == BuildStatus::Written) {
         for (int k = 0; k < parts; ++k) {

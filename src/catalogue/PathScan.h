@@ -1,6 +1,7 @@
-// The ROM path scan: lists rompath, reads every ".nes" file and the first member of every ".zip" and
-// ".7z" archive, and identifies and classifies each ROM. The entries come back in the byte order of the
-// file names; sorting and showing them is the caller's.
+// The ROM path scan: lists rompath (and, when asked, the folders below it), reads every ".nes" file and
+// the first member of every ".zip" and ".7z" archive, and identifies and classifies each ROM. A file
+// that is no iNES image still gives its entry, marked notInes. The entries come back in the byte order
+// of the file names; sorting and showing them is the caller's.
 //
 //   ScanResult scan = ScanRomPath({settings, mappers, mainDatabase, customDatabase},
 //                                 [&](int percent) { window.SetProgress(percent); });
@@ -21,12 +22,14 @@ struct MapperTable;
 struct MainDatabase;
 struct CustomDatabase;
 
-// What the scan classifies against.
+// What the scan classifies against, and how.
 struct ScanTables {
     const Settings& settings;
     const MapperTable& mappers;
     const MainDatabase& mainDatabase;
     const CustomDatabase& customDatabase;
+    bool subfolders = false;     // the folders below rompath too, named "Hacks/Quest (U) [h1].nes"
+    bool noIntroTitles = false;  // titles cleaned the No-Intro way
 };
 
 // True for the names of the files that the scan takes: ".nes", ".zip" and ".7z" in any letter case.
@@ -42,6 +45,7 @@ enum class NotTakenReason {
     NotA7zArchive,      // a ".7z" that is no 7z archive
     DamagedArchive,     // an archive whose first member cannot be read
     FirstMemberNotNes,  // an archive whose first member is not a ".nes" file
+    UnreadableFolder,   // a folder below rompath that could not be listed; its name ends with "/"
 };
 
 struct NotTakenFile {
@@ -58,6 +62,7 @@ struct ScanResult {
     bool listed = false;  // false: the ROM path could not be listed, and there are no entries
     std::vector<RomEntry> entries;
     std::vector<NotTakenFile> notTaken;  // in the byte order of the names
+    int subfoldersNotScanned = 0;        // without subfolders, the folders right below rompath that hold ROMs
 
     bool operator==(const ScanResult&) const = default;
 };

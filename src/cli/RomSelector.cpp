@@ -223,6 +223,7 @@ int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, 
     } else {
         std::printf("%s %s\n", CountOf(outcome.changed.size(), "ROM", "ROMs").c_str(), would);
     }
+    if (texts.after) std::fputs(texts.after(state).c_str(), stdout);
     return kExitOk;
 }
 

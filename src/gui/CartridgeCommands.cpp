@@ -56,9 +56,11 @@ void QtMainWindow::OnKeepOneVersion() {
                          kMessageNoOtherVersions.style);
         return;
     }
-    if (prompts_.Message(this, Q(OtherVersionsQuestion(plan.excluded.size(), kDefaultRegionPreference)),
-                         kCaptionOneVersion, MessageStyle::OkCancelQuestion,
-                         Q(OtherVersionsDetail(state_.catalogue, plan))) != Answer::Ok)
+    QStringList lines;
+    for (const std::string& line : OtherVersionsLines(state_.catalogue, plan)) lines << VisibleText(line);
+    if (prompts_.MessageWithList(this, Q(OtherVersionsQuestion(plan.excluded.size(), kDefaultRegionPreference)),
+                                 kCaptionOneVersion, MessageStyle::OkCancelQuestion,
+                                 Q(OtherVersionsCount(plan.excluded.size())), lines) != Answer::Ok)
         return;
     std::vector<int> others;
     for (const OtherVersion& other : plan.excluded) others.push_back(other.index);

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "app/MainWindow.h"
+#include "gui/ListMessageBox.h"
 
 namespace tarvelin {
 
@@ -35,6 +36,12 @@ Answer DesktopPrompts::Message(QWidget* parent, const QString& text, const QStri
     box->setInformativeText(detail);
     // Only "OK" is a yes; closing the box any other way is not.
     return box->exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+Answer DesktopPrompts::MessageWithList(QWidget* parent, const QString& text, const QString& caption, MessageStyle style,
+                                       const QString& count, const QStringList& lines) {
+    ListMessageBox box(parent, text, caption, style, count, lines);
+    return box.exec() == QDialog::Accepted ? Answer::Ok : Answer::Cancel;
 }
 
 QString DesktopPrompts::ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) {

@@ -286,6 +286,9 @@ TEST(PathScan, SevenZipArchiveGivesTheEntryOfItsZipForm) {
         EXPECT_EQ(sevenZipped.crc, ZlibCrc(PaddedToFour(image), 16));
         EXPECT_EQ(sevenZipped.defaults.size, PaddedToFour(image).size());
         sevenZipped.fileName = zipped.fileName;
+        // The same ROM twice: the later in the list is its exact copy.
+        EXPECT_NE(sevenZipped.copy, zipped.copy);
+        sevenZipped.copy = zipped.copy;
         EXPECT_EQ(sevenZipped, zipped);
     }
 }
