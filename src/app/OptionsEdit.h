@@ -2,12 +2,14 @@
 // and the outcome that tells the main window what to do once the dialog has closed.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "app/Messages.h"
 #include "settings/ConfigTable.h"
 #include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 namespace tarvelin {
 
@@ -19,11 +21,12 @@ enum class OptionsOutcome {
     Reload,  // reload settings and databases, then rescan
 };
 
-// The ten check boxes of the dialog.
+// The dialog's check boxes, one for each option of kOptionSettings.
 struct OptionBoxes {
-    bool number = false, showsmall = false, lookupname = false, cleanlist = false, usevars = false;
-    bool padsize = false, usesplash = false, usembyte = false, expert = false, showsize = false;
+    std::array<bool, kOptionSettings.size()> checked{};  // in the order of kOptionSettings
 
+    bool& operator[](int32_t Settings::*field) { return checked[OptionIndex(field)]; }
+    bool operator[](int32_t Settings::*field) const { return checked[OptionIndex(field)]; }
     static OptionBoxes FromSettings(const Settings& settings);
 };
 
@@ -36,7 +39,7 @@ struct SettingsPaths {
 };
 
 struct OptionsConfirmation {
-    std::vector<std::string> warnings;                 // to show in this order, caption "Warning!"
+    std::vector<Message> warnings;                     // to show in this order
     bool closes = false;                               // false: the dialog stays open
     OptionsOutcome outcome = OptionsOutcome::Nothing;  // meaningful when closes
 };
@@ -59,6 +62,10 @@ std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const
 
 // True when romfile is the same file as one of inputs (or would be, once written).
 bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& inputs);
+
+// True when romfile is a ROM of the ROM folder, or a file there that the next scan would take for
+// one (a ".nes", ".zip" or ".7z"): writing the menu ROM there would destroy a ROM, or scan itself.
+bool OutputIsARomOfTheFolder(const Settings& settings);
 
 // "OK" once ConfirmOptions let the dialog close, for the settings of tarvelw.cfg: chosen is stored,
 // and outcome grows to a refill for a changed setting (the totals follow the cartridge size) and to a

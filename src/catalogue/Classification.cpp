@@ -13,28 +13,29 @@ namespace tarvelin {
 
 namespace {
 
+// The GoodNES markers, each with the code of its region in kRegions, which spells the country; the
+// last one in this order that a name holds gives its country.
 struct CountryMarker {
     const char* marker;
-    const char* country;
+    const char* region;
 };
 
 constexpr std::array<CountryMarker, 14> kCountryMarkers{{
-    {"(U)", "USA"},
-    {"(J)", "Japan"},
-    {"(E)", "Europe"},
-    {"(JU)", "World"},
-    {"(JUE)", "World"},
-    {"(JE)", "World"},
-    {"(UE)", "World"},
-    {"(F)", "France"},
-    {"(G)", "German"},
-    {"(SW)", "Sweden"},
-    {"(I)", "Italy"},
-    {"(A)", "Australia"},
-    {"(As)", "Asia"},
-    {"(CF)", "Canada"},
+    {"(U)", "U"},
+    {"(J)", "J"},
+    {"(E)", "E"},
+    {"(JU)", "W"},
+    {"(JUE)", "W"},
+    {"(JE)", "W"},
+    {"(UE)", "W"},
+    {"(F)", "F"},
+    {"(G)", "G"},
+    {"(SW)", "SW"},
+    {"(I)", "I"},
+    {"(A)", "A"},
+    {"(As)", "As"},
+    {"(CF)", "CF"},
 }};
-
 // The part of a title that the GoodNES rule looks at: its first 32 characters.
 constexpr std::size_t kRawTitleChars = 32;
 
@@ -94,7 +95,7 @@ std::string NoIntroTitle(std::string_view name) {
 std::string CountryFromName(std::string_view fullName) {
     const char* country = nullptr;
     for (const auto& row : kCountryMarkers)
-        if (fullName.find(row.marker) != std::string_view::npos) country = row.country;
+        if (fullName.find(row.marker) != std::string_view::npos) country = RegionOfWord(row.region)->country;
     if (!country) country = NoIntroCountry(fullName);
     return country ? country : "Unknown";
 }
@@ -113,8 +114,22 @@ DumpStatus DumpStatusOf(std::string_view fullName, bool foundInMainDatabase, boo
     return status;
 }
 
+// The emulator's PAL timing flag.
+constexpr uint32_t kPalFlag = 4;
+
+bool IsPalCountry(std::string_view country) {
+    // Europe and Australia; Brazil's PAL-M and the Asian markets ran at NTSC timing, or at both.
+    static constexpr std::string_view kPal[] = {
+        "Europe",       "German",         "France",      "Sweden",  "Italy",       "Australia", "Spain",
+        "Netherlands",  "United Kingdom", "Scandinavia", "Denmark", "Finland",     "Norway",    "Portugal",
+        "Greece",       "Poland",         "Austria",     "Belgium", "Switzerland", "Ireland",   "New Zealand",
+        "South Africa", "Turkey",         "Croatia",     "Czech",   "Hungary",     "Israel"};
+    return std::ranges::find(kPal, country) != std::end(kPal);
+}
+
 void ClassifyEntry(RomEntry& entry, const Settings& settings, const MapperTable& mappers,
-                   const MainDatabase& mainDatabase, const CustomDatabase& customDatabase, bool noIntroTitles) {
+                   const MainDatabase& mainDatabase, const CustomDatabase& customDatabase, bool noIntroTitles,
+                   bool autoPal, bool palHeader) {
     const MainDbRecord* known = FindMainRecord(mainDatabase, entry.crc);
     if (known) {
         entry.fullName = FirstChars(known->name, kNameMax);
@@ -130,6 +145,7 @@ void ClassifyEntry(RomEntry& entry, const Settings& settings, const MapperTable&
     entry.defaults.country = CountryFromName(entry.fullName);
     entry.defaults.status =
         DumpStatusOf(entry.fullName, known != nullptr, mainDatabase.loaded == 1, entry.defaults.mapper, mappers);
+    if (autoPal && !known && (palHeader || IsPalCountry(entry.defaults.country))) entry.defaults.flags |= kPalFlag;
     entry.committed = entry.defaults;
     if (const CustomDbRecord* custom = FindCustomRecord(customDatabase, entry.crc)) {
         entry.committed.title = CutToTitle(custom->name);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "catalogue/Classification.h"
+#include "catalogue/PatchedRom.h"
 #include "catalogue/RomIdentity.h"
+#include "catalogue/ScanCache.h"
 #include "catalogue/ZipMember.h"
 #include "common/FileProbe.h"
 #include "common/OrderedWork.h"
@@ -106,25 +108,10 @@ bool CollectRomNames(const std::string& dir, bool subfolders, Listing& listing, 
     return true;
 }
 
-// What reading one collected file tells about its ROM.
-struct RomRead {
-    bool produced = false;
-    bool notInes = false;  // shorter than its header, without the iNES magic, or with no data after it
-    NotTakenReason why = NotTakenReason::Unreadable;  // when not produced
-    uint32_t crc = 0;
-    uint32_t mapper = 0;
-    uint32_t size = 0;
-};
-
-// A file or member of length bytes, whose first bytes the digest holds, that is no iNES image: shorter
-// than the header, without its magic, or with nothing after it.
-bool IsNoInesImage(const RomImageDigest& digest, uint64_t length) {
-    return length <= kInesHeaderSize || !HasInesMagic(std::span<const uint8_t>(digest.header, kInesHeaderSize));
-}
-
-// A plain ROM file in one pass: CRC after the header, the header's mapper bytes and the length.
-RomRead ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer) {
-    RomRead read;
+// A plain ROM file in one pass: CRC after the header, the header bytes and the length. complete is
+// false when a read failed part way, which may not happen again.
+ScanFinding ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer, bool& complete) {
+    ScanFinding read;
     std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return read;
     // A file past what any cartridge holds is no NES ROM, and its size would not fit the header.
@@ -134,21 +121,19 @@ RomRead ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer) {
         read.why = NotTakenReason::TooLarge;
         return read;
     }
-    RomImageDigest digest;
+    RomImageDigest& digest = read.digest;
     for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
         digest.Add(std::span<const uint8_t>(buffer.data(), got));
         if (digest.length > kMaxRomSize) break;  // it grew since it was measured
     }
+    complete = std::ferror(file) == 0;
     std::fclose(file);
     if (digest.length > kMaxRomSize) {
+        read.digest = {};
         read.why = NotTakenReason::TooLarge;
         return read;
     }
     read.produced = true;
-    read.notInes = IsNoInesImage(digest, digest.length);
-    read.crc = digest.crc;
-    read.mapper = digest.Mapper();
-    read.size = static_cast<uint32_t>(RomImageSize(digest.length));
     return read;
 }
 
@@ -156,13 +141,16 @@ RomRead ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer) {
 // through the buffer, so that no archive costs more memory than the buffer and a modest member. The
 // image is the member zero-padded to a multiple of 4, and the CRC covers the padding. A member that cannot be inflated
 // in full still gives its entry, from the bytes it did give, the rest zero.
-RomRead ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer) {
-    RomRead read;
-    RomImageDigest digest;
+ScanFinding ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer) {
+    ScanFinding read;
+    RomImageDigest& digest = read.digest;
     ZipMember member;
     const auto status = StreamFirstZipMember(
         path, true, buffer, [&](std::span<const uint8_t> bytes) { digest.Add(bytes); }, member);
+    read.member = member.name;
+    read.memberSize = member.size;
     if (status != ZipMemberStatus::Read) {
+        read.digest = {};
         const NotTakenReason notArchive =
             HasSevenZipExtension(path) ? NotTakenReason::NotA7zArchive : NotTakenReason::NotAnArchive;
         read.why = status == ZipMemberStatus::NotArchive     ? notArchive
@@ -178,10 +166,6 @@ RomRead ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer) {
         digest.Add(std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(zeros)));
     }
     read.produced = true;
-    read.notInes = IsNoInesImage(digest, member.size);
-    read.crc = digest.crc;
-    read.mapper = digest.Mapper();
-    read.size = static_cast<uint32_t>(imageSize);
     return read;
 }
 
@@ -202,9 +186,15 @@ const char* NotTakenText(NotTakenReason why) {
         case NotTakenReason::NotA7zArchive: return "not a 7z archive";
         case NotTakenReason::DamagedArchive: return "damaged archive";
         case NotTakenReason::FirstMemberNotNes: return "the archive's first file is not a .nes file";
+        case NotTakenReason::PatchNotApplied: return "patch not applied";
         case NotTakenReason::UnreadableFolder: return "the folder cannot be read";
     }
     return "";
+}
+
+std::string NotTakenText(const NotTakenFile& file) {
+    const char* text = NotTakenText(file.why);
+    return file.detail.empty() ? std::string(text) : std::string(text) + ": " + file.detail;
 }
 
 // A file's result is a few words, so many may wait for the job: with a narrow window the threads
@@ -213,7 +203,135 @@ const char* NotTakenText(NotTakenReason why) {
 // each holds a buffer of 1 MiB, and while it inflates a member in one step, up to twice the member.
 constexpr OrderedWorkLimits kScanWork{.maxThreads = 12, .maxAhead = 256};
 
-ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
+namespace {
+
+// One collected file as the job takes it: its key before it was read, and what was found in it.
+struct FileRead {
+    std::optional<ScanKey> key;
+    ScanFinding finding;
+    int64_t stampedAt = 0;
+    bool keep = false;  // a finding to hand to the cache
+    bool fromCache = false;
+};
+
+// The key of a ROM file and of the patches beside it, which decide what is found for it as much as
+// the ROM does: a patch added, changed or removed makes the finding stale.
+std::optional<ScanKey> KeyWithPatches(const std::string& rompath, const std::string& name,
+                                      const std::vector<std::string>& patches) {
+    auto key = StampKey(rompath, name);
+    if (!key) return key;
+    for (const std::string& patch : patches) {
+        auto stamp = StampFile(rompath, patch);
+        if (!stamp) return std::nullopt;
+        key->push_back(std::move(*stamp));
+    }
+    return key;
+}
+
+ScanFinding ReadRomFile(const std::string& path, std::vector<uint8_t>& buffer, bool& complete) {
+    return EqualsFolded(ExtensionOf(path), ".nes") ? ReadPlainRom(path, buffer, complete) : ReadZippedRom(path, buffer);
+}
+
+// A ROM with a patch beside it: the patched image when the patch applies, else the ROM as it is with
+// the reason the patch was refused.
+ScanFinding ReadPatchedRomFile(const std::string& rompath, const std::string& name, const std::string& patch,
+                               std::vector<uint8_t>& buffer, bool& complete) {
+    PatchedRom patched = ReadPatchedRom(rompath + name, rompath + patch);
+    if (patched.status == PatchedRomStatus::Patched) {
+        ScanFinding finding;
+        finding.produced = true;
+        finding.patch = patch;
+        finding.digest.Add(patched.image);
+        return finding;
+    }
+    ScanFinding finding = ReadRomFile(rompath + name, buffer, complete);
+    if (patched.status != PatchedRomStatus::RomUnreadable) {
+        finding.patch = patch;
+        finding.patchRefused = Describe(patched);
+    }
+    return finding;
+}
+
+FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, const std::vector<std::string>& patches,
+                           std::vector<uint8_t>& buffer, const ScanCache* cache) {
+    FileRead read;
+    if (cache) read.stampedAt = cache->Now();
+    read.key = KeyWithPatches(rompath, name, patches);
+    if (cache && read.key) {
+        if (auto found = cache->Find(*read.key)) {
+            read.finding = std::move(*found);
+            read.keep = read.fromCache = true;
+            return read;
+        }
+    }
+    bool complete = true;
+    read.finding = patches.empty() ? ReadRomFile(rompath + name, buffer, complete)
+                                   : ReadPatchedRomFile(rompath, name, patches.front(), buffer, complete);
+    // A file that could not be opened may be readable next time, and one that changed while it was
+    // read is read again.
+    const bool unreadable = !read.finding.produced && read.finding.why == NotTakenReason::Unreadable;
+    read.keep = cache && read.key && complete && !unreadable && KeyWithPatches(rompath, name, patches) == read.key;
+    return read;
+}
+
+RomEntry EntryOf(const std::string& name, const ScanFinding& finding) {
+    RomEntry entry;
+    entry.fileName = name;
+    entry.crc = finding.digest.crc;
+    if (finding.patchRefused.empty()) entry.patchFile = finding.patch;
+    entry.defaults.mapper = finding.digest.Mapper();
+    entry.defaults.size = static_cast<uint32_t>(RomImageSize(finding.digest.length));
+    // A file shorter than its header, without the magic or with nothing after it stays in the list,
+    // marked; the build leaves it out.
+    entry.notInes = finding.digest.length <= kInesHeaderSize ||
+                    !HasInesMagic(std::span<const uint8_t>(finding.digest.header, kInesHeaderSize));
+    // The file's own name, without its folders; only the lower-case ".nes", ".zip" and ".7z" are cut:
+    // "Game (U).NES" keeps its extension.
+    const std::string_view ownName = std::string_view(name).substr(name.rfind('/') + 1);
+    entry.fullName = CutAtFirst(CutAtFirst(CutAtFirst(ownName, ".nes"), ".zip"), ".7z");
+    entry.defaults.title = entry.fullName;
+    return entry;
+}
+
+// The names of the patch files among the regular files of dir, for PatchesBeside.
+std::set<std::string> PatchFileNames(const std::string& dir) {
+    std::set<std::string> patches;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+        std::error_code statError;
+        std::string name = it->path().filename().string();
+        if (PatchFormatOfName(name) && it->is_regular_file(statError)) patches.insert(std::move(name));
+    }
+    return patches;
+}
+
+// The patches of each ROM name, the one applied first; none at all with soft-patching off.
+std::vector<std::vector<std::string>> PatchesOfNames(const std::string& rompath, const std::vector<std::string>& names,
+                                                     bool softPatch) {
+    std::vector<std::vector<std::string>> patches(names.size());
+    if (!softPatch) return patches;
+    const std::set<std::string> patchNames = PatchFileNames(rompath);
+    if (patchNames.empty()) return patches;
+    for (std::size_t k = 0; k < names.size(); ++k) patches[k] = PatchesBeside(names[k], patchNames);
+    return patches;
+}
+
+// What the report names of a ROM's patches: the one refused, and those passed over for the first.
+void ReportPatches(const std::vector<std::string>& patches, const ScanFinding& finding,
+                   std::vector<NotTakenFile>& notTaken) {
+    if (!finding.patchRefused.empty())
+        notTaken.push_back({finding.patch, NotTakenReason::PatchNotApplied, finding.patchRefused});
+    for (std::size_t i = 1; i < patches.size(); ++i)
+        notTaken.push_back({patches[i], NotTakenReason::PatchNotApplied, "the ROM takes " + patches.front()});
+}
+
+void SortByName(std::vector<FileStamp>& stamps) {
+    std::sort(stamps.begin(), stamps.end(), [](const FileStamp& a, const FileStamp& b) { return a.name < b.name; });
+}
+
+}  // namespace
+
+ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, ScanCache* cache) {
     ScanResult result;
     const std::string& rompath = tables.settings.rompath;
     Listing listing;
@@ -221,43 +339,51 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
     result.listed = true;
     result.subfoldersNotScanned = listing.subfoldersNotScanned;
     const std::vector<std::string>& names = listing.names;
+    for (const NotTakenFile& file : result.notTaken)
+        if (auto stamp = StampFile(rompath, file.name)) result.stamps.push_back(std::move(*stamp));
 
     // The files are read on a few threads ahead; entries, classification and progress follow the
     // collection order here.
     const int n = static_cast<int>(names.size());
     result.entries.reserve(names.size());
-    ForEachInOrder<RomRead>(
+    const auto patches = PatchesOfNames(rompath, names, tables.softPatch);
+    ForEachInOrder<FileRead>(
         names.size(),
         [&](std::size_t k, std::vector<uint8_t>& buffer) {
-            const std::string path = rompath + names[k];
-            return EqualsFolded(ExtensionOf(names[k]), ".nes") ? ReadPlainRom(path, buffer)
-                                                               : ReadZippedRom(path, buffer);
+            return ReadCollectedFile(rompath, names[k], patches[k], buffer, cache);
         },
-        [&](std::size_t k, RomRead& read) {
-            if (read.produced) {
-                const std::string& name = names[k];
-                RomEntry entry;
-                entry.fileName = name;
-                entry.notInes = read.notInes;
-                entry.crc = read.crc;
-                entry.defaults.mapper = read.mapper;
-                entry.defaults.size = read.size;
-                // The file's own name, without its folders; only the lower-case ".nes", ".zip" and ".7z"
-                // are cut: "Game (U).NES" keeps its extension.
-                const std::string_view ownName = std::string_view(name).substr(name.rfind('/') + 1);
-                entry.fullName = CutAtFirst(CutAtFirst(CutAtFirst(ownName, ".nes"), ".zip"), ".7z");
-                entry.defaults.title = entry.fullName;
+        [&](std::size_t k, FileRead& read) {
+            if (read.key) result.stamps.push_back(read.key->front());
+            if (read.keep) cache->Keep(*read.key, read.finding, read.stampedAt);
+            if (read.fromCache) cache->CountTaken();
+            ReportPatches(patches[k], read.finding, result.notTaken);
+            if (read.finding.produced) {
+                RomEntry entry = EntryOf(names[k], read.finding);
                 ClassifyEntry(entry, tables.settings, tables.mappers, tables.mainDatabase, tables.customDatabase,
-                              tables.noIntroTitles);
+                              tables.noIntroTitles, tables.autoPal, IsPalHeader(read.finding.digest.header));
                 result.entries.push_back(std::move(entry));
             } else {
-                result.notTaken.push_back({names[k], read.why});
+                result.notTaken.push_back({names[k], read.finding.why});
             }
             if (progress) progress(static_cast<int>(100 * (static_cast<int>(k) + 1) / n));
             return true;
         },
         kScanWork);
+    SortByName(result.stamps);
     return result;
+}
+
+std::optional<std::vector<FileStamp>> StampRomFolder(const std::string& rompath, bool subfolders) {
+    Listing listing;
+    std::vector<NotTakenFile> notTaken;
+    if (!CollectRomNames(rompath, subfolders, listing, notTaken)) return std::nullopt;
+    std::vector<FileStamp> stamps;
+    std::vector<std::string>& names = listing.names;
+    for (const NotTakenFile& file : notTaken) names.push_back(file.name);
+    for (const std::string& name : names)
+        if (auto stamp = StampFile(rompath, name)) stamps.push_back(std::move(*stamp));
+    SortByName(stamps);
+    return stamps;
 }
 
 }  // namespace tarvelin

@@ -4,16 +4,21 @@
 // of the file names; sorting and showing them is the caller's.
 //
 //   ScanResult scan = ScanRomPath({settings, mappers, mainDatabase, customDatabase},
-//                                 [&](int percent) { window.SetProgress(percent); });
+//                                 [&](int percent) { window.SetProgress(percent); }, &cache);
 //   if (!scan.listed) ...;
+//
+// With a scan cache (catalogue/ScanCache.h), a file whose stamp is unchanged is not read: its finding
+// comes from the cache, and the result is the same.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/RomCatalogue.h"
+#include "common/FileProbe.h"
 
 namespace tarvelin {
 
@@ -21,13 +26,20 @@ struct Settings;
 struct MapperTable;
 struct MainDatabase;
 struct CustomDatabase;
+class ScanCache;
 
-// What the scan classifies against, and how.
+// Raise it whenever a reader finds something else in a file than it did (another reason, a member it
+// now reads): a scan cache kept by a program of another revision is then not trusted.
+inline constexpr int kScanReadersRevision = 1;
+
+// What the scan classifies against.
 struct ScanTables {
     const Settings& settings;
     const MapperTable& mappers;
     const MainDatabase& mainDatabase;
     const CustomDatabase& customDatabase;
+    bool softPatch = false;      // a patch beside a ROM is applied (see catalogue/PatchedRom.h)
+    bool autoPal = false;        // the PAL flag for ROMs unknown to the main database whose header or name says PAL
     bool subfolders = false;     // the folders below rompath too, named "Hacks/Quest (U) [h1].nes"
     bool noIntroTitles = false;  // titles cleaned the No-Intro way
 };
@@ -45,24 +57,31 @@ enum class NotTakenReason {
     NotA7zArchive,      // a ".7z" that is no 7z archive
     DamagedArchive,     // an archive whose first member cannot be read
     FirstMemberNotNes,  // an archive whose first member is not a ".nes" file
-    UnreadableFolder,   // a folder below rompath that could not be listed; its name ends with "/"
+    PatchNotApplied,    // a patch file beside a ROM that was not applied; detail: why
+    UnreadableFolder,   // with subfolders, a folder below rompath that could not be listed; its name ends with "/"
 };
 
 struct NotTakenFile {
     std::string name;
     NotTakenReason why;
+    std::string detail = {};
 
     bool operator==(const NotTakenFile&) const = default;
 };
 
 // The reason as a short text: "name too long", "past the 4096 files", ...
 const char* NotTakenText(NotTakenReason why);
+// The same with its detail where the reason has one.
+std::string NotTakenText(const NotTakenFile& file);
 
 struct ScanResult {
     bool listed = false;  // false: the ROM path could not be listed, and there are no entries
     std::vector<RomEntry> entries;
     std::vector<NotTakenFile> notTaken;  // in the byte order of the names
-    int subfoldersNotScanned = 0;        // without subfolders, the folders right below rompath that hold ROMs
+    // Every ".nes", ".zip" and ".7z" file of the ROM path as the scan found it, taken or not, in the
+    // byte order of the names; another listing that differs means the folder has changed since.
+    std::vector<FileStamp> stamps;
+    int subfoldersNotScanned = 0;  // without subfolders, the folders right below rompath that hold ROMs
 
     bool operator==(const ScanResult&) const = default;
 };
@@ -70,7 +89,13 @@ struct ScanResult {
 // Called after each collected file with the share done, 0 to 100.
 using ScanProgress = std::function<void(int percent)>;
 
-// Runs the whole scan on the calling thread; the files are read ahead on a few worker threads.
-[[nodiscard]] ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress = {});
+// Runs the whole scan on the calling thread; the files are read ahead on a few worker threads. With a
+// cache, unchanged files are taken from it, and it is handed every file's finding for the next run.
+[[nodiscard]] ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress = {},
+                                     ScanCache* cache = nullptr);
+
+// The stamps of the ".nes", ".zip" and ".7z" files of rompath (with subfolders, of the folders below it
+// too) as ScanResult::stamps lists them; nothing when it cannot be listed.
+std::optional<std::vector<FileStamp>> StampRomFolder(const std::string& rompath, bool subfolders = false);
 
 }  // namespace tarvelin

@@ -10,9 +10,15 @@ constexpr int kBarWidth = 30;
 
 std::string MessageLine(const std::string& text, const std::string& caption) {
     std::string line = caption + " ";
+    bool listing = false;  // past a line that ends with ':': a line each
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // one blank for CR LF
-        line += (text[i] == '\n' || text[i] == '\r') ? ' ' : text[i];
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // one break for CR LF
+        if (text[i] != '\n' && text[i] != '\r') {
+            line += text[i];
+            continue;
+        }
+        listing = listing || (!line.empty() && line.back() == ':');
+        line += listing ? "\n  " : " ";
     }
     return line;
 }
@@ -26,15 +32,15 @@ void ConsoleReport::ClearBarLocked() {
     barShown_ = false;
 }
 
-void ConsoleReport::SetStatusTitle(const std::string& text) {
+void ConsoleReport::ShowStage(JobStage stage) {
     std::lock_guard lock(mutex_);
     if (!verbose_) return;
     ClearBarLocked();
-    std::fprintf(err_, "%s\n", text.c_str());
+    std::fprintf(err_, "%s\n", StageTitle(stage).c_str());
     std::fflush(err_);
 }
 
-void ConsoleReport::NotifyJobFinished() {
+void ConsoleReport::EndJob() {
     std::lock_guard lock(mutex_);
     ClearBarLocked();
     std::fflush(err_);
@@ -51,14 +57,22 @@ void ConsoleReport::SetProgress(int percent) {
     barShown_ = true;
 }
 
-Answer ConsoleReport::ShowMessage(const std::string& text, const std::string& caption, MessageStyle) {
+void ConsoleReport::Show(const Message& message) {
     std::lock_guard lock(mutex_);
     ClearBarLocked();
-    std::fprintf(err_, "%s\n", MessageLine(text, caption).c_str());
+    std::fprintf(err_, "%s\n", MessageLine(MessageText(message), MessageCaption(message.id)).c_str());
     if (hint_)
-        if (const std::string hint = hint_(text); !hint.empty()) std::fprintf(err_, "  %s\n", hint.c_str());
+        if (const std::string hint = hint_(message); !hint.empty()) std::fprintf(err_, "  %s\n", hint.c_str());
     std::fflush(err_);
-    return Answer::Ok;
+}
+
+void ConsoleReport::Show(const std::vector<Message>& messages) {
+    for (const Message& message : messages) Show(message);
+}
+
+Progress ConsoleReport::JobProgress() {
+    return {.stage = [this](JobStage stage) { ShowStage(stage); },
+            .percent = [this](int percent) { SetProgress(percent); }};
 }
 
 }  // namespace tarvelin

@@ -17,7 +17,10 @@ constexpr const char* kOverview =
     "Tarvelin builds a GBA menu ROM from a folder of NES ROMs (.nes files, .zip and .7z archives).\n"
     "The settings (tarvelw.ini), the main database (tarvelw.mdb) and your own per-ROM settings\n"
     "(tarvelw.cdb) live in the program directory: --home DIR, else the directory of this program when\n"
-    "it can be written, else $XDG_CONFIG_HOME/tarvelin/.";
+    "it holds a tarvelw.ini (a portable copy), else $XDG_CONFIG_HOME/tarvelin/, which the first\n"
+    "command that saves creates. What a scan found in each ROM file is kept in $XDG_CACHE_HOME/tarvelin/\n"
+    "(else ~/.cache/tarvelin/), so that a file that has not changed is not read again: --no-cache reads\n"
+    "them all, `tarvelin cache clear` empties it.";
 
 constexpr const char* kExamples =
     "Exit status: 0 done, 1 failed (after its message), 2 wrong usage.\n\n"
@@ -130,6 +133,8 @@ int Run(int argc, char** argv) {
         app.add_option("--home", global.home, "The program directory: its tarvelw.ini, databases and default paths")
             ->type_name("DIR");
     app.add_flag("-v,--verbose", global.verbose, "Show each job's status on standard error");
+    app.add_flag("--no-cache", global.noCache,
+                 "Read every ROM file, taking nothing from the scan cache and leaving the cache as it is");
     app.require_subcommand(1);
     app.fallthrough();
 
@@ -153,6 +158,8 @@ int Run(int argc, char** argv) {
     AddSplashCommands(app, global, table);
     AddImportDatCommand(app, global, table);
     AddMenuRomCommands(app, global, table);
+    AddCacheCommands(app, global, table);
+    AddTryCommand(app, global, table);
     // Answered before the parser runs, so that it takes any command's name as its word.
     std::vector<std::string> helpWords;
     CLI::App* help = app.add_subcommand("help", "Show the help of tarvelin, or of the command named");
@@ -174,6 +181,12 @@ int Run(int argc, char** argv) {
     if (!words.empty() && words.front() == "__complete") return Complete(app, words);
     const CommandWords named = FindCommandWords(app, words);
     if (named.help) return ShowHelp(app, words);
+    if (!named.unknown.empty() && !named.unknownOption.empty()) {
+        SetCommandName(CommandPathName(*named.command));
+        PrintError("unknown option '" + named.unknownOption + "'" +
+                   DidYouMean(named.unknownOption, OptionNames(*named.command)));
+        return kExitUsage;
+    }
     if (!named.unknown.empty()) {
         SetCommandName(CommandPathName(*named.command));
         std::vector<std::string> names;
@@ -182,8 +195,20 @@ int Run(int argc, char** argv) {
         return kExitUsage;
     }
 
+    // A command that reads its own words gets them as typed, and the parser the words before them.
+    std::vector<std::string> parsed(words.rbegin(), words.rend());
+    if (named.command != &app && named.command->get_prefix_command()) {
+        global.commandWords.assign(words.begin() + static_cast<std::ptrdiff_t>(named.next), words.end());
+        const auto dash = std::find(global.commandWords.begin(), global.commandWords.end(), "--");
+        if (std::find_if(global.commandWords.begin(), dash,
+                         [](const std::string& word) { return word == "-h" || word == "--help"; }) != dash) {
+            std::cout << HelpText(*named.command);
+            return kExitOk;
+        }
+        parsed.assign(words.rend() - static_cast<std::ptrdiff_t>(named.next), words.rend());
+    }
     try {
-        app.parse(argc, argv);
+        app.parse(parsed);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {

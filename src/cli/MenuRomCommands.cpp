@@ -69,8 +69,10 @@ constexpr MenuRomHelp kExtractHelp{
 CLI::App* AddMenuRomCommand(CLI::App& app, MenuRomArguments& arguments, const MenuRomHelp& help) {
     auto* command = app.add_subcommand(help.name, help.description);
     command->add_option("FILE", arguments.file, "The menu ROM")->required();
-    command->add_option("--emulator", arguments.emulator,
-                        "The emulator image the menu ROM was built with (default: the kestrix setting's)");
+    command
+        ->add_option("--emulator", arguments.emulator,
+                     "The emulator image the menu ROM was built with (default: the kestrix setting's)")
+        ->type_name("FILE");
     command->footer(std::string(help.what) + kFindingHelp + help.exitStatus + "\n\nExamples:\n" + help.examples);
     return command;
 }
@@ -185,8 +187,7 @@ void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) 
                   AppState& state = session.state;
                   ApplyCartSize(*cartSize, state);
                   std::error_code error;
-                  if (std::filesystem::is_directory(state.settings.rompath, error))
-                      session.RunJob([&] { return LoadPathWorker(state, session.report); });
+                  if (std::filesystem::is_directory(state.settings.rompath, error)) session.Scan();
                   const VerifyReport report = VerifyMenuRomReport(contents, state.catalogue, state.CartSize());
                   if (!report.sound) {
                       PrintError(arguments->file + ": " + report.lines.front());

@@ -1,12 +1,14 @@
 // What every sub-command starts from: the program directory (from --home, else beside the executable
 // or in the user's configuration directory), the application state with its start-up paths, the
-// console report, and the jobs run on a worker thread as the window runs them.
+// console report, and the jobs, run on the command's own thread with their outcomes printed.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/AppState.h"
+#include "app/Saves.h"
 #include "cli/ConsoleReport.h"
 #include "common/DirectoryLock.h"
 
@@ -23,6 +25,10 @@ struct GlobalOptions {
     std::string home;  // the checked program directory of --home; empty: beside the executable, else
                        // the per-user directory
     bool verbose = false;
+    bool noCache = false;  // scans read every file and leave the scan cache alone
+    // The words after the name of a command that reads its own (`flags`), as they were typed: the
+    // parser would drop the "--" that parts its ROMs from its changes.
+    std::vector<std::string> commandWords;
 };
 
 // The program directory that the options name.
@@ -35,18 +41,23 @@ public:
     AppState state;
     ConsoleReport report;
 
-    // Runs job on the job runner's worker thread and waits for it; the job's result.
-    bool RunJob(const std::function<bool()>& job);
-    // Locks the program directory for a command that changes its files, before anything is loaded:
+    // Locks the program directory for a command that changes its files, before anything is loaded,
+    // after making the directory (and saying so) when it is not there yet:
     // until the command ends, no other command or window can write over what it saves. Waits a
     // while for another command; false, after the error, when the window has the directory open, the
     // wait ran out, or the lock file cannot be used (nothing would keep two commands apart).
     bool LockForChanges();
     // The start-up loading job: tarvelw.ini, both databases, the emulator image's length.
     void LoadSettings();
-    // The start-up loading job, then the scan; false when the ROM path could not be listed. With
+    // The scan, with its message when the ROM path could not be listed (and false then). With
     // --verbose, the files that the scan did not take are named on standard error.
+    bool Scan();
+    // The start-up loading job, then the scan.
     bool LoadAndScan();
+    // A save's messages; false when it did not save.
+    bool Saved(const SaveOutcome& outcome);
+    // A job's outcome: its messages, then its end.
+    void ShowJobEnd(const std::vector<Message>& messages);
 
 private:
     bool verbose_;

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,13 +34,18 @@
 #include "app/WindowState.h"
 #include "catalogue/RomCatalogue.h"
 #include "gui/AboutDialog.h"
+#include "gui/CartridgeCommands.h"
 #include "gui/ControlFactory.h"
 #include "gui/FilterBar.h"
 #include "gui/MainWindowLayout.h"
+#include "gui/MenuOrderCommands.h"
 #include "gui/MenuRomDialog.h"
 #include "gui/OptionsDialog.h"
 #include "gui/Prompts.h"
+#include "gui/RomFolderWatch.h"
 #include "gui/RomInfoPanel.h"
+#include "gui/SelectedRomsCommands.h"
+#include "gui/UndoCommands.h"
 #include "gui/VisibleText.h"
 #include "menurom/CartridgeFit.h"
 #include "menurom/MenuList.h"
@@ -46,9 +53,6 @@
 namespace tarvelin {
 
 namespace {
-
-// A size that no cartridge holds is shown in this colour.
-const QColor kWarningColour(0xc0, 0x00, 0x00);
 
 // The local files and folders of a drag, in its order.
 std::vector<std::string> LocalPaths(const QMimeData* mime) {
@@ -59,11 +63,6 @@ std::vector<std::string> LocalPaths(const QMimeData* mime) {
     return paths;
 }
 
-std::string TotalsWarning(const AppState& state) {
-    return CartridgeWarning(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize),
-                            state.settings, state.CartSize());
-}
-
 }  // namespace
 
 QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string executableDir, QWidget* parent)
@@ -71,11 +70,15 @@ QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string execut
       units_(DialogFont()) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(kTitleIdle);
+    setWindowTitle(Q(IdleTitle()));
     setWindowIcon(ProgramIcon());
     setFont(DialogFont());
     setAcceptDrops(true);
     BuildControls();
+    connect(&worker_, &JobWorker::stageReached, this, [this](JobStage stage) { setWindowTitle(Q(StageTitle(stage))); });
+    connect(&worker_, &JobWorker::percentReached, this,
+            [this](int percent) { ui_.progress->setValue(qBound(0, percent, 100)); });
+    connect(&worker_, &JobWorker::finished, this, &QtMainWindow::OnJobFinished);
     // The template's size is the first size and the smallest, unless the texts need more.
     KeepMinimumSize();
     resize(minimumSize());
@@ -87,7 +90,7 @@ QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string execut
 }
 
 void QtMainWindow::KeepMinimumSize() {
-    setMinimumSize(MainWindowFirstSize(units_).expandedTo(layout()->minimumSize()));
+    setMinimumSize(MainWindowFirstSize(units_, ui_.menuBar).expandedTo(layout()->minimumSize()));
 }
 
 void QtMainWindow::RestoreGeometry(const QRect& kept) {
@@ -125,6 +128,19 @@ void QtMainWindow::BuildControls() {
                                  Q(ScanReportSummary(report)), MessageStyle::OkInformation, QString(), lines);
     });
     panel_ = std::make_unique<RomInfoPanel>(*this, ui_.panel, state_, prompts_);
+    order_ = std::make_unique<MenuOrderCommands>(*this, state_);
+    selectedRoms_ = std::make_unique<SelectedRomsCommands>(*this, state_, ui_.panel);
+    cartridge_ = std::make_unique<CartridgeCommands>(*this, state_);
+    undo_ = std::make_unique<UndoCommands>(*this, state_, prompts_);
+    QMenu* edit = ui_.menuBar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName("editMenu");
+    undo_->AddTo(*edit);
+    // A changed folder is only shown; the line's link refreshes.
+    folderWatch_ = new RomFolderWatch(this);
+    connect(folderWatch_, &RomFolderWatch::changed, this, [this](bool differs) {
+        if (!jobPending_) ui_.folderChanged->setVisible(differs);
+    });
+    connect(ui_.folderChanged, &QLabel::linkActivated, this, &QtMainWindow::OnRefresh);
 
     auto onClick = [this](QAbstractButton* button, void (QtMainWindow::*command)()) {
         connect(button, &QAbstractButton::clicked, this, command);
@@ -150,154 +166,177 @@ void QtMainWindow::BuildControls() {
     connect(romList_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QtMainWindow::OnSelectionChange);
     onClick(ui_.infoMode, &QtMainWindow::OnListMode);
     onClick(ui_.menuMode, &QtMainWindow::OnListMode);
-    onClick(ui_.up, &QtMainWindow::OnMoveUp);
+    connect(ui_.up, &QPushButton::clicked, this, [this] { order_->MoveUp(); });
     romList_->setContextMenuPolicy(Qt::CustomContextMenu);
     romList_->viewport()->installEventFilter(this);
     connect(romList_, &QListView::customContextMenuRequested, this, &QtMainWindow::OnListMenu);
-    onClick(ui_.down, &QtMainWindow::OnMoveDown);
+    connect(ui_.down, &QPushButton::clicked, this, [this] { order_->MoveDown(); });
 }
 
 // --- jobs -----------------------------------------------------------------------------------------
 
 void QtMainWindow::StartUp() { StartLoadSettings(); }
 
-bool QtMainWindow::StartJob(std::function<void()> job) {
-    // Also refused in the moment between the two jobs of a chain, when the controls are enabled.
+void QtMainWindow::ReloadFiles() { StartLoadSettings(); }
+
+bool QtMainWindow::StartJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present) {
+    // Also refused while a job's end is shown, and in the moment between the two jobs of a chain,
+    // when the controls are enabled.
     if (jobPending_) return false;
     jobPending_ = true;
-    const bool started = jobs_.Start([this, job = std::move(job)] {
-        job();
-        QMetaObject::invokeMethod(this, "OnJobThreadDone", Qt::QueuedConnection);
-    });
-    if (!started) jobPending_ = false;
-    return started;
+    ChainJob(stage, std::move(work), std::move(present));
+    return true;
 }
 
-void QtMainWindow::StartLoadSettings() {
-    StartJob([this] {
-        LoadSettingsWorker(state_, *this);
-        LoadPathWorker(state_, *this);
-    });
+void QtMainWindow::ChainJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present,
+                            const std::function<void()>& begun) {
+    setWindowTitle(Q(StageTitle(stage)));
+    EnterBusyState();
+    emit jobStarted();
+    if (begun) begun();
+    presentJob_ = std::move(present);
+    worker_.Start(std::move(work));
 }
 
-void QtMainWindow::StartLoadPath() {
-    StartJob([this] { LoadPathWorker(state_, *this); });
-}
-
-void QtMainWindow::OnJobThreadDone() {
-    jobs_.Wait();
+void QtMainWindow::OnJobFinished() {
+    // The job's end is shown in the busy state still; it may start the next job of a chain.
+    const std::function<void()> present = std::move(presentJob_);
+    presentJob_ = nullptr;
+    present();
+    if (worker_.IsRunning()) return;
     ApplyFilter();
     jobPending_ = false;
     FollowFilter();
+    WatchRomFolder();
     emit jobEnded();
 }
 
+void QtMainWindow::WatchRomFolder() {
+    const QString folder = QString::fromStdString(state_.settings.rompath);
+    QStringList paths{folder};
+    for (const FileStamp& stamp : state_.romFolderStamps) paths.append(folder + QString::fromStdString(stamp.name));
+    folderWatch_->Watch(paths, [this] { return RomFolderChangedSinceScan(state_); });
+}
+
+void QtMainWindow::StartLoadSettings() {
+    StartJob(
+        JobStage::LoadingSettings, [this](const Progress&) { RunLoadSettings(state_); },
+        [this] {
+            LeaveBusyState();
+            ChainLoadPath();
+        });
+}
+
+void QtMainWindow::StartLoadPath() {
+    if (jobPending_) return;
+    jobPending_ = true;
+    ChainLoadPath();
+}
+
+void QtMainWindow::ChainLoadPath() {
+    ui_.romPathField->setText(Q(state_.settings.rompath));
+    auto outcome = std::make_shared<ScanOutcome>();
+    ChainJob(
+        JobStage::LoadingPath, [this, outcome](const Progress& progress) { *outcome = RunScan(state_, progress); },
+        [this, outcome] {
+            for (const Message& message : outcome->messages) Show(message);
+            if (outcome->listed) {
+                RefreshRomList();
+                SelectLine(0);
+                const int selected = state_.catalogue.selected;
+                panel_->SetName(selected >= 0 ? Q(state_.catalogue.entries[selected].current.title) : QString());
+                panel_->Show();
+            }
+            LeaveBusyState();
+        },
+        // The list empties as the scan begins, and the line that the folder changed goes.
+        [this] {
+            ClearRomList();
+            ui_.folderChanged->hide();
+        });
+}
+
+void QtMainWindow::PresentBuildEnd(const BuildOutcome& outcome) {
+    for (std::size_t i = 0; i < outcome.messages.size(); ++i) {
+        if (outcome.refreshesList && i == outcome.listAfter) RefreshRomList();
+        Show(outcome.messages[i]);
+    }
+    if (outcome.refreshesList && outcome.listAfter >= outcome.messages.size()) RefreshRomList();
+    LeaveBusyState();
+}
+
 void QtMainWindow::WaitForJob() {
-    // The job may be waiting for one of its calls, so events go on being handled meanwhile.
+    // The job's end may be showing a message, so events go on being handled meanwhile.
     while (jobPending_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void QtMainWindow::CallAcross(const std::function<void()>& call) {
-    callAcross_.store(&call, std::memory_order_release);
-    QMetaObject::invokeMethod(this, "RunCallAcross", Qt::BlockingQueuedConnection);
-    // Pairs with the window's store once the call is done: what the call wrote is seen from here on.
-    callAcross_.load(std::memory_order_acquire);
+// --- what the jobs show ------------------------------------------------------------------------------
+
+void QtMainWindow::EnterBusyState() {
+    // A disabled control would hand the focus to the next one, a button the user did not choose: the
+    // list keeps it meanwhile, and it goes back afterwards.
+    QWidget* focused = focusWidget();
+    if (std::find(busySet_.begin(), busySet_.end(), focused) != busySet_.end()) {
+        focusBeforeJob_ = focused;
+        romList_->setFocus(Qt::OtherFocusReason);
+    }
+    for (QWidget* control : busySet_) control->setEnabled(false);
 }
 
-void QtMainWindow::RunCallAcross() {
-    const std::function<void()>* call = callAcross_.load(std::memory_order_acquire);
-    (*call)();
-    callAcross_.store(nullptr, std::memory_order_release);
+void QtMainWindow::LeaveBusyState() {
+    setWindowTitle(Q(IdleTitle()));
+    for (QWidget* control : busySet_)
+        if (!panel_->IsEditButton(control)) control->setEnabled(true);
+    if (focusBeforeJob_ && focusBeforeJob_->isEnabled() && focusWidget() == romList_)
+        focusBeforeJob_->setFocus(Qt::OtherFocusReason);
+    focusBeforeJob_ = nullptr;
 }
 
-// --- window operations -------------------------------------------------------------------------
-
-void QtMainWindow::Done(const char* operation) { emit operationDone(QString::fromLatin1(operation)); }
-
-void QtMainWindow::SetStatusTitle(const std::string& text) {
-    OnWindowThread([&] {
-        setWindowTitle(Q(text));
-        Done("SetStatusTitle");
-    });
+Answer QtMainWindow::Show(const Message& message, const QString& detail) {
+    // The program's own text stays as it is; where it happened goes under it.
+    return prompts_.Message(this, Q(MessageText(message)), Q(MessageCaption(message.id)), MessageStyleOf(message.id),
+                            detail.isEmpty() ? Q(WindowDetail(message, state_.settings)) : detail);
 }
 
-void QtMainWindow::DisableControls() {
-    OnWindowThread([&] {
-        // A disabled control would hand the focus to the next one, a button the user did not
-        // choose: the list keeps it meanwhile, and it goes back afterwards.
-        QWidget* focused = focusWidget();
-        if (std::find(busySet_.begin(), busySet_.end(), focused) != busySet_.end()) {
-            focusBeforeJob_ = focused;
-            romList_->setFocus(Qt::OtherFocusReason);
-        }
-        for (QWidget* control : busySet_) control->setEnabled(false);
-        Done("DisableControls");
-    });
+Answer QtMainWindow::ShowWithList(const Message& message, const QString& count, const QStringList& lines) {
+    return prompts_.MessageWithList(this, Q(MessageText(message)), Q(MessageCaption(message.id)),
+                                    MessageStyleOf(message.id), count, lines);
 }
 
-void QtMainWindow::EnableControls() {
-    OnWindowThread([&] {
-        for (QWidget* control : busySet_)
-            if (!panel_->IsEditButton(control)) control->setEnabled(true);
-        if (focusBeforeJob_ && focusBeforeJob_->isEnabled() && focusWidget() == romList_)
-            focusBeforeJob_->setFocus(Qt::OtherFocusReason);
-        focusBeforeJob_ = nullptr;
-        Done("EnableControls");
-    });
-}
-
-void QtMainWindow::NotifyJobFinished() {
-    OnWindowThread([&] {
-        setWindowTitle(kTitleIdle);
-        EnableControls();
-        Done("NotifyJobFinished");
-    });
-}
-
-void QtMainWindow::SetProgress(int percent) {
-    OnWindowThread([&] {
-        ui_.progress->setValue(qBound(0, percent, 100));
-        Done("SetProgress");
-    });
-}
-
-Answer QtMainWindow::ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) {
-    return OnWindowThread([&] {
-        // The program's own text stays as it is; where it happened goes under it.
-        const Answer answer =
-            prompts_.Message(this, Q(text), Q(caption), style, Q(WindowDetail(text, state_.settings)));
-        Done("ShowMessage");
-        return answer;
-    });
-}
-
-void QtMainWindow::ShowRomPath(const std::string& path) {
-    OnWindowThread([&] {
-        ui_.romPathField->setText(Q(path));
-        Done("ShowRomPath");
-    });
+bool QtMainWindow::Show(const SaveOutcome& outcome) {
+    for (const Message& message : outcome.messages) Show(message);
+    return outcome.saved;
 }
 
 void QtMainWindow::ClearRomList() {
-    OnWindowThread([&] {
-        ++selectingLine_;
-        romLines_->setStringList({});
-        --selectingLine_;
-        Done("ClearRomList");
-    });
+    ++selectingLine_;
+    romLines_->setStringList({});
+    --selectingLine_;
 }
 
-void QtMainWindow::AddRomListLines(const std::vector<std::string>& lines) {
-    OnWindowThread([&] {
-        QStringList all = romLines_->stringList();
-        all.reserve(all.size() + static_cast<qsizetype>(lines.size()));
-        for (const std::string& line : lines) all.append(VisibleText(line));
-        ++selectingLine_;
-        romLines_->setStringList(all);
-        --selectingLine_;
-        ApplyFilter();
-        Done("AddRomListLines");
-    });
+void QtMainWindow::RefreshRomList() { PresentList(Snapshot(state_)); }
+
+void QtMainWindow::PresentList(const ListSnapshot& list) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(list.lines.size()));
+    for (const std::string& line : list.lines) lines.append(VisibleText(line));
+    ++selectingLine_;
+    romLines_->setStringList(lines);
+    --selectingLine_;
+    ApplyFilter();
+    ui_.totalRoms->setText(Q(list.totals.countText));
+    ui_.totalSize->setText(Q(list.totals.sizeText));
+    ui_.sizeUnit->setText(Q(list.totals.unitText));
+    // A menu ROM that no cartridge can hold is plain to see.
+    const std::string& warning = list.cartridgeWarning;
+    QPalette palette = ui_.totalSize->palette();
+    palette.setColor(QPalette::WindowText,
+                     warning.empty() ? this->palette().color(QPalette::WindowText) : WarningColour(this->palette()));
+    ui_.totalSize->setPalette(palette);
+    // As rich text the tip wraps instead of running across the screen.
+    ui_.totalSize->setToolTip(warning.empty() ? QString()
+                                              : QStringLiteral("<p>%1</p>").arg(Q(warning).toHtmlEscaped()));
+    SelectLine(list.selected);
 }
 
 void QtMainWindow::SelectLine(int index) {
@@ -315,13 +354,6 @@ void QtMainWindow::SelectLine(int index) {
     --selectingLine_;
 }
 
-void QtMainWindow::SelectRomListLine(int index) {
-    OnWindowThread([&] {
-        SelectLine(index);
-        Done("SelectRomListLine");
-    });
-}
-
 void QtMainWindow::FocusList() { romList_->setFocus(Qt::OtherFocusReason); }
 
 int QtMainWindow::SelectedListLine() const {
@@ -330,38 +362,6 @@ int QtMainWindow::SelectedListLine() const {
     if (current.isValid() && selection->isSelected(current)) return current.row();
     const std::vector<int> lines = SelectedListLines();
     return lines.empty() ? -1 : lines.front();
-}
-
-void QtMainWindow::ShowOutputInfo(const std::string& count, const std::string& size, const std::string& unit) {
-    OnWindowThread([&] {
-        ui_.totalRoms->setText(Q(count));
-        ui_.totalSize->setText(Q(size));
-        ui_.sizeUnit->setText(Q(unit));
-        // The texts come from these totals; a menu ROM that no cartridge can hold is plain to see.
-        const std::string warning = TotalsWarning(state_);
-        QPalette palette = ui_.totalSize->palette();
-        palette.setColor(QPalette::WindowText,
-                         warning.empty() ? this->palette().color(QPalette::WindowText) : kWarningColour);
-        ui_.totalSize->setPalette(palette);
-        // As rich text the tip wraps instead of running across the screen.
-        ui_.totalSize->setToolTip(warning.empty() ? QString()
-                                                  : QStringLiteral("<p>%1</p>").arg(Q(warning).toHtmlEscaped()));
-        Done("ShowOutputInfo");
-    });
-}
-
-void QtMainWindow::SetNameBox(const std::string& text) {
-    OnWindowThread([&] {
-        panel_->SetName(Q(text));
-        Done("SetNameBox");
-    });
-}
-
-void QtMainWindow::ShowRomInfo() {
-    OnWindowThread([&] {
-        panel_->Show();
-        Done("ShowRomInfo");
-    });
 }
 
 // --- closing ---------------------------------------------------------------------------------------
@@ -387,11 +387,12 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         panel_->LeaveSelectedRom();
         // Where the window stood is no setting: a failure to keep it is not worth a message.
         // tarvelw.cfg first: until it is there, the cartridge size is read from tarvelw.win's old line.
-        WriteConfigOrWarn(state_, *this);
-        [[maybe_unused]] const bool kept =
-            SaveWindowState(state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode});
-        WriteSettingsOrWarn(state_, *this);
-        SaveCustomDatabaseOrWarn(state_, *this);
+        Show(WriteConfigFile(state_));
+        if (!SaveWindowState(state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode})) {
+            // Where the window stood is no setting: a failure to keep it is not worth a message.
+        }
+        Show(WriteSettingsFile(state_));
+        Show(SaveCustomDatabaseFile(state_));
     }
     QDialog::closeEvent(event);
     closing_ = false;
@@ -444,6 +445,13 @@ void QtMainWindow::FollowFilter() {
     if (selected < 0 || selected >= romLines_->rowCount() || !romList_->isRowHidden(selected) ||
         HasUnconfirmedEdits(state_.catalogue.entries[selected]))
         return;
+    // The other selected lines still shown stay selected, the first of them now the panel's.
+    if (const std::vector<int> shown = SelectedListLines(); !shown.empty()) {
+        SelectLines(shown, shown.front());
+        SelectEntry(state_.catalogue, shown.front());
+        panel_->ShowNewSelection();
+        return;
+    }
     for (int row = 0; row < romLines_->rowCount(); ++row) {
         if (romList_->isRowHidden(row)) continue;
         SelectLine(row);
@@ -454,22 +462,25 @@ void QtMainWindow::FollowFilter() {
 }
 
 void QtMainWindow::OnMakeRom() {
-    if (jobPending_ || !MayBuild()) return;
+    if (jobPending_ || !cartridge_->MayBuild()) return;
     // Asked whatever the expert mode says: such a file cannot run.
-    const std::string warning = TotalsWarning(state_);
+    const std::string warning = Snapshot(state_).cartridgeWarning;
     if (!warning.empty() && prompts_.Message(this, Q(warning + "\n\nWrite it anyway?"), kCaptionWarning,
                                              MessageStyle::OkCancelQuestion) != Answer::Ok)
         return;
-    SaveCustomDatabaseOrWarn(state_, *this);
+    Show(SaveCustomDatabaseFile(state_));
     // Unconfirmed edits are built as they stand: the writer uses the current values.
-    StartJob([this] { BuildRomWorker(state_, *this); });
+    auto outcome = std::make_shared<BuildOutcome>();
+    StartJob(
+        JobStage::AddingKtrx, [this, outcome](const Progress& progress) { *outcome = RunBuild(state_, progress); },
+        [this, outcome] { PresentBuildEnd(*outcome); });
 }
 
 void QtMainWindow::OnRefresh() {
     if (jobPending_) return;
     // The scan refills the list: edits not yet confirmed are asked about, as on leaving the ROM.
     panel_->LeaveSelectedRom();
-    SaveCustomDatabaseOrWarn(state_, *this);
+    Show(SaveCustomDatabaseFile(state_));
     StartLoadPath();
 }
 
@@ -481,7 +492,7 @@ void QtMainWindow::OnHelp() {
 
 void QtMainWindow::OnOptions() {
     if (jobPending_) return;
-    SaveCustomDatabaseOrWarn(state_, *this);
+    Show(SaveCustomDatabaseFile(state_));
     OptionsOutcome outcome = OptionsOutcome::Nothing;
     {
         OptionsDialog options(state_, prompts_, this);
@@ -489,11 +500,11 @@ void QtMainWindow::OnOptions() {
         outcome = options.Outcome();
     }
     activateWindow();
-    WriteSettingsOrWarn(state_, *this);
-    WriteConfigOrWarn(state_, *this);
+    Show(WriteSettingsFile(state_));
+    Show(WriteConfigFile(state_));
     MeasureEmulatorImage(state_);
     switch (outcome) {
-        case OptionsOutcome::Refill: RefreshRomList(state_, *this); break;
+        case OptionsOutcome::Refill: RefreshRomList(); break;
         case OptionsOutcome::Rescan: StartLoadPath(); break;
         case OptionsOutcome::Reload: StartLoadSettings(); break;
         case OptionsOutcome::Nothing: break;
@@ -512,8 +523,7 @@ void QtMainWindow::TakeRomPath(const QString& chosen) {
     if (ui_.romPathField->text().isEmpty()) return;
     const auto rompath = RomPathFromChooser(ui_.romPathField->text().toStdString());
     if (!rompath) {
-        prompts_.Message(this, Q(PathTooLongMessage(ui_.romPathField->text().toStdString())), kCaptionError,
-                         MessageStyle::OkExclamation);
+        Show(PathTooLongMessage(ui_.romPathField->text().toStdString()));
         ui_.romPathField->setText(previous);
         return;
     }
@@ -543,18 +553,15 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
         TakeRomPath(Q(plan.folder));
         return;
     }
-    auto show = [this](const DropPrompt& prompt) {
-        return prompts_.Message(this, Q(prompt.text), QString::fromUtf8(prompt.caption), prompt.style);
-    };
     // A refusal and "nothing to copy" are only shown; the question copies on "OK".
-    const Answer answer = show(plan.prompt);
+    const Answer answer = Show(plan.prompt);
     if (plan.action != DropAction::AskToCopy || answer != Answer::Ok) return;
     std::vector<std::string> failed;
     for (const DroppedRomCopy& copy : plan.copies) {
         // QFile::copy never replaces a file, so one that turned up meanwhile stays too.
         if (!QFile::copy(Q(copy.source), Q(copy.target))) failed.push_back(copy.name);
     }
-    if (!failed.empty()) show(CopyFailedPrompt(state_.settings.rompath, failed));
+    if (!failed.empty()) Show(CopyFailedMessage(state_.settings.rompath, failed));
     if (failed.size() < plan.copies.size()) OnRefresh();
 }
 
@@ -581,7 +588,77 @@ void QtMainWindow::OnSelectionChange() {
 void QtMainWindow::OnListMode() {
     if (jobPending_) return;
     state_.listMode = ui_.infoMode->isChecked() ? ListMode::Info : ListMode::Menu;
-    RefreshRomList(state_, *this);
+    RefreshRomList();
+}
+
+// --- selection, the context menu and drags within the list -----------------------------------
+
+std::vector<int> QtMainWindow::SelectedListLines() const {
+    std::vector<int> lines;
+    for (const QModelIndex& index : romList_->selectionModel()->selectedIndexes())
+        if (!romList_->isRowHidden(index.row())) lines.push_back(index.row());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+void QtMainWindow::SelectLines(const std::vector<int>& lines, int current) {
+    SelectLine(current);
+    ++selectingLine_;
+    QItemSelection selection;
+    for (int line : lines)
+        if (line != current && line >= 0 && line < romLines_->rowCount())
+            selection.select(romLines_->index(line), romLines_->index(line));
+    romList_->selectionModel()->select(selection, QItemSelectionModel::Select);
+    --selectingLine_;
+}
+
+void QtMainWindow::OnListMenu(const QPoint& at) {
+    if (jobPending_) return;
+    QMenu menu(this);
+    MenuCommands commands = order_->AddActions(menu);
+    menu.addSeparator();
+    for (auto& command : selectedRoms_->AddActions(menu)) commands.push_back(std::move(command));
+    for (auto& command : cartridge_->AddActions(menu)) commands.push_back(std::move(command));
+    // Opening an existing menu ROM lives here and on Ctrl+O.
+    menu.addSeparator();
+    QAction* open = menu.addAction(QString::fromUtf8(kOpenMenuRomText));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* chosen = prompts_.ChooseFromMenu(menu, romList_->viewport()->mapToGlobal(at));
+    for (const auto& [action, run] : commands)
+        if (chosen == action) run();
+    if (chosen == open) OpenMenuRomFile(this, state_, prompts_);
+}
+
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != romList_->viewport()) return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (romLines_->RowsOf(drag->mimeData()).empty()) return false;
+            // While a job runs the catalogue is the job's: lines cannot move.
+            if (jobPending_) {
+                drag->ignore();
+                return true;
+            }
+            // A copy to the list's eyes: the view must not remove the dragged lines itself.
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (romLines_->RowsOf(drop->mimeData()).empty()) return false;
+            if (!order_->DropLines(drop->mimeData(), drop->position().toPoint())) {
+                drop->ignore();
+                return true;
+            }
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            return true;
+        }
+        default: return false;
+    }
 }
 
 }  // namespace tarvelin

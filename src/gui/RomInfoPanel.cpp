@@ -19,21 +19,14 @@ namespace {
 
 constexpr int kFollowBoxLimit = 32;
 
-Answer Ask(Prompts& prompts, QWidget* parent, const Message& question) {
-    return prompts.Message(parent, QString::fromUtf8(question.text), QString::fromUtf8(question.caption),
-                           question.style);
-}
-
 }  // namespace
 
 RomInfoPanel::RomInfoPanel(QtMainWindow& window, const RomInfoControls& c, AppState& state, Prompts& prompts)
-    : window_(window), state_(state), prompts_(prompts), ppuHack_(c.ppuHack), cpuHack_(c.cpuHack),
-      followMemory_(c.followMemory), palTiming_(c.palTiming), excludeRom_(c.excludeRom), nameBox_(c.nameBox),
-      followBox_(c.followBox), followLabel_(c.followLabel), fullName_(c.fullName), comment_(c.comment),
-      country_(c.country), romSize_(c.romSize), mapper_(c.mapper), status_(c.status), ok_(c.ok), cancel_(c.cancel),
-      reset_(c.reset) {
-    for (QCheckBox* box : {ppuHack_, cpuHack_, followMemory_, palTiming_})
-        connect(box, &QCheckBox::clicked, this, &RomInfoPanel::OnFlagBox);
+    : window_(window), state_(state), prompts_(prompts), flagBoxes_(c.FlagBoxes()), followMemory_(c.followMemory),
+      excludeRom_(c.excludeRom), nameBox_(c.nameBox), followBox_(c.followBox), followLabel_(c.followLabel),
+      fullName_(c.fullName), comment_(c.comment), country_(c.country), romSize_(c.romSize), mapper_(c.mapper),
+      status_(c.status), ok_(c.ok), cancel_(c.cancel), reset_(c.reset) {
+    for (QCheckBox* box : flagBoxes_) connect(box, &QCheckBox::clicked, this, &RomInfoPanel::OnFlagBox);
     connect(nameBox_, &QLineEdit::textChanged, this, &RomInfoPanel::OnNameChanged);
     connect(followBox_, &QLineEdit::textChanged, this, &RomInfoPanel::OnFollowChanged);
     connect(excludeRom_, &QCheckBox::clicked, this, &RomInfoPanel::OnExcludeRom);
@@ -49,10 +42,8 @@ void RomInfoPanel::Show() {
     const RomMenuInfo& info = entry ? entry->current : empty;
     // Setting a box's check state is no click, so the edit commands do not run here.
     excludeRom_->setChecked(info.excluded != 0);
-    ppuHack_->setChecked(info.flags & kFlagPpuHack);
-    cpuHack_->setChecked(info.flags & kFlagNoCpuHack);
-    palTiming_->setChecked(info.flags & kFlagPalTiming);
-    followMemory_->setChecked(info.flags & kFlagFollowMemory);
+    for (std::size_t i = 0; i < kEmulatorFlags.size(); ++i)
+        flagBoxes_[i]->setChecked((info.flags & kEmulatorFlags[i].bit) != 0);
     UpdateFollowLabel();
     // The two edits raise their change commands, which write the same values back.
     nameBox_->setText(Q(info.title));
@@ -74,21 +65,19 @@ bool RomInfoPanel::IsEditButton(const QWidget* control) const {
 void RomInfoPanel::LeaveSelectedRom() {
     const int previous = SelectedIndex();
     if (previous < 0 || !HasUnconfirmedEdits(state_.catalogue.entries[previous])) return;
-    const bool keep = state_.settings.expert || Ask(prompts_, &window_, kQuestionSaveCustom) == Answer::Ok;
+    const bool keep = state_.settings.expert || window_.Show(MessageId::SaveCustom) == Answer::Ok;
     if (keep) {
-        if (!KeepEditsOnLeave(state_, previous))
-            prompts_.Message(&window_, QString::fromUtf8(kMessageCustomDatabaseFull.text),
-                             kMessageCustomDatabaseFull.caption, kMessageCustomDatabaseFull.style);
+        if (!KeepEditsOnLeave(state_, previous)) window_.Show(MessageId::CustomDatabaseFull);
     } else {
         DropEdits(state_, previous);
     }
-    RefreshRomList(state_, window_);
+    window_.RefreshRomList();
 }
 
 void RomInfoPanel::ShowNewSelection() {
     const int index = SelectedIndex();
-    if (index >= 0) window_.SetNameBox(state_.catalogue.entries[index].current.title);
-    window_.ShowRomInfo();
+    if (index >= 0) SetName(Q(state_.catalogue.entries[index].current.title));
+    Show();
     SetEditButtons(false, index >= 0 && DiffersFromDefaults(state_.catalogue.entries[index]));
 }
 
@@ -121,8 +110,8 @@ void RomInfoPanel::SetEditButtons(bool confirm, bool reset) {
 }
 
 void RomInfoPanel::ShowOutcome() {
-    RefreshRomList(state_, window_);
-    window_.ShowRomInfo();
+    window_.RefreshRomList();
+    Show();
 }
 
 void RomInfoPanel::OnFlagBox() {
@@ -130,9 +119,11 @@ void RomInfoPanel::OnFlagBox() {
     if (window_.IsJobPending()) return;
     const int index = SelectedIndex();
     if (index < 0) return;
-    // The four boxes make the whole word; any other bit the ROM had goes.
-    state_.catalogue.entries[index].current.flags = FlagsFromBoxes(ppuHack_->isChecked(), cpuHack_->isChecked(),
-                                                                   palTiming_->isChecked(), followMemory_->isChecked());
+    // The boxes make the whole word; any other bit the ROM had goes.
+    uint32_t flags = 0;
+    for (std::size_t i = 0; i < kEmulatorFlags.size(); ++i)
+        flags = FlagsWith(flags, kEmulatorFlags[i].bit, flagBoxes_[i]->isChecked());
+    state_.catalogue.entries[index].current.flags = flags;
     EnableConfirmWhenEdited();
 }
 
@@ -172,8 +163,7 @@ void RomInfoPanel::OnConfirm() {
     const ConfirmOutcome outcome = ConfirmEdits(state_, index);
     if (outcome == ConfirmOutcome::DatabaseFull) {
         // The edits stay as they are, unconfirmed, for Cancel or another try.
-        prompts_.Message(&window_, QString::fromUtf8(kMessageCustomDatabaseFull.text),
-                         kMessageCustomDatabaseFull.caption, kMessageCustomDatabaseFull.style);
+        window_.Show(MessageId::CustomDatabaseFull);
         return;
     }
     SetEditButtons(false, outcome == ConfirmOutcome::Custom);
@@ -192,7 +182,7 @@ void RomInfoPanel::OnCancelEdits() {
 
 void RomInfoPanel::OnReset() {
     if (window_.IsJobPending()) return;
-    if (!state_.settings.expert && Ask(prompts_, &window_, kQuestionDeleteCustom) != Answer::Ok) return;
+    if (!state_.settings.expert && window_.Show(MessageId::DeleteCustom) != Answer::Ok) return;
     ReadSelectionIntoCatalogue();
     const int index = SelectedIndex();
     if (index < 0) return;

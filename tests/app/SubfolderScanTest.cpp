@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "app/JobTrace.h"
 #include "app/Jobs.h"
-#include "app/RecordingWindow.h"
 #include "app/ScanReport.h"
 #include "support/ChildProcess.h"
 #include "support/RomFixtures.h"
@@ -29,7 +29,7 @@ using testing::WriteBytes;
 struct TreeFixture {
     TempDir dir;
     AppState state = AppState::ForProgramDir(dir.Dir());
-    testing::RecordingWindow window;
+    JobTrace trace;
 
     TreeFixture() {
         fs::create_directories(Rom("Hacks/Deep"));
@@ -45,7 +45,7 @@ struct TreeFixture {
     std::string Rom(const std::string& name) const { return dir.Dir() + "roms/" + name; }
     std::vector<std::string> Scan(bool subfolders) {
         state.config.Set("subfolders", subfolders ? 1 : 0);
-        EXPECT_TRUE(LoadPathWorker(state, window));
+        EXPECT_TRUE(RunScan(state, trace.Reports()).listed);
         std::vector<std::string> names;
         for (const RomEntry& entry : state.catalogue.entries) names.push_back(entry.fileName + "|" + entry.fullName);
         std::sort(names.begin(), names.end());

@@ -33,7 +33,7 @@ TEST(CliCartSize, SetKeepsItInTheSettingsFile) {
     EXPECT_EQ(set.out, "cartsize    8M   Cartridge Size\n");
     EXPECT_EQ(folder.Text("tarvelw.cfg"),
               "# Tarvelin settings that tarvelw.ini has no line for\r\ncartsize=8M\r\nsubfolders=0\r\n"
-              "nointrotitles=0\r\n");
+              "nointrotitles=0\r\nsoftpatch=1\r\nautopal=0\r\ntryemulator=\r\nscancache=1\r\n");
     EXPECT_EQ(folder.Text("tarvelw.win"), "geometry=1,2,640,480\r\nview=info\r\ncartsize=4M\r\n");
     // tarvelw.ini keeps its lines: the size is not one of them.
     EXPECT_FALSE(folder.Exists("tarvelw.ini"));
@@ -88,10 +88,12 @@ TEST(CliCartSize, SplitBuildWritesAFilePerCartridge) {
     const RunResult run = folder.Run({"build", "--split", "--cart-size", "1M"});
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string first = folder.File("KestrixMenu-1.gba"), second = folder.File("KestrixMenu-2.gba");
-    EXPECT_EQ(run.out, "Wrote " + first + " (2 ROMs, 806128 bytes)\nWrote " + second + " (1 ROM, 406064 bytes)\n");
+    // The files on standard output, the message once on standard error, a line per file.
+    EXPECT_EQ(run.out, first + "\n" + second + "\n");
     EXPECT_EQ(run.err,
-              "Rom Built Done! 2 Menu Roms: KestrixMenu-1.gba: 2 Roms, 806128 bytes KestrixMenu-2.gba: 1 Rom, 406064 "
-              "bytes\n");
+              "Rom Built Done! 2 Menu Roms:\n"
+              "  KestrixMenu-1.gba: 2 Roms, 806128 bytes\n"
+              "  KestrixMenu-2.gba: 1 Rom, 406064 bytes\n");
 
     Bytes expected = folder.kestrix;
     Append(expected, ExpectedHeader("Alpha", 400016));
@@ -113,8 +115,8 @@ TEST(CliCartSize, SplitBuildNamesARomThatFitsNoCartridge) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
-              "Error! Rom Too Large For The Cartridge: Alpha.nes With the emulator image it comes to 1054064 bytes, "
-              "over the 1048576 bytes (1 MiB) of the cartridge size. Nothing was written.\n");
+              "Error! Rom Too Large For The Cartridge:\n  Alpha.nes\n  With the emulator image it comes to 1054064 "
+              "bytes, over the 1048576 bytes (1 MiB) of the cartridge size. Nothing was written.\n");
     EXPECT_FALSE(folder.Exists("KestrixMenu-1.gba"));
     EXPECT_FALSE(folder.Exists("KestrixMenu-1.gba.new"));
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli/CliRun.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin::testing {
 namespace {
@@ -36,6 +37,26 @@ TEST(CliStatus, ExitStatusAndMessages) {
         {"no command", {}, false, 2, "", "Tarvelin builds a GBA menu ROM"},
         {"unknown command", {"frobnicate"}, false, 2, "tarvelin: unknown command 'frobnicate'\n", ""},
         {"a mistyped command", {"lst"}, false, 2, "tarvelin: unknown command 'lst' (did you mean 'list'?)\n", ""},
+        {"two letters swapped", {"biuld"}, false, 2, "tarvelin: unknown command 'biuld' (did you mean 'build'?)\n", ""},
+        {"two letters swapped in a short name",
+         {"lsit"},
+         false,
+         2,
+         "tarvelin: unknown command 'lsit' (did you mean 'list'?)\n",
+         ""},
+        {"a swap and a slip are too many for a short name", {"lsi"}, false, 2, "tarvelin: unknown command 'lsi'\n", ""},
+        {"a mistyped global option before the command, its value taken for a command",
+         {"--hom", "gba", "list"},
+         false,
+         2,
+         "tarvelin: unknown option '--hom' (did you mean '--home'?)\n",
+         ""},
+        {"a mistyped option of a command, swapped",
+         {"list", "--josn"},
+         false,
+         2,
+         "tarvelin: list: unknown option '--josn' (did you mean '--json'?)\n",
+         ""},
         {"a mistyped command under splash",
          {"splash", "imprt", "x.png"},
          false,
@@ -66,7 +87,9 @@ TEST(CliStatus, ExitStatusAndMessages) {
          false,
          0,
          "Warning! Unable To Find Kestrix Rom\n"
-         "  looked for {home}kestrix.gba; a build needs it; set another with: tarvelin set kestrix PATH\n",
+         "  looked for {home}kestrix.gba; a build needs it; set another with: tarvelin set kestrix PATH\n"
+         "tarvelin: set: warning: {home}no-such-dir/ is not there; it is kept (a card may be out), but list and "
+         "build fail until it is a folder of ROMs\n",
          ""},
         {"build without the emulator image",
          {"build", "--force"},
@@ -134,6 +157,7 @@ TEST(CliStatus, ExitStatusAndMessages) {
 
 TEST(CliStatus, AHomeThatIsEmptyOrMissingIsRefusedAndNothingIsMade) {
     CliFolder folder;
+    folder.WriteText("kestrix.gba", "KTRX");
     struct Case {
         const char* name;
         std::string home, err;  // err after "tarvelin: COMMAND: "
@@ -141,7 +165,9 @@ TEST(CliStatus, AHomeThatIsEmptyOrMissingIsRefusedAndNothingIsMade) {
     const Case cases[] = {
         {"an unset variable", "", "--home is empty; give the program directory, or leave --home out\n"},
         {"a folder that is not there", folder.File("missing"),
-         "--home " + folder.File("missing") + " is no directory\n"},
+         "--home " + folder.File("missing") + " is not a directory; create it first (mkdir -p " +
+             folder.File("missing") + ") or name another\n"},
+        {"a file", folder.File("kestrix.gba"), "--home " + folder.File("kestrix.gba") + " is not a directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,6 +309,36 @@ TEST(CliHelp, LinesFitEightyColumnsAndUsagesReadPlainly) {
               std::string::npos);
 }
 
+TEST(CliHelp, EveryHelpShowsWhatToTypeAndNoneOfTheParsersWords) {
+    CliFolder folder;
+    std::istringstream commands(folder.Run({"__complete", "--", ""}).out);
+    std::vector<std::vector<std::string>> helps = {
+        {"--help"}, {"splash", "import", "--help"}, {"splash", "render", "--help"}};
+    for (std::string command; std::getline(commands, command);) helps.push_back({command, "--help"});
+    for (const std::vector<std::string>& args : helps) {
+        SCOPED_TRACE(args.front());
+        const std::string help = folder.Run(args).out;
+        for (const char* artefact : {"REQUIRED", "Excludes:", "Needs:", "SIZE:", "TEXT:", " TEXT ", "=fit", " ...  "})
+            EXPECT_EQ(help.find(artefact), std::string::npos) << artefact << " in\n" << help;
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;  // a line of the help
+    };
+    const std::vector<Case> cases = {
+        {{"list", "--help"}, "  --cart-size SIZE        The cartridge size, 1M to 32M"},
+        {{"list", "--help"}, "  --json                  Print every ROM with all its values"},
+        {{"inspect", "--help"}, "  --emulator FILE         The emulator image"},
+        {{"splash", "import", "--help"}, "  --scale {fit,fill,stretch}\n"},
+    };
+    for (const Case& c : cases) EXPECT_NE(folder.Run(c.args).out.find(c.line), std::string::npos) << c.line;
+    // The exclusions in words, at the end of the description.
+    const std::string mappers = folder.Run({"mappers", "--help"}).out;
+    EXPECT_NE(mappers.find("(not with\n                          NUMBERS or --none)"), std::string::npos) << mappers;
+    const std::string list = folder.Run({"list", "--help"}).out;
+    EXPECT_NE(list.find("(not with --menu or --numbers)"), std::string::npos) << list;
+}
+
 TEST(CliHelp, Version) {
     const RunResult result = RunProgram(TARVELIN_EXECUTABLE, {"--version"});
     EXPECT_EQ(result.status, 0);
@@ -390,6 +446,36 @@ TEST(CliHome, WithoutHomeTheExecutablesDirectoryIsUsed) {
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("showsize    on"), std::string::npos);
     EXPECT_NE(result.out.find(PathLines(install.Dir())), std::string::npos) << result.out;
+}
+
+TEST(CliHome, AnInstalledCopyKeepsItsFilesInTheConfigurationFolderMadeByTheFirstSave) {
+    TempDir install, config, elsewhere;
+    const std::string copy = install.File("tarvelin");
+    fs::copy_file(TARVELIN_EXECUTABLE, copy);
+    fs::permissions(copy, fs::perms::owner_all);
+    // The copy's own directory can be written, as /usr/bin can by root: without tarvelw.ini it is not
+    // the program directory.
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.Dir() + "nested");
+    const std::string dir = config.Dir() + "nested/tarvelin/";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"options"}, {"list"}, {"order"}, {"undo", "--list"}, {"exclude", "--all", "--dry-run"}}) {
+        SCOPED_TRACE(args.front());
+        const RunResult result = RunProgram(copy, args, elsewhere.Path());
+        EXPECT_EQ(Snapshot(config.Path()).size(), 0u);
+        EXPECT_FALSE(fs::exists(config.File("nested")));
+        EXPECT_EQ(result.err.find("created"), std::string::npos) << result.err;
+    }
+    EXPECT_NE(RunProgram(copy, {"options"}, elsewhere.Path()).out.find(PathLines(dir)), std::string::npos);
+
+    const RunResult first = RunProgram(copy, {"set", "number", "on"}, elsewhere.Path());
+    EXPECT_EQ(first.status, 0) << first.err;
+    const std::string created = "tarvelin: created " + dir + " for the settings and your ROMs' own settings\n";
+    EXPECT_EQ(first.err.substr(0, created.size()), created);
+    EXPECT_TRUE(fs::exists(dir + "tarvelw.ini"));
+    const RunResult second = RunProgram(copy, {"set", "number", "off"}, elsewhere.Path());
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.err.find("created"), std::string::npos) << second.err;
+    EXPECT_EQ(Snapshot(install.Path()).size(), 1u);  // the copy alone
 }
 
 }  // namespace
