@@ -76,6 +76,8 @@ public:
     Answer Show(const Message& message, const QString& detail = QString());
     // The same over many lines, which scroll in a list under their count.
     Answer ShowWithList(const Message& message, const QString& count, const QStringList& lines);
+    // A warning of the window's own that no message id names (an emulator that cannot be run).
+    void ShowWarning(const QString& text);
     // The list and the totals again from the state, with the selection restored.
     void RefreshRomList();
     // Shows a save's messages; false when it did not save.
