@@ -47,7 +47,7 @@ std::vector<std::string> ScanReportLines(const ScanReport& report, const RomCata
     std::vector<std::string> lines;
     if (!report.notTaken.empty()) {
         lines.push_back(CountOf(report.notTaken.size(), "file", "files") + " not taken:");
-        for (const NotTakenFile& file : report.notTaken) lines.push_back(file.name + ": " + NotTakenText(file.why));
+        for (const NotTakenFile& file : report.notTaken) lines.push_back(file.name + ": " + NotTakenText(file));
     }
     if (!report.notRoms.empty()) {
         lines.push_back(CountOf(report.notRoms.size(), "file is", "files are") + " no ROM, marked [not]:");

@@ -106,7 +106,7 @@ int PrintJson(const AppState& state, const std::vector<int>& shown, bool report)
         const ScanReport scan = ScanReportOf(state);
         nlohmann::ordered_json notTaken = nlohmann::ordered_json::array();
         for (const NotTakenFile& file : scan.notTaken)
-            notTaken.push_back({{"name", JsonText(file.name)}, {"reason", NotTakenText(file.why)}});
+            notTaken.push_back({{"name", JsonText(file.name)}, {"reason", NotTakenText(file)}});
         json["notTaken"] = notTaken;
         nlohmann::ordered_json notRoms = nlohmann::ordered_json::array();
         for (const int index : scan.notRoms) notRoms.push_back(JsonText(state.catalogue.entries[index].fileName));
