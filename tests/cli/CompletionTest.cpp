@@ -85,7 +85,7 @@ TEST(CliCompletion, CompletesMarksRegionsRomNamesAndChanges) {
     };
     const std::vector<Case> cases = {
         {"list --mark b", "bad\n"},
-        {"list --mark bad,", "bad,ex\nbad,inc\nbad,ovr\nbad,small\nbad,unk\n"},
+        {"list --mark bad,", "bad,dup\nbad,ex\nbad,inc\nbad,notines\nbad,ovr\nbad,small\nbad,unk\n"},
         {"list --mark=o", "--mark=ovr\n"},
         {"dedupe --prefer A", "A\nAs\n"},
         {"dedupe --prefer U,E,",
