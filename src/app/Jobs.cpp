@@ -57,7 +57,9 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
     state.notTaken = std::move(scan.notTaken);
     state.subfoldersNotScanned = scan.subfoldersNotScanned;
     SortByTitle(catalogue);
-    ApplyMenuOrder(catalogue, LoadMenuOrder(state.OrderPath()));
+    bool orderCut = false;
+    ApplyMenuOrder(catalogue, LoadMenuOrder(state.OrderPath(), &orderCut));
+    if (orderCut) outcome.messages.push_back(MessageId::MenuOrderCut);
     MarkExactCopies(catalogue);
     catalogue.selected = catalogue.count() > 0 ? 0 : -1;
     return outcome;
