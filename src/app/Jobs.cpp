@@ -27,7 +27,9 @@ void ReportStage(const Progress& progress, JobStage stage) {
 void RunLoadSettings(AppState& state) {
     state.iniUnderstood = ReadSettings(state.IniPath(), state.settings, state.mappers) != IniRead::NotUnderstood;
     // The main database is looked for where the file just read says.
-    LoadMainDatabase(state.settings.varsfile, state.mainDatabase, state.settings);
+    // Without the main database there is nothing to look names and values up in.
+    if (!LoadMainDatabase(state.settings.varsfile, state.mainDatabase))
+        state.settings.lookupname = state.settings.usevars = 0;
     LoadCustomDatabase(state.CustomDatabasePath(), state.customDatabase);
     MeasureEmulatorImage(state);
     LoadConfig(state);

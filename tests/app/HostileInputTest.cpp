@@ -431,8 +431,7 @@ TEST(HostileInput, DatabaseLinesPastTheBufferNulsAndLoneCrs) {
         TempDir dir;
         WriteBytes(dir.File("tarvelw.mdb"), testing::TextBytes(c.text));
         MainDatabase database;
-        Settings settings;
-        LoadMainDatabase(dir.File("tarvelw.mdb"), database, settings);
+        ASSERT_TRUE(LoadMainDatabase(dir.File("tarvelw.mdb"), database));
         EXPECT_EQ(database.loaded, 1);
         ASSERT_EQ(database.count(), static_cast<int>(c.records.size()));
         for (std::size_t i = 0; i < c.records.size(); ++i) {
@@ -520,8 +519,7 @@ TEST(HostileInput, LargeDatabasesAndDatsCostLittleMemory) {
     };
     auto load = [](const TempDir& dir) {
         MainDatabase database;
-        Settings settings;
-        LoadMainDatabase(dir.File("tarvelw.mdb"), database, settings);
+        if (!LoadMainDatabase(dir.File("tarvelw.mdb"), database)) ::_exit(3);
         if (database.loaded != 1 || database.count() == 0) ::_exit(3);
     };
     auto import = [](const TempDir& dir) {
