@@ -30,7 +30,6 @@
 #include "app/RomEdits.h"
 #include "app/RomPathChoice.h"
 #include "app/Saves.h"
-#include "app/WindowState.h"
 #include "catalogue/RomCatalogue.h"
 #include "gui/AboutDialog.h"
 #include "gui/CartridgeCommands.h"
@@ -48,6 +47,7 @@
 #include "gui/VisibleText.h"
 #include "menurom/CartridgeFit.h"
 #include "menurom/MenuList.h"
+#include "settings/WindowState.h"
 
 namespace tarvelin {
 

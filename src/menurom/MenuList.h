@@ -9,13 +9,9 @@
 
 #include "catalogue/RomCatalogue.h"
 #include "menurom/ListMarks.h"
+#include "settings/Settings.h"
 
 namespace tarvelin {
-
-struct Settings;
-
-// The two views of the ROM list: file names with their marks, or the menu as the GBA shows it.
-enum class ListMode { Info, Menu };
 
 // The menu line of an entry that is the number-th included one: "* " or two blanks (showsmall), then
 // "N. " (number), then the title. Not cut here; the header keeps its first 31 characters.
