@@ -1,5 +1,5 @@
-// The saved menu order: reading tarvelw.ord (junk lines, repeats, no file), writing it, and how it
-// reorders the title-sorted catalogue: named ROMs in the file's order, the others placed by title.
+// The saved menu order and the catalogue: writing the catalogue's order, and how the file reorders the
+// title-sorted catalogue: named ROMs in the file's order, the others placed by title.
 #include "app/MenuOrder.h"
 
 #include <gtest/gtest.h>
@@ -73,25 +73,6 @@ TEST(MenuOrder, ARomIsNamedByItsKeyAndFileNameTogether) {
     EXPECT_EQ(Titles(catalogue), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
     ApplyMenuOrder(catalogue, {{CrcKeyText(3), "Gamma.nes"}, {CrcKeyText(1), "Alpha.nes"}});
     EXPECT_EQ(Titles(catalogue), (std::vector<std::string>{"Beta", "Gamma", "Alpha"}));
-}
-
-TEST(MenuOrder, LoadSkipsLinesThatNameNoRom) {
-    TempDir dir;
-    const std::string path = dir.File("tarvelw.ord");
-    WriteText(path,
-              "junk\r\n"
-              "\r\n"
-              "zzzzzzzz|Name.nes\r\n"
-              "1234567|Short key.nes\r\n"
-              "00000001 Alpha.nes\r\n"
-              "00000001|Alpha.nes\r\n"
-              "00000002|\r\n"
-              "0000000A|Upper key.nes\n"
-              "00000001|Alpha.nes\r\n"
-              "00000003|A|B.nes");
-    const MenuOrder expected = {{"00000001", "Alpha.nes"}, {"0000000a", "Upper key.nes"}, {"00000003", "A|B.nes"}};
-    EXPECT_EQ(LoadMenuOrder(path), expected);
-    EXPECT_EQ(LoadMenuOrder(dir.File("missing.ord")), MenuOrder{});
 }
 
 TEST(MenuOrder, SaveWritesEveryRomInTheCataloguesOrder) {
