@@ -88,7 +88,8 @@ BuildOutcome RunBuild(AppState& state, const Progress& progress) {
         refused.messages.push_back(std::move(*refusal));
         return refused;
     }
-    const BuildResult result = WriteMenuRom(state.catalogue, state.settings, BuildProgressTo(progress, 0, 1));
+    const BuildResult result =
+        WriteMenuRom(state.catalogue, BuildRequest::Of(state.settings), BuildProgressTo(progress, 0, 1));
     return EndBuild(state, result, MessageId::RomBuilt);
 }
 

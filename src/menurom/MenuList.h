@@ -13,9 +13,17 @@
 
 namespace tarvelin {
 
-// The menu line of an entry that is the number-th included one: "* " or two blanks (showsmall), then
-// "N. " (number), then the title. Not cut here; the header keeps its first 31 characters.
-std::string BuildMenuLine(const RomEntry& entry, int number, const Settings& settings);
+// How the menu's lines are formed: numbered ("1. "), and small ROMs marked ("* ", the others two blanks).
+struct MenuLineStyle {
+    bool numbered = false;
+    bool marksSmall = false;
+
+    static MenuLineStyle Of(const Settings& settings) { return {settings.number != 0, settings.showsmall != 0}; }
+};
+
+// The menu line of an entry that is the number-th included one: "* " or two blanks (marksSmall), then
+// "N. " (numbered), then the title. Not cut here; the header keeps its first 31 characters.
+std::string BuildMenuLine(const RomEntry& entry, int number, MenuLineStyle style);
 
 // The Info view's line: size mark, the marks that go before the others, those right before the name,
 // the file name.
