@@ -39,8 +39,7 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
     ClearCatalogue(state.catalogue);
     state.notTaken.clear();
     ScanResult scan = ScanRomPathCached(
-        {state.settings, state.mappers, state.mainDatabase, state.customDatabase, state.config.On("softpatch"),
-         state.config.On("autopal")},
+        ScanTablesOf(state),
         [&](int percent) {
             if (progress.percent) progress.percent(percent);
         },
