@@ -11,6 +11,8 @@
 
 namespace tarvelin {
 
+static_assert(kMenuOrderMaxLines == kMaxRoms, "the order file holds a line for every ROM of a catalogue");
+
 MenuOrder MenuOrderOf(const RomCatalogue& catalogue) {
     MenuOrder order;
     order.reserve(catalogue.entries.size());

@@ -25,9 +25,10 @@ std::string MenuOrderIdentity(std::string_view crcKey, std::string_view fileName
     return std::string(crcKey) + '|' + std::string(fileName);
 }
 
-MenuOrder LoadMenuOrder(const std::string& path) {
+MenuOrder LoadMenuOrder(const std::string& path, bool* cut) {
     MenuOrder order;
-    TextLines lines(path);
+    TextLines lines(path, kMenuOrderLimits);
+    if (cut) *cut = false;
     if (!lines.IsOpen()) return order;
     std::unordered_map<std::string, bool> seen;
     std::string line;
@@ -38,6 +39,7 @@ MenuOrder LoadMenuOrder(const std::string& path) {
         if (!seen.emplace(MenuOrderIdentity(entry.crcKey, entry.fileName), true).second) continue;
         order.push_back(std::move(entry));
     }
+    if (cut) *cut = lines.Cut();
     return order;
 }
 
