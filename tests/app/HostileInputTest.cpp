@@ -19,7 +19,6 @@
 #include "app/JobTrace.h"
 #include "app/Jobs.h"
 #include "app/MenuOrder.h"
-#include "app/WindowState.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
@@ -29,6 +28,7 @@
 #include "database/MainDatabase.h"
 #include "menurom/MenuRomWriter.h"
 #include "settings/IniFile.h"
+#include "settings/WindowState.h"
 #include "support/ChildProcess.h"
 #include "support/RomFixtures.h"
 
