@@ -38,6 +38,7 @@ void RunLoadSettings(AppState& state) {
 ScanOutcome RunScan(AppState& state, const Progress& progress) {
     ClearCatalogue(state.catalogue);
     state.notTaken.clear();
+    state.subfoldersNotScanned = 0;
     ScanResult scan = ScanRomPathCached(
         ScanTablesOf(state),
         [&](int percent) {
@@ -55,10 +56,12 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
     RomCatalogue& catalogue = state.catalogue;
     catalogue.entries = std::move(scan.entries);
     state.notTaken = std::move(scan.notTaken);
+    state.subfoldersNotScanned = scan.subfoldersNotScanned;
     SortByTitle(catalogue);
     bool orderCut = false;
     ApplyMenuOrder(catalogue, LoadMenuOrder(state.OrderPath(), &orderCut));
     if (orderCut) outcome.messages.push_back(MessageId::MenuOrderCut);
+    MarkExactCopies(catalogue);
     catalogue.selected = catalogue.count() > 0 ? 0 : -1;
     return outcome;
 }
@@ -132,7 +135,7 @@ ListSnapshot Snapshot(const AppState& state) {
 }
 
 bool RomFolderChangedSinceScan(const AppState& state) {
-    const auto now = StampRomFolder(state.settings.rompath);
+    const auto now = StampRomFolder(state.settings.rompath, state.config.On("subfolders"));
     if (!now) return state.romPathListed;
     return !state.romPathListed || *now != state.romFolderStamps;
 }

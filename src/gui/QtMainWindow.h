@@ -45,6 +45,7 @@ class MenuOrderCommands;
 class SelectedRomsCommands;
 class UndoCommands;
 class RomFolderWatch;
+class RomTable;
 struct AppState;
 class Prompts;
 class RomInfoPanel;
@@ -74,6 +75,8 @@ public:
 
     // Shows a message box of the program's, with its detail under it; the button pressed.
     Answer Show(const Message& message, const QString& detail = QString());
+    // The same over many lines, which scroll in a list under their count.
+    Answer ShowWithList(const Message& message, const QString& count, const QStringList& lines);
     // A warning of the window's own that no message id names (an emulator that cannot be run).
     void ShowWarning(const QString& text);
     // The list and the totals again from the state, with the selection restored.
@@ -108,6 +111,8 @@ protected:
 
 private:
     void BuildControls();
+    // F1, F5, Ctrl+T, Ctrl+F, Ctrl+Q and Ctrl+O.
+    void AddKeys();
     // The template's size, or what the layout needs when its texts take more room.
     void KeepMinimumSize();
     // A kept place and size, fitted to the screen it was on.
@@ -149,6 +154,10 @@ private:
     // The list's context menu: the order's commands, those for the selected ROMs, the cartridge's
     // and Open Menu ROM.
     void OnListMenu(const QPoint& at);
+    // The same menu at a place of the screen (the list's or the table's).
+    void ShowListMenu(const QPoint& at);
+    // The list or the table, as "Table" says.
+    void ShowView();
     void OnListMode();
     void SelectLine(int index);
 
@@ -163,6 +172,7 @@ private:
     std::vector<QWidget*> busySet_;      // in the order in which they are disabled
     QWidget* focusBeforeJob_ = nullptr;  // a control of the busy set that had the focus
     FilterBar* filterBar_ = nullptr;
+    RomTable* table_ = nullptr;
     RomFolderWatch* folderWatch_ = nullptr;
     QString shownCount_;  // "12 of 731 shown" while the filter is active
     std::unique_ptr<RomInfoPanel> panel_;
