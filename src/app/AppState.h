@@ -63,7 +63,7 @@ struct AppState {
 };
 
 // What a scan of the state's ROM path reads and classifies against: the settings' options, and those
-// of tarvelw.cfg (patches, PAL from the header).
+// of tarvelw.cfg (patches, subfolders, No-Intro titles, PAL from the header).
 ScanTables ScanTablesOf(const AppState& state);
 
 }  // namespace tarvelin
