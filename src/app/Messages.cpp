@@ -101,7 +101,7 @@ std::string NotTakenSummary(std::size_t count) { return CountOf(count, "file", "
 std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken) {
     std::string text;
     for (const NotTakenFile& file : notTaken)
-        text += (text.empty() ? "" : "\n") + file.name + ": " + NotTakenText(file.why);
+        text += (text.empty() ? "" : "\n") + file.name + ": " + NotTakenText(file);
     return text;
 }
 

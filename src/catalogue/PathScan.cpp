@@ -9,6 +9,7 @@
 
 #include "catalogue/Classification.h"
 #include "catalogue/RomIdentity.h"
+#include "catalogue/SevenZipHeader.h"
 #include "catalogue/ZipMember.h"
 #include "common/FileProbe.h"
 #include "common/OrderedWork.h"
@@ -56,6 +57,7 @@ bool CollectRomNames(const std::string& dir, std::vector<std::string>& names, st
 struct RomRead {
     bool produced = false;
     NotTakenReason why = NotTakenReason::Unreadable;  // when not produced
+    std::string detail;
     uint32_t crc = 0;
     uint32_t mapper = 0;
     uint32_t size = 0;
@@ -90,23 +92,48 @@ RomRead ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer) {
     return read;
 }
 
-// A zipped ROM (a 7z archive alike): the first member, which must be a ".nes" file, inflated once
-// through the buffer, so that no archive costs more memory than the buffer and a modest member. The
-// image is the member zero-padded to a multiple of 4, and the CRC covers the padding. A member that cannot be inflated
-// in full still gives its entry, from the bytes it did give, the rest zero.
-RomRead ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer) {
+// Why an archive's first member gave no entry.
+void MemberNotTaken(const std::string& path, ZipMemberStatus status, const ZipMember& member, RomRead& read) {
+    switch (status) {
+        case ZipMemberStatus::Read:
+            read.why = member.crcMismatch ? NotTakenReason::CrcMismatch : NotTakenReason::DamagedArchive;
+            break;
+        case ZipMemberStatus::NotArchive:
+            read.why = HasSevenZipExtension(path) ? NotTakenReason::NotA7zArchive : NotTakenReason::NotAnArchive;
+            break;
+        case ZipMemberStatus::NoMemberInfo: read.why = NotTakenReason::DamagedArchive; break;
+        case ZipMemberStatus::NotInes: read.why = NotTakenReason::FirstMemberNotNes; break;
+        case ZipMemberStatus::TooLarge: read.why = NotTakenReason::TooLarge; break;
+        case ZipMemberStatus::Encrypted: read.why = NotTakenReason::Encrypted; break;
+        case ZipMemberStatus::UnsupportedMethod:
+            read.why = NotTakenReason::UnsupportedMethod;
+            read.detail = member.method;
+            break;
+        case ZipMemberStatus::TooManyMembers:
+            read.why = NotTakenReason::TooManyMembers;
+            read.detail = std::to_string(member.declaredMembers);
+            break;
+        case ZipMemberStatus::TooMuchMemory:
+            read.why = NotTakenReason::TooMuchMemory;
+            read.detail = std::to_string((member.memoryNeeded + (1u << 20) - 1) >> 20);
+            break;
+    }
+}
+
+// A zipped ROM (a 7z archive alike): the first member, which must be a ".nes" file, decoded once
+// through the buffer, so that no archive costs more memory than the buffer, a modest member and what
+// its method takes from the budget. The image is the member zero-padded to a multiple of 4, and the
+// CRC covers the padding. A member that cannot be decoded in full, or whose bytes do not match its
+// CRC, gives no entry: a CRC made of what it did give would name another game.
+RomRead ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer, DecodeBudget& budget) {
     RomRead read;
     RomImageDigest digest;
     ZipMember member;
     const auto status = StreamFirstZipMember(
-        path, true, buffer, [&](std::span<const uint8_t> bytes) { digest.Add(bytes); }, member);
-    if (status != ZipMemberStatus::Read) {
-        const NotTakenReason notArchive =
-            HasSevenZipExtension(path) ? NotTakenReason::NotA7zArchive : NotTakenReason::NotAnArchive;
-        read.why = status == ZipMemberStatus::NotArchive     ? notArchive
-                   : status == ZipMemberStatus::NoMemberInfo ? NotTakenReason::DamagedArchive
-                   : status == ZipMemberStatus::NotInes      ? NotTakenReason::FirstMemberNotNes
-                                                             : NotTakenReason::TooLarge;
+        path, true, buffer, [&](std::span<const uint8_t> bytes) { digest.Add(bytes); }, member,
+        InflateWay::WholeWhenModest, &budget);
+    if (status != ZipMemberStatus::Read || !member.complete) {
+        MemberNotTaken(path, status, member, read);
         return read;
     }
     const uint64_t imageSize = RomImageSize(member.size);
@@ -139,8 +166,27 @@ const char* NotTakenText(NotTakenReason why) {
         case NotTakenReason::NotA7zArchive: return "not a 7z archive";
         case NotTakenReason::DamagedArchive: return "damaged archive";
         case NotTakenReason::FirstMemberNotNes: return "the archive's first file is not a .nes file";
+        case NotTakenReason::Encrypted: return "encrypted";
+        case NotTakenReason::UnsupportedMethod: return "its compression method is not supported";
+        case NotTakenReason::CrcMismatch: return "damaged: CRC mismatch";
+        case NotTakenReason::TooManyMembers: return "declares more files than an archive may hold";
+        case NotTakenReason::TooMuchMemory: return "needs more memory to decode than an archive may take";
     }
     return "";
+}
+
+std::string NotTakenText(const NotTakenFile& file) {
+    if (file.detail.empty()) return NotTakenText(file.why);
+    switch (file.why) {
+        case NotTakenReason::UnsupportedMethod: return "compression method " + file.detail + " is not supported";
+        case NotTakenReason::TooManyMembers:
+            return "declares " + file.detail + " files, more than the " + std::to_string(kMaxArchiveMembers) +
+                   " that an archive may hold";
+        case NotTakenReason::TooMuchMemory:
+            return "needs " + file.detail + " MiB to decode, more than the " + std::to_string(kMaxDecodeNeed >> 20) +
+                   " MiB that an archive may take";
+        default: return NotTakenText(file.why);
+    }
 }
 
 // A file's result is a few words, so many may wait for the job: with a narrow window the threads
@@ -160,12 +206,14 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
     // collection order here.
     const int n = static_cast<int>(names.size());
     result.entries.reserve(names.size());
+    // One budget for every reader at once: a few archives with large models wait for each other.
+    DecodeBudget budget;
     ForEachInOrder<RomRead>(
         names.size(),
         [&](std::size_t k, std::vector<uint8_t>& buffer) {
             const std::string path = rompath + names[k];
             return EqualsFolded(ExtensionOf(names[k]), ".nes") ? ReadPlainRom(path, buffer)
-                                                               : ReadZippedRom(path, buffer);
+                                                               : ReadZippedRom(path, buffer, budget);
         },
         [&](std::size_t k, RomRead& read) {
             if (read.produced) {
@@ -181,7 +229,7 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
                 ClassifyEntry(entry, tables.settings, tables.mappers, tables.mainDatabase, tables.customDatabase);
                 result.entries.push_back(std::move(entry));
             } else {
-                result.notTaken.push_back({names[k], read.why});
+                result.notTaken.push_back({names[k], read.why, std::move(read.detail)});
             }
             if (progress) progress(static_cast<int>(100 * (static_cast<int>(k) + 1) / n));
             return true;

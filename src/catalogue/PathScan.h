@@ -42,17 +42,25 @@ enum class NotTakenReason {
     NotA7zArchive,      // a ".7z" that is no 7z archive
     DamagedArchive,     // an archive whose first member cannot be read
     FirstMemberNotNes,  // an archive whose first member is not a ".nes" file
+    Encrypted,          // an archive whose first member (or, in a 7z, whose header) is encrypted
+    UnsupportedMethod,  // detail: the first member's compression method, which cannot be decoded
+    CrcMismatch,        // the first member's bytes do not match its CRC
+    TooManyMembers,     // detail: the count of files that the archive declares
+    TooMuchMemory,      // detail: the MiB that decoding the first member would take
 };
 
 struct NotTakenFile {
     std::string name;
     NotTakenReason why;
+    std::string detail = {};
 
     bool operator==(const NotTakenFile&) const = default;
 };
 
 // The reason as a short text: "name too long", "past the 4096 files", ...
 const char* NotTakenText(NotTakenReason why);
+// The same with its detail: "compression method 9 is not supported".
+std::string NotTakenText(const NotTakenFile& file);
 
 struct ScanResult {
     bool listed = false;  // false: the ROM path could not be listed, and there are no entries

@@ -68,7 +68,7 @@ void PrintReport(const std::vector<NotTakenFile>& notTaken) {
     }
     std::printf("%zu %s not taken:\n", notTaken.size(), notTaken.size() == 1 ? "file" : "files");
     for (const NotTakenFile& file : notTaken)
-        std::printf("%s: %s\n", PrintableText(file.name).c_str(), NotTakenText(file.why));
+        std::printf("%s: %s\n", PrintableText(file.name).c_str(), NotTakenText(file).c_str());
 }
 
 int PrintJson(const AppState& state, const std::vector<int>& shown, bool report) {
@@ -104,7 +104,7 @@ int PrintJson(const AppState& state, const std::vector<int>& shown, bool report)
     if (report) {
         nlohmann::ordered_json notTaken = nlohmann::ordered_json::array();
         for (const NotTakenFile& file : state.notTaken)
-            notTaken.push_back({{"name", JsonText(file.name)}, {"reason", NotTakenText(file.why)}});
+            notTaken.push_back({{"name", JsonText(file.name)}, {"reason", NotTakenText(file)}});
         json["notTaken"] = notTaken;
     }
     std::fputs(DumpJson(json).c_str(), stdout);
