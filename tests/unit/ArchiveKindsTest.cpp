@@ -11,6 +11,7 @@
 #include "catalogue/PathScan.h"
 #include "catalogue/ZipMember.h"
 #include "menurom/MenuRomReader.h"
+#include "support/OtherMethodZip.h"
 #include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
 
@@ -104,6 +105,26 @@ TEST(ArchiveKinds, EachIsTakenWithThePlainFilesBytesOrNamedWithItsReason) {
         EXPECT_EQ(member.bytes, plain);
     }
     EXPECT_EQ(scan.notTaken.size(), reasons.size());
+}
+
+// Members of each method that libarchive decodes, of sizes around the iNES header, the filler and the
+// one-step read: each gives its image, zero-filled to a multiple of 4, as a deflated one does.
+TEST(ArchiveKinds, ZipMembersOfOtherMethodsGiveTheirImages) {
+    for (const int method : {12, 14, 93, 95}) {
+        for (const std::size_t length : {std::size_t{17}, std::size_t{40977}, (std::size_t{1} << 20) + 3}) {
+            SCOPED_TRACE(::testing::Message() << "method " << method << ", " << length << " bytes");
+            Folder f;
+            const Bytes image = testing::InesImage(length, 6);
+            WriteBytes(f.Rom("game.zip"), testing::ZipOfMethod("game.nes", image, method));
+            const ScanResult scan =
+                ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+            ASSERT_EQ(scan.entries.size(), 1u) << (scan.notTaken.empty() ? "" : NotTakenText(scan.notTaken[0]));
+            Bytes filled = image;
+            filled.resize(testing::RoundUp4(image.size()), 0);
+            EXPECT_EQ(scan.entries[0].crc, ZlibCrc(filled, 16));
+            EXPECT_EQ(scan.entries[0].defaults.size, filled.size());
+        }
+    }
 }
 
 // One byte changed in a member's data: the reading finds the CRC wrong, whichever library decodes it,
