@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
             files = result.files.size();
         });
         std::printf("%-40s %8.3f s   plain build %8.3f s   ratio %5.2f   (%zu files of %lld MiB; aim <= 1.2)\n", label,
-                    split, plain, split / plain, files, static_cast<long long>(state.cartSize >> 20));
+                    split, plain, split / plain, files, static_cast<long long>(state.CartSize() >> 20));
         fs::remove(state.settings.romfile);
         RemoveParts(state.settings.romfile);
     };

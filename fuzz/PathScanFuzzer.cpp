@@ -16,14 +16,14 @@
 #include "FuzzSupport.h"
 #include "app/AppState.h"
 #include "app/Jobs.h"
+#include "app/RecordingWindow.h"
+#include "catalogue/MemberReads.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
 #include "menurom/MenuRomWriter.h"
 #include "settings/IniFile.h"
-#include "support/MemberReads.h"
 #include "support/OtherMethodZip.h"
-#include "support/RecordingWindow.h"
 #include "support/RomFixtures.h"
 
 using namespace tarvelin;

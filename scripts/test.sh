@@ -39,8 +39,9 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
 
 echo "test: the job and window tests under ThreadSanitizer"
-# Only the unit and window tests are built; the command line's tests are not run here.
-sanitized_build build-tsan thread --target tests/unit/all tests/gui/all
+# Only the core's and the window's tests are built; the command line's tests are not run here.
+sanitized_build build-tsan thread --target tests/common/all tests/settings/all tests/database/all tests/splash/all \
+    tests/catalogue/all tests/menurom/all tests/app/all tests/gui/all
 # The suites whose code runs on several threads: the scan, the writer (alone and split), the start-up
 # load, the job runner, the ordered parallel work, and every window test. A suite that was renamed would drop out
 # of the filter without a word, so each must still name tests.

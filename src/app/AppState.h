@@ -10,8 +10,8 @@
 #include "catalogue/RomCatalogue.h"
 #include "database/CustomDatabase.h"
 #include "database/MainDatabase.h"
-#include "menurom/CartridgeFit.h"
 #include "menurom/MenuList.h"
+#include "settings/ConfigTable.h"
 #include "settings/Settings.h"
 
 namespace tarvelin {
@@ -35,13 +35,20 @@ struct AppState {
     // False until a scan has listed the ROM path, and after one that could not: a build then would
     // replace a good menu ROM with the bare emulator image.
     bool romPathListed = false;
-    // The cartridge that the menu ROM is to fit, in bytes: kept in tarvelw.win, 32 MiB by default.
-    int64_t cartSize = kCartridgeLimit;
+    // The settings of tarvelw.cfg: the cartridge size, the scan of subfolders and the others that
+    // tarvelw.ini has no line for.
+    ConfigValues config;
+    // False when tarvelw.cfg is there but could not be understood: it is then never written over.
+    bool configUnderstood = true;
 
     std::string IniPath() const { return programDir + "tarvelw.ini"; }
     std::string CustomDatabasePath() const { return programDir + "tarvelw.cdb"; }
     std::string OrderPath() const { return programDir + "tarvelw.ord"; }
     std::string WindowStatePath() const { return programDir + "tarvelw.win"; }
+    std::string ConfigPath() const { return programDir + "tarvelw.cfg"; }
+
+    // The cartridge that the menu ROM is to fit, in bytes; 32 MiB by default.
+    int64_t CartSize() const { return config.Value("cartsize"); }
 
     // A state for programDir with the start-up paths set, as at program start.
     static AppState ForProgramDir(std::string programDir);

@@ -2,7 +2,7 @@
 
 #include "app/MenuOrder.h"
 #include "app/OptionsEdit.h"
-#include "app/WindowState.h"
+#include "app/Saves.h"
 
 #include "catalogue/PathScan.h"
 #include "common/FileProbe.h"
@@ -22,7 +22,7 @@ void LoadSettingsWorker(AppState& state, JobReport& report) {
     LoadMainDatabase(state.settings.varsfile, state.mainDatabase, state.settings);
     LoadCustomDatabase(state.CustomDatabasePath(), state.customDatabase);
     MeasureEmulatorImage(state);
-    state.cartSize = LoadCartSize(state.WindowStatePath());
+    LoadConfig(state);
     report.NotifyJobFinished();
 }
 

@@ -19,7 +19,7 @@ constexpr std::size_t kKeyLength = 8;
 bool IsKey(std::string_view text) {
     if (text.size() != kKeyLength) return false;
     for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+        if (!IsLowerHexDigit(c)) return false;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "common/FileProbe.h"
 #include "database/CrcKey.h"
 #include "database/MainDatabase.h"
+#include "menurom/MenuRomHeader.h"
 
 namespace tarvelin {
 
@@ -66,7 +67,7 @@ std::string MenuRomFaultText(const MenuRomFaultAt& fault) {
             return RomOf(fault) + "'s size (" + Number(fault.value) + " bytes, header at " + AtOffset(fault.offset) +
                    ") runs past the end of the file";
         case MenuRomFault::NoInesMagic:
-            return RomOf(fault) + "'s data (at " + AtOffset(fault.offset + 48) +
+            return RomOf(fault) + "'s data (at " + AtOffset(fault.offset + kMenuRomHeaderSize) +
                    ") does not begin with the iNES magic \"NES\" 0x1A";
         case MenuRomFault::TooManyRoms:
             return "there are more than " + Number(fault.value) + " ROMs, more than a menu holds";
@@ -76,7 +77,7 @@ std::string MenuRomFaultText(const MenuRomFaultAt& fault) {
             return "the file is padded, but its length (" + Number(fault.value) + " bytes) is not a power of two";
         case MenuRomFault::TooBigForCartridge: {
             char mib[32];
-            std::snprintf(mib, sizeof mib, "%g", static_cast<double>(fault.limit) / 1048576.0);
+            std::snprintf(mib, sizeof mib, "%g", static_cast<double>(fault.limit) / static_cast<double>(kMebibyte));
             return "the file is " + Number(fault.value) + " bytes, over the " + Number(fault.limit) + " bytes (" + mib +
                    (fault.limit == kCartridgeLimit ? " MiB) that a cartridge can address"
                                                    : " MiB) of the cartridge size");

@@ -94,6 +94,10 @@ std::string DirectoryInUseMessage(const std::string& dir) {
     return "The Program Directory Is In Use By Another Tarvelin:\n" + dir;
 }
 
+std::string LockUnavailableMessage(const std::string& problem) {
+    return "Unable To Lock The Program Directory:\n" + problem;
+}
+
 std::string PathTooLongMessage(const std::string& path) { return "Path Too Long For Its Setting\n" + path; }
 
 std::string NotTakenSummary(std::size_t count) { return CountOf(count, "file", "files") + " not taken"; }
@@ -138,6 +142,10 @@ std::string CommandLineHint(const std::string& text, const Settings& settings, c
         return "could not write " + programDir + "tarvelw.cdb; check that the folder can be written";
     if (is(kMessageUnableToSaveIni))
         return "could not write " + programDir + "tarvelw.ini; check that the folder can be written";
+    if (is(kMessageUnableToSaveConfig))
+        return "could not write " + programDir +
+               "tarvelw.cfg; check that the folder can be written and that the file holds only comments and "
+               "name=value lines";
     if (is(kMessageNoMainDatabase))
         return "looked for " + settings.varsfile +
                "; lookupname and usevars stay off; set the path with: tarvelin set varsfile PATH";

@@ -40,6 +40,7 @@ inline constexpr Message kMessageUnableToWriteOutput{"Unable To Write Output Fil
 inline constexpr Message kMessageRomBuilt{"Done!", "Rom Built"};
 inline constexpr Message kMessageUnableToSaveCustom{"Unable To Save Custom INI", kCaptionError};
 inline constexpr Message kMessageUnableToSaveIni{"Unable To Save INI File", kCaptionError};
+inline constexpr Message kMessageUnableToSaveConfig{"Unable To Save CFG File", kCaptionError};
 inline constexpr Message kMessageUnableToSaveOrder{"Unable To Save The Menu Order", kCaptionError};
 // The custom database holds 16384 records; a ROM without one gets none once it is full.
 inline constexpr Message kMessageCustomDatabaseFull{"Custom Database Is Full\nThe Rom's Settings Were Not Kept",
@@ -93,6 +94,9 @@ std::string CopyFailedText(const std::string& romFolder, const std::vector<std::
 
 // The window's, when another window or a command that does not end holds the program directory.
 std::string DirectoryInUseMessage(const std::string& dir);
+// The window's, when the program directory's lock file cannot be used (DirectoryLock::Problem()):
+// without the lock a command could write over what the window saves.
+std::string LockUnavailableMessage(const std::string& problem);
 // A path chosen for a setting that its field cannot hold whole.
 std::string PathTooLongMessage(const std::string& path);
 // The files that the last scan did not take: "3 files not taken", and one line a file with why.

@@ -1,5 +1,8 @@
 #include "app/OptionsEdit.h"
 
+#include <algorithm>
+
+#include "common/DirectoryLock.h"
 #include "common/FileProbe.h"
 #include "splash/Splash.h"
 
@@ -32,14 +35,19 @@ void SettingsPaths::RestoreInto(Settings& s) const {
     s.splashfile = splashfile;
 }
 
+namespace {
+
+// The files that the program keeps in its directory. The lock file among them would be emptied by
+// the next command that takes the lock.
+constexpr const char* kProgramFiles[] = {"tarvelw.ini", "tarvelw.cdb", "tarvelw.mdb", "tarvelw.ord",
+                                         "tarvelw.win", "tarvelw.cfg", kLockFileName, "readme.txt"};
+
+}  // namespace
+
 std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const std::string& programDir) {
     std::vector<std::string> files = {settings.kestrix, settings.splashfile, settings.varsfile};
-    if (!programDir.empty()) {
-        files.push_back(programDir + "tarvelw.ini");
-        files.push_back(programDir + "tarvelw.cdb");
-        files.push_back(programDir + "tarvelw.ord");
-        files.push_back(programDir + "tarvelw.win");
-    }
+    if (!programDir.empty())
+        for (const char* name : kProgramFiles) files.push_back(programDir + name);
     return files;
 }
 
@@ -102,6 +110,15 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
     if (customCleared) result.outcome = OptionsOutcome::Reload;
     if (!CanOpenForReading(settings.kestrix)) result.warnings.push_back(kMessageNoKestrix.text);
     return result;
+}
+
+OptionsOutcome ConfirmConfig(ConfigValues& config, const ConfigValues& chosen, OptionsOutcome outcome) {
+    for (const ConfigSetting& setting : kConfigSettings) {
+        if (config.Value(setting) == chosen.Value(setting)) continue;
+        outcome = std::max(outcome, setting.rescans ? OptionsOutcome::Rescan : OptionsOutcome::Refill);
+        config.Set(setting, chosen.Value(setting));
+    }
+    return outcome;
 }
 
 OptionsOutcome CancelOptions(Settings& settings, const SettingsPaths& opened, bool customCleared) {

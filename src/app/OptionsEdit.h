@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Messages.h"
+#include "settings/ConfigTable.h"
 #include "settings/Settings.h"
 
 namespace tarvelin {
@@ -46,7 +47,8 @@ struct OptionsConfirmation {
 // but does not keep the dialog open. Missing is whatever CanOpenForReading of common/FileProbe.h
 // refuses: a directory or a FIFO as well.
 // An output path that is one of the files a build reads (the emulator image, the splash, the main
-// database) or one of the program's own files in programDir (tarvelw.ini, .cdb, .ord) is warned
+// database) or one of the program's own files in programDir (tarvelw.ini, .cdb, .mdb, .ord, .win,
+// .lock, readme.txt) is warned
 // about and goes back to the opening's, and the dialog stays open; so does a splash file of the
 // wrong length, whose option goes off.
 OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
@@ -57,6 +59,11 @@ std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const
 
 // True when romfile is the same file as one of inputs (or would be, once written).
 bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& inputs);
+
+// "OK" once ConfirmOptions let the dialog close, for the settings of tarvelw.cfg: chosen is stored,
+// and outcome grows to a refill for a changed setting (the totals follow the cartridge size) and to a
+// rescan for one that changes what the scan derives.
+OptionsOutcome ConfirmConfig(ConfigValues& config, const ConfigValues& chosen, OptionsOutcome outcome);
 
 // "Cancel": the paths go back to those of the opening; the outcome is OptionsOutcome::Nothing, or
 // OptionsOutcome::Reload once the custom database was cleared.

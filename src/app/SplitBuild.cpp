@@ -32,12 +32,12 @@ SplitBuildResult BuildSplitRomsWorker(AppState& state, JobReport& report, RomLis
     report.SetStatusTitle(kTitleAddingKtrx);
     report.DisableControls();
     SplitBuildResult split;
-    split.plan = PlanSplit(state.catalogue, state.settings, state.emulatorImageSize, state.cartSize);
+    split.plan = PlanSplit(state.catalogue, state.settings, state.emulatorImageSize, state.CartSize());
     if (split.plan.tooLarge >= 0) {
         const RomEntry& entry = state.catalogue.entries[split.plan.tooLarge];
         report.ShowMessage(RomTooLargeForCartMessage(entry.fileName,
                                                      split.plan.fixedLength + entry.current.size + kMenuRomHeaderSize,
-                                                     state.cartSize),
+                                                     state.CartSize()),
                            kCaptionError, MessageStyle::OkExclamation);
         report.NotifyJobFinished();
         split.build.status = BuildStatus::UnableToWriteOutput;

@@ -18,6 +18,7 @@
 #include "catalogue/LibarchiveMember.h"
 #include "catalogue/MemberSource.h"
 #include "catalogue/SevenZipMember.h"
+#include "common/Bytes.h"
 #include "common/FileProbe.h"
 #include "common/Texts.h"
 
@@ -82,7 +83,7 @@ std::optional<uint64_t> EndRecordBeforeLongComment(std::FILE* file, uint64_t len
         return std::nullopt;
     for (std::size_t at = bytes.size() >= kEndRecord ? bytes.size() - kEndRecord + 1 : 0; at-- > 0;) {
         if (bytes[at] != 'P' || bytes[at + 1] != 'K' || bytes[at + 2] != 5 || bytes[at + 3] != 6) continue;
-        const uint64_t comment = bytes[at + 20] | (uint64_t{bytes[at + 21]} << 8);
+        const uint64_t comment = ReadLe16(bytes.data() + at + 20);
         if (at + kEndRecord + comment == bytes.size()) return length - tail + at;
     }
     return std::nullopt;
@@ -140,20 +141,14 @@ bool HasSevenZipExtension(const std::string& name) { return EqualsFolded(Extensi
 
 namespace {
 
-uint64_t LittleEndian(std::span<const uint8_t> bytes) {
-    uint64_t value = 0;
-    for (std::size_t i = bytes.size(); i-- > 0;) value = (value << 8) | bytes[i];
-    return value;
-}
-
 // The uncompressed size in a central directory's zip64 extra field (ID 1), which comes first in it
 // when the 32-bit field is at its mark.
 std::optional<uint64_t> Zip64UncompressedSize(std::span<const uint8_t> extra) {
     while (extra.size() >= 4) {
-        const auto id = LittleEndian(extra.first(2));
-        const auto length = static_cast<std::size_t>(LittleEndian(extra.subspan(2, 2)));
+        const auto id = ReadLittleEndian(extra.first(2));
+        const auto length = static_cast<std::size_t>(ReadLittleEndian(extra.subspan(2, 2)));
         if (length > extra.size() - 4) return std::nullopt;
-        if (id == 1 && length >= 8) return LittleEndian(extra.subspan(4, 8));
+        if (id == 1 && length >= 8) return ReadLittleEndian(extra.subspan(4, 8));
         extra = extra.subspan(4 + length);
     }
     return std::nullopt;
@@ -286,11 +281,13 @@ private:
         std::array<uint8_t, 30> local{};
         std::array<uint8_t, 2> properties{};
         const uint64_t at = unzGetOffset64(archive_.get());
-        if (!archive_.ReadAt(at, central) || LittleEndian(std::span(central).first(4)) != 0x02014b50) return kLargest;
-        const uint64_t header = LittleEndian(std::span(central).subspan(42, 4));
-        if (!archive_.ReadAt(header, local) || LittleEndian(std::span(local).first(4)) != 0x04034b50) return kLargest;
-        const uint64_t data =
-            header + 30 + LittleEndian(std::span(local).subspan(26, 2)) + LittleEndian(std::span(local).subspan(28, 2));
+        if (!archive_.ReadAt(at, central) || ReadLittleEndian(std::span(central).first(4)) != 0x02014b50)
+            return kLargest;
+        const uint64_t header = ReadLittleEndian(std::span(central).subspan(42, 4));
+        if (!archive_.ReadAt(header, local) || ReadLittleEndian(std::span(local).first(4)) != 0x04034b50)
+            return kLargest;
+        const uint64_t data = header + 30 + ReadLittleEndian(std::span(local).subspan(26, 2)) +
+                              ReadLittleEndian(std::span(local).subspan(28, 2));
         if (!archive_.ReadAt(data, properties)) return kLargest;
         return ((((properties[1] << 8) | properties[0]) >> 4 & 0xFF) + uint64_t{1}) << 20;
     }

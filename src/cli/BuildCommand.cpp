@@ -37,7 +37,7 @@ int BuildOne(Session& session, bool saved) {
     } else {
         std::printf("Wrote %s (%llu bytes)\n", romfile.c_str(), static_cast<unsigned long long>(*length));
         // The estimate counts one screen for the splash, whatever the splash file's length.
-        const std::string tooBig = CartridgeFileWarning(static_cast<int64_t>(*length), state.cartSize);
+        const std::string tooBig = CartridgeFileWarning(static_cast<int64_t>(*length), state.CartSize());
         if (!tooBig.empty()) PrintError("build: " + tooBig);
     }
     // What was left out was named on standard error; a script must not take the file as whole.
@@ -94,7 +94,7 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
         const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
         // Split, every file fits by its plan.
         const std::string warning =
-            options->split ? std::string() : CartridgeWarning(totals, state.settings, state.cartSize);
+            options->split ? std::string() : CartridgeWarning(totals, state.settings, state.CartSize());
         if (!warning.empty() && !options->force) {
             PrintError("build: " + warning + " Nothing was written; --force writes it anyway, --split writes several.");
             return kExitFailed;

@@ -1,5 +1,5 @@
 // --cart-size on `list` and `build`: the cartridge that the menu ROM is to fit, for this command only;
-// without it the size kept in tarvelw.win counts (as the window's options set it, or `set cartsize`).
+// without it the size kept in tarvelw.cfg counts (as the window's options set it, or `set cartsize`).
 #include "app/WindowState.h"
 #include "cli/Commands.h"
 #include "menurom/CartridgeFit.h"
@@ -22,7 +22,7 @@ void AddCartSizeOption(CLI::App* command, std::string& text) {
 }
 
 void ApplyCartSize(const std::string& text, AppState& state) {
-    if (const auto size = ParseCartSize(text)) state.cartSize = *size;
+    if (const auto size = ParseCartSize(text)) state.config.Set("cartsize", *size);
 }
 
 }  // namespace tarvelin

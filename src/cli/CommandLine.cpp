@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "settings/ConfigTable.h"
 #include "settings/SettingsTable.h"
 
 namespace tarvelin {
@@ -181,11 +182,16 @@ std::vector<std::string> SetCompletions(const std::vector<std::string>& position
         std::vector<std::string> names;
         for (const OptionSetting& option : kOptionSettings) names.emplace_back(option.key);
         for (const PathSetting& path : kPathSettings) names.emplace_back(path.key);
-        names.emplace_back("cartsize");
+        for (const ConfigSetting& setting : kConfigSettings) names.emplace_back(setting.key);
         return Matching(names, current);
     }
     if (positionals.size() > 1) return {};
-    if (positionals[0] == "cartsize") return Matching({"4M", "8M", "16M", "32M"}, current);
+    if (const ConfigSetting* setting = FindConfigSetting(positionals[0])) {
+        if (setting->kind == ConfigKind::OnOff) return Matching({"on", "off"}, current);
+        std::vector<std::string> sizes;
+        for (int64_t size : kCartSizeChoices) sizes.push_back(CartSizeText(size));
+        return Matching(sizes, current);
+    }
     for (const OptionSetting& option : kOptionSettings)
         if (positionals[0] == option.key) return Matching({"on", "off"}, current);
     return {kCompleteFiles};

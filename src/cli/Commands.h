@@ -39,9 +39,10 @@ void AddMoveCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
 void AddOrderCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 void AddMenuRomCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 void AddDedupeCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddUndoCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 
 // --cart-size SIZE on a command, into text (checked as it is parsed); ApplyCartSize puts a given size
-// into the state after the start-up load, in place of the one kept in tarvelw.win.
+// into the state after the start-up load, in place of the one kept in tarvelw.cfg.
 void AddCartSizeOption(CLI::App* command, std::string& text);
 void ApplyCartSize(const std::string& text, AppState& state);
 

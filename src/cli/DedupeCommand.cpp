@@ -24,7 +24,7 @@ void AddDedupeCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
     auto* command = app.add_subcommand("dedupe", "Keep one version of each game, excluding the others");
     auto options = std::make_shared<DedupeOptions>();
     command->add_option("--prefer", options->prefer, "The regions, best first (default U,E,J)")->type_name("REGIONS");
-    command->add_flag("--dry-run", options->dryRun, "Only show what would be excluded");
+    AddDryRunFlag(command, options->dryRun);
     command->footer(
         "ROMs whose names are equal without their region, version, revision and dump tags are versions\n"
         "of one game: \"Super Mario Bros. (U) [!]\" and \"Super Mario Bros. (E) (PRG1)\". Of each game one\n"
@@ -60,9 +60,11 @@ void AddDedupeCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
                            PrintableText(state.catalogue.entries[other.kept].fileName) + ")";
             return std::string();
         };
-        const RomsRunTexts texts{
-            .verb = "excluded", .dryRunVerb = options->dryRun ? "would exclude" : "", .note = note};
-        return RunChosenRomsCommand(global, choose, texts,
+        const RomsRunTexts texts{.action = "Keep one version of each game: exclude",
+                                 .verb = "excluded",
+                                 .dryRunVerb = "would exclude",
+                                 .note = note};
+        return RunChosenRomsCommand(global, choose, texts, options->dryRun,
                                     [](AppState& state, int index) { ConfirmExclusion(state, index, true); });
     });
 }

@@ -9,17 +9,19 @@ namespace tarvelin {
 namespace {
 
 void AddOne(CLI::App& app, const GlobalOptions& global, CommandTable& table, const char* name, const char* description,
-            const std::string& footer, const char* verb, uint32_t excluded) {
+            const std::string& footer, const char* action, const char* verb, uint32_t excluded) {
     auto* command = app.add_subcommand(name, description);
     auto choice = std::make_shared<RomChoice>();
     AddRomChoiceOptions(command, *choice);
     command->footer(footer);
-    table.Add(command, [&global, choice, name, verb, excluded] {
+    table.Add(command, [&global, choice, name, action, verb, excluded] {
         if (const std::string error = RomChoiceUsageError(*choice); !error.empty()) {
             PrintError(std::string(name) + ": " + error);
             return kExitUsage;
         }
-        return RunRomsCommand(global, *choice, verb, ExcludeChange(excluded != 0));
+        const RomsRunTexts texts{
+            .action = action, .verb = verb, .dryRunVerb = std::string("would be ") + verb, .note = {}};
+        return RunRomsCommand(global, *choice, texts, ExcludeChange(excluded != 0));
     });
 }
 
@@ -35,7 +37,7 @@ void AddExcludeCommands(CLI::App& app, const GlobalOptions& global, CommandTable
                "  tarvelin exclude 3 5 7\n"
                "  tarvelin exclude --mark bad,ovr\n"
                "  tarvelin exclude --match '*(J)*'",
-           "excluded", 1);
+           "Exclude", "excluded", 1);
     AddOne(app, global, table, "include", "Take excluded ROMs back into the menu ROM",
            std::string(kChoiceHelp) +
                "\n\n"
@@ -43,7 +45,7 @@ void AddExcludeCommands(CLI::App& app, const GlobalOptions& global, CommandTable
                "  tarvelin include 4\n"
                "  tarvelin include 'Gamma Blocks (U) [b1].nes'\n"
                "  tarvelin include --all",
-           "included", 0);
+           "Include", "included", 0);
 }
 
 }  // namespace tarvelin

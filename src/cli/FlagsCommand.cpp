@@ -68,8 +68,8 @@ bool SplitArguments(const std::vector<std::string>& arguments, RomChoice& choice
     std::vector<std::string> positionals;
     for (auto it = arguments.begin(); it != dash; ++it) {
         const std::string& argument = *it;
-        if (argument == "--all") {
-            choice.all = true;
+        if (argument == "--all" || argument == "--dry-run") {
+            (argument == "--all" ? choice.all : choice.dryRun) = true;
             continue;
         }
         std::vector<std::string>* list = nullptr;
@@ -101,6 +101,18 @@ bool SplitArguments(const std::vector<std::string>& arguments, RomChoice& choice
         choice.selectors.push_back(positionals.front());
         changes.assign(positionals.begin() + 1, positionals.end());
     }
+    // "flags +pal 5": the change was taken for the ROM.
+    uint32_t bit = 0;
+    bool on = false;
+    for (const std::string& selector : choice.selectors) {
+        if (ParseChange(selector, bit, on)) {
+            std::string example = "tarvelin flags";
+            for (const std::string& word : changes) example += " " + word;
+            for (const std::string& word : choice.selectors) example += " " + word;
+            PrintError("flags: the ROMs come before the changes, e.g. " + example);
+            return false;
+        }
+    }
     if (const std::string error = RomChoiceUsageError(choice); !error.empty()) {
         PrintError("flags: " + error);
         return false;
@@ -127,7 +139,7 @@ void AddFlagsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
         "small), whose file name matches the shell pattern, or every ROM. SELECTORs and these together\n"
         "take every ROM that any of them names; one that names no ROM fails the command, and nothing is\n"
         "changed. The -- before the changes may be left out after one SELECTOR alone, or after the\n"
-        "options alone.\n\n"
+        "options alone. --dry-run shows what would change and saves nothing.\n\n"
         "CHANGE: +NAME switches a flag on, -NAME off; NAME is the flag's name or number:\n"
         "  ppu     1   Enable PPU Hack (1)\n"
         "  nocpu   2   Disable CPU Hack (2)\n"
@@ -165,7 +177,9 @@ void AddFlagsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
             }
             changes.push_back(change);
         }
-        return RunRomsCommand(global, choice, "flags set", [&changes](AppState& state, int index) {
+        const RomsRunTexts texts{
+            .action = "Set flags of", .verb = "flags set", .dryRunVerb = "would set flags", .note = {}};
+        return RunRomsCommand(global, choice, texts, [&changes](AppState& state, int index) {
             RomMenuInfo& current = state.catalogue.entries[index].current;
             bool boxes[4];
             for (int i = 0; i < 4; ++i) boxes[i] = (current.flags & kFlagNames[i].bit) != 0;

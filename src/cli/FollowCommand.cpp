@@ -13,12 +13,14 @@ void AddFollowCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
     auto value = std::make_shared<std::string>();
     command->add_option("SELECTOR", *selector, kSelectorHelp)->required();
     command->add_option("N", *value, "A whole number from 0 to 2147483647")->required();
+    auto dryRun = std::make_shared<bool>(false);
+    AddDryRunFlag(command, *dryRun);
     command->footer(
         "With the flag memory on (see `tarvelin flags`) N is a memory value, otherwise a sprite number.\n\n"
         "Examples:\n"
         "  tarvelin follow 2 12\n"
         "  tarvelin follow 'Beta Racer (E).nes' 0");
-    table.Add(command, [&global, selector, value] {
+    table.Add(command, [&global, selector, value, dryRun] {
         // The panel's box takes digits only.
         if (value->empty() || value->size() > 10 || value->find_first_not_of("0123456789") != std::string::npos ||
             std::stoll(*value) > 2147483647LL) {
@@ -26,7 +28,8 @@ void AddFollowCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
             return kExitUsage;
         }
         const auto follow = static_cast<uint32_t>(ParseLeadingInt(*value));
-        return RunRomCommand(global, *selector, [follow](AppState& state, int index) {
+        const RomsRunTexts texts{.action = "Set follow value of", .verb = {}, .dryRunVerb = {}, .note = {}};
+        return RunRomCommand(global, *selector, texts, *dryRun, [follow](AppState& state, int index) {
             state.catalogue.entries[index].current.follow = follow;
             ConfirmEdits(state, index);
         });

@@ -25,7 +25,10 @@ void AddImportDatCommand(CLI::App& app, const GlobalOptions& global, CommandTabl
         "  tarvelin import-dat 'Nintendo - Nintendo Entertainment System (Headerless).dat'\n"
         "  tarvelin import-dat goodset.dat --into ~/gba/more.mdb");
     table.Add(command, [&global, dat, into] {
-        AppState state = AppState::ForProgramDir(ProgramDirFor(global));
+        // Two imports at once would each write the database over the other's rows.
+        Session session(global);
+        if (!session.LockForChanges()) return kExitFailed;
+        AppState& state = session.state;
         ReadSettings(state.IniPath(), state.settings, state.mappers);
         const Settings& settings = state.settings;
         const std::string target = into->empty() ? settings.varsfile : *into;

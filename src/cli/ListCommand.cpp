@@ -96,8 +96,8 @@ int PrintJson(const AppState& state, const std::vector<int>& shown, bool report)
          {{"roms", JsonText(totals.countText)},
           {"size", JsonText(totals.sizeText)},
           {"unit", JsonText(totals.unitText)}}},
-        {"fitsCartridge", FitsCartridge(totals, state.settings, state.cartSize)},
-        {"cartSize", state.cartSize},
+        {"fitsCartridge", FitsCartridge(totals, state.settings, state.CartSize())},
+        {"cartSize", state.CartSize()},
         {"estimatedBytes", totals.estimate},
         {"shown", shown.size()},
     };
@@ -122,7 +122,7 @@ int PrintText(const AppState& state, const ListOptions& options, const std::vect
     const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
     std::printf("Total Roms: %s\n", totals.countText.c_str());
     std::printf("Total Size: %s%s\n", totals.sizeText.c_str(), totals.unitText.c_str());
-    const std::string warning = CartridgeWarning(totals, state.settings, state.cartSize);
+    const std::string warning = CartridgeWarning(totals, state.settings, state.CartSize());
     if (!warning.empty()) std::printf("Warning: %s\n", warning.c_str());
     if (filtered) std::printf("%zu of %d shown\n", shown.size(), state.catalogue.count());
     if (options.report) PrintReport(state.notTaken);

@@ -149,6 +149,7 @@ int Run(int argc, char** argv) {
     AddOrderCommand(app, global, table);
     AddDedupeCommand(app, global, table);
     AddClearCustomCommand(app, global, table);
+    AddUndoCommands(app, global, table);
     AddSplashCommands(app, global, table);
     AddImportDatCommand(app, global, table);
     AddMenuRomCommands(app, global, table);

@@ -13,8 +13,6 @@ namespace {
 
 // The mapper numbers that an iNES header can give ((byte 6 >> 4) + byte 7).
 constexpr int kHighestMapper = 270;
-// "mappers=" and the line end leave this much of the INI reader's 249 characters for the list.
-constexpr std::size_t kListChars = 249 - 8 - 1;
 
 // Splits text at each of the characters in separators.
 std::vector<std::string> SplitAt(const std::string& text, const char* separators) {
@@ -30,10 +28,9 @@ std::vector<std::string> SplitAt(const std::string& text, const char* separators
 
 // Numbers separated by "|" or "," (a "|" after the last one, as the INI file writes it, is allowed)
 // or by blanks, over any number of arguments. False, with error set, when an item is not a mapper
-// number or the list would not fit the INI file.
+// number or the list is longer than the INI file's reader keeps.
 bool ParseMappers(const std::vector<std::string>& arguments, MapperTable& mappers, std::string& error) {
     mappers.values.clear();
-    std::size_t listChars = 0;
     for (const std::string& argument : arguments) {
         const std::vector<std::string> pieces = SplitAt(argument, "|,");
         for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -52,13 +49,11 @@ bool ParseMappers(const std::vector<std::string>& arguments, MapperTable& mapper
                     return false;
                 }
                 mappers.values.push_back(std::stoi(item));
-                listChars += std::to_string(mappers.values.back()).size() + 1;
             }
         }
     }
-    if (mappers.values.size() > static_cast<std::size_t>(kMaxMappers) || listChars > kListChars) {
-        error = "the list is too long for the INI file: at most " + std::to_string(kListChars) +
-                " characters, each number with its \"|\"";
+    if (mappers.values.size() > static_cast<std::size_t>(kMaxMappers)) {
+        error = "the list is too long for the INI file: at most " + std::to_string(kMaxMappers) + " numbers";
         return false;
     }
     return true;

@@ -187,7 +187,7 @@ void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) 
                   std::error_code error;
                   if (std::filesystem::is_directory(state.settings.rompath, error))
                       session.RunJob([&] { return LoadPathWorker(state, session.report); });
-                  const VerifyReport report = VerifyMenuRomReport(contents, state.catalogue, state.cartSize);
+                  const VerifyReport report = VerifyMenuRomReport(contents, state.catalogue, state.CartSize());
                   if (!report.sound) {
                       PrintError(arguments->file + ": " + report.lines.front());
                       return kExitFailed;

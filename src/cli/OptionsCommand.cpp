@@ -1,5 +1,5 @@
-// `tarvelin options`: the ten options, the five paths, the supported mappers and the cartridge size,
-// as the start-up loading job leaves them.
+// `tarvelin options`: the ten options, the five paths, the supported mappers and the settings of
+// tarvelw.cfg (the cartridge size among them), as the start-up loading job leaves them.
 #include <cstdio>
 
 #include "cli/Commands.h"
@@ -10,11 +10,11 @@ namespace tarvelin {
 
 void AddOptionsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
     auto* command =
-        app.add_subcommand("options", "Show the options, the paths, the supported mappers and the cartridge size");
+        app.add_subcommand("options", "Show the options, the paths, the supported mappers and the other settings");
     command->footer(
         "Options that need a file are shown off when it is missing (lookupname and usevars without the\n"
-        "main database). Change them with `tarvelin set` (`tarvelin set cartsize 8M` for the cartridge\n"
-        "size, which is kept in tarvelw.win) and `tarvelin mappers`.\n\n"
+        "main database). Change them with `tarvelin set` and `tarvelin mappers`. The lines after the\n"
+        "mappers are the settings kept in tarvelw.cfg (`tarvelin set --help` says what each does).\n\n"
         "Examples:\n"
         "  tarvelin options\n"
         "  tarvelin --home ~/gba options");
@@ -25,7 +25,8 @@ void AddOptionsCommand(CLI::App& app, const GlobalOptions& global, CommandTable&
         for (const OptionSetting& option : kOptionSettings) std::printf("%s\n", OptionLine(option, settings).c_str());
         for (const PathSetting& path : kPathSettings) std::printf("%s\n", PathLine(path, settings).c_str());
         std::printf("%s\n", MapperLine(session.state.mappers).c_str());
-        std::printf("%s\n", CartSizeLine(session.state.cartSize).c_str());
+        for (const ConfigSetting& setting : kConfigSettings)
+            std::printf("%s\n", ConfigLine(setting, session.state.config).c_str());
         return kExitOk;
     });
 }

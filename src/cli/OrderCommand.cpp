@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/Saves.h"
 #include "cli/Commands.h"
+#include "cli/RomSelector.h"
 #include "cli/RomView.h"
 
 namespace tarvelin {
@@ -12,25 +14,33 @@ namespace tarvelin {
 void AddOrderCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
     auto* command = app.add_subcommand("order", "Show the menu order, or go back to title order");
     auto reset = std::make_shared<bool>(false);
+    auto dryRun = std::make_shared<bool>(false);
     command->add_flag("--reset", *reset, "Delete the saved order (tarvelw.ord): the list is sorted by title");
+    AddDryRunFlag(command, *dryRun);
     command->footer(
         "Each line is the ROM's place, its title and its file name. `tarvelin move` changes the order.\n\n"
         "Examples:\n"
         "  tarvelin order\n"
-        "  tarvelin order --reset");
-    table.Add(command, [&global, reset] {
+        "  tarvelin order --reset --dry-run");
+    table.Add(command, [&global, reset, dryRun] {
         Session session(global);
         if (*reset) {
-            if (!session.LockForChanges()) return kExitFailed;
             const std::string path = session.state.OrderPath();
-            std::error_code error;
-            std::filesystem::remove(path, error);
-            if (error) {
-                PrintError("order: " + path + " could not be deleted");
-                return kExitFailed;
+            if (*dryRun) {
+                std::error_code error;
+                std::printf("%s %s\n", std::filesystem::exists(path, error) ? "would clear" : "nothing to clear in",
+                            path.c_str());
+                std::printf("%s\n", kDryRunNothingSaved);
+                return kExitOk;
             }
+            if (!session.LockForChanges()) return kExitFailed;
+            if (!RemoveMenuOrderOrWarn(session.state, session.report)) return kExitFailed;
             std::printf("Cleared %s\n", path.c_str());
             return kExitOk;
+        }
+        if (*dryRun) {
+            PrintError("order: --dry-run goes with --reset; `tarvelin order` alone saves nothing");
+            return kExitUsage;
         }
         if (!session.LoadAndScan()) return kExitFailed;
         const RomCatalogue& catalogue = session.state.catalogue;

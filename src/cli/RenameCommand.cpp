@@ -3,6 +3,7 @@
 #include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
+#include "common/Utf8.h"
 #include "database/CustomDatabase.h"
 
 namespace tarvelin {
@@ -10,14 +11,7 @@ namespace tarvelin {
 namespace {
 
 // The first kTitleMax bytes, cut back to the start of a UTF-8 character rather than through one.
-std::string CutTitle(const std::string& title) {
-    if (title.size() <= kTitleMax) return title;
-    std::size_t cut = kTitleMax;
-    // A continuation byte (10xxxxxx) at the cut belongs to a character that began before it.
-    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80; ++back) --cut;
-    if ((static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) cut = kTitleMax;  // not UTF-8: bytes as they are
-    return title.substr(0, cut);
-}
+std::string CutTitle(const std::string& title) { return title.substr(0, Utf8CutLength(title, kTitleMax)); }
 
 }  // namespace
 
@@ -27,6 +21,8 @@ void AddRenameCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
     auto title = std::make_shared<std::string>();
     command->add_option("SELECTOR", *selector, kSelectorHelp)->required();
     command->add_option("TITLE", *title, "The menu title; a longer one keeps its first 31 bytes")->required();
+    auto dryRun = std::make_shared<bool>(false);
+    AddDryRunFlag(command, *dryRun);
     command->footer(
         "The title is kept in tarvelw.cdb and shown in the menu as it stands (it is not cleaned), but a \"|\"\n"
         "becomes a blank, as the file stores it. A title longer than 31 bytes is cut, never inside a UTF-8\n"
@@ -36,14 +32,15 @@ void AddRenameCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
         "Examples:\n"
         "  tarvelin rename 2 'Beta Racer'\n"
         "  tarvelin rename 'Delta Force (J).zip' 'Delta Force JP'");
-    table.Add(command, [&global, selector, title] {
+    table.Add(command, [&global, selector, title, dryRun] {
         if (title->find_first_of("\r\n") != std::string::npos) {
             PrintError("rename: a menu title is one line; it cannot hold a line break");
             return kExitUsage;
         }
         // The title shown is the one stored.
         const std::string stored = CustomRecordName(CutTitle(*title));
-        return RunRomCommand(global, *selector, [&stored, &title](AppState& state, int index) {
+        const RomsRunTexts texts{.action = "Rename", .verb = {}, .dryRunVerb = {}, .note = {}};
+        return RunRomCommand(global, *selector, texts, *dryRun, [&stored, &title](AppState& state, int index) {
             if (stored.size() < title->size())
                 PrintError("rename: the title was cut to " + std::to_string(kTitleMax) + " bytes: \"" + stored + "\"");
             state.catalogue.entries[index].current.title = stored;

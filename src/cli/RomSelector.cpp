@@ -27,7 +27,6 @@ bool AllOf(std::string_view text, bool (*test)(char)) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // The marks of one --mark ("bad,inc"); false, with the word that is none, for an unknown one.
 bool ParseMarks(const std::string& text, std::vector<RomMark>& marks, std::string& unknown) {
@@ -90,6 +89,7 @@ void AddRomChoiceOptions(CLI::App* command, RomChoice& choice) {
         ->type_name("GLOB")
         ->allow_extra_args(false);
     command->add_flag("--all", choice.all, "Every ROM of the list");
+    AddDryRunFlag(command, choice.dryRun);
 }
 
 std::string RomChoiceUsageError(const RomChoice& choice) {
@@ -153,59 +153,50 @@ RomSet SelectRoms(const RomCatalogue& catalogue, const RomChoice& choice) {
     return set;
 }
 
-int RunRomCommand(const GlobalOptions& global, const std::string& selector, const RomApply& apply) {
+int RunRomCommand(const GlobalOptions& global, const std::string& selector, const RomsRunTexts& texts, bool dryRun,
+                  const RomApply& apply) {
     Session session(global);
-    if (!session.LockForChanges()) return kExitFailed;
+    if (!dryRun && !session.LockForChanges()) return kExitFailed;
     if (!session.LoadAndScan()) return kExitFailed;
-    const RomSelection selection = SelectRom(session.state.catalogue, selector);
+    AppState& state = session.state;
+    const RomSelection selection = SelectRom(state.catalogue, selector);
     if (selection.index < 0) {
         PrintError(selection.error);
         return kExitFailed;
     }
-    SelectEntry(session.state.catalogue, selection.index);
-    apply(session.state, selection.index);
+    SelectEntry(state.catalogue, selection.index);
+    apply(state, selection.index);
     // An edit that the full custom database could not take is no change at all.
-    if (HasUnconfirmedEdits(session.state.catalogue.entries[selection.index])) {
+    if (HasUnconfirmedEdits(state.catalogue.entries[selection.index])) {
         session.report.ShowMessage(kMessageCustomDatabaseFull);
         return kExitFailed;
     }
-    if (!SaveCustomDatabaseOrWarn(session.state, session.report)) return kExitFailed;
-    std::fputs(RomInfoText(session.state.catalogue.entries[selection.index]).c_str(), stdout);
+    if (!dryRun &&
+        !SaveCustomDatabaseOrWarn(state, session.report, ChangeDescription(texts.action, state, {selection.index})))
+        return kExitFailed;
+    std::fputs(RomInfoText(state.catalogue.entries[selection.index]).c_str(), stdout);
+    if (dryRun) std::printf("%s\n", kDryRunNothingSaved);
     return kExitOk;
 }
 
-int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const std::string& verb,
+int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const RomsRunTexts& texts,
                    const RomApply& apply) {
-    if (choice.IsOneRom()) return RunRomCommand(global, choice.selectors.front(), apply);
+    if (choice.IsOneRom()) return RunRomCommand(global, choice.selectors.front(), texts, choice.dryRun, apply);
     return RunChosenRomsCommand(
-        global, [&choice](const AppState& state) { return SelectRoms(state.catalogue, choice); },
-        {.verb = verb, .dryRunVerb = "", .note = {}}, apply);
+        global, [&choice](const AppState& state) { return SelectRoms(state.catalogue, choice); }, texts, choice.dryRun,
+        apply);
 }
 
-int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, const RomsRunTexts& texts,
+int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, const RomsRunTexts& texts, bool dryRun,
                          const RomApply& apply) {
     Session session(global);
-    if (!session.LockForChanges()) return kExitFailed;
+    if (!dryRun && !session.LockForChanges()) return kExitFailed;
     if (!session.LoadAndScan()) return kExitFailed;
     AppState& state = session.state;
     const RomSet set = choose(state);
     if (!set.error.empty()) {
         PrintError(set.error);
         return kExitFailed;
-    }
-    const auto line = [&](const std::string& verb, int index) {
-        return verb + "  " + std::to_string(index + 1) + "  " + PrintableText(state.catalogue.entries[index].fileName) +
-               (texts.note ? texts.note(state, index) : std::string()) + "\n";
-    };
-    if (!texts.dryRunVerb.empty()) {
-        // Nothing is changed or saved: each ROM is named as it would be.
-        for (int index : set.indices) std::fputs(line(texts.dryRunVerb, index).c_str(), stdout);
-        if (set.indices.empty()) {
-            std::fputs("nothing would change\n", stdout);
-        } else {
-            std::printf("%s would change\n", CountOf(set.indices.size(), "ROM", "ROMs").c_str());
-        }
-        return kExitOk;
     }
     const ManyRomsOutcome outcome = ChangeRoms(state, set.indices, [&apply](AppState& state, int index) {
         SelectEntry(state.catalogue, index);
@@ -216,16 +207,27 @@ int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, 
         session.report.ShowMessage(kMessageCustomDatabaseFull);
         return kExitFailed;
     }
-    std::vector<std::string> lines;
-    for (int index : outcome.changed) lines.push_back(line(texts.verb, index));
-    if (!lines.empty() && !SaveCustomDatabaseOrWarn(state, session.report)) return kExitFailed;
-    for (const std::string& line : lines) std::fputs(line.c_str(), stdout);
-    if (lines.empty()) {
-        std::fputs("nothing changed\n", stdout);
+    const std::string& verb = dryRun ? texts.dryRunVerb : texts.verb;
+    std::string lines;
+    for (int index : outcome.changed)
+        lines += verb + "  " + std::to_string(index + 1) + "  " +
+                 PrintableText(state.catalogue.entries[index].fileName) +
+                 (texts.note ? texts.note(state, index) : std::string()) + "\n";
+    if (!dryRun && !outcome.changed.empty() &&
+        !SaveCustomDatabaseOrWarn(state, session.report, ChangeDescription(texts.action, state, outcome.changed)))
+        return kExitFailed;
+    std::fputs(lines.c_str(), stdout);
+    const char* would = dryRun ? "would change" : "changed";
+    if (outcome.changed.empty()) {
+        std::printf("nothing %s\n", would);
     } else {
-        std::printf("%zu %s changed\n", lines.size(), lines.size() == 1 ? "ROM" : "ROMs");
+        std::printf("%s %s\n", CountOf(outcome.changed.size(), "ROM", "ROMs").c_str(), would);
     }
     return kExitOk;
+}
+
+void AddDryRunFlag(CLI::App* command, bool& dryRun) {
+    command->add_flag("--dry-run", dryRun, "Show what would change, and save nothing");
 }
 
 }  // namespace tarvelin

@@ -40,13 +40,14 @@ struct RomChoice {
     std::vector<std::string> marks;    // each --mark, a comma-separated list of mark names
     std::vector<std::string> matches;  // each --match, a glob on the file name
     bool all = false;
+    bool dryRun = false;  // --dry-run: what would change, and nothing saved
 
     bool IsEmpty() const { return selectors.empty() && marks.empty() && matches.empty() && !all; }
     // One SELECTOR and nothing else: the one-ROM form, which shows the ROM's panel.
     bool IsOneRom() const { return selectors.size() == 1 && marks.empty() && matches.empty() && !all; }
 };
 
-// Adds SELECTOR..., --mark, --match and --all to command.
+// Adds SELECTOR..., --mark, --match, --all and --dry-run to command.
 void AddRomChoiceOptions(CLI::App* command, RomChoice& choice);
 
 // Why the choice cannot be run at all (nothing named, a mark that does not exist), or empty.
@@ -61,29 +62,39 @@ RomSet SelectRoms(const RomCatalogue& catalogue, const RomChoice& choice);
 
 using RomApply = std::function<void(AppState&, int)>;
 
+struct RomsRunTexts {
+    std::string action;      // the change as the undo history names it: "Exclude" ("Exclude 5 ROMs")
+    std::string verb;        // before each ROM changed: "excluded"
+    std::string dryRunVerb;  // before each ROM that a dry run would change: "would exclude"
+    // After a ROM's name on its line: " (kept 2 Alpha (U).nes)"; nothing when unset.
+    std::function<std::string(const AppState&, int)> note;
+};
+
 // The run of a per-ROM command: apply changes the ROM at index in the state (through the info
-// panel's rules), then the custom database is saved and the ROM shown. Exit status 1 when the scan
-// failed, no single ROM matches or the custom database could not be saved.
-int RunRomCommand(const GlobalOptions& global, const std::string& selector, const RomApply& apply);
+// panel's rules), then the custom database is saved, with texts.action for its undo, and the ROM
+// shown. A dry run shows the ROM as the change would leave it and saves nothing. Exit status 1 when
+// the scan failed, no single ROM matches or the custom database could not be saved.
+int RunRomCommand(const GlobalOptions& global, const std::string& selector, const RomsRunTexts& texts, bool dryRun,
+                  const RomApply& apply);
 
 // The run of a per-ROM command on a choice: the one-ROM form as RunRomCommand; otherwise apply runs
-// on each ROM chosen, one save follows, and each ROM changed is named after verb ("excluded  3
+// on each ROM chosen, one save follows, and each ROM changed is named after texts.verb ("excluded  3
 // Gamma.nes"), then their count. Exit status 1, with nothing saved, when a selector names no ROM.
-int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const std::string& verb,
+int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const RomsRunTexts& texts,
                    const RomApply& apply);
 
 // The ROMs that a command takes, found after the scan.
 using RomChooser = std::function<RomSet(const AppState&)>;
 
-struct RomsRunTexts {
-    std::string verb;        // before each ROM changed: "excluded"
-    std::string dryRunVerb;  // when set, nothing changes: each ROM chosen is named after it
-    // After a ROM's name on its line: " (kept 2 Alpha (U).nes)"; nothing when unset.
-    std::function<std::string(const AppState&, int)> note;
-};
-
-// RunRomsCommand's run of several ROMs on the ones that choose picks.
-int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, const RomsRunTexts& texts,
+// RunRomsCommand's run of several ROMs on the ones that choose picks. A dry run names each ROM that
+// would change after texts.dryRunVerb and saves nothing.
+int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, const RomsRunTexts& texts, bool dryRun,
                          const RomApply& apply);
+
+// --dry-run on a command that saves.
+void AddDryRunFlag(CLI::App* command, bool& dryRun);
+
+// The last line of a dry run, on standard output.
+inline constexpr const char* kDryRunNothingSaved = "dry run: nothing was saved";
 
 }  // namespace tarvelin

@@ -49,13 +49,14 @@ bool Session::LockForChanges() {
     using namespace std::chrono_literals;
     constexpr auto kWait = 30s;
     const std::string& dir = state.programDir;
-    auto status = lock_.Acquire(dir, "command", 0ms);
     // The window writes its settings at closing: waiting for it would not help, and going on would
     // lose this command's change then.
-    if (status == DirectoryLock::Status::HeldByOther && lock_.HolderRole() != "window")
-        status = lock_.Acquire(dir, "command", kWait);
-    if (status != DirectoryLock::Status::HeldByOther) return true;
-    if (lock_.HolderRole() == "window") {
+    const auto status = lock_.AcquireWaitingForCommands(dir, "command", kWait);
+    if (status == DirectoryLock::Status::Acquired) return true;
+    if (status == DirectoryLock::Status::Unavailable) {
+        PrintError("cannot lock the program directory: " + lock_.Problem() +
+                   "; remove or repair it, then run the command again");
+    } else if (lock_.HolderRole() == "window") {
         PrintError("the Tarvelin window has " + dir + " open; close it, then run the command again");
     } else {
         PrintError(dir + " is in use by another tarvelin command (" + lock_.Holder() +

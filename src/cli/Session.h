@@ -39,8 +39,8 @@ public:
     bool RunJob(const std::function<bool()>& job);
     // Locks the program directory for a command that changes its files, before anything is loaded:
     // until the command ends, no other command or window can write over what it saves. Waits a
-    // while for another command; false, after the error, when the window has the directory open or
-    // the wait ran out.
+    // while for another command; false, after the error, when the window has the directory open, the
+    // wait ran out, or the lock file cannot be used (nothing would keep two commands apart).
     bool LockForChanges();
     // The start-up loading job: tarvelw.ini, both databases, the emulator image's length.
     void LoadSettings();

@@ -1,16 +1,18 @@
 // `tarvelin set NAME VALUE`: one option or path, as the options dialog sets it: the files that the
 // chosen options need are checked by its "OK" (ConfirmOptions), and the INI file is written as the
 // window writes it after the dialog.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "app/OptionsEdit.h"
 #include "app/Saves.h"
-#include "app/WindowState.h"
 #include "cli/Commands.h"
 #include "cli/SettingNames.h"
 #include "common/Paths.h"
+#include "settings/ConfigTable.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsTable.h"
 
@@ -18,32 +20,57 @@ namespace tarvelin {
 
 namespace {
 
-// The cartridge size is kept with the window's state in tarvelw.win, not in tarvelw.ini.
-constexpr const char* kCartSizeName = "cartsize";
-
-int SetCartSize(const GlobalOptions& global, const std::string& value) {
-    const auto size = ParseCartSize(value);
-    if (!size) {
-        PrintError("set: the cartridge size is a whole number of MiB from 1M to 32M, such as 8M, not \"" + value +
-                   "\"");
+// A setting of tarvelw.cfg: checked, then written into the file with its other lines kept.
+int SetConfigSetting(const GlobalOptions& global, const ConfigSetting& setting, const std::string& value) {
+    int32_t onOff = 0;
+    std::optional<int64_t> parsed;
+    if (setting.kind == ConfigKind::OnOff && ParseOnOff(value, onOff)) parsed = onOff;
+    if (setting.kind == ConfigKind::CartSize) parsed = ParseCartSize(value);
+    if (!parsed) {
+        PrintError(setting.kind == ConfigKind::OnOff
+                       ? "set: " + std::string(setting.key) + " is on or off, not \"" + value + "\""
+                       : "set: the cartridge size is a whole number of MiB from 1M to 32M, such as 8M, not \"" + value +
+                             "\"");
         return kExitUsage;
     }
     Session session(global);
     if (!session.LockForChanges()) return kExitFailed;
-    const std::string path = session.state.WindowStatePath();
-    if (!SaveCartSize(path, *size)) {
-        PrintError("set: unable to save the cartridge size in " + path);
-        return kExitFailed;
-    }
-    std::printf("%s\n", CartSizeLine(*size).c_str());
+    LoadConfig(session.state);
+    session.state.config.Set(setting, *parsed);
+    if (!WriteConfigOrWarn(session.state, session.report)) return kExitFailed;
+    std::printf("%s\n", ConfigLine(setting, session.state.config).c_str());
     return kExitOk;
+}
+
+// The footer's lines for the settings of tarvelw.cfg, each key with its tooltip wrapped to 80
+// columns: "  subfolders     Scan the folders below the rom path too".
+std::string ConfigSettingsHelp() {
+    constexpr std::size_t kIndent = 17, kWidth = 80;
+    std::string text;
+    for (const ConfigSetting& setting : kConfigSettings) {
+        std::string line = std::string("  ") + setting.key;
+        line.resize(std::max(line.size() + 1, kIndent), ' ');
+        std::string_view words(setting.tooltip);
+        while (!words.empty()) {
+            const std::size_t room = kWidth - line.size();
+            std::size_t cut = words.size() <= room ? words.size() : words.rfind(' ', room);
+            if (cut == std::string_view::npos || cut == 0) cut = std::min(words.size(), room);
+            line += words.substr(0, cut);
+            words.remove_prefix(cut);
+            if (words.starts_with(' ')) words.remove_prefix(1);
+            text += line + "\n";
+            line.assign(kIndent, ' ');
+        }
+    }
+    return text;
 }
 
 std::string SettingNamesText() {
     std::string names;
     for (const OptionSetting& option : kOptionSettings) names += std::string(names.empty() ? "" : ", ") + option.key;
     for (const PathSetting& path : kPathSettings) names += std::string(", ") + path.key;
-    return names + ", " + kCartSizeName;
+    for (const ConfigSetting& setting : kConfigSettings) names += std::string(", ") + setting.key;
+    return names;
 }
 
 // The path as it is stored: absolute, so that it means the same from any working directory; a ROM
@@ -95,18 +122,21 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         "menu ROM to write), varsfile (the main database), splashfile (the splash screen). A relative\n"
         "path is taken from the working directory. Switching on lookupname or usevars needs the main\n"
         "database, usesplash the splash file: when it cannot be opened the option stays off, with a\n"
-        "warning, and the exit status is 1.\n"
-        "cartsize: the cartridge that the menu ROM is to fit, 1M to 32M (the window's options offer 4M,\n"
-        "8M, 16M and 32M); it is kept in tarvelw.win, and list and build take it when --cart-size is\n"
-        "not given.\n\n"
+        "warning, and the exit status is 1.\n\n"
+        "Kept in tarvelw.cfg beside tarvelw.ini (on or off, but for the cartridge size, which is 1M to\n"
+        "32M; the window's options offer 4M, 8M, 16M and 32M, and list and build take it when\n"
+        "--cart-size is not given):\n" +
+        ConfigSettingsHelp() +
+        "\n"
         "Examples:\n"
         "  tarvelin set number on\n"
         "  tarvelin set rompath ~/roms/nes\n"
         "  tarvelin set usesplash on\n"
         "  tarvelin set cartsize 8M\n"
+        "  tarvelin set subfolders on\n"
         "  tarvelin --home ~/gba set romfile ~/gba/menu.gba");
     table.Add(command, [&global, name, value] {
-        if (*name == kCartSizeName) return SetCartSize(global, *value);
+        if (const ConfigSetting* setting = FindConfigSetting(*name)) return SetConfigSetting(global, *setting, *value);
         const OptionSetting* option = FindOptionSetting(*name);
         const PathSetting* pathSetting = FindPathSetting(*name);
         if (!option && !pathSetting) {

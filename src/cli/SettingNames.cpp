@@ -1,18 +1,18 @@
 #include "cli/SettingNames.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "common/Texts.h"
-#include "menurom/CartridgeFit.h"
+#include "settings/CartSize.h"
 
 namespace tarvelin {
 
 namespace {
 
+// The name's column: a name as long as it, or longer, still gets a blank after it.
 std::string Padded(const char* key) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%-12s", key);
+    std::string text(key);
+    text.resize(std::max<std::size_t>(text.size() + 1, 12), ' ');
     return text;
 }
 
@@ -48,10 +48,11 @@ std::string MapperListText(const MapperTable& mappers) {
     return text;
 }
 
-std::string CartSizeLine(int64_t cartSize) {
-    std::string size = CartSizeText(cartSize);
-    size.resize(std::max<std::size_t>(size.size() + 1, 5), ' ');
-    return Padded("cartsize") + size + "Cartridge Size";
+std::string ConfigLine(const ConfigSetting& setting, const ConfigValues& values) {
+    const int64_t value = values.Value(setting);
+    std::string shown = setting.kind == ConfigKind::OnOff ? (value != 0 ? "on" : "off") : CartSizeText(value);
+    shown.resize(std::max<std::size_t>(shown.size() + 1, 5), ' ');
+    return Padded(setting.key) + shown + setting.label;
 }
 
 std::string MapperLine(const MapperTable& mappers) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/ConfigTable.h"
 #include "settings/SettingsTable.h"
 
 namespace tarvelin {
@@ -18,8 +19,8 @@ bool ParseOnOff(std::string_view text, int32_t& value);
 std::string OptionLine(const OptionSetting& option, const Settings& settings);
 std::string PathLine(const PathSetting& path, const Settings& settings);
 std::string MapperLine(const MapperTable& mappers);
-// "cartsize    8M   Cartridge Size": the size kept in tarvelw.win.
-std::string CartSizeLine(int64_t cartSize);
+// "cartsize    8M   Cartridge Size", "subfolders  on   Scan Subfolders": a setting of tarvelw.cfg.
+std::string ConfigLine(const ConfigSetting& setting, const ConfigValues& values);
 
 // "0|1|2" (no "|" after the last one); empty for an empty list.
 std::string MapperListText(const MapperTable& mappers);

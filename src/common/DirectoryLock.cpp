@@ -5,10 +5,51 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 namespace tarvelin {
+
+#ifndef _WIN32
+
+namespace {
+
+// Opens the lock file, creating it; -1, with problem set, when it is not one that can be used. The
+// file is written (the holder's note) and truncated, so it must be a file of its own: not a link
+// that leads elsewhere, not a second name of another file, not a device or a pipe.
+int OpenLockFile(const std::string& path, std::string& problem) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+            problem = path + " is a symbolic link";
+        } else if (error == EISDIR) {
+            problem = path + " is a directory";
+        } else {
+            problem = path + " cannot be opened: " + std::strerror(error);
+        }
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = path + " is not a regular file";
+    } else if (info.st_nlink > 1) {
+        problem = path + " is another file's second name (a hard link)";
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+}  // namespace
+
+#endif
 
 DirectoryLock::~DirectoryLock() { Release(); }
 
@@ -16,9 +57,9 @@ DirectoryLock::Status DirectoryLock::Acquire(const std::string& dir, const std::
                                              std::chrono::milliseconds wait) {
     Release();
     holder_.clear();
+    problem_.clear();
 #ifndef _WIN32
-    const std::string path = dir + kLockFileName;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = OpenLockFile(dir + kLockFileName, problem_);
     if (fd < 0) return Status::Unavailable;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -38,9 +79,17 @@ DirectoryLock::Status DirectoryLock::Acquire(const std::string& dir, const std::
     fd_ = fd;
     return Status::Acquired;
 #else
-    (void)dir, (void)role, (void)wait;
+    (void)role, (void)wait;
+    problem_ = dir + kLockFileName + " cannot be locked on this system";
     return Status::Unavailable;
 #endif
+}
+
+DirectoryLock::Status DirectoryLock::AcquireWaitingForCommands(const std::string& dir, const std::string& role,
+                                                               std::chrono::milliseconds wait) {
+    const Status status = Acquire(dir, role, std::chrono::milliseconds(0));
+    if (status != Status::HeldByOther || HolderRole() == "window") return status;
+    return Acquire(dir, role, wait);
 }
 
 void DirectoryLock::Release() {

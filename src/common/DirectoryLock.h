@@ -1,11 +1,14 @@
 // An exclusive lock on a program directory. A command that changes its files holds it from its load
 // to its save, and the window for as long as it is open, so that two of them never lose each other's
 // changes: the second waits, or is told who holds the directory. The lock is the operating system's
-// (flock) on the file "tarvelw.lock" there, so it goes with its holder, however that ends.
+// (flock) on the file "tarvelw.lock" there, so it goes with its holder, however that ends. A lock
+// file that cannot be used (a directory, a symbolic link, a file that may not be opened) is no lock:
+// the caller stops rather than go on unguarded.
 //
 //   DirectoryLock lock;
-//   if (lock.Acquire(programDir, "command", std::chrono::seconds(30)) == DirectoryLock::Status::HeldByOther)
-//       ... lock.Holder() ...
+//   switch (lock.Acquire(programDir, "command", std::chrono::seconds(30))) {
+//       case DirectoryLock::Status::HeldByOther: ... lock.Holder() ...
+//       case DirectoryLock::Status::Unavailable: ... lock.Problem() ...
 #pragma once
 
 #include <chrono>
@@ -18,7 +21,7 @@ public:
     enum class Status {
         Acquired,
         HeldByOther,  // still held when the wait ran out; Holder() says by whom
-        Unavailable,  // the lock file cannot be made (a read-only directory): nothing is locked
+        Unavailable,  // the lock file cannot be made or used: nothing is locked; Problem() says why
     };
 
     DirectoryLock() = default;
@@ -29,16 +32,22 @@ public:
     // Waits up to wait for the lock on dir (which ends with its separator); role ("window",
     // "command") and the process id are written into the lock file for others to read.
     Status Acquire(const std::string& dir, const std::string& role, std::chrono::milliseconds wait);
+    // Acquire as the faces do: at once, or after waiting up to wait for a command, which ends soon;
+    // the window holds the directory for as long as it is open, so it is not waited for.
+    Status AcquireWaitingForCommands(const std::string& dir, const std::string& role, std::chrono::milliseconds wait);
     void Release();
 
     // Of the other holder, as it wrote itself: its role, a blank and its process id.
     const std::string& Holder() const { return holder_; }
     // The holder's role alone ("window", "command"), or empty when unknown.
     std::string HolderRole() const;
+    // Why the lock was unavailable: the lock file's path and what is wrong with it.
+    const std::string& Problem() const { return problem_; }
 
 private:
     int fd_ = -1;
     std::string holder_;
+    std::string problem_;
 };
 
 inline constexpr const char* kLockFileName = "tarvelw.lock";

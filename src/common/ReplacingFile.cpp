@@ -19,6 +19,9 @@
 #include <cstring>
 #endif
 
+#include "common/Texts.h"
+#include "common/Utf8.h"
+
 namespace tarvelin {
 
 namespace {
@@ -115,12 +118,9 @@ constexpr std::size_t kKeptNameBytes = 24;
 std::string TemporaryStem(std::string_view name) {
     uint64_t hash = 14695981039346656037ull;  // FNV-1a
     for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    std::size_t keep = std::min(name.size(), kKeptNameBytes);
-    // Not cut inside a UTF-8 character.
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-    static constexpr char kHex[] = "0123456789abcdef";
+    const std::size_t keep = Utf8CutLength(name, kKeptNameBytes);
     std::string hex(16, '0');
-    for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<std::size_t>(i)] = kHex[hash & 15];
+    for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<std::size_t>(i)] = kLowerHexDigits[hash & 15];
     return "." + std::string(name.substr(0, keep)) + "." + hex + ".tmp-";
 }
 

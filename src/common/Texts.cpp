@@ -27,6 +27,10 @@ int32_t ParseLeadingInt(std::string_view text) {
 
 std::string FirstChars(std::string_view text, std::size_t maxChars) { return std::string(text.substr(0, maxChars)); }
 
+bool IsLowerHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+bool IsHexDigit(char c) { return IsLowerHexDigit(FoldAscii(c)); }
+
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string FoldAscii(std::string_view text) {

@@ -1,4 +1,5 @@
-// Small text rules shared by the file formats: leading-integer reading, bounded copies, ASCII case folding.
+// Small text rules shared by the file formats: leading-integer reading, bounded copies, ASCII case
+// folding, hexadecimal digits.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,12 @@ std::string_view ExtensionOf(std::string_view name);
 
 // "1 ROM", "2 ROMs": the count and the word for it.
 std::string CountOf(std::size_t count, const char* one, const char* many);
+
+// Hexadecimal digits: either case as DAT files and the command line give them, lower case only as the
+// program's own files write them.
+inline constexpr std::string_view kLowerHexDigits = "0123456789abcdef";
+bool IsHexDigit(char c);
+bool IsLowerHexDigit(char c);
 
 // Cuts text at the first occurrence of marker (the marker and everything after it go).
 std::string CutAtFirst(std::string_view text, std::string_view marker);

@@ -11,6 +11,7 @@
 
 #include "common/FileProbe.h"
 #include "common/Texts.h"
+#include "common/Utf8.h"
 #include "database/DatImport.h"
 #include "database/MainDatabase.h"
 
@@ -117,8 +118,6 @@ struct RawDat {
     std::vector<DatRow> rows;
     std::vector<bool> carriesHeader;
 };
-
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Eight lower-case digits for one to eight hexadecimal digits; empty for anything else.
 std::string CrcKey(std::string_view text) {
@@ -453,9 +452,7 @@ std::string DatRecordName(std::string_view text) {
         if (c == '|' || byte < 0x20 || byte == 0x7F) c = ' ';
     }
     if (name.size() > kMainNameMax) {
-        std::size_t cut = kMainNameMax;
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-        name.resize(cut);
+        name.resize(Utf8CutLength(name, kMainNameMax));
     }
     return name;
 }

@@ -66,7 +66,8 @@ void QtMainWindow::OnKeepOneVersion() {
     if (ChangeRoms(state_, others, ExcludeChange(true)).notKept >= 0)
         prompts_.Message(this, Q(kMessageCustomDatabaseFull.text), kMessageCustomDatabaseFull.caption,
                          kMessageCustomDatabaseFull.style);
-    SaveCustomDatabaseOrWarn(state_, *this);
+    SaveCustomDatabaseOrWarn(state_, *this,
+                             ChangeDescription("Keep one version of each game: exclude", state_, others));
     RefreshRomList(state_, *this);
     panel_->Show();
 }

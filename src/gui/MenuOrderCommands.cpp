@@ -9,6 +9,8 @@
 
 #include "app/Jobs.h"
 #include "app/MenuOrder.h"
+#include "app/SaveHistory.h"
+#include "app/Saves.h"
 #include "gui/MenuRomDialog.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
@@ -68,17 +70,20 @@ void QtMainWindow::SortListByTitle() {
     SortByTitle(catalogue);
     for (int i = 0; keep && i < catalogue.count(); ++i)
         if (catalogue.entries[i].fileName == file) catalogue.selected = i;
-    std::error_code error;
-    std::filesystem::remove(state_.OrderPath(), error);
+    RemoveMenuOrderOrWarn(state_, *this);
     RefreshRomList(state_, *this);
 }
 
 void QtMainWindow::OrderChanged() {
     RefreshRomList(state_, *this);
     // The order is kept at once, so that the next scan or command finds it.
-    if (!SaveMenuOrder(state_.OrderPath(), state_.catalogue))
+    const HistorySaveOutcome saved =
+        SaveWithHistory(state_.programDir, kMenuOrderFileName, FormatMenuOrder(state_.catalogue), "Move ROMs");
+    if (!saved.saved)
         prompts_.Message(this, Q(kMessageUnableToSaveOrder.text), kMessageUnableToSaveOrder.caption,
                          kMessageUnableToSaveOrder.style, Q(state_.OrderPath()));
+    else if (!saved.historyError.empty())
+        ShowMessage(saved.historyError, kCaptionWarning, MessageStyle::OkExclamation);
 }
 
 }  // namespace tarvelin

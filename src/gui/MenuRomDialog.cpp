@@ -102,7 +102,7 @@ MenuRomDialog::MenuRomDialog(std::string path, MenuRomContents contents, const A
 }
 
 void MenuRomDialog::OnVerify() {
-    const VerifyReport report = VerifyMenuRomReport(contents_, state_.catalogue, state_.cartSize);
+    const VerifyReport report = VerifyMenuRomReport(contents_, state_.catalogue, state_.CartSize());
     const Message& message = report.sound ? kMessageMenuRomSound : kMessageMenuRomFault;
     QString detail = report.sound ? Q(MenuRomSizeText(contents_)) : QString();
     if (!report.lines.empty()) detail += (detail.isEmpty() ? "" : "\n") + Lines(report.lines);

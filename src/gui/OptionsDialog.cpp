@@ -12,7 +12,7 @@
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/RomPathChoice.h"
-#include "app/WindowState.h"
+#include "app/SaveHistory.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
@@ -28,6 +28,9 @@ namespace tarvelin {
 namespace {
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
+
+// Room for two rows of three boxes.
+constexpr int kMoreOptionsHeight = 42;
 
 }  // namespace
 
@@ -88,35 +91,46 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
                         QStringLiteral("Clear ALL entries to the custom database, this is permanent and can "
                                        "not be reversed"),
                         222, 162, 96, 12);
-    QPushButton* ok = controls.Button("ok", QStringLiteral("OK"), QStringLiteral("Confirm changes"), 198, 186, 60, 12);
+    QPushButton* ok = controls.Button("ok", QStringLiteral("OK"), QStringLiteral("Confirm changes"), 198, 234, 60, 12);
     QPushButton* cancel =
-        controls.Button("cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel changes"), 264, 186, 60, 12);
+        controls.Button("cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel changes"), 264, 234, 60, 12);
     usembyte_ = optionBox("usembyte", 222, 102, 90, 12);
     expert_ = optionBox("expert", 222, 126, 96, 12);
     showsize_ = optionBox("showsize", 222, 114, 96, 12);
-    // The additions take the free row left of "OK", below the splash file, so that the template's
-    // controls keep their places.
+    // The additions take the free row left of "OK", below the splash file and the settings that
+    // tarvelw.ini has no line for, so that the template's controls keep their places.
     QPushButton* importSplash =
         controls.Button("importSplash", QStringLiteral("Splash Image..."),
-                        QStringLiteral("Make the splash file from a PNG, BMP or JPEG picture"), 6, 186, 60, 12);
+                        QStringLiteral("Make the splash file from a PNG, BMP or JPEG picture"), 6, 234, 60, 12);
     QPushButton* previewSplash =
         controls.Button("previewSplash", QStringLiteral("Show Splash..."),
-                        QStringLiteral("Show the splash file as the GBA shows it"), 69, 186, 60, 12);
+                        QStringLiteral("Show the splash file as the GBA shows it"), 69, 234, 60, 12);
     QPushButton* importDat =
         controls.Button("importDat", QStringLiteral("Import DAT..."),
-                        QStringLiteral("Add the known ROMs of a ROM-set DAT to the main database"), 132, 186, 60, 12);
+                        QStringLiteral("Add the known ROMs of a ROM-set DAT to the main database"), 132, 234, 60, 12);
     // The cartridge size takes the room beside "Pad Rom Size", the option it goes with. A size set on
     // the command line that the list does not offer is offered too, so that "OK" keeps it.
     cartSize_ = new QComboBox(this);
     cartSize_->setObjectName("cartSize");
-    cartSize_->setToolTip(
-        QStringLiteral("Cartridge size: the menu ROM is to fit it (Make Roms (Split) writes one file for each)"));
-    cartSize_->setAccessibleName(QStringLiteral("Cartridge Size"));
+    const ConfigSetting& cartSizeSetting = *FindConfigSetting("cartsize");
+    cartSize_->setToolTip(Q(cartSizeSetting.tooltip));
+    cartSize_->setAccessibleName(Q(cartSizeSetting.label));
     for (int64_t size : kCartSizeChoices) cartSize_->addItem(Q(CartSizeText(size)), QVariant::fromValue<qint64>(size));
-    if (cartSize_->findData(QVariant::fromValue<qint64>(state_.cartSize)) < 0)
-        cartSize_->addItem(Q(CartSizeText(state_.cartSize)), QVariant::fromValue<qint64>(state_.cartSize));
-    cartSize_->setCurrentIndex(cartSize_->findData(QVariant::fromValue<qint64>(state_.cartSize)));
+    if (cartSize_->findData(QVariant::fromValue<qint64>(state_.CartSize())) < 0)
+        cartSize_->addItem(Q(CartSizeText(state_.CartSize())), QVariant::fromValue<qint64>(state_.CartSize()));
+    cartSize_->setCurrentIndex(cartSize_->findData(QVariant::fromValue<qint64>(state_.CartSize())));
     units_.Place(cartSize_, 288, 77, 30, 13);
+    // The on/off settings of tarvelw.cfg, three to a row below the template's controls.
+    controls.Group(QStringLiteral("More Options"), 6, 186, 318, kMoreOptionsHeight);
+    int column = 0, row = 0;
+    for (const ConfigSetting& setting : kConfigSettings) {
+        if (setting.kind != ConfigKind::OnOff) continue;
+        QCheckBox* box = controls.CheckBox(setting.key, Q(setting.label), Q(setting.tooltip), 12 + 104 * column,
+                                           198 + 12 * row, 100, 12);
+        box->setChecked(state_.config.Value(setting) != 0);
+        configBoxes_.push_back({&setting, box});
+        if (++column == 3) column = 0, ++row;
+    }
     // The group boxes of the template come after some of their contents; they stay behind them.
     for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
 
@@ -129,7 +143,7 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
     opened_ = SettingsPaths::FromSettings(settings);
     ShowBoxes(OptionBoxes::FromSettings(settings));
     units_.FitTexts();
-    setFixedSize(units_.Rect(0, 0, 328, 205).size());
+    setFixedSize(units_.Rect(0, 0, 328, 253).size());
 
     connect(browseRompath, &QPushButton::clicked, this, &OptionsDialog::OnBrowseRomPath);
     connect(browseSplash, &QPushButton::clicked, this, [this] {
@@ -215,15 +229,11 @@ void OptionsDialog::OnOk() {
         prompts_.Message(this, Q(warning), kCaptionWarning, MessageStyle::OkExclamation,
                          Q(WindowDetail(warning, state_.settings)));
     if (!result.closes) return;
-    outcome_ = result.outcome;
-    const int64_t cartSize = cartSize_->currentData().value<qint64>();
-    if (cartSize != state_.cartSize) {
-        state_.cartSize = cartSize;
-        // Kept at once, as tarvelw.ini is after the dialog; the window's close writes it again.
-        [[maybe_unused]] const bool kept = SaveCartSize(state_.WindowStatePath(), cartSize);
-        // The totals' colour and tip follow the size.
-        outcome_ = std::max(outcome_, OptionsOutcome::Refill);
-    }
+    ConfigValues chosen = state_.config;
+    chosen.Set("cartsize", cartSize_->currentData().value<qint64>());
+    for (const auto& [setting, box] : configBoxes_) chosen.Set(*setting, box->isChecked() ? 1 : 0);
+    // Kept in tarvelw.cfg, as tarvelw.ini is, once the dialog has closed.
+    outcome_ = ConfirmConfig(state_.config, chosen, result.outcome);
     finished_ = true;
     accept();
 }
@@ -240,6 +250,11 @@ void OptionsDialog::OnClear() {
                          MessageStyle::OkCancelQuestion) != Answer::Ok)
         return;
     customCleared_ = true;
+    const HistorySaveOutcome saved =
+        SaveWithHistory(state_.programDir, kCustomDatabaseFileName, std::nullopt, "Clear custom settings");
+    if (!saved.historyError.empty())
+        prompts_.Message(this, QString::fromStdString(saved.historyError), kCaptionWarning,
+                         MessageStyle::OkExclamation);
     ClearCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase);
 }
 

@@ -1,10 +1,12 @@
-// The options dialog: the ten options, the cartridge size and the five paths, the file checks of "OK", "Cancel", which
-// puts the paths back, and "Clear", which empties the custom database. Beside them: the splash file
-// made from a picture and shown, and known ROMs of a DAT added to the main database. It leaves behind
-// what the main window is to do next (Outcome, an OptionsOutcome value).
+// The options dialog: the ten options, the settings of tarvelw.cfg and the five paths, the file checks of "OK",
+// "Cancel", which puts the paths back, and "Clear", which empties the custom database. Beside them: the splash file
+// made from a picture and shown, and known ROMs of a DAT added to the main database. It leaves behind what the main
+// window is to do next (Outcome, an OptionsOutcome value).
 #pragma once
 
 #include <QDialog>
+
+#include <vector>
 
 #include "app/OptionsEdit.h"
 #include "gui/BackgroundImport.h"
@@ -65,6 +67,11 @@ private:
               *usevars_ = nullptr, *padsize_ = nullptr, *usesplash_ = nullptr, *usembyte_ = nullptr, *expert_ = nullptr,
               *showsize_ = nullptr;
     QComboBox* cartSize_ = nullptr;
+    struct ConfigBox {
+        const ConfigSetting* setting;
+        QCheckBox* box;
+    };
+    std::vector<ConfigBox> configBoxes_;  // the on/off settings of tarvelw.cfg
     QLineEdit *rompath_ = nullptr, *kestrix_ = nullptr, *romfile_ = nullptr, *varsfile_ = nullptr,
               *splashfile_ = nullptr;
 };

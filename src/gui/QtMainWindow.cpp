@@ -65,7 +65,7 @@ std::vector<std::string> LocalPaths(const QMimeData* mime) {
 
 std::string TotalsWarning(const AppState& state) {
     return CartridgeWarning(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize),
-                            state.settings, state.cartSize);
+                            state.settings, state.CartSize());
 }
 
 }  // namespace
@@ -387,8 +387,10 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         // Edits not yet confirmed are asked about, as on leaving the ROM.
         panel_->LeaveSelectedRom();
         // Where the window stood is no setting: a failure to keep it is not worth a message.
-        [[maybe_unused]] const bool kept = SaveWindowState(
-            state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode, state_.cartSize});
+        // tarvelw.cfg first: until it is there, the cartridge size is read from tarvelw.win's old line.
+        WriteConfigOrWarn(state_, *this);
+        [[maybe_unused]] const bool kept =
+            SaveWindowState(state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode});
         WriteSettingsOrWarn(state_, *this);
         SaveCustomDatabaseOrWarn(state_, *this);
     }
@@ -481,6 +483,7 @@ void QtMainWindow::OnOptions() {
     }
     activateWindow();
     WriteSettingsOrWarn(state_, *this);
+    WriteConfigOrWarn(state_, *this);
     MeasureEmulatorImage(state_);
     switch (outcome) {
         case OptionsOutcome::Refill: RefreshRomList(state_, *this); break;

@@ -18,6 +18,7 @@
 #include "gui/ApplicationIdentity.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
+#include "gui/WindowLock.h"
 
 namespace {
 
@@ -100,18 +101,8 @@ int main(int argc, char** argv) {
         programDir = tarvelin::ChooseProgramDir(executableDir);
     }
     tarvelin::DesktopPrompts prompts;
-    // The window writes its settings at closing: while it is open no command may change them, and a
-    // second window on the directory would write over the first one's.
     tarvelin::DirectoryLock lock;
-    using namespace std::chrono_literals;
-    auto locked = lock.Acquire(programDir, "window", 0ms);
-    if (locked == tarvelin::DirectoryLock::Status::HeldByOther && lock.HolderRole() != "window")
-        locked = lock.Acquire(programDir, "window", 30s);  // a command ends soon
-    if (locked == tarvelin::DirectoryLock::Status::HeldByOther) {
-        prompts.Message(nullptr, QString::fromStdString(tarvelin::DirectoryInUseMessage(programDir)),
-                        tarvelin::kCaptionError, tarvelin::MessageStyle::OkExclamation);
-        return 1;
-    }
+    if (!tarvelin::LockProgramDirForWindow(lock, programDir, prompts)) return 1;
     tarvelin::AppState state = tarvelin::AppState::ForProgramDir(programDir);
     tarvelin::QtMainWindow window(state, prompts, executableDir);
     if (parser.isSet(filter)) window.findChild<QLineEdit*>(QStringLiteral("filter"))->setText(parser.value(filter));

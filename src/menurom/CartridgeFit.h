@@ -4,27 +4,14 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "menurom/MenuList.h"
+#include "settings/CartSize.h"
 
 namespace tarvelin {
 
 struct Settings;
-
-inline constexpr int64_t kMebibyte = 1048576;
-inline constexpr int64_t kCartridgeLimit = 32 * kMebibyte;  // the GBA's cartridge address space
-inline constexpr int64_t kSmallestCartSize = kMebibyte;
-// The sizes that the options dialog offers; the command line takes any whole number of MiB between.
-inline constexpr int64_t kCartSizeChoices[] = {4 * kMebibyte, 8 * kMebibyte, 16 * kMebibyte, 32 * kMebibyte};
-
-// "8M", "8m", "8MiB" or a bare "8": a whole number of MiB from 1 to 32, in bytes; nullopt otherwise.
-std::optional<int64_t> ParseCartSize(std::string_view text);
-
-// The size as ParseCartSize reads it back: "8M".
-std::string CartSizeText(int64_t cartSize);
 
 // True when the estimate, and with padsize on the padded size, is at most cartSize.
 bool FitsCartridge(const OutputTotals& totals, const Settings& settings, int64_t cartSize);

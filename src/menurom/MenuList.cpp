@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/Bytes.h"
 #include "menurom/MenuRomHeader.h"
 #include "settings/Settings.h"
 #include "splash/Splash.h"
@@ -60,8 +61,8 @@ OutputTotals ComputeOutputTotals(const RomCatalogue& catalogue, const Settings& 
     }
     totals.padded = PaddedLength(totals.estimate);
     auto inUnit = [&](int64_t bytes) {
-        return settings.usembyte ? static_cast<double>(bytes) / 1048576.0
-                                 : static_cast<double>(bytes) * 8.0 / 1048576.0;
+        const auto mebibytes = static_cast<double>(bytes) / static_cast<double>(kMebibyte);
+        return settings.usembyte ? mebibytes : mebibytes * 8.0;
     };
     totals.countText = std::to_string(totals.included);
     totals.sizeText = FormatTwoDecimals(inUnit(totals.estimate));

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "catalogue/RomIdentity.h"
+#include "common/Bytes.h"
 #include "common/FileProbe.h"
 #include "menurom/MenuRomHeader.h"
 #include "splash/Splash.h"
@@ -16,11 +17,6 @@ namespace {
 constexpr std::size_t kBlock = std::size_t{64} << 10;
 // Past this many aligned iNES magics the file is no menu ROM, and the search would only cost memory.
 constexpr std::size_t kMaxCandidates = std::size_t{1} << 20;
-
-uint32_t GetLe32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
-           static_cast<uint32_t>(at[3]) << 24;
-}
 
 // The file, read at offsets.
 class OffsetReader {
@@ -82,7 +78,7 @@ Link ReadLink(OffsetReader& file, uint64_t offset) {
         link.fault = MenuRomFault::HeaderTruncated;
         return link;
     }
-    link.size = GetLe32(link.header.data() + kHeaderSizeOffset);
+    link.size = ReadLe32(link.header.data() + kHeaderSizeOffset);
     std::array<uint8_t, 4> magic{};
     if (length - offset - kMenuRomHeaderSize < link.size) {
         link.fault = MenuRomFault::SizePastEnd;
@@ -142,9 +138,9 @@ bool ReadEntry(OffsetReader& file, uint64_t offset, const Link& link, int number
     entry.title.assign(reinterpret_cast<const char*>(title),
                        std::find(title, title + kHeaderTitleLength - 1, 0) - title);
     entry.size = link.size;
-    entry.flags = GetLe32(link.header.data() + kHeaderFlagsOffset);
-    entry.follow = GetLe32(link.header.data() + kHeaderFollowOffset);
-    entry.reserved = GetLe32(link.header.data() + kHeaderReservedOffset);
+    entry.flags = ReadLe32(link.header.data() + kHeaderFlagsOffset);
+    entry.follow = ReadLe32(link.header.data() + kHeaderFollowOffset);
+    entry.reserved = ReadLe32(link.header.data() + kHeaderReservedOffset);
 
     std::array<uint8_t, kInesHeaderSize> ines{};
     const auto have = std::min<std::size_t>(ines.size(), link.size);
@@ -254,7 +250,7 @@ std::vector<Candidate> FindCandidates(OffsetReader& file, uint64_t dataEnd, std:
         const Link link = ReadLink(file, here.offset);
         if (link.fault != MenuRomFault::None) continue;
         here.headerLike =
-            LooksLikeHeader(file, here.offset) && GetLe32(link.header.data() + kHeaderReservedOffset) == 0;
+            LooksLikeHeader(file, here.offset) && ReadLe32(link.header.data() + kHeaderReservedOffset) == 0;
         const uint64_t next = link.Next(here.offset);
         if (next >= dataEnd) {
             here.links = 1;

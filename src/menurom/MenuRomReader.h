@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "menurom/CartridgeFit.h"
+#include "menurom/MenuRomHeader.h"
 
 namespace tarvelin {
 
@@ -76,7 +77,7 @@ struct MenuRomEntry {
     std::array<uint32_t, 4> trimmedCrcs{};
     uint32_t mapper = 0;
 
-    uint64_t DataOffset() const { return headerOffset + 48; }
+    uint64_t DataOffset() const { return headerOffset + kMenuRomHeaderSize; }
     bool operator==(const MenuRomEntry&) const = default;
 };
 

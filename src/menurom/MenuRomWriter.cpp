@@ -9,6 +9,7 @@
 #include "catalogue/RomCatalogue.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
+#include "common/Bytes.h"
 #include "common/FileProbe.h"
 #include "common/OrderedWork.h"
 #include "common/Paths.h"
@@ -25,10 +26,6 @@ constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 // The copy rule's first chunk: it is written at its exact length, everything after it rounded up to a
 // multiple of 4, and a file of 3 bytes or less gives nothing.
 constexpr uint64_t kFirstChunk = 4096;
-
-void PutLe32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 // Writes the zero filler that the copy rule adds behind an input of length bytes.
 void WriteFiller(ReplacingFile& output, uint64_t length) {
@@ -234,9 +231,9 @@ std::array<uint8_t, kMenuRomHeaderSize> MenuRomHeader(const RomEntry& entry, int
     std::array<uint8_t, kMenuRomHeaderSize> header{};
     const std::string line = BuildMenuLine(entry, number, settings);
     std::memcpy(header.data(), line.data(), std::min<std::size_t>(line.size(), kTitleMax));
-    PutLe32(header.data() + kHeaderSizeOffset, entry.current.size);
-    PutLe32(header.data() + kHeaderFlagsOffset, entry.current.flags);
-    PutLe32(header.data() + kHeaderFollowOffset, entry.current.follow);
+    WriteLe32(header.data() + kHeaderSizeOffset, entry.current.size);
+    WriteLe32(header.data() + kHeaderFlagsOffset, entry.current.flags);
+    WriteLe32(header.data() + kHeaderFollowOffset, entry.current.follow);
     return header;
 }
 

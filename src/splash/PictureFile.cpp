@@ -14,6 +14,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "common/Bytes.h"
 #include "common/FileProbe.h"
 
 namespace tarvelin {
@@ -144,9 +145,6 @@ private:
 
 // --- BMP ---------------------------------------------------------------------------------------
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
 // One channel of a pixel of 16 or 32 bits: where its bits lie and how many there are.
 struct Channel {
     uint32_t mask = 0;
@@ -171,26 +169,26 @@ struct Channel {
 std::string ReadBmp(Source& in, uint64_t length, std::optional<Canvas>& canvas) {
     uint8_t header[14 + 124] = {};
     if (!in.Read(header, 18)) return "the BMP header ends early";
-    const uint32_t infoSize = Le32(header + 14);
+    const uint32_t infoSize = ReadLe32(header + 14);
     const uint32_t taken[] = {12, 40, 52, 56, 64, 108, 124};
     if (std::find(std::begin(taken), std::end(taken), infoSize) == std::end(taken))
         return "a BMP header of " + std::to_string(infoSize) + " bytes is not taken";
     if (!in.Read(header + 18, infoSize - 4)) return "the BMP header ends early";
     const uint8_t* info = header + 14;
-    const uint32_t offset = Le32(header + 10);
+    const uint32_t offset = ReadLe32(header + 10);
     int64_t width, height;
     uint32_t bpp, compression = 0, colours = 0;
     if (infoSize == 12) {
-        width = Le16(info + 4);
-        height = Le16(info + 6);
-        bpp = Le16(info + 10);
+        width = ReadLe16(info + 4);
+        height = ReadLe16(info + 6);
+        bpp = ReadLe16(info + 10);
     } else {
         // Signed, in 64 bits, so that not even the most negative height overflows when turned.
-        width = static_cast<int32_t>(Le32(info + 4));
-        height = static_cast<int32_t>(Le32(info + 8));
-        bpp = Le16(info + 14);
-        compression = Le32(info + 16);
-        colours = Le32(info + 32);
+        width = static_cast<int32_t>(ReadLe32(info + 4));
+        height = static_cast<int32_t>(ReadLe32(info + 8));
+        bpp = ReadLe16(info + 14);
+        compression = ReadLe32(info + 16);
+        colours = ReadLe32(info + 32);
     }
     const bool topDown = height < 0;
     if (topDown) height = -height;
@@ -218,9 +216,9 @@ std::string ReadBmp(Source& in, uint64_t length, std::optional<Canvas>& canvas) 
         }
         const uint32_t most = bpp == 16 ? 0xFFFFu : 0xFFFFFFFFu;
         for (int i = 0; i < 4; ++i)
-            if (Le32(masks + 4 * i) > most) return "the BMP colour masks are damaged";
-        if (!red.Set(Le32(masks)) || !green.Set(Le32(masks + 4)) || !blue.Set(Le32(masks + 8)) ||
-            !alpha.Set(Le32(masks + 12)))
+            if (ReadLe32(masks + 4 * i) > most) return "the BMP colour masks are damaged";
+        if (!red.Set(ReadLe32(masks)) || !green.Set(ReadLe32(masks + 4)) || !blue.Set(ReadLe32(masks + 8)) ||
+            !alpha.Set(ReadLe32(masks + 12)))
             return "the BMP colour masks are damaged";
     } else if (bpp == 16) {
         red.Set(0x7C00), green.Set(0x03E0), blue.Set(0x001F);
@@ -267,7 +265,7 @@ std::string ReadBmp(Source& in, uint64_t length, std::optional<Canvas>& canvas) 
                 const uint8_t* p = row.data() + x * 3;
                 to[0] = p[2], to[1] = p[1], to[2] = p[0], to[3] = 255;
             } else {
-                const uint32_t v = bpp == 16 ? Le16(row.data() + x * 2) : Le32(row.data() + x * 4);
+                const uint32_t v = bpp == 16 ? ReadLe16(row.data() + x * 2) : ReadLe32(row.data() + x * 4);
                 to[0] = red.Of(v, 0), to[1] = green.Of(v, 0), to[2] = blue.Of(v, 0), to[3] = alpha.Of(v, 255);
                 anyAlpha = anyAlpha || to[3] != 0;
             }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/Bytes.h"
 #include "common/FileProbe.h"
 #include "common/ReplacingFile.h"
 
@@ -181,8 +182,7 @@ std::vector<uint8_t> SplashFromRgba(const RgbaImage& image, SplashScaling scalin
     std::vector<uint8_t> raw(kSplashBytes);
     for (std::size_t i = 0; i < kPixels; ++i) {
         const auto word = static_cast<uint16_t>(levels[0][i] | (levels[1][i] << 5) | (levels[2][i] << 10));
-        raw[2 * i] = static_cast<uint8_t>(word & 0xFF);
-        raw[2 * i + 1] = static_cast<uint8_t>(word >> 8);
+        WriteLe16(&raw[2 * i], word);
     }
     return raw;
 }
@@ -198,7 +198,7 @@ RgbaImage RenderSplash(std::span<const uint8_t> raw) {
         uint8_t* pixel = &image.pixels[i * 4];
         pixel[3] = 255;
         if (i >= words) continue;
-        const unsigned word = raw[2 * i] | (unsigned{raw[2 * i + 1]} << 8);
+        const unsigned word = ReadLe16(&raw[2 * i]);
         pixel[0] = eightBit(word & 31);
         pixel[1] = eightBit((word >> 5) & 31);
         pixel[2] = eightBit((word >> 10) & 31);

@@ -1,4 +1,4 @@
-// The cartridge size on the command line: `set cartsize` keeps it in tarvelw.win, `list` and `build`
+// The cartridge size on the command line: `set cartsize` keeps it in tarvelw.cfg, `list` and `build`
 // take it from there or from --cart-size, and `build --split` writes a file per cartridge.
 #include <gtest/gtest.h>
 
@@ -23,12 +23,18 @@ struct SplitFolder : CliFolder {
     }
 };
 
-TEST(CliCartSize, SetKeepsItInTheWindowFile) {
+TEST(CliCartSize, SetKeepsItInTheSettingsFile) {
     CliFolder folder;
+    // The size that an older version kept in tarvelw.win counts until tarvelw.cfg is there.
+    folder.WriteText("tarvelw.win", "geometry=1,2,640,480\r\nview=info\r\ncartsize=4M\r\n");
+    EXPECT_NE(folder.Run({"options"}).out.find("\ncartsize    4M   Cartridge Size\n"), std::string::npos);
     const RunResult set = folder.Run({"set", "cartsize", "8M"});
     EXPECT_EQ(set.status, 0) << set.err;
     EXPECT_EQ(set.out, "cartsize    8M   Cartridge Size\n");
-    EXPECT_EQ(folder.Text("tarvelw.win"), "cartsize=8M\r\n");
+    EXPECT_EQ(folder.Text("tarvelw.cfg"),
+              "# Tarvelin settings that tarvelw.ini has no line for\r\ncartsize=8M\r\nsubfolders=0\r\n"
+              "nointrotitles=0\r\n");
+    EXPECT_EQ(folder.Text("tarvelw.win"), "geometry=1,2,640,480\r\nview=info\r\ncartsize=4M\r\n");
     // tarvelw.ini keeps its lines: the size is not one of them.
     EXPECT_FALSE(folder.Exists("tarvelw.ini"));
     EXPECT_NE(folder.Run({"options"}).out.find("\ncartsize    8M   Cartridge Size\n"), std::string::npos);

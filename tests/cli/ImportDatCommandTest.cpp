@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliRun.h"
+#include "common/DirectoryLock.h"
 
 namespace tarvelin::testing {
 namespace {
@@ -91,6 +92,17 @@ TEST(CliImportDat, FailuresLeaveTheFilesAlone) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.substr(0, c.err.size()), c.err);
     }
+}
+
+TEST(CliImportDat, IsRefusedWhileTheWindowHasTheDirectoryOpen) {
+    DatFolder folder;
+    DirectoryLock window;
+    ASSERT_EQ(window.Acquire(folder.Home(), "window", std::chrono::milliseconds(0)), DirectoryLock::Status::Acquired);
+    const RunResult result = folder.Run({"import-dat", "set.dat"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "tarvelin: import-dat: the Tarvelin window has " + folder.Home() +
+                              " open; close it, then run the command again\n");
+    EXPECT_FALSE(folder.Exists("tarvelw.mdb"));
 }
 
 }  // namespace

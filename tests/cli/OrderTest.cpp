@@ -107,10 +107,11 @@ TEST(CliOrder, AWrongMoveChangesNothing) {
         std::string err;  // a part of standard error
     };
     const std::vector<Case> cases = {
-        {{"move", "1", "0"}, 1, "there is no line 0 in the list (it has 3 lines)"},
-        {{"move", "1", "4"}, 1, "there is no line 4 in the list (it has 3 lines)"},
+        {{"move", "1", "0"}, 2, "\"0\" is not a position: give a line number, first or last"},
+        {{"move", "1", "-1"}, 2, "\"-1\" is not a position"},
+        {{"move", "1", "top"}, 2, "\"top\" is not a position"},
         {{"move", "Delta.nes", "1"}, 1, "no ROM has the file name \"Delta.nes\""},
-        {{"move", "1", "first"}, 2, "\"first\" is not a line number"},
+        {{"move", "4", "1"}, 1, "there is no line 4 in the list (it has 3 lines)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[2]);
@@ -119,6 +120,33 @@ TEST(CliOrder, AWrongMoveChangesNothing) {
         EXPECT_EQ(result.status, c.status);
         EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(CliOrder, MoveTakesFirstLastAndAnyNumberPastTheEnd) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::vector<std::string> order;  // the file names in menu order afterwards
+    };
+    const std::vector<Case> cases = {
+        {{"move", "1", "99999"}, "moved  1 -> 3  Alpha.nes\n", {"Beta.nes", "Gamma.nes", "Alpha.nes"}},
+        {{"move", "1", "4"}, "moved  1 -> 3  Alpha.nes\n", {"Beta.nes", "Gamma.nes", "Alpha.nes"}},
+        {{"move", "Gamma.nes", "first"}, "moved  3 -> 1  Gamma.nes\n", {"Gamma.nes", "Alpha.nes", "Beta.nes"}},
+        {{"move", "2", "last"}, "moved  2 -> 3  Beta.nes\n", {"Alpha.nes", "Gamma.nes", "Beta.nes"}},
+        {{"move", "2", "2"}, "moved  2 -> 2  Beta.nes\n", {"Alpha.nes", "Beta.nes", "Gamma.nes"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+        OrderFolder folder;
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        std::string expected;
+        for (std::size_t i = 0; i < c.order.size(); ++i)
+            expected +=
+                std::to_string(i + 1) + "  " + c.order[i].substr(0, c.order[i].size() - 4) + "  " + c.order[i] + "\n";
+        EXPECT_EQ(folder.Run({"order"}).out, expected);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -366,6 +367,37 @@ TEST(CliConcurrency, AChangeIsRefusedWhileTheWindowHasTheDirectoryOpen) {
     EXPECT_EQ(folder.Text("tarvelw.cdb"), custom);
     // Looking changes nothing, and needs no lock.
     EXPECT_EQ(folder.Run({"list"}).status, 0);
+}
+
+// Without the lock, two commands at once would each save over the other's change.
+TEST(CliConcurrency, AChangeIsRefusedWhenTheLockFileCannotBeUsed) {
+    struct Case {
+        const char* name;
+        std::function<void(CliFolder&)> arrange;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"a directory", [](CliFolder& f) { std::filesystem::create_directory(f.Home() + "tarvelw.lock"); },
+         " is a directory"},
+        {"a symbolic link",
+         [](CliFolder& f) { std::filesystem::create_symlink(f.Home() + "notes.txt", f.Home() + "tarvelw.lock"); },
+         " is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        folder.Write("Alpha.nes", InesImage(64, 1));
+        folder.WriteText("notes.txt", "my notes\n");
+        const std::string custom = CustomDatabaseText({});
+        folder.WriteText("tarvelw.cdb", custom);
+        c.arrange(folder);
+        const RunResult rename = folder.Run({"rename", "1", "Mine"});
+        EXPECT_EQ(rename.status, 1);
+        EXPECT_EQ(rename.err, "tarvelin: rename: cannot lock the program directory: " + folder.Home() + "tarvelw.lock" +
+                                  c.problem + "; remove or repair it, then run the command again\n");
+        EXPECT_EQ(folder.Text("tarvelw.cdb"), custom);
+        EXPECT_EQ(folder.Text("notes.txt"), "my notes\n");
+    }
 }
 
 }  // namespace

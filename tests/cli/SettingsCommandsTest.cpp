@@ -419,6 +419,9 @@ TEST(CliSet, AnOutputThatIsAnInputIsRefusedAndTheFileKept) {
         {"a link to tarvelw.cdb", "tarvelw.cdb", true},
         {"a link to the emulator image", "kestrix.gba", true},
         {"the saved menu order", "tarvelw.ord", false},
+        {"the window's state", "tarvelw.win", false},
+        {"the program directory's lock", "tarvelw.lock", false},
+        {"the readme", "readme.txt", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -495,6 +498,42 @@ TEST(CliSet, AnIniFileThatIsNotUnderstoodIsNeverWrittenOver) {
     EXPECT_EQ(folder.Text("tarvelw.ini"), utf16);
 }
 
+TEST(CliSet, TheSettingsBesideTheIniFileGoIntoTheirOwnFile) {
+    CliFolder folder;
+    folder.WriteText("tarvelw.cfg", "# mine\nscancache=1\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{"set", "subfolders", "on"}, "subfolders  on   Scan Subfolders\n"},
+        {{"set", "nointrotitles", "YES"}, "nointrotitles on   No-Intro Titles\n"},
+        {{"set", "subfolders", "0"}, "subfolders  off  Scan Subfolders\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+    }
+    EXPECT_EQ(folder.Text("tarvelw.cfg"), "# mine\nscancache=1\ncartsize=32M\r\nsubfolders=0\r\nnointrotitles=1\r\n");
+    EXPECT_FALSE(folder.Exists("tarvelw.ini"));
+    EXPECT_NE(
+        folder.Run({"options"}).out.find("\nsubfolders  off  Scan Subfolders\nnointrotitles on   No-Intro Titles\n"),
+        std::string::npos);
+
+    const RunResult wrong = RunChangingNothing(folder, {"set", "subfolders", "maybe"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err, "tarvelin: set: subfolders is on or off, not \"maybe\"\n");
+
+    // A file that is not one of ours stays as it is.
+    folder.WriteText("tarvelw.cfg", "some notes\r\n");
+    const RunResult refused = RunChangingNothing(folder, {"set", "subfolders", "on"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Error! Unable To Save CFG File\n  could not write " + folder.File("tarvelw.cfg")),
+              std::string::npos)
+        << refused.err;
+}
+
 std::string Repeated(const std::string& text, int times) {
     std::string repeated;
     for (int i = 0; i < times; ++i) repeated += text;
@@ -532,14 +571,13 @@ TEST(CliMappers, ReplacesTheMapperLine) {
         {"a number of four digits", {"mappers", "1000"}, 2, "-", ""},
         {"a sign", {"mappers", "-1"}, 2, "-", ""},
         {"no number at all", {"mappers", "|"}, 2, "-", ""},
-        // "mappers=" and the line end leave 240 of the reader's 249 characters: 120 numbers of one digit
-        // with their separators fit, 121 do not.
-        {"as long as the INI line holds",
-         {"mappers", Repeated("7|", 120)},
+        // The reader keeps 256 numbers of a line of any length: 256 numbers of three digits fit, 257 do not.
+        {"as many numbers as the reader keeps",
+         {"mappers", Repeated("232|", 256)},
          0,
-         Repeated("7|", 120),
-         "mappers     " + Repeated("7|", 119) + "7\n"},
-        {"too long for the INI line", {"mappers", Repeated("7|", 121)}, 2, "-", ""},
+         Repeated("232|", 256),
+         "mappers     " + Repeated("232|", 255) + "232\n"},
+        {"more numbers than the reader keeps", {"mappers", Repeated("7|", 257)}, 2, "-", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -592,7 +630,9 @@ TEST(CliOptions, ShowsEveryOptionPathAndTheMappers) {
                   "tarvelw.mdb\n"
                   "splashfile  /s.raw\n"
                   "mappers     0|1\n"
-                  "cartsize    32M  Cartridge Size\n");
+                  "cartsize    32M  Cartridge Size\n"
+                  "subfolders  off  Scan Subfolders\n"
+                  "nointrotitles off  No-Intro Titles\n");
 }
 
 }  // namespace

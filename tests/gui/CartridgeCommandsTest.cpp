@@ -59,10 +59,10 @@ void CartridgeCommandsTest::splitBuildWritesAFilePerCartridge() {
     home.Write("Alpha.nes", Image(600000, 1));
     home.Write("Beta.nes", Image(600000, 2));
     // The size that the options or `tarvelin set cartsize` kept.
-    home.Write("tarvelw.win", "cartsize=1M\r\n");
+    home.Write("tarvelw.cfg", "cartsize=1M\r\n");
     WindowUnderTest w(home);
     w.Start();
-    QCOMPARE(w.state.cartSize, int64_t{1048576});
+    QCOMPARE(w.state.CartSize(), int64_t{1048576});
     // Over the cartridge, the totals say so.
     QVERIFY(!w.Find<QLabel>("totalSize")->toolTip().isEmpty());
     ChooseFromListMenu(w, kSplit);

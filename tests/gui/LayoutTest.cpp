@@ -1,6 +1,6 @@
 // The three windows keep their templates' arrangement and sizes (the dialogs fixed, the main window as
-// its first and smallest size), and every check box and radio
-// button shows its whole text.
+// its first and smallest size; the options dialog is taller by its row of the settings that
+// tarvelw.ini has no line for), and every check box and radio button shows its whole text.
 #include <functional>
 #include <memory>
 
@@ -35,7 +35,7 @@ void LayoutTest::windowsKeepTheirTemplateSizes() {
     };
     const Case cases[] = {
         {"main window", [&] { return std::make_unique<QtMainWindow>(state, prompts, home.Dir()); }, 400, 242, true},
-        {"options", [&] { return std::make_unique<OptionsDialog>(state, prompts); }, 328, 205, false},
+        {"options", [&] { return std::make_unique<OptionsDialog>(state, prompts); }, 328, 253, false},
         {"about", [&] { return std::make_unique<AboutDialog>(home.Dir(), "", prompts); }, 335, 221, false},
     };
     const DialogUnits units(DialogFont());

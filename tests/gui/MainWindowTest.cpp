@@ -14,9 +14,11 @@
 #include <QUrl>
 
 #include "catalogue/RomIdentity.h"
+#include "common/DirectoryLock.h"
 #include "database/CustomDatabase.h"
 #include "gui/GuiFixture.h"
 #include "gui/OptionsDialog.h"
+#include "gui/WindowLock.h"
 #include "settings/IniFile.h"
 
 using namespace tarvelin;
@@ -115,6 +117,7 @@ private slots:
     void droppedFolderBecomesTheRomPath();
     void droppedRomFilesAreCopiedIntoTheRomFolder();
     void datImportReloadsTheMainDatabase();
+    void windowStaysClosedWithoutItsLock();
 };
 
 void MainWindowTest::startUpWithAndWithoutItsFiles() {
@@ -370,6 +373,7 @@ void MainWindowTest::optionsOutcomeIsActedOn() {
         QCOMPARE(w.Lines().at(0), c.firstLine);
         QCOMPARE(w.state.emulatorImageSize, int64_t{2048});
         QVERIFY2(home.Exists("tarvelw.ini"), c.name);
+        QVERIFY2(home.Exists("tarvelw.cfg"), c.name);
         QCOMPARE(w.window->windowTitle(), QString("Tarvelin v1.2a"));
     }
 }
@@ -674,6 +678,40 @@ void MainWindowTest::datImportReloadsTheMainDatabase() {
     QCOMPARE(w.prompts.messages[0].caption, QString("Import DAT"));
     QCOMPARE(w.Text("nameBox"), QString("Alpha From A DAT"));
     QCOMPARE(w.Lines().at(0), QString("Alpha.nes"));
+}
+
+void MainWindowTest::windowStaysClosedWithoutItsLock() {
+    struct Case {
+        const char* name;
+        bool heldByAnotherWindow;
+        QString text;  // "%1" is the program directory
+    };
+    const Case cases[] = {
+        {"another window", true, "The Program Directory Is In Use By Another Tarvelin:\n%1"},
+        {"a lock file that is a directory", false,
+         "Unable To Lock The Program Directory:\n%1tarvelw.lock is a directory"},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        DirectoryLock other;
+        if (c.heldByAnotherWindow) {
+            QCOMPARE(other.Acquire(home.Dir(), "window", std::chrono::milliseconds(0)),
+                     DirectoryLock::Status::Acquired);
+        } else {
+            std::filesystem::create_directory(home.Path("tarvelw.lock"));
+        }
+        ScriptedPrompts prompts;
+        DirectoryLock lock;
+        QVERIFY2(!LockProgramDirForWindow(lock, home.Dir(), prompts), c.name);
+        QCOMPARE(prompts.messages.size(), std::size_t{1});
+        QCOMPARE(prompts.messages[0].caption, QString("Error!"));
+        QCOMPARE(prompts.messages[0].text, QString(c.text).arg(QString::fromStdString(home.Dir())));
+    }
+    GuiHome free;
+    ScriptedPrompts prompts;
+    DirectoryLock lock;
+    QVERIFY(LockProgramDirForWindow(lock, free.Dir(), prompts));
+    QVERIFY(prompts.messages.empty());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -101,7 +101,7 @@ private slots:
     void romPathChooserAddsTheSeparator();
     void datImportIntoTheMainDatabase();
     void datImportRunsInTheBackgroundAndCancelStopsIt();
-    void cartridgeSizeIsKeptInTheWindowFile();
+    void cartridgeSizeAndTheOtherSettings();
 };
 
 void OptionsDialogTest::opensWithTheSettings() {
@@ -135,7 +135,7 @@ void OptionsDialogTest::opensWithTheSettings() {
     QStringList groups;
     for (const QGroupBox* group : t.dialog->findChildren<QGroupBox*>()) groups << group->title();
     groups.sort();
-    QCOMPARE(groups, QStringList({"Custom Names/Variables", "Kestrix Rom", "Main Database", "Options",
+    QCOMPARE(groups, QStringList({"Custom Names/Variables", "Kestrix Rom", "Main Database", "More Options", "Options",
                                   "Output Rom File", "Rom Path", "Splash File"}));
 }
 
@@ -534,7 +534,7 @@ void OptionsDialogTest::datImportRunsInTheBackgroundAndCancelStopsIt() {
     QCOMPARE(t.dialog->Outcome(), OptionsOutcome::Nothing);
 }
 
-void OptionsDialogTest::cartridgeSizeIsKeptInTheWindowFile() {
+void OptionsDialogTest::cartridgeSizeAndTheOtherSettings() {
     OptionsUnderTest t;
     t.Open();
     auto* combo = t.dialog->findChild<QComboBox*>("cartSize");
@@ -543,34 +543,61 @@ void OptionsDialogTest::cartridgeSizeIsKeptInTheWindowFile() {
     for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
     QCOMPARE(items, QStringList({"4M", "8M", "16M", "32M"}));
     QCOMPARE(combo->currentText(), QString("32M"));
+    const std::pair<const char*, const char*> labels[] = {{"subfolders", "Scan Subfolders"},
+                                                          {"nointrotitles", "No-Intro Titles"}};
+    for (const auto& [name, label] : labels) {
+        QCOMPARE(t.dialog->findChild<QCheckBox*>(name)->text(), QString(label));
+        QVERIFY(!t.Checked(name));
+    }
 
-    // "Cancel" keeps the size, and writes nothing.
+    // "Cancel" keeps the settings as they were.
     combo->setCurrentIndex(combo->findText("8M"));
+    t.Click("subfolders");
     t.Click("cancel");
-    QCOMPARE(t.state.cartSize, int64_t{33554432});
-    QVERIFY(!t.home.Exists("tarvelw.win"));
+    QCOMPARE(t.state.config, ConfigValues());
+    QCOMPARE(t.dialog->Outcome(), OptionsOutcome::Nothing);
 
-    // "OK" takes it and keeps it in tarvelw.win at once.
-    t.Open();
-    combo = t.dialog->findChild<QComboBox*>("cartSize");
-    combo->setCurrentIndex(combo->findText("8M"));
-    t.Click("ok");
-    QCOMPARE(t.state.cartSize, int64_t{8388608});
-    QCOMPARE(t.home.Read("tarvelw.win"), std::string("cartsize=8M\r\n"));
+    // "OK" takes them: the size refills the list (its totals), the subfolders and the titles rescan.
+    struct Case {
+        const char* name;
+        std::function<void(OptionsUnderTest&)> act;
+        OptionsOutcome outcome;
+    };
+    const Case cases[] = {
+        {"cartridge size",
+         [](OptionsUnderTest& u) {
+             auto* sizes = u.dialog->findChild<QComboBox*>("cartSize");
+             sizes->setCurrentIndex(sizes->findText("8M"));
+         },
+         OptionsOutcome::Refill},
+        {"subfolders", [](OptionsUnderTest& u) { u.Click("subfolders"); }, OptionsOutcome::Rescan},
+        {"titles", [](OptionsUnderTest& u) { u.Click("nointrotitles"); }, OptionsOutcome::Rescan},
+    };
+    ConfigValues expected;
+    for (const Case& c : cases) {
+        t.Open();
+        c.act(t);
+        t.Click("ok");
+        QVERIFY2(t.dialog->Outcome() == c.outcome, c.name);
+    }
+    expected.Set("cartsize", 8388608);
+    expected.Set("subfolders", 1);
+    expected.Set("nointrotitles", 1);
+    QCOMPARE(t.state.config, expected);
     t.Open();
     QCOMPARE(t.dialog->findChild<QComboBox*>("cartSize")->currentText(), QString("8M"));
+    QVERIFY(t.Checked("subfolders") && t.Checked("nointrotitles"));
     t.Click("ok");
+    QCOMPARE(t.dialog->Outcome(), OptionsOutcome::Refill);
 
     // A size from the command line that the list does not offer stays through "OK".
-    t.home.Write("tarvelw.win", "cartsize=2M\r\n");
-    t.state.cartSize = 2097152;
+    t.state.config.Set("cartsize", 2097152);
     t.Open();
     combo = t.dialog->findChild<QComboBox*>("cartSize");
     QCOMPARE(combo->currentText(), QString("2M"));
     QCOMPARE(combo->count(), 5);
     t.Click("ok");
-    QCOMPARE(t.state.cartSize, int64_t{2097152});
-    QCOMPARE(t.home.Read("tarvelw.win"), std::string("cartsize=2M\r\n"));
+    QCOMPARE(t.state.CartSize(), int64_t{2097152});
 }
 
 QTEST_MAIN(OptionsDialogTest)

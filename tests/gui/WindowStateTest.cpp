@@ -17,6 +17,7 @@ class WindowStateTest : public QObject {
 private slots:
     void theListTakesTheRoomOfALargerWindow();
     void placeSizeAndViewAreKept();
+    void theOldCartridgeSizeMovesToTheSettingsFile();
     void aDamagedStateFileOpensTheFirstSize();
 };
 
@@ -82,6 +83,24 @@ void WindowStateTest::placeSizeAndViewAreKept() {
     QCOMPARE(again.window->size(), larger);
     QVERIFY(again.Checked("menuMode"));
     QCOMPARE(again.Lines().front(), QString("Alpha"));  // the menu view
+}
+
+void WindowStateTest::theOldCartridgeSizeMovesToTheSettingsFile() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    home.Write("tarvelw.win", "geometry=10,20,700,500\r\nview=info\r\ncartsize=8M\r\n");
+    {
+        WindowUnderTest w(home);
+        w.Start();
+        QCOMPARE(w.state.CartSize(), int64_t{8388608});
+        w.window->close();
+    }
+    QCOMPARE(home.Read("tarvelw.cfg"), std::string("# Tarvelin settings that tarvelw.ini has no line for\r\n"
+                                                   "cartsize=8M\r\nsubfolders=0\r\nnointrotitles=0\r\n"));
+    QVERIFY(home.Read("tarvelw.win").find("cartsize") == std::string::npos);
+    WindowUnderTest again(home);
+    again.Start();
+    QCOMPARE(again.state.CartSize(), int64_t{8388608});
 }
 
 void WindowStateTest::aDamagedStateFileOpensTheFirstSize() {

@@ -3,6 +3,7 @@
 // it must not use the test framework's assertions.
 #pragma once
 
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,6 +104,17 @@ inline ChildResult RunInChild(const std::function<std::string()>& body) {
     Child child([&](int fd) { WriteAll(fd, body()); });
     if (!child.Started()) return {};
     return child.Wait();
+}
+
+// In a child: goes on as a user for whom the permissions hold. Root opens and writes whatever the
+// permissions say, so as root the child becomes the unprivileged user "nobody"; anyone else already
+// is such a user. False when the privileges could not be dropped.
+inline bool BecomeUnprivileged() {
+    if (::geteuid() != 0) return true;
+    const passwd* nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    return ::setgid(gid) == 0 && ::setuid(uid) == 0;
 }
 
 // AddressSanitizer keeps freed blocks in quarantine and shadows every byte: a job that allocates and

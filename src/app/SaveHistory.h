@@ -1,0 +1,91 @@
+// The undo history of the files that the user's edits change, tarvelw.cdb and tarvelw.ord: every save
+// first keeps the file that it replaces, with what the save did ("Exclude 5 ROMs"), in the folder
+// tarvelw.undo of the program directory; undo puts a kept file back and redo takes the undo back.
+// An undo is a save as well: it keeps the file it replaces, so that redo restores exactly what was
+// there, a hand edit included. The last kMaxHistorySteps saves are kept.
+//
+// Usage:
+//   if (!SaveWithHistory(dir, kCustomDatabaseFileName, FormatCustomDatabase(db), "Exclude 5 ROMs").saved) ...
+//   const HistoryStepOutcome undone = UndoLastSave(dir);  // undone.step.description: "Exclude 5 ROMs"
+//
+// The history is written only while the program directory is locked for changes, as every save is.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvelin {
+
+inline constexpr std::string_view kCustomDatabaseFileName = "tarvelw.cdb";
+inline constexpr std::string_view kMenuOrderFileName = "tarvelw.ord";
+// The folder of the history in the program directory, and its list of steps.
+inline constexpr std::string_view kHistoryDirName = "tarvelw.undo";
+inline constexpr std::string_view kHistoryIndexName = "steps";
+inline constexpr int kMaxHistorySteps = 20;
+
+struct HistoryStep {
+    int id = 0;                 // numbers the step's kept files; grows with each save
+    std::string fileName;       // kCustomDatabaseFileName or kMenuOrderFileName
+    std::string description;    // what the save did: "Exclude 5 ROMs"
+    int64_t savedAt = 0;        // seconds since 1970, UTC
+    bool hadFileBefore = true;  // false: the save made the file; undo removes it
+    // For an undone step: whether the file was there when it was undone (redo puts it back, or
+    // removes the file again). Meaningless while the step is done.
+    bool hadFileAfter = true;
+    bool done = true;  // false once undone: redo applies it again
+
+    bool operator==(const HistoryStep&) const = default;
+};
+
+struct SaveHistory {
+    std::vector<HistoryStep> steps;  // oldest first; the done steps come before the undone ones
+    // False when the list of steps is there but could not be read: undo and redo refuse, and the next
+    // save starts a new history.
+    bool readable = true;
+};
+
+// The history of the program directory; none when it has no history yet.
+SaveHistory LoadSaveHistory(const std::string& programDir);
+
+// The bytes of the list of steps, CR LF, as LoadSaveHistory reads them back.
+std::string FormatSaveHistory(const SaveHistory& history);
+
+struct HistorySaveOutcome {
+    bool saved = false;    // the file now holds the new bytes (or is gone, for a removal)
+    bool changed = false;  // the bytes differed from the file's: a step was kept
+    // Set when the file was saved but its step could not be kept: the save cannot be undone.
+    std::string historyError;
+};
+
+// Replaces programDir + fileName with bytes, or removes it when bytes is nothing, after keeping the
+// file it replaces as a new step described by description. A save that changes nothing keeps no step.
+// A new step drops the undone ones, which can no longer be redone, and the oldest beyond
+// kMaxHistorySteps. When the file cannot be written it is left as it was and no step is kept.
+[[nodiscard]] HistorySaveOutcome SaveWithHistory(const std::string& programDir, std::string_view fileName,
+                                                 const std::optional<std::string>& bytes,
+                                                 const std::string& description);
+
+enum class HistoryStepStatus {
+    Done,         // the step was undone (or redone)
+    NothingToDo,  // no save to undo (or no undo to redo)
+    Failed,       // nothing changed; error says why
+};
+
+struct HistoryStepOutcome {
+    HistoryStepStatus status = HistoryStepStatus::NothingToDo;
+    HistoryStep step;  // the step undone or redone
+    std::string error;
+};
+
+// Puts back the file that the latest done save replaced, keeping the file it replaces for redo.
+[[nodiscard]] HistoryStepOutcome UndoLastSave(const std::string& programDir);
+// Applies the earliest undone step again: the file as it was when it was undone.
+[[nodiscard]] HistoryStepOutcome RedoLastUndo(const std::string& programDir);
+
+// Whether path lies in the history folder of programDir: its files are no output's and no input's.
+bool IsInSaveHistory(const std::string& programDir, const std::string& path);
+
+}  // namespace tarvelin

@@ -1,0 +1,170 @@
+#include "app/TryEmulator.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+extern char** environ;
+
+namespace tarvelin {
+
+std::optional<std::vector<std::string>> SplitCommandWords(std::string_view command) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    char quote = 0;
+    for (std::size_t i = 0; i < command.size(); ++i) {
+        const char c = command[i];
+        if (quote == '\'') {
+            if (c == '\'')
+                quote = 0;
+            else
+                word += c;
+        } else if (quote == '"') {
+            if (c == '"')
+                quote = 0;
+            else if (c == '\\' && i + 1 < command.size() && std::strchr("\"\\$`", command[i + 1]))
+                word += command[++i];
+            else
+                word += c;
+        } else if (c == ' ' || c == '\t' || c == '\n') {
+            if (inWord) words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+        } else {
+            inWord = true;
+            if (c == '\'' || c == '"')
+                quote = c;
+            else if (c == '\\' && i + 1 < command.size())
+                word += command[++i];
+            else
+                word += c;
+        }
+    }
+    if (quote != 0) return std::nullopt;
+    if (inWord) words.push_back(std::move(word));
+    return words;
+}
+
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Every "%f" of word replaced by file; true when there was one.
+bool SubstituteFile(std::string& word, const std::string& file) {
+    bool found = false;
+    for (std::size_t at = word.find("%f"); at != std::string::npos; at = word.find("%f", at + file.size())) {
+        word.replace(at, 2, file);
+        found = true;
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<std::string> FindProgram(std::string_view program, std::string_view searchPath) {
+    if (program.empty()) return std::nullopt;
+    if (program.find('/') != std::string_view::npos) {
+        std::string path(program);
+        return IsExecutableFile(path) ? std::optional(path) : std::nullopt;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(searchPath.find(':', start), searchPath.size());
+        std::string directory(searchPath.substr(start, end - start));
+        // An empty entry of PATH stands for the working directory.
+        if (directory.empty()) directory = ".";
+        const std::string candidate = directory + "/" + std::string(program);
+        if (IsExecutableFile(candidate)) return candidate;
+        if (end >= searchPath.size()) return std::nullopt;
+        start = end + 1;
+    }
+}
+
+TryCommand ResolveTryCommand(std::string_view setting, const std::string& file, std::string_view searchPath) {
+    TryCommand command;
+    const auto words = SplitCommandWords(setting);
+    if (!words) {
+        command.status = TryCommandStatus::Unbalanced;
+        return command;
+    }
+    if (words->empty()) {
+        for (std::string_view known : kKnownGbaEmulators)
+            if (auto found = FindProgram(known, searchPath)) {
+                command.status = TryCommandStatus::Ready;
+                command.arguments = {*found, file};
+                return command;
+            }
+        command.status = TryCommandStatus::NoEmulatorFound;
+        return command;
+    }
+    const auto program = FindProgram(words->front(), searchPath);
+    if (!program) {
+        command.status = TryCommandStatus::ProgramNotFound;
+        command.arguments = {words->front()};
+        return command;
+    }
+    command.arguments.push_back(*program);
+    bool named = false;
+    for (std::size_t i = 1; i < words->size(); ++i) {
+        std::string word = (*words)[i];
+        named |= SubstituteFile(word, file);
+        command.arguments.push_back(std::move(word));
+    }
+    if (!named) command.arguments.push_back(file);
+    command.status = TryCommandStatus::Ready;
+    return command;
+}
+
+EmulatorRun RunEmulatorAndWait(const std::vector<std::string>& arguments) {
+    EmulatorRun run;
+    if (arguments.empty()) {
+        run.error = "no command";
+        return run;
+    }
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    // The emulator gets the default handling of the signals that this process ignores while it waits.
+    struct sigaction ignore {
+    }, oldInterrupt{}, oldQuit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &oldInterrupt);
+    ::sigaction(SIGQUIT, &ignore, &oldQuit);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    pid_t child = 0;
+    const int failed = ::posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0) {
+        run.error = std::strerror(failed);
+    } else {
+        run.started = true;
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    ::sigaction(SIGINT, &oldInterrupt, nullptr);
+    ::sigaction(SIGQUIT, &oldQuit, nullptr);
+    return run;
+}
+
+}  // namespace tarvelin

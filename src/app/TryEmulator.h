@@ -1,0 +1,52 @@
+// Runs a GBA emulator on a menu ROM before it is flashed. The command is the `tryemulator` setting: a
+// program and its arguments, split into words as a shell would split them (blanks, quotes, a
+// backslash) but never run through a shell, so a file name is one argument whatever it holds. "%f"
+// stands for the menu ROM's path; a command without it gets the path as its last argument. An empty
+// setting takes the first of the known emulators found on PATH.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvelin {
+
+// The emulators looked for when the setting is empty, in this order.
+inline constexpr std::string_view kKnownGbaEmulators[] = {"mgba-qt", "mgba", "visualboyadvance-m"};
+// The Debian package named when none is found.
+inline constexpr std::string_view kSuggestedEmulatorPackage = "mgba-qt";
+
+enum class [[nodiscard]] TryCommandStatus{
+    Ready,
+    NoEmulatorFound,  // the setting is empty and none of the known emulators is on PATH
+    ProgramNotFound,  // the setting's program is not on PATH, or is not an executable file
+    Unbalanced,       // a quote of the setting is not closed
+};
+
+struct TryCommand {
+    TryCommandStatus status = TryCommandStatus::NoEmulatorFound;
+    std::vector<std::string> arguments;  // the program first, as found, then its arguments
+};
+
+// The words of a command, or nothing when a quote is left open.
+std::optional<std::vector<std::string>> SplitCommandWords(std::string_view command);
+
+// The executable file that a program name stands for: a name with a '/' as it is, else the first
+// match in the directories of searchPath (PATH's form, ':' between directories).
+std::optional<std::string> FindProgram(std::string_view program, std::string_view searchPath);
+
+// The command that runs the emulator on file.
+TryCommand ResolveTryCommand(std::string_view setting, const std::string& file, std::string_view searchPath);
+
+struct EmulatorRun {
+    bool started = false;
+    int exitStatus = 0;  // the emulator's exit status, or 128 + the signal that ended it
+    std::string error;   // why it could not be started
+};
+
+// Starts the command and waits until it ends. While it runs, Ctrl-C and Ctrl-\ reach the emulator
+// alone, as they do with system(), so that the caller can still remove the menu ROM afterwards.
+EmulatorRun RunEmulatorAndWait(const std::vector<std::string>& arguments);
+
+}  // namespace tarvelin

@@ -1,0 +1,212 @@
+// The ROM list in both views, the menu line, the output totals and the emulator image's length, as a
+// window sees them.
+#include "app/Jobs.h"
+#include "menurom/MenuList.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "app/AppState.h"
+#include "app/RecordingWindow.h"
+#include "support/TestFiles.h"
+
+namespace tarvelin {
+namespace {
+
+using testing::RecordingWindow;
+using testing::TempDir;
+using testing::WriteText;
+
+struct Rom {
+    std::string fileName, title;
+    uint32_t size = 40976;
+    uint32_t excluded = 0;
+    std::string status{};
+};
+
+AppState StateWith(const std::vector<Rom>& roms) {
+    AppState state;
+    for (const auto& rom : roms) {
+        RomEntry entry;
+        entry.fileName = rom.fileName;
+        entry.current.title = rom.title;
+        entry.current.size = rom.size;
+        entry.current.excluded = rom.excluded;
+        entry.current.status = rom.status;
+        entry.defaults.title = entry.committed.title = "not shown";
+        state.catalogue.entries.push_back(entry);
+    }
+    return state;
+}
+
+TEST(MenuList, MenuLine) {
+    struct Case {
+        int number, showsmall;
+        uint32_t size;
+        int n;
+        std::string line;
+    };
+    const std::string longTitle(31, 't');
+    const Case cases[] = {
+        {0, 0, 100, 1, "Title"},      {1, 0, 100, 12, "12. Title"}, {0, 1, 191996, 1, "* Title"},
+        {0, 1, 192000, 1, "  Title"}, {1, 1, 100, 1, "* 1. Title"}, {1, 1, 192000, 12, "  12. Title"},
+    };
+    for (const auto& c : cases) {
+        Settings settings;
+        settings.number = c.number;
+        settings.showsmall = c.showsmall;
+        AppState state = StateWith({{"f.nes", "Title", c.size}});
+        EXPECT_EQ(BuildMenuLine(state.catalogue.entries[0], c.n, settings), c.line) << c.line;
+    }
+    Settings both;
+    both.number = both.showsmall = 1;
+    AppState state = StateWith({{"f.nes", longTitle, 100}});
+    EXPECT_EQ(BuildMenuLine(state.catalogue.entries[0], 100, both), "* 100. " + longTitle);  // not cut here
+}
+
+TEST(MenuList, InfoLinesShowSizeStatusAndExclusionMarks) {
+    struct Case {
+        Rom rom;
+        int showsize;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"name.nes", "T", 262160, 1, "Bad Dump"}, 1, "[256KB] [bad] [ex] name.nes"},
+        {{"name.nes", "T", 262160, 1, "Bad Dump"}, 0, "[bad] [ex] name.nes"},
+        {{"x.nes", "T", 40976, 0, ""}, 1, "[40KB] x.nes"},
+        {{"x.nes", "T", 1023, 0, ""}, 1, "[0KB] x.nes"},
+        {{"x.zip", "T", 40976, 0, "Incompatible"}, 0, "[inc] x.zip"},
+        {{"x.nes", "T", 40976, 0, "Unknown"}, 0, "[unk] x.nes"},
+        {{"x.nes", "T", 40976, 1, "Over Dump"}, 0, "[ovr] [ex] x.nes"},
+        {{"x.nes", "T", 40976, 0, "bad dump"}, 0, "x.nes"},
+        {{"x.nes", "T", 100, 0, ""}, 0, "x.nes"},  // number and showsmall are for the menu only
+    };
+    for (const auto& c : cases) {
+        AppState state = StateWith({c.rom});
+        state.settings.showsize = c.showsize;
+        state.settings.number = state.settings.showsmall = 1;
+        EXPECT_EQ(RomListLines(state.catalogue, state.settings, ListMode::Info), std::vector<std::string>{c.line})
+            << c.line;
+    }
+}
+
+TEST(MenuList, MenuViewLeavesExcludedLinesEmptyAndNumbersTheRest) {
+    AppState state = StateWith({{"a.nes", "Alpha", 300000, 0, "Bad Dump"},
+                                {"b.nes", "Beta", 100, 1, ""},
+                                {"c.nes", "Gamma", 100, 0, "Unknown"}});
+    state.settings.number = 1;
+    state.settings.showsize = 1;
+    EXPECT_EQ(RomListLines(state.catalogue, state.settings, ListMode::Menu),
+              (std::vector<std::string>{"1. Alpha", "", "2. Gamma"}));
+    EXPECT_EQ(ComputeOutputTotals(state.catalogue, state.settings, 0).countText, "2");
+
+    state.settings.showsmall = 1;
+    EXPECT_EQ(RomListLines(state.catalogue, state.settings, ListMode::Menu),
+              (std::vector<std::string>{"  1. Alpha", "", "* 2. Gamma"}));
+}
+
+TEST(MenuList, Totals) {
+    struct Case {
+        const char* name;
+        int64_t emulator;
+        std::vector<Rom> roms;
+        int usesplash, usembyte, padsize;
+        std::string count, size, unit;
+    };
+    const std::vector<Rom> none;
+    // 4194304 bytes in all: the image, and 1000 + 48 and 2000 + 48 for the two included ROMs.
+    const std::vector<Rom> three = {{"a", "A", 1000}, {"b", "B", 5000, 1}, {"c", "C", 2000}};
+    const int64_t besideThree = 4194304 - 1048 - 2048;
+    const Case cases[] = {
+        {"empty", 0, none, 0, 0, 0, "0", "0.00", " mbit"},
+        {"empty, padded", 0, none, 0, 1, 1, "0", "0.00/0.00", " mbyte"},
+        {"image only", 4194304, none, 0, 0, 0, "0", "32.00", " mbit"},
+        {"4 MiB in megabytes", besideThree, three, 0, 1, 0, "2", "4.00", " mbyte"},
+        {"4 MiB padded: the next power of two", besideThree, three, 0, 1, 1, "2", "4.00/8.00", " mbyte"},
+        {"4 MiB in megabits, padded", besideThree, three, 0, 0, 1, "2", "32.00/64.00", " mbit"},
+        {"splash counts 76800", 4194304 - 76800, none, 1, 1, 1, "0", "4.00/8.00", " mbyte"},
+        {"one below 4 MiB pads to 4 MiB", 4194303, none, 0, 1, 1, "0", "4.00/4.00", " mbyte"},
+        {"exact half rounds up: 0.125", 131072, none, 0, 1, 0, "0", "0.13", " mbyte"},
+        {"exact half rounds up: 0.625", 655360, none, 0, 1, 0, "0", "0.63", " mbyte"},
+        {"exact half rounds up: 0.375", 393216, none, 0, 1, 0, "0", "0.38", " mbyte"},
+        {"exact half in megabits", 16384, none, 0, 0, 0, "0", "0.13", " mbit"},
+        {"just below a half rounds down", 131071, none, 0, 1, 1, "0", "0.12/0.13", " mbyte"},
+        {"one byte pads to two", 1, none, 0, 1, 1, "0", "0.00/0.00", " mbyte"},
+        {"beyond 32 bits", int64_t{1} << 31, none, 0, 1, 1, "0", "2048.00/4096.00", " mbyte"},
+    };
+    for (const auto& c : cases) {
+        AppState state = StateWith(c.roms);
+        state.emulatorImageSize = c.emulator;
+        state.settings.usesplash = c.usesplash;
+        state.settings.usembyte = c.usembyte;
+        state.settings.padsize = c.padsize;
+        const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
+        EXPECT_EQ(totals.countText, c.count) << c.name;
+        EXPECT_EQ(totals.sizeText, c.size) << c.name;
+        EXPECT_EQ(totals.unitText, c.unit) << c.name;
+    }
+}
+
+TEST(MenuList, RefillRestoresTheSelection) {
+    struct Case {
+        int roms, selected;
+        std::string call;
+        int selectedLine;
+    };
+    const Case cases[] = {
+        {3, 1, "SelectRomListLine 1", 1}, {3, 2, "SelectRomListLine 2", 2},   {3, -1, "SelectRomListLine 0", 0},
+        {3, 3, "SelectRomListLine 0", 0}, {0, -1, "SelectRomListLine 0", -1},  // an empty list has nothing to select
+    };
+    for (const auto& c : cases) {
+        AppState state = StateWith(std::vector<Rom>(c.roms, Rom{"f.nes", "T", 0}));
+        state.catalogue.selected = c.selected;
+        RecordingWindow window;
+        window.lines = {"old line"};
+        RefreshRomList(state, window);
+        EXPECT_EQ(window.calls, (std::vector<std::string>{
+                                    "ClearRomList", "ShowOutputInfo " + std::to_string(c.roms) + " 0.00 mbit", c.call}))
+            << c.selected;
+        EXPECT_EQ(window.lines.size(), static_cast<std::size_t>(c.roms));
+        EXPECT_EQ(window.selectedLine, c.selectedLine) << c.selected;
+    }
+}
+
+TEST(MenuList, MeasuresTheEmulatorImageWhenItIsAFile) {
+    TempDir dir;
+    WriteText(dir.File("kestrix.gba"), std::string(12345, 'k'));
+    WriteText(dir.File("empty.gba"), "");
+    std::filesystem::create_directory(dir.File("dir.gba"));
+    AppState state;
+    state.settings.kestrix = dir.File("kestrix.gba");
+    MeasureEmulatorImage(state);
+    EXPECT_EQ(state.emulatorImageSize, 12345);
+    for (const char* kept : {"missing.gba", "dir.gba"}) {
+        state.settings.kestrix = dir.File(kept);
+        MeasureEmulatorImage(state);
+        EXPECT_EQ(state.emulatorImageSize, 12345) << kept;
+    }
+    state.settings.kestrix = dir.File("empty.gba");
+    MeasureEmulatorImage(state);
+    EXPECT_EQ(state.emulatorImageSize, 0);
+}
+
+TEST(MenuList, PaddingIsTheNextPowerOfTwo) {
+    struct Case {
+        int64_t length, padded;
+    };
+    const Case cases[] = {{-5, 1},
+                          {0, 1},
+                          {1, 2},
+                          {2, 4},
+                          {3, 4},
+                          {4194303, 4194304},
+                          {4194304, 8388608},
+                          {int64_t{1} << 40, int64_t{1} << 41}};
+    for (const auto& c : cases) EXPECT_EQ(PaddedLength(c.length), c.padded) << c.length;
+    EXPECT_GT(PaddedLength(std::numeric_limits<int64_t>::max()), 0);  // ends, without overflow
+}
+
+}  // namespace
+}  // namespace tarvelin

@@ -1,0 +1,517 @@
+// The menu ROM writer: the header bytes, the copy rule, the menu numbers, the data sources, padding,
+// the splash, failures, and the window calls, each output checked byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <optional>
+
+#include "app/AppState.h"
+#include "app/Jobs.h"
+#include "app/RecordingWindow.h"
+#include "menurom/MenuRomWriter.h"
+#include "support/RomFixtures.h"
+
+namespace tarvelin {
+namespace {
+
+using testing::Append;
+using testing::Bytes;
+using testing::ExpectedHeader;
+using testing::InesImage;
+using testing::ReadBytes;
+using testing::RecordingWindow;
+using testing::RoundUp4;
+using testing::TempDir;
+using testing::WriteBytes;
+using testing::WriteZip;
+
+// What the copy rule writes for a file: nothing for 3 bytes or less, the exact bytes up to 4096,
+// beyond that the bytes followed by zeros up to a multiple of 4.
+Bytes Copied(Bytes file) {
+    if (file.size() <= 3) return {};
+    if (file.size() > 4096) file.resize(RoundUp4(file.size()), 0);
+    return file;
+}
+
+struct BuildFixture {
+    TempDir dir;
+    AppState state = AppState::ForProgramDir(dir.Dir());
+    RecordingWindow window;
+    Bytes emulator = InesImage(1000, 99);
+
+    BuildFixture() {
+        std::filesystem::create_directory(dir.Path() / "roms");
+        state.settings.rompath = dir.Dir() + "roms/";
+        WriteBytes(state.settings.kestrix, emulator);
+    }
+    std::string Rom(const std::string& name) const { return state.settings.rompath + name; }
+    // A catalogue entry as a scan of the file would leave it.
+    RomEntry& Add(const std::string& fileName, const std::string& title, uint32_t size, uint32_t excluded = 0) {
+        RomEntry entry;
+        entry.fileName = fileName;
+        entry.current.title = title;
+        entry.current.size = size;
+        entry.current.excluded = excluded;
+        state.catalogue.entries.push_back(entry);
+        return state.catalogue.entries.back();
+    }
+    RomEntry& AddPlain(const std::string& fileName, const std::string& title, const Bytes& image) {
+        WriteBytes(Rom(fileName), image);
+        RomEntry& entry = Add(fileName, title, RoundUp4(image.size()));
+        entry.crc = ScannedCrc(image, false);
+        return entry;
+    }
+    // An entry for an archive that already holds image as its first member.
+    RomEntry& AddZipped(const std::string& fileName, const std::string& title, const Bytes& image) {
+        RomEntry& entry = Add(fileName, title, RoundUp4(image.size()));
+        entry.crc = ScannedCrc(image, true);
+        return entry;
+    }
+    // The CRC that a scan gives an image: of everything after its header, an archive member's zero
+    // padding to a multiple of 4 included.
+    static uint32_t ScannedCrc(Bytes image, bool zipped) {
+        if (zipped) image.resize(RoundUp4(image.size()), 0);
+        return image.size() <= 16 ? 0 : testing::ZlibCrc(Bytes(image.begin() + 16, image.end()));
+    }
+    // What a build of one entry of image puts out: the emulator image and, when the entry is written,
+    // its header and the image zero-filled to a multiple of 4.
+    Bytes OneEntryOutput(const std::string& title, Bytes image, bool written) const {
+        Bytes output = emulator;
+        if (!written) return output;
+        image.resize(RoundUp4(image.size()), 0);
+        Append(output, ExpectedHeader(title, static_cast<uint32_t>(image.size())));
+        Append(output, image);
+        return output;
+    }
+    Bytes Build() {
+        EXPECT_EQ(BuildRomWorker(state, window).status, BuildStatus::Written);
+        return ReadBytes(state.settings.romfile);
+    }
+};
+
+TEST(MenuRomWriter, HeaderIsTheCutMenuLineAndFourLittleEndianWords) {
+    Settings settings;
+    settings.number = 1;
+    RomEntry entry;
+    entry.current.title = "Alpha";
+    entry.current.size = 40980;
+    entry.current.flags = 0x25;
+    entry.current.follow = 0x12345678;
+    const Bytes expected = {'1',  '2',  '.', ' ', 'A',  'l', 'p', 'h', 'a',  0,    0,    0,    0, 0, 0, 0,
+                            0,    0,    0,   0,   0,    0,   0,   0,   0,    0,    0,    0,    0, 0, 0, 0,
+                            0x14, 0xA0, 0,   0,   0x25, 0,   0,   0,   0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0};
+    const auto header = MenuRomHeader(entry, 12, settings);
+    EXPECT_EQ(Bytes(header.begin(), header.end()), expected);
+
+    // A menu line longer than 31 characters keeps its first 31 and a terminating zero.
+    settings.showsmall = 1;
+    entry.current.title = "A Title Far Too Long For The Menu Header";
+    const auto cut = MenuRomHeader(entry, 7, settings);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(cut.data())), "* 7. A Title Far Too Long For T");
+    EXPECT_EQ(cut[31], 0);
+}
+
+TEST(MenuRomWriter, CopyRuleWritesTheFirstChunkExactAndRoundsTheRestUpToFour) {
+    for (const std::size_t length : {0, 3, 4, 5, 4095, 4096, 4097, 4099, 40977}) {
+        SCOPED_TRACE(length);
+        BuildFixture f;
+        f.emulator = InesImage(length, 7);
+        WriteBytes(f.state.settings.kestrix, f.emulator);
+        EXPECT_EQ(f.Build(), Copied(f.emulator));
+    }
+}
+
+TEST(MenuRomWriter, RomDataFollowsItsHeaderZeroFilledToTheHeadersSize) {
+    struct Case {
+        std::size_t length;
+        std::size_t dataLength;
+    };
+    // Small ROMs too are filled to their header's size, or every later header would be misplaced.
+    // The last is a file too large to be held in memory, which is copied from the file instead.
+    for (const Case c : {Case{4, 4}, Case{301, 304}, Case{4095, 4096}, Case{4096, 4096}, Case{4097, 4100},
+                         Case{40976, 40976}, Case{40977, 40980}, Case{(16u << 20) + 5, (16u << 20) + 8}}) {
+        SCOPED_TRACE(c.length);
+        BuildFixture f;
+        const Bytes image = InesImage(c.length, 3);
+        f.AddPlain("game.nes", "Game", image);
+        Bytes expected = f.emulator;
+        Append(expected, ExpectedHeader("Game", RoundUp4(c.length)));
+        Bytes data = image;
+        data.resize(c.dataLength, 0);
+        Append(expected, data);
+        EXPECT_EQ(f.Build(), expected);
+    }
+}
+
+TEST(MenuRomWriter, WholeOutputWithSplashPlainAndZippedRoms) {
+    BuildFixture f;
+    f.state.settings.usesplash = 1;
+    f.state.settings.number = 1;
+    f.state.settings.showsmall = 1;
+    const Bytes splash = InesImage(76800, 42);
+    WriteBytes(f.state.settings.splashfile, splash);
+    const Bytes alpha = InesImage(200001, 1), beta = InesImage(5001, 2);
+    RomEntry& a = f.AddPlain("alpha.nes", "Alpha", alpha);
+    a.current.flags = 1 | 32;
+    a.current.follow = 0x7E0010;
+    testing::WriteZippedRom(f.Rom("beta.zip"), "beta.nes", beta);
+    f.AddZipped("beta.zip", "Beta", beta).current.flags = 4;
+
+    Bytes expected = f.emulator;
+    Append(expected, splash);
+    Append(expected, ExpectedHeader("  1. Alpha", 200004, 33, 0x7E0010));
+    Append(expected, alpha);
+    Append(expected, {0, 0, 0});
+    Append(expected, ExpectedHeader("* 2. Beta", 5004, 4));
+    Append(expected, beta);
+    Append(expected, {0, 0, 0});
+    EXPECT_EQ(f.Build(), expected);
+}
+
+TEST(MenuRomWriter, ExcludedEntriesUseNoNumberAndUnwrittenOnesUseOneUp) {
+    const Bytes gamma = InesImage(64, 3), alpha = InesImage(64, 1);
+    struct Case {
+        const char* name;
+        std::function<void(BuildFixture&)> addBeta;
+        const char* gammaLine;
+    };
+    const Case cases[] = {
+        {"excluded", [](BuildFixture& f) { f.AddPlain("beta.nes", "Beta", InesImage(64, 2)).current.excluded = 1; },
+         "2. Gamma"},
+        {"no iNES magic",
+         [](BuildFixture& f) { f.AddPlain("beta.nes", "Beta", testing::TextBytes("not a rom at all")); }, "3. Gamma"},
+        // Two bytes of "NE" after an image that began with the magic: only this entry's bytes count.
+        {"too short", [](BuildFixture& f) { f.AddPlain("beta.nes", "Beta", testing::TextBytes("NE")); }, "3. Gamma"},
+        {"missing file", [](BuildFixture& f) { f.Add("beta.nes", "Beta", 64); }, "3. Gamma"},
+        {"zip member without magic",
+         [](BuildFixture& f) {
+             testing::WriteZippedRom(f.Rom("beta.zip"), "beta.nes", testing::TextBytes("plain text, no magic"));
+             f.Add("beta.zip", "Beta", 20);
+         },
+         "3. Gamma"},
+        {"not an archive",
+         [](BuildFixture& f) {
+             WriteBytes(f.Rom("beta.zip"), InesImage(64, 2));
+             f.Add("beta.zip", "Beta", 64);
+         },
+         "3. Gamma"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        f.state.settings.number = 1;
+        f.AddPlain("alpha.nes", "Alpha", alpha);
+        c.addBeta(f);
+        f.AddPlain("gamma.nes", "Gamma", gamma);
+        Bytes expected = f.emulator;
+        Append(expected, ExpectedHeader("1. Alpha", 64));
+        Append(expected, alpha);
+        Append(expected, ExpectedHeader(c.gammaLine, 64));
+        Append(expected, gamma);
+        EXPECT_EQ(f.Build(), expected);
+    }
+}
+
+TEST(MenuRomWriter, NameDecidesBetweenPlainFileAndArchive) {
+    const Bytes image = InesImage(301, 4);
+    struct Case {
+        const char* fileName;
+        bool zipped;  // what the file holds
+        bool written;
+    };
+    const Case cases[] = {
+        {"g.nes", false, true},    {"g.NES", false, true}, {"g.Nes", false, true}, {"g.zip", true, true},
+        {"g.nes.zip", true, true}, {"g.bin", true, true},  {"g", true, true},      {"g.bin", false, false},
+        {"g.zip", false, false},   {"g.nes", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fileName) + (c.zipped ? " zipped" : " plain"));
+        BuildFixture f;
+        if (c.zipped) {
+            testing::WriteZippedRom(f.Rom(c.fileName), "inner.nes", image);
+        } else {
+            WriteBytes(f.Rom(c.fileName), image);
+        }
+        f.Add(c.fileName, "G", 304).crc = BuildFixture::ScannedCrc(image, c.zipped);
+        EXPECT_EQ(f.Build(), f.OneEntryOutput("G", image, c.written));
+    }
+}
+
+TEST(MenuRomWriter, ArchiveMemberMustBeReadInFull) {
+    const Bytes image = InesImage(6001, 5);
+    struct Case {
+        const char* name;
+        testing::ZipMemberSpec member;
+        bool written;
+    };
+    const Case cases[] = {
+        {"first member of any name", {.name = "readme.txt", .data = image}, true},
+        {"stored", {.name = "g.nes", .data = image, .deflate = false}, true},
+        {"declared over 64 MiB", {.name = "g.nes", .data = image, .declaredSize = (64u << 20) + 1}, false},
+        {"shorter than declared", {.name = "g.nes", .data = image, .declaredSize = 7000}, false},
+        {"bad CRC", {.name = "g.nes", .data = image, .declaredCrc = 0xDEADBEEF}, false},
+        {"encrypted", {.name = "g.nes", .data = image, .password = "secret"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        WriteZip(f.Rom("g.zip"), {c.member});
+        f.AddZipped("g.zip", "G", image);
+        EXPECT_EQ(f.Build(), f.OneEntryOutput("G", image, c.written));
+    }
+}
+
+TEST(MenuRomWriter, SevenZipArchiveIsWrittenAsItsZipForm) {
+    const Bytes image = InesImage(6001, 5);
+    Bytes damaged = testing::SevenZippedRomBytes("g.nes", image, "store");
+    damaged[32 + 3000] ^= 0xFF;  // a stored member's bytes follow the 32-byte signature header
+    struct Case {
+        const char* name;
+        const char* fileName;
+        Bytes archive;
+        bool written;
+    };
+    const Case cases[] = {
+        {"7z", "g.7z", testing::SevenZippedRomBytes("g.nes", image), true},
+        {"7z in capitals", "g.7Z", testing::SevenZippedRomBytes("g.nes", image, "deflate"), true},
+        {"zip", "g.zip", testing::ZippedRomBytes("g.nes", image), true},
+        {"a zip named .7z", "g.7z", testing::ZippedRomBytes("g.nes", image), false},
+        {"a 7z named .zip", "g.zip", testing::SevenZippedRomBytes("g.nes", image), false},
+        {"a 7z member with a bad CRC", "g.7z", damaged, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        WriteBytes(f.Rom(c.fileName), c.archive);
+        f.AddZipped(c.fileName, "G", image);
+        EXPECT_EQ(f.Build(), f.OneEntryOutput("G", image, c.written));
+    }
+}
+
+TEST(MenuRomWriter, PaddingReachesTheNextPowerOfTwoStrictlyAbove) {
+    struct Case {
+        std::size_t length, padded;
+    };
+    for (const Case c : {Case{0, 1}, Case{4, 8}, Case{3000, 4096}, Case{4096, 8192}, Case{4097, 8192},
+                         Case{3000000, 4194304}, Case{4194304, 8388608}, Case{4194305, 8388608}}) {
+        SCOPED_TRACE(c.length);
+        BuildFixture f;
+        f.state.settings.padsize = 1;
+        f.emulator = InesImage(c.length, 8);
+        WriteBytes(f.state.settings.kestrix, f.emulator);
+        Bytes expected = Copied(f.emulator);
+        expected.resize(c.padded, 0);
+        EXPECT_EQ(f.Build(), expected);
+        EXPECT_EQ(f.window.CallsStartingWith("SetStatusTitle").back(),
+                  "SetStatusTitle Tarvelin v1.2a - Building Rom - Padding Rom");
+    }
+}
+
+TEST(MenuRomWriter, MissingOrWrongLengthSplashIsLeftOutAndSwitchedOff) {
+    struct Case {
+        const char* name;
+        std::optional<std::size_t> splashLength;
+        std::vector<std::string> messages;
+    };
+    // Any length but one screen's would move every header behind it.
+    const Case cases[] = {
+        {"missing", std::nullopt, {"Rom Built Done!"}},
+        {"one byte short",
+         76799,
+         {"Warning! Splash File Left Out: It Is 76799 Bytes Long, Not 76800", "Rom Built Done!"}},
+        {"twice as long",
+         153600,
+         {"Warning! Splash File Left Out: It Is 153600 Bytes Long, Not 76800", "Rom Built Done!"}},
+        {"empty", 0, {"Warning! Splash File Left Out: It Is 0 Bytes Long, Not 76800", "Rom Built Done!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        f.state.settings.usesplash = 1;
+        if (c.splashLength) WriteBytes(f.state.settings.splashfile, Bytes(*c.splashLength, 7));
+        const Bytes image = InesImage(64);
+        f.AddPlain("a.nes", "A", image);
+        Bytes expected = f.emulator;
+        Append(expected, ExpectedHeader("A", 64));
+        Append(expected, image);
+        EXPECT_EQ(f.Build(), expected);
+        EXPECT_EQ(f.state.settings.usesplash, 0);
+        std::vector<std::string> shown;
+        for (const auto& m : f.window.messages) shown.push_back(m.caption + " " + m.text);
+        EXPECT_EQ(shown, c.messages);
+    }
+}
+
+TEST(MenuRomWriter, EmptyAndAllExcludedCataloguesGiveTheImageAndSplash) {
+    for (const bool allExcluded : {false, true}) {
+        SCOPED_TRACE(allExcluded);
+        BuildFixture f;
+        f.state.settings.usesplash = 1;
+        const Bytes splash = InesImage(76800, 6);
+        WriteBytes(f.state.settings.splashfile, splash);
+        if (allExcluded) {
+            f.AddPlain("a.nes", "A", InesImage(64)).current.excluded = 1;
+            f.AddPlain("b.nes", "B", InesImage(64)).current.excluded = 1;
+        }
+        f.window.progress = 37;
+        Bytes expected = f.emulator;
+        Append(expected, splash);
+        EXPECT_EQ(f.Build(), expected);
+        EXPECT_EQ(f.window.progress, allExcluded ? 100 : 37);
+    }
+}
+
+TEST(MenuRomWriter, RunCallsTheWindowInOrder) {
+    BuildFixture f;
+    f.state.settings.padsize = 1;
+    f.state.emulatorImageSize = 1000;
+    for (const char* name : {"a.nes", "b.nes", "c.nes"}) f.AddPlain(name, name, InesImage(64));
+    f.Build();
+    const std::vector<std::string> expected = {
+        "SetStatusTitle Tarvelin v1.2a - Building Rom - Adding KTRX Rom",
+        "DisableControls",
+        "SetStatusTitle Tarvelin v1.2a - Building Rom - Adding Roms",
+        "SetProgress 33",
+        "SetProgress 66",
+        "SetProgress 100",
+        "SetStatusTitle Tarvelin v1.2a - Building Rom - Padding Rom",
+        "ClearRomList",
+        "ShowOutputInfo 3 0.01/0.02 mbit",
+        "SelectRomListLine 0",
+        "ShowMessage Rom Built Done!",
+        "NotifyJobFinished",
+    };
+    EXPECT_EQ(f.window.calls, expected);
+    ASSERT_EQ(f.window.messages.size(), 1u);
+    EXPECT_EQ(f.window.messages[0].style, MessageStyle::OkExclamation);
+}
+
+// Files in dir other than the ones named.
+std::vector<std::string> OtherFiles(const std::filesystem::path& dir, const std::vector<std::string>& known) {
+    std::vector<std::string> others;
+    for (const auto& item : std::filesystem::directory_iterator(dir)) {
+        const std::string name = item.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+    }
+    return others;
+}
+
+TEST(MenuRomWriter, FailuresAreReportedAndLeaveAnEarlierOutputUntouched) {
+    struct Case {
+        const char* name;
+        std::function<void(BuildFixture&)> arrange;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"output folder missing", [](BuildFixture& f) { f.state.settings.romfile = f.dir.Dir() + "missing/out.gba"; },
+         "Unable To Open Output File"},
+        {"emulator image missing", [](BuildFixture& f) { std::filesystem::remove(f.state.settings.kestrix); },
+         "Kestrix Rom Not Found"},
+        {"emulator image is a FIFO that nobody writes",
+         [](BuildFixture& f) {
+             std::filesystem::remove(f.state.settings.kestrix);
+             ASSERT_EQ(mkfifo(f.state.settings.kestrix.c_str(), 0600), 0);
+         },
+         "Kestrix Rom Not Found"},
+    };
+    const Bytes earlier = testing::TextBytes("an earlier menu rom");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        WriteBytes(f.state.settings.romfile, earlier);
+        f.AddPlain("a.nes", "A", InesImage(64));
+        c.arrange(f);
+        EXPECT_NE(BuildRomWorker(f.state, f.window).status, BuildStatus::Written);
+        ASSERT_EQ(f.window.messages.size(), 1u);
+        EXPECT_EQ(f.window.messages[0].text, c.message);
+        EXPECT_EQ(f.window.messages[0].caption, "Error!");
+        EXPECT_EQ(f.window.messages[0].style, MessageStyle::OkExclamation);
+        EXPECT_EQ(f.window.calls.back(), "NotifyJobFinished");
+        EXPECT_EQ(f.window.calls[0], "SetStatusTitle Tarvelin v1.2a - Building Rom - Adding KTRX Rom");
+        EXPECT_EQ(f.window.calls[1], "DisableControls");
+        EXPECT_EQ(ReadBytes(f.dir.File("KestrixMenu.gba")), earlier);
+        EXPECT_EQ(OtherFiles(f.dir.Path(), {"KestrixMenu.gba", "kestrix.gba", "roms"}), std::vector<std::string>{});
+    }
+}
+
+TEST(MenuRomWriter, WriteErrorPartWayLeavesTheEarlierOutput) {
+    BuildFixture f;
+    const Bytes earlier = testing::TextBytes("an earlier menu rom");
+    WriteBytes(f.state.settings.romfile, earlier);
+    f.AddPlain("a.nes", "A", InesImage(300000));
+    // No file of this process may grow past 100000 bytes while the build runs.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = 100000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool built = BuildRomWorker(f.state, f.window).status == BuildStatus::Written;
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(built);
+    ASSERT_EQ(f.window.messages.size(), 1u);
+    EXPECT_EQ(f.window.messages[0].text, "Unable To Write Output File");
+    EXPECT_EQ(ReadBytes(f.state.settings.romfile), earlier);
+    EXPECT_EQ(OtherFiles(f.dir.Path(), {"KestrixMenu.gba", "kestrix.gba", "roms"}), std::vector<std::string>{});
+}
+
+TEST(MenuRomWriter, ResultNamesTheEntriesAndTheSplashLeftOut) {
+    BuildFixture f;
+    const Bytes alpha = InesImage(100, 1);
+    f.AddPlain("a.nes", "Alpha", alpha);
+    f.AddPlain("b.nes", "Broken", Bytes(200, 'x'));  // no iNES magic
+    f.AddPlain("c.nes", "Left", InesImage(100, 3));
+    f.state.catalogue.entries.back().current.excluded = 1;
+    f.Add("d.nes", "Gone", 100);  // listed, but the file is not there
+    f.state.settings.usesplash = 1;
+    f.state.settings.splashfile = f.dir.File("missing.raw");
+    std::vector<BuildStage> stages;
+    std::vector<int> percents;
+    const BuildResult result = WriteMenuRom(f.state.catalogue, f.state.settings,
+                                            {.stage = [&](BuildStage stage) { stages.push_back(stage); },
+                                             .percent = [&](int p) { percents.push_back(p); }});
+    BuildResult expected;
+    expected.status = BuildStatus::Written;
+    expected.splash = SplashOutcome::Missing;
+    expected.leftOut = {{1, EntryOutcome::NotAnImage}, {3, EntryOutcome::Unreadable}};
+    EXPECT_EQ(result, expected);
+    EXPECT_EQ(stages, std::vector<BuildStage>{BuildStage::AddingRoms});
+    EXPECT_EQ(percents, (std::vector<int>{25, 50, 75, 100}));
+    // The writer leaves the settings alone; the job switches the splash off.
+    EXPECT_EQ(f.state.settings.usesplash, 1);
+    Bytes written = f.emulator;
+    Append(written, ExpectedHeader("Alpha", RoundUp4(alpha.size()), 0, 0));
+    Append(written, Copied(alpha));
+    EXPECT_EQ(ReadBytes(f.state.settings.romfile), written);
+}
+
+TEST(MenuRomWriter, FailuresBeforeWritingLeaveNothing) {
+    struct Case {
+        const char* name;
+        bool outputInMissingFolder, emulatorMissing;
+        BuildStatus status;
+    };
+    const Case cases[] = {
+        {"output folder missing", true, false, BuildStatus::UnableToOpenOutput},
+        {"emulator image missing", false, true, BuildStatus::EmulatorImageNotFound},
+    };
+    for (const Case& c : cases) {
+        BuildFixture f;
+        f.AddPlain("a.nes", "Alpha", InesImage(100, 1));
+        if (c.outputInMissingFolder) f.state.settings.romfile = f.dir.File("missing/out.gba");
+        if (c.emulatorMissing) std::filesystem::remove(f.state.settings.kestrix);
+        const BuildResult result = WriteMenuRom(f.state.catalogue, f.state.settings);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_TRUE(result.leftOut.empty()) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(f.state.settings.romfile)) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tarvelin

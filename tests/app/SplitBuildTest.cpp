@@ -1,0 +1,214 @@
+// Split builds: which ROMs go into which file (the plan), the files' names, and the files themselves,
+// each the bytes of a plain build of its ROMs; a ROM that fits no file, and a failure half-way, leave
+// every earlier file as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/AppState.h"
+#include "app/Jobs.h"
+#include "app/RecordingWindow.h"
+#include "app/SplitBuild.h"
+#include "menurom/SplitPlan.h"
+#include "support/RomFixtures.h"
+
+namespace tarvelin {
+namespace {
+
+using testing::Append;
+using testing::Bytes;
+using testing::ExpectedHeader;
+using testing::InesImage;
+using testing::ReadBytes;
+using testing::RecordingWindow;
+using testing::TempDir;
+using testing::WriteBytes;
+
+constexpr int64_t kOneMiB = 1048576;
+
+TEST(SplitPlan, FillsTheFilesInMenuOrder) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> sizes;  // a size of 0 stands for an excluded ROM of 900000 bytes
+        std::vector<std::vector<int>> parts;
+        std::vector<int64_t> lengths;
+        int tooLarge = -1;
+        bool padsize = false, usesplash = false;
+    };
+    // With an emulator image of 1000 bytes and a cartridge of 1 MiB; each ROM takes its size and 48.
+    const uint32_t whole = kOneMiB - 1000 - 48;
+    const Case cases[] = {
+        {"two to a file", {400000, 400000, 400000}, {{0, 1}, {2}}, {801096, 401048}},
+        {"excluded ROMs take no room", {400000, 0, 400000, 400000}, {{0, 2}, {3}}, {801096, 401048}},
+        {"exactly the cartridge", {whole}, {{0}}, {kOneMiB}},
+        {"four bytes over, alone", {whole + 4}, {}, {}, 0},
+        {"a large ROM keeps its place", {100000, 1000000, 100000}, {{0}, {1}, {2}}, {101048, 1001048, 101048}},
+        {"a later ROM too large", {100000, 2000000}, {}, {}, 1},
+        {"padded, three fit", {300000, 300000, 300000}, {{0, 1, 2}}, {kOneMiB}, -1, true},
+        {"the cartridge pads to twice its size", {whole}, {}, {}, 0, true},
+        {"the splash counts", {whole - 76800}, {{0}}, {kOneMiB}, -1, false, true},
+        {"the splash counts, four bytes over", {whole - 76800 + 4}, {}, {}, 0, false, true},
+        {"no ROM", {}, {{}}, {1000}},
+    };
+    for (const Case& c : cases) {
+        RomCatalogue catalogue;
+        for (uint32_t size : c.sizes) {
+            RomEntry entry;
+            entry.current.size = size ? size : 900000;
+            entry.current.excluded = size ? 0 : 1;
+            catalogue.entries.push_back(entry);
+        }
+        Settings settings;
+        settings.padsize = c.padsize;
+        settings.usesplash = c.usesplash;
+        const SplitPlan plan = PlanSplit(catalogue, settings, 1000, kOneMiB);
+        EXPECT_EQ(plan.tooLarge, c.tooLarge) << c.name;
+        std::vector<std::vector<int>> parts;
+        std::vector<int64_t> lengths;
+        for (const SplitPart& part : plan.parts) {
+            parts.push_back(part.entries);
+            lengths.push_back(part.length);
+        }
+        EXPECT_EQ(parts, c.parts) << c.name;
+        EXPECT_EQ(lengths, c.lengths) << c.name;
+    }
+}
+
+TEST(SplitPlan, AnEmulatorImageIsCountedAsTheWriterCopiesIt) {
+    // Past its first 4096 bytes the image is copied up to a multiple of 4.
+    RomCatalogue catalogue;
+    EXPECT_EQ(PlanSplit(catalogue, Settings{}, 4097, kOneMiB).fixedLength, 4100);
+    EXPECT_EQ(PlanSplit(catalogue, Settings{}, 4095, kOneMiB).fixedLength, 4095);
+}
+
+TEST(SplitPlan, FileNamesTakeTheNumberBeforeTheExtension) {
+    struct Case {
+        const char* romfile;
+        int number;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/x/KestrixMenu.gba", 1, "/x/KestrixMenu-1.gba"},
+        {"/x/KestrixMenu.gba", 12, "/x/KestrixMenu-12.gba"},
+        {"/x/my.menu.gba", 2, "/x/my.menu-2.gba"},
+        {"/x.d/menu", 3, "/x.d/menu-3"},
+        {"menu.gba", 1, "menu-1.gba"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitPartPath(c.romfile, c.number), c.path) << c.romfile;
+}
+
+// A program directory with an emulator image and ROM files, and a catalogue as a scan leaves it.
+struct SplitFixture {
+    TempDir dir;
+    AppState state = AppState::ForProgramDir(dir.Dir());
+    RecordingWindow window;
+    Bytes emulator = InesImage(1000, 99);
+    std::vector<Bytes> images;
+
+    SplitFixture() {
+        std::filesystem::create_directory(dir.Path() / "roms");
+        state.settings.rompath = dir.Dir() + "roms/";
+        WriteBytes(state.settings.kestrix, emulator);
+        state.emulatorImageSize = static_cast<int64_t>(emulator.size());
+        state.config.Set("cartsize", kOneMiB);
+    }
+    void Add(const std::string& title, std::size_t length, uint32_t excluded = 0) {
+        const Bytes image = InesImage(length, static_cast<uint8_t>(images.size() + 1));
+        WriteBytes(state.settings.rompath + title + ".nes", image);
+        RomEntry entry;
+        entry.fileName = title + ".nes";
+        entry.current.title = title;
+        entry.current.size = static_cast<uint32_t>(length);
+        entry.current.excluded = excluded;
+        entry.crc = testing::ZlibCrc(image, 16);
+        state.catalogue.entries.push_back(entry);
+        images.push_back(image);
+    }
+    std::string Part(int number) const { return SplitPartPath(state.settings.romfile, number); }
+    // What a plain build of the entries writes.
+    Bytes PlainBuild(const std::vector<int>& entries) {
+        AppState plain = state;
+        plain.catalogue.entries.clear();
+        for (int index : entries) plain.catalogue.entries.push_back(state.catalogue.entries[index]);
+        plain.settings.romfile = dir.File("plain.gba");
+        RecordingWindow quiet;
+        EXPECT_EQ(BuildRomWorker(plain, quiet).status, BuildStatus::Written);
+        return ReadBytes(plain.settings.romfile);
+    }
+};
+
+TEST(SplitBuild, EachFileIsAPlainBuildOfItsRoms) {
+    SplitFixture fixture;
+    fixture.state.settings.number = 1;
+    fixture.state.settings.padsize = 1;
+    fixture.Add("Alpha", 300000);
+    fixture.Add("Beta", 300000);
+    fixture.Add("Delta", 900000, 1);  // excluded: in no file, and no number used up
+    fixture.Add("Epsilon", 300000);
+    fixture.Add("Gamma", 600000);
+    const SplitBuildResult result = BuildSplitRomsWorker(fixture.state, fixture.window);
+    ASSERT_EQ(result.build.status, BuildStatus::Written);
+    ASSERT_EQ(result.plan.parts.size(), 2u);
+    EXPECT_EQ(result.plan.parts[0].entries, (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(result.plan.parts[1].entries, (std::vector<int>{4}));
+    EXPECT_EQ(result.files, (std::vector<SplitFile>{{fixture.Part(1), 3, 1048576}, {fixture.Part(2), 1, 1048576}}));
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(ReadBytes(fixture.Part(k + 1)), fixture.PlainBuild(result.plan.parts[k].entries)) << k;
+
+    // The second file, byte for byte: its own menu starts again at 1.
+    Bytes second = fixture.emulator;
+    Append(second, ExpectedHeader("1. Gamma", 600000));
+    Append(second, fixture.images[4]);
+    second.resize(1048576, 0);
+    EXPECT_EQ(ReadBytes(fixture.Part(2)), second);
+
+    EXPECT_FALSE(std::filesystem::exists(fixture.state.settings.romfile));
+    EXPECT_FALSE(std::filesystem::exists(fixture.Part(3)));
+    ASSERT_FALSE(fixture.window.messages.empty());
+    EXPECT_EQ(fixture.window.messages.back().text,
+              "Done!\n2 Menu Roms:\nKestrixMenu-1.gba: 3 Roms, 1048576 bytes\nKestrixMenu-2.gba: 1 Rom, 1048576 bytes");
+    EXPECT_EQ(fixture.window.progress, 100);
+    EXPECT_EQ(fixture.window.calls.back(), "NotifyJobFinished");
+}
+
+TEST(SplitBuild, ARomThatFitsNoFileIsNamedAndNothingIsWritten) {
+    SplitFixture fixture;
+    fixture.Add("Alpha", 300000);
+    fixture.Add("Huge", 1048000);
+    WriteBytes(fixture.Part(1), {1, 2, 3});  // an earlier split build's
+    const SplitBuildResult result = BuildSplitRomsWorker(fixture.state, fixture.window);
+    EXPECT_EQ(result.plan.tooLarge, 1);
+    EXPECT_NE(result.build.status, BuildStatus::Written);
+    EXPECT_TRUE(result.files.empty());
+    ASSERT_EQ(fixture.window.messages.size(), 1u);
+    EXPECT_EQ(fixture.window.messages[0].text,
+              "Rom Too Large For The Cartridge:\nHuge.nes\nWith the emulator image it comes to 1049048 bytes, over "
+              "the 1048576 bytes (1 MiB) of the cartridge size. Nothing was written.");
+    EXPECT_EQ(fixture.window.messages[0].caption, "Error!");
+    EXPECT_EQ(ReadBytes(fixture.Part(1)), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(fixture.Part(2)));
+    EXPECT_EQ(fixture.window.calls.back(), "NotifyJobFinished");
+}
+
+TEST(SplitBuild, AFailureInALaterFileLeavesEveryEarlierFileAsItWas) {
+    SplitFixture fixture;
+    fixture.Add("Alpha", 600000);
+    fixture.Add("Beta", 600000);
+    // Beta, in the second file, changed since the scan: nothing of the set may be kept.
+    WriteBytes(fixture.state.settings.rompath + "Beta.nes", InesImage(600000, 77));
+    WriteBytes(fixture.Part(1), {1, 2, 3});
+    const SplitBuildResult result = BuildSplitRomsWorker(fixture.state, fixture.window);
+    EXPECT_EQ(result.build.status, BuildStatus::RomChanged);
+    EXPECT_EQ(result.build.changed, 1);
+    EXPECT_TRUE(result.files.empty());
+    EXPECT_EQ(ReadBytes(fixture.Part(1)), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(fixture.Part(2)));
+    EXPECT_FALSE(std::filesystem::exists(fixture.Part(1) + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(fixture.Part(2) + ".new"));
+    ASSERT_FALSE(fixture.window.messages.empty());
+    EXPECT_EQ(fixture.window.messages.back().text,
+              "Rom File Changed Since The Last Refresh:\nBeta.nes\nRefresh And Make Rom Again");
+}
+
+}  // namespace
+}  // namespace tarvelin

@@ -1,0 +1,123 @@
+// The start-up loading job: what it loads from where, its window calls, and the scan that follows it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/AppState.h"
+#include "app/Jobs.h"
+#include "app/RecordingWindow.h"
+#include "catalogue/PathScan.h"
+#include "catalogue/RomIdentity.h"
+#include "settings/IniFile.h"
+#include "support/RomFixtures.h"
+
+namespace tarvelin {
+namespace {
+
+using testing::InesImage;
+using testing::RecordingWindow;
+using testing::TempDir;
+using testing::TextBytes;
+using testing::WriteBytes;
+
+const std::vector<std::string> kLoadCalls = {
+    "SetStatusTitle Tarvelin v1.2a - Loading Settings",
+    "DisableControls",
+    "NotifyJobFinished",
+};
+
+TEST(StartupLoad, WithNoFilesTheDatabasesAreEmptyAndTheDefaultsStand) {
+    TempDir dir;
+    AppState state = AppState::ForProgramDir(dir.Dir());
+    state.emulatorImageSize = 1234;  // from an earlier measurement
+    RecordingWindow window;
+    LoadSettingsWorker(state, window);
+    EXPECT_EQ(window.calls, kLoadCalls);
+    EXPECT_EQ(state.settings.usevars, 0);
+    EXPECT_EQ(state.settings.lookupname, 0);
+    EXPECT_EQ(state.mainDatabase.loaded, 0);
+    EXPECT_EQ(state.mainDatabase.count(), 0);
+    EXPECT_EQ(state.customDatabase.count(), 0);
+    EXPECT_EQ(state.mappers.count(), 49);
+    EXPECT_EQ(state.emulatorImageSize, 1234);
+    EXPECT_EQ(state.settings.rompath, dir.Dir());
+}
+
+struct LoadFixture {
+    TempDir dir;
+    AppState state = AppState::ForProgramDir(dir.Dir());
+    RecordingWindow window;
+    std::vector<uint8_t> image = InesImage(1024, 9);
+    std::string key = CrcKeyText(testing::ZlibCrc(image, 16));
+
+    LoadFixture() {
+        std::filesystem::create_directory(dir.Path() / "roms");
+        // The INI names its own ROM path, emulator image and main database.
+        Settings settings = state.settings;
+        settings.rompath = dir.Dir() + "roms/";
+        settings.kestrix = dir.Dir() + "emu.gba";
+        settings.varsfile = dir.Dir() + "other.mdb";
+        MapperTable mappers;
+        mappers.values = {0};
+        WriteBytes(state.IniPath(), TextBytes(FormatSettings(settings, mappers)));
+        WriteBytes(dir.File("emu.gba"), std::vector<uint8_t>(5000, 1));
+        WriteBytes(dir.File("tarvelw.mdb"),
+                   TextBytes("- Sprite following Variables\r\n" + key + "|Wrong Database (E)|0|0\r\n"));
+        WriteBytes(dir.File("other.mdb"), TextBytes("header\r\n- Sprite following Variables\r\n" + key +
+                                                    "|Known Game (U) [!]|5|7 (a comment\r\n"));
+        WriteBytes(state.CustomDatabasePath(),
+                   TextBytes("# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n" + key + "|My Name|1|2|0\r\n"));
+        WriteBytes(dir.File("roms/game.nes"), image);
+    }
+};
+
+TEST(StartupLoad, LoadsTheMainDatabaseThatTheIniNamesAndTheScanUsesIt) {
+    LoadFixture f;
+    LoadSettingsWorker(f.state, f.window);
+    EXPECT_EQ(f.window.calls, kLoadCalls);
+    EXPECT_EQ(f.state.settings.varsfile, f.dir.Dir() + "other.mdb");
+    EXPECT_EQ(f.state.mainDatabase.loaded, 1);
+    ASSERT_EQ(f.state.mainDatabase.count(), 1);
+    EXPECT_EQ(f.state.mainDatabase.records[0].name, "Known Game (U) [!]");
+    ASSERT_EQ(f.state.customDatabase.count(), 1);
+    EXPECT_EQ(f.state.emulatorImageSize, 5000);
+
+    // The runner starts the scan on the same thread once the load has signalled its end.
+    ASSERT_TRUE(LoadPathWorker(f.state, f.window));
+    const std::vector<std::string> titles = {
+        "SetStatusTitle Tarvelin v1.2a - Loading Settings",
+        "NotifyJobFinished",
+        "SetStatusTitle Tarvelin v1.2a - Loading Path",
+        "NotifyJobFinished",
+    };
+    std::vector<std::string> seen;
+    for (const auto& call : f.window.calls)
+        if (call.rfind("SetStatusTitle", 0) == 0 || call == "NotifyJobFinished") seen.push_back(call);
+    EXPECT_EQ(seen, titles);
+    ASSERT_EQ(f.state.catalogue.count(), 1);
+    const RomEntry& entry = f.state.catalogue.entries[0];
+    EXPECT_EQ(entry.fullName, "Known Game (U) [!]");
+    EXPECT_EQ(entry.comment, "a comment");
+    EXPECT_EQ(entry.defaults.title, "Known Game");
+    EXPECT_EQ(entry.defaults.flags, 5u);
+    EXPECT_EQ(entry.defaults.country, "USA");
+    EXPECT_EQ(entry.current.title, "My Name");
+    EXPECT_EQ(entry.current.flags, 1u);
+    EXPECT_EQ(entry.current.follow, 2u);
+}
+
+TEST(StartupLoad, ReloadAfterTheCustomDatabaseWasClearedAppliesNoOverrides) {
+    LoadFixture f;
+    LoadSettingsWorker(f.state, f.window);
+    ASSERT_EQ(f.state.customDatabase.count(), 1);
+    std::filesystem::remove(f.state.CustomDatabasePath());
+    LoadSettingsWorker(f.state, f.window);
+    EXPECT_EQ(f.state.customDatabase.count(), 0);
+    ASSERT_TRUE(LoadPathWorker(f.state, f.window));
+    ASSERT_EQ(f.state.catalogue.count(), 1);
+    EXPECT_EQ(f.state.catalogue.entries[0].current.title, "Known Game");
+    EXPECT_EQ(f.state.catalogue.entries[0].current.flags, 5u);
+}
+
+}  // namespace
+}  // namespace tarvelin
