@@ -43,8 +43,10 @@ echo "fuzz: running ${targets[*]} for ${seconds}s each"
 pids=()
 for target in "${targets[@]}"; do
     mkdir -p "$build/corpus/$target"
-    TMPDIR=$scratch UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$build/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+    # Every input must be read within 256 MiB. AddressSanitizer keeps freed memory in quarantine to
+    # catch late uses, which counts towards the limit: a small quarantine leaves it to the target.
+    TMPDIR=$scratch UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=quarantine_size_mb=16 \
+        "$build/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=256 -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$target-" "$build/corpus/$target" "fuzz/corpus/$target" \
         >"$build/logs/$target.log" 2>&1 &
     pids+=($!)

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "catalogue/RomCatalogue.h"
+#include "menurom/ListMarks.h"
 
 namespace tarvelin {
-
-enum class RomMark { Bad, Incompatible, Unknown, Excluded, Overdump, Small };
 
 struct RomFilter {
     std::string text;            // empty: any
@@ -25,7 +24,7 @@ struct RomFilter {
 // The catalogue indices that the filter keeps, in catalogue order.
 std::vector<int> FilteredIndices(const RomCatalogue& catalogue, const RomFilter& filter);
 
-// "bad", "inc", "unk", "ex", "ovr", "small" (the list's own marks); nothing for another word.
+// The mark of a word of kListMarks ("bad", "inc", ...); nothing for another word.
 std::optional<RomMark> RomMarkFromName(std::string_view name);
 
 }  // namespace tarvelin

@@ -59,17 +59,17 @@ std::string CountryFromName(std::string_view fullName) {
     return country;
 }
 
-std::string DumpStatusOf(std::string_view fullName, bool foundInMainDatabase, bool mainDatabaseLoaded, uint32_t mapper,
-                         const MapperTable& mappers) {
-    std::string status;
+DumpStatus DumpStatusOf(std::string_view fullName, bool foundInMainDatabase, bool mainDatabaseLoaded, uint32_t mapper,
+                        const MapperTable& mappers) {
+    DumpStatus status = DumpStatus::Good;
     if (fullName.find("[b") != std::string_view::npos) {
-        status = "Bad Dump";
+        status = DumpStatus::BadDump;
     } else if (fullName.find("[o") != std::string_view::npos) {
-        status = "Over Dump";
+        status = DumpStatus::OverDump;
     } else if (!foundInMainDatabase && mainDatabaseLoaded) {
-        status = "Unknown";
+        status = DumpStatus::Unknown;
     }
-    if (mappers.count() <= 0 || !mappers.Supports(mapper)) status = "Incompatible";
+    if (mappers.count() <= 0 || !mappers.Supports(mapper)) status = DumpStatus::Incompatible;
     return status;
 }
 

@@ -27,8 +27,9 @@ std::string CleanTitle(std::string_view title, bool cleanlist);
 // "Unknown", or the country of the last marker in table order that the name contains.
 std::string CountryFromName(std::string_view fullName);
 
-// "", "Bad Dump", "Over Dump", "Unknown" or "Incompatible" (which wins over the others).
-std::string DumpStatusOf(std::string_view fullName, bool foundInMainDatabase, bool mainDatabaseLoaded, uint32_t mapper,
-                         const MapperTable& mappers);
+// A name with "[b" is a bad dump, else one with "[o" an over dump, else one that a loaded main
+// database lacks is unknown; an unsupported mapper makes any of them incompatible.
+DumpStatus DumpStatusOf(std::string_view fullName, bool foundInMainDatabase, bool mainDatabaseLoaded, uint32_t mapper,
+                        const MapperTable& mappers);
 
 }  // namespace tarvelin

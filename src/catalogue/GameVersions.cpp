@@ -161,8 +161,9 @@ Standing StandingOf(const RomEntry& entry, const Tags& tags, const std::vector<s
         const auto at = std::find(preference.begin(), preference.end(), code);
         region = std::min(region, static_cast<std::size_t>(at - preference.begin()));
     }
-    const std::string& status = entry.current.status;
-    const bool bad = entry.fullName.find("[b") != std::string::npos || status == "Bad Dump" || status == "Incompatible";
+    const DumpStatus status = entry.current.status;
+    const bool bad = entry.fullName.find("[b") != std::string::npos || status == DumpStatus::BadDump ||
+                     status == DumpStatus::Incompatible;
     return {bad, region, entry.fullName.find("[!]") == std::string::npos,
             tags.version.empty() ? std::vector<int>{1, 0} : tags.version, tags.revision};
 }

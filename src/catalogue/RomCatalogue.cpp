@@ -9,6 +9,12 @@
 
 namespace tarvelin {
 
+const char* DumpStatusText(DumpStatus status) {
+    for (const DumpStatusName& name : kDumpStatusNames)
+        if (name.status == status) return name.text;
+    return "";
+}
+
 void ClearCatalogue(RomCatalogue& catalogue) {
     catalogue.entries.clear();
     catalogue.selected = -1;

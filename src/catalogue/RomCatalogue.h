@@ -3,8 +3,10 @@
 // confirmed (committed) and as shown and edited (current).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvelin {
@@ -12,6 +14,24 @@ namespace tarvelin {
 inline constexpr int kMaxRoms = 4096;
 inline constexpr std::size_t kTitleMax = 31;  // menu titles
 inline constexpr std::size_t kNameMax = 255;  // fileName, fullName, comment
+
+// What the classification tells of a ROM's dump; Incompatible wins over the others.
+enum class DumpStatus { Good, BadDump, OverDump, Unknown, Incompatible };
+
+struct DumpStatusName {
+    DumpStatus status;
+    const char* text;  // as the info panel, `tarvelin rom` and the JSON show it
+};
+
+inline constexpr std::array<DumpStatusName, 5> kDumpStatusNames{{
+    {DumpStatus::Good, ""},
+    {DumpStatus::BadDump, "Bad Dump"},
+    {DumpStatus::OverDump, "Over Dump"},
+    {DumpStatus::Unknown, "Unknown"},
+    {DumpStatus::Incompatible, "Incompatible"},
+}};
+
+const char* DumpStatusText(DumpStatus status);
 
 struct RomMenuInfo {
     std::string title;      // at most kTitleMax characters
@@ -21,7 +41,7 @@ struct RomMenuInfo {
     uint32_t excluded = 0;  // 1: left out of the menu
     std::string country;
     uint32_t mapper = 0;
-    std::string status;  // "", "Bad Dump", "Over Dump", "Unknown" or "Incompatible"
+    DumpStatus status = DumpStatus::Good;
 
     bool operator==(const RomMenuInfo&) const = default;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "menurom/ListMarks.h"
 #include "settings/ConfigTable.h"
 #include "settings/SettingsTable.h"
 
@@ -164,8 +165,14 @@ std::vector<std::string> SubcommandNames(const CLI::App& command) {
     return names;
 }
 
-// The values an option takes: those of its choices ("TEXT:{fit,fill,stretch}"), else a path.
+// The values an option takes: the list's marks for --mark, those of its choices
+// ("TEXT:{fit,fill,stretch}"), else a path.
 std::vector<std::string> OptionValues(const CLI::Option& option) {
+    if (option.check_lname("mark")) {
+        std::vector<std::string> marks;
+        for (const ListMark& mark : kListMarks) marks.emplace_back(mark.name);
+        return marks;
+    }
     const std::string type = option.get_type_name();
     const auto open = type.find('{');
     const auto close = type.find('}', open);

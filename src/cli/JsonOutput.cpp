@@ -28,7 +28,7 @@ nlohmann::ordered_json MenuInfoJson(const RomMenuInfo& info) {
         {"title", JsonText(info.title)}, {"size", info.size},
         {"flags", info.flags},           {"follow", info.follow},
         {"excluded", info.excluded},     {"country", JsonText(info.country)},
-        {"mapper", info.mapper},         {"status", JsonText(info.status)},
+        {"mapper", info.mapper},         {"status", JsonText(DumpStatusText(info.status))},
     };
 }
 
@@ -43,12 +43,9 @@ nlohmann::ordered_json EntryJson(const RomEntry& entry) {
 
 nlohmann::ordered_json MarksJson(const RomEntry& entry) {
     // Asked of the filter itself, so that the marks are the ones that --mark keeps.
-    const auto has = [&](RomMark mark) { return RomFilter{{}, {mark}}.Keeps(entry); };
-    return {
-        {"bad", has(RomMark::Bad)},           {"incompatible", has(RomMark::Incompatible)},
-        {"unknown", has(RomMark::Unknown)},   {"excluded", has(RomMark::Excluded)},
-        {"overdump", has(RomMark::Overdump)}, {"small", has(RomMark::Small)},
-    };
+    nlohmann::ordered_json marks = nlohmann::ordered_json::object();
+    for (const ListMark& mark : kListMarks) marks[mark.jsonName] = RomFilter{{}, {mark.mark}}.Keeps(entry);
+    return marks;
 }
 
 nlohmann::ordered_json ListEntryJson(const RomEntry& entry, int line) {

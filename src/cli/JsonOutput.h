@@ -21,8 +21,8 @@ nlohmann::ordered_json MenuInfoJson(const RomMenuInfo& info);
 // {"fileName", "fullName", "comment", "crc", "defaults", "committed", "current"}
 nlohmann::ordered_json EntryJson(const RomEntry& entry);
 
-// The list's marks that the entry carries, as the filter sees them: {"bad", "incompatible",
-// "unknown", "excluded", "overdump", "small"}.
+// The list's marks that the entry carries, as the filter sees them: each mark of kListMarks under its
+// jsonName ({"bad", "incompatible", "unknown", "excluded", "overdump", "small"}).
 nlohmann::ordered_json MarksJson(const RomEntry& entry);
 
 // EntryJson with the entry's selector number, "line", and its "marks".

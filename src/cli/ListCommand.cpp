@@ -157,7 +157,9 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
         "[inc] unsupported mapper, [unk] not in the main database, [ovr] over dump, [NKB] its size\n"
         "(with showsize on). The line number of a ROM is what the other commands take as SELECTOR;\n"
         "--numbers prints it.\n"
-        "--filter and --mark (bad, inc, unk, ex, ovr, small; a ROM with any one of them is kept) narrow\n"
+        "--filter and --mark (" +
+        ListMarkNames(", ") +
+        "; a ROM with any one of them is kept) narrow\n"
         "the lines as the window's filter does: each keeps its number, the totals stay those of every\n"
         "ROM (a build takes them all), and a line \"N of M shown\" follows them.\n"
         "A warning line follows the totals when the menu ROM would pass the cartridge size: --cart-size,\n"

@@ -82,7 +82,7 @@ RomSelection SelectRom(const RomCatalogue& catalogue, std::string_view selector)
 
 void AddRomChoiceOptions(CLI::App* command, RomChoice& choice) {
     command->add_option("SELECTOR", choice.selectors, std::string(kSelectorHelp) + "; several name several ROMs");
-    command->add_option("--mark", choice.marks, "The ROMs with any of these marks: bad,inc,unk,ex,ovr,small")
+    command->add_option("--mark", choice.marks, "The ROMs with any of these marks: " + ListMarkNames(","))
         ->type_name("MARKS")
         ->allow_extra_args(false);
     command->add_option("--match", choice.matches, "The ROMs whose file name matches this shell pattern")

@@ -48,7 +48,7 @@ std::string RomInfoText(const RomEntry& entry) {
     AddLine(text, "Country:", info.country);
     AddLine(text, "Size:", std::to_string(static_cast<int32_t>(info.size) / 1024) + "KB");
     AddLine(text, "Mapper:", std::to_string(info.mapper));
-    AddLine(text, "Status:", info.status);
+    AddLine(text, "Status:", DumpStatusText(info.status));
     AddLine(text, "Exclude Rom:", OnOff(info.excluded != 0));
     AddLine(text, "Enable PPU Hack (1):", OnOff(info.flags & kFlagPpuHack));
     AddLine(text, "Disable CPU Hack (2):", OnOff(info.flags & kFlagNoCpuHack));

@@ -5,30 +5,39 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
-
-#include "gui/ControlFactory.h"
+#include <QStyle>
 
 namespace tarvelin {
 
-FilterBar::FilterBar(QWidget* window)
-    : QObject(window), text_(FindControl<QLineEdit>(window, "filter")),
-      marks_(FindControl<QPushButton>(window, "marks")) {
+FilterBar::FilterBar(QLineEdit* text, QPushButton* marks, QObject* parent)
+    : QObject(parent), text_(text), marks_(marks) {
     text_->setPlaceholderText(QStringLiteral("Filter"));
     text_->setClearButtonEnabled(true);
     auto* menu = new QMenu(marks_);
-    const std::pair<const char*, RomMark> kMarks[] = {
-        {"Bad Dump [bad]", RomMark::Bad},       {"Incompatible Mapper [inc]", RomMark::Incompatible},
-        {"Unknown [unk]", RomMark::Unknown},    {"Excluded [ex]", RomMark::Excluded},
-        {"Over Dump [ovr]", RomMark::Overdump}, {"Small (under 192k)", RomMark::Small},
-    };
-    for (const auto& [label, mark] : kMarks) {
-        QAction* action = menu->addAction(QString::fromUtf8(label));
+    for (const ListMark& mark : kListMarks) {
+        QAction* action = menu->addAction(QString::fromUtf8(mark.filterLabel));
         action->setCheckable(true);
         connect(action, &QAction::toggled, this, &FilterBar::changed);
-        markActions_.emplace_back(action, mark);
+        markActions_.emplace_back(action, mark.mark);
     }
     marks_->setMenu(menu);
+    ShowMarksChosen();
+    connect(this, &FilterBar::changed, this, &FilterBar::ShowMarksChosen);
     connect(text_, &QLineEdit::textChanged, this, &FilterBar::changed);
+}
+
+void FilterBar::ShowMarksChosen() {
+    int chosen = 0;
+    for (const auto& [action, mark] : markActions_) chosen += action->isChecked();
+    // How many marks filter the list, on the button itself, which is as wide as its text and arrow.
+    marks_->setText(chosen == 0 ? QStringLiteral("Marks") : QStringLiteral("Marks (%1)").arg(chosen));
+    QFont font = marks_->font();
+    font.setBold(chosen > 0);
+    marks_->setFont(font);
+    const QStyle* style = marks_->style();
+    const int arrow = style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, marks_);
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, marks_);
+    marks_->setFixedWidth(QFontMetrics(font).horizontalAdvance(marks_->text()) + arrow + 2 * margin + 4);
 }
 
 RomFilter FilterBar::Filter() const {

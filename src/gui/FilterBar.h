@@ -19,8 +19,8 @@ class FilterBar : public QObject {
     Q_OBJECT
 
 public:
-    // Takes the window's "filter" box and "marks" button.
-    explicit FilterBar(QWidget* window);
+    // Works the window's filter box and its marks button.
+    FilterBar(QLineEdit* text, QPushButton* marks, QObject* parent);
 
     RomFilter Filter() const;
     bool IsActive() const;
@@ -34,6 +34,9 @@ signals:
     void changed();
 
 private:
+    // "Marks (2)" in bold while two marks filter the list.
+    void ShowMarksChosen();
+
     QLineEdit* text_;
     QPushButton* marks_;
     std::vector<std::pair<QAction*, RomMark>> markActions_;

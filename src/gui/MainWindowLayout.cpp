@@ -1,20 +1,27 @@
 #include "gui/MainWindowLayout.h"
 
-#include <QMimeData>
-
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QStringListModel>
+#include <QStyle>
+#include <QVBoxLayout>
 
-#include "gui/ControlFactory.h"
 #include "gui/DialogUnits.h"
+#include "gui/VisibleText.h"
 
 namespace tarvelin {
 
@@ -22,69 +29,125 @@ namespace {
 
 constexpr int kNameBoxLimit = 32;
 
-using enum ControlKind;
-constexpr Qt::Alignment kRight = Qt::AlignRight;
+// Makes the controls, each a named child of the window with its tip, of the template's size in
+// dialog units: as wide as the template makes it or as its text needs, and exactly as high.
+class Maker {
+public:
+    Maker(QWidget* window, const DialogUnits& units) : window_(window), units_(units) {}
 
-// The template, in its order.
-constexpr ControlSpec kMainWindowControls[] = {
-    {nullptr, kGroup, "Rom List", nullptr, 6, 6, 234, 216},
-    {"romList", kList, nullptr, nullptr, 12, 18, 222, 182},
-    {"refresh", kButton, "Refresh", "Refresh rom list", 72, 228, 60, 12},
-    {"makeRom", kButton, "Make Rom", "Build Kestrix menu rom", 6, 228, 60, 12},
-    {"exit", kButton, "Exit", "Exit program", 336, 228, 60, 12},
-    {"help", kButton, "Help", "Help and about", 270, 228, 60, 12},
-    {nullptr, kGroup, "Rom Info", nullptr, 246, 6, 149, 169},
-    {"ppuHack", kCheckBox, "Enable PPU Hack (1)", "Enable PPP speed hack", 254, 69, 90, 12},
-    {"cpuHack", kCheckBox, "Disable CPU Hack (2)", "Disable CPU hack", 254, 81, 90, 12},
-    {"followMemory", kCheckBox, "Follow Memory (32)",
-     "Enable for memory following, disable for sprite number following", 254, 105, 78, 12},
-    {"palTiming", kCheckBox, "Enable PAL Timing (4)", "Enable PAL timing, good for (E) games", 254, 93, 90, 12},
-    {nullptr, kGroup, "Output File Info", nullptr, 246, 180, 150, 42},
-    {"totalSize", kBoxedLabel, "0.00", nullptr, 299, 203, 54, 12, kRight},
-    {"followBox", kLineEdit, nullptr, nullptr, 356, 117, 36, 12},
-    {"followLabel", kLabel, "Sprite Value", nullptr, 301, 117, 48, 12, kRight},
-    {nullptr, kLabel, "Total Roms", nullptr, 252, 192, 48, 12},
-    {nullptr, kLabel, "Total Size", nullptr, 252, 204, 48, 12},
-    {"options", kButton, "Options", "Change options and paths", 204, 228, 60, 12},
-    {"infoMode", kRadioButton, "Info", "Show files and detailed info", 12, 204, 30, 12},
-    {"menuMode", kRadioButton, "Menu", "Show menu as it would look on GBA", 42, 204, 36, 12},
-    {"nameBox", kLineEdit, nullptr, nullptr, 252, 30, 138, 12},
-    {nullptr, kLabel, "Name:", nullptr, 252, 18, 48, 12},
-    {"sizeUnit", kLabel, " mbit", nullptr, 354, 204, 30, 12},
-    {"excludeRom", kCheckBox, "Exclude Rom", "Exclude from from menu", 254, 57, 84, 12},
-    {"progress", kProgress, nullptr, nullptr, 138, 204, 96, 12},
-    {"reset", kButton, "Reset", "Clear all customization", 348, 156, 42, 12},
-    {"ok", kButton, "OK", "Confirm changes", 252, 156, 42, 12},
-    {"cancel", kButton, "Cancel", "Cancel changes", 300, 156, 42, 12},
-    {nullptr, kLabel, "Mapper:", nullptr, 343, 69, 30, 12},
-    {"mapper", kLabel, nullptr, nullptr, 372, 69, 18, 12, kRight},
-    {nullptr, kLabel, "Size:", nullptr, 344, 57, 24, 12},
-    {"romSize", kLabel, nullptr, nullptr, 360, 57, 30, 12, kRight},
-    {nullptr, kLabel, "Country:", nullptr, 330, 18, 30, 12},
-    {"country", kLabel, nullptr, nullptr, 360, 18, 30, 12, kRight},
-    {"status", kLabel, nullptr, nullptr, 343, 81, 48, 12},
-    {"up", kButton, nullptr, "Move rom up", 90, 204, 18, 12},
-    {"down", kButton, nullptr, "Move rom down", 114, 204, 18, 12},
-    {"browseRomPath", kButton, "..", "Change rom directory", 138, 228, 12, 12},
-    {"fullName", kLabel, nullptr, nullptr, 252, 42, 138, 15},
-    {"totalRoms", kBoxedLabel, "0", nullptr, 300, 192, 54, 12, kRight},
-    {"romPathField", kLineEdit, nullptr, nullptr, 156, 228, 12, 12},
-    {"comment", kLabel, nullptr, nullptr, 250, 131, 138, 21},
-    // Beside the list's title: the filter (Ctrl+F) and its marks, then how many lines it shows and
-    // the files that the last scan did not take.
-    {"filter", kLineEdit, nullptr, "Show only the ROMs whose file name, title or full name holds this text (Ctrl+F)",
-     46, 3, 76, 11},
-    {"marks", kButton, "Marks", "Show only the ROMs with one of the marks chosen", 124, 3, 26, 11},
-    {"notTaken", kLabel, nullptr, nullptr, 152, 5, 84, 9, kRight},
+    int X(int units) const { return units_.X(units); }
+    int Y(int units) const { return units_.Y(units); }
+
+    template <class W>
+    W* Sized(W* widget, const char* name, const char* tip, int w, int h) const {
+        if (name) widget->setObjectName(QString::fromLatin1(name));
+        if (tip) widget->setToolTip(QString::fromUtf8(tip));
+        widget->setMinimumWidth(X(w));
+        widget->setFixedHeight(Y(h));
+        widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        return widget;
+    }
+    // The text's "&" marks the letter that Alt clicks the button with; the text shown is the same.
+    QPushButton* Button(const char* name, const char* text, const char* tip, int w, int h = 12) const {
+        auto* button = Sized(new QPushButton(QString::fromUtf8(text ? text : ""), window_), name, tip, w, h);
+        // Enter means Make Rom whatever button was clicked last: no other button takes it over.
+        button->setAutoDefault(false);
+        // The template's width, or the text's where it needs more; not the style's wider least width
+        // of a push button.
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        const int textWidth = button->fontMetrics().horizontalAdvance(WithoutMnemonic(button->text()));
+        button->setFixedWidth(qMax(X(w), text ? textWidth + 2 * margin + 2 : 0));
+        return button;
+    }
+    QCheckBox* CheckBox(const char* name, const char* text, const char* tip, int w) const {
+        return Sized(new QCheckBox(QString::fromUtf8(text), window_), name, tip, w, 12);
+    }
+    QRadioButton* Radio(const char* name, const char* text, const char* tip, int w) const {
+        return Sized(new QRadioButton(QString::fromUtf8(text), window_), name, tip, w, 12);
+    }
+    // A plain-text label at the top of its box. One whose text follows the selected ROM takes the
+    // room of its place, whatever the text, so that the panel keeps its width.
+    QLabel* Label(const char* name, const char* text, int w, int h = 12, Qt::Alignment align = Qt::AlignLeft,
+                  bool follows = false) const {
+        auto* label = Sized(new QLabel(QString::fromUtf8(text ? text : ""), window_), name, nullptr, w, h);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(align | Qt::AlignTop);
+        // Its least width is the template's, and it grows with a longer text.
+        if (follows) label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        return label;
+    }
+    QLabel* BoxedLabel(const char* name, const char* text, int w) const {
+        QLabel* label = Label(name, text, w, 12, Qt::AlignRight, true);
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setMargin(1);
+        return label;
+    }
+    QLineEdit* Edit(const char* name, const char* tip, int w, int h = 12) const {
+        auto* edit = Sized(new QLineEdit(window_), name, tip, w, h);
+        edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // A drop anywhere on the window is the window's: a path dropped on a box would become its text.
+        edit->setAcceptDrops(false);
+        return edit;
+    }
+    QGroupBox* Group(const char* name, const char* title) const {
+        auto* group = new QGroupBox(QString::fromUtf8(title), window_);
+        group->setObjectName(QString::fromLatin1(name));
+        return group;
+    }
+    // A group's contents, set in from its edges as the template sets them; the group's frame and
+    // title already take part of that.
+    template <class L>
+    L* Inside(QGroupBox* group, int left, int top, int right, int bottom) const {
+        auto* inside = new L(group);
+        const QMargins frame = group->contentsMargins();
+        inside->setContentsMargins(qMax(0, X(left) - frame.left()), qMax(0, Y(top) - frame.top()),
+                                   qMax(0, X(right) - frame.right()), qMax(0, Y(bottom) - frame.bottom()));
+        inside->setSpacing(0);
+        return inside;
+    }
+
+private:
+    QWidget* window_;
+    const DialogUnits& units_;
 };
 
+QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, int spacing) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    for (QWidget* widget : widgets) {
+        if (widget) {
+            row->addWidget(widget);
+        } else {
+            row->addStretch(1);
+        }
+    }
+    return row;
+}
+
+// The arrows drawn faint when their button is off, so that an arrow that cannot move a ROM looks it.
+QIcon MoveIcon(const char* file) {
+    const QPixmap normal(QString::fromLatin1(file));
+    QImage faint = normal.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&faint);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.fillRect(faint.rect(), QColor(0, 0, 0, 80));
+    }
+    QIcon icon(normal);
+    icon.addPixmap(QPixmap::fromImage(faint), QIcon::Disabled);
+    return icon;
+}
+
 // The two move buttons show arrows; their letters are for screen readers.
-void MakeMoveButton(QWidget* window, const char* name, const char* icon, const char* letter, int iconSide) {
-    auto* button = FindControl<QPushButton>(window, name);
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
+QPushButton* MoveButton(const Maker& make, const char* name, const char* file, const char* letter, const char* tip) {
+    QPushButton* button = make.Button(name, nullptr, tip, 18);
+    button->setIcon(MoveIcon(file));
     button->setAccessibleName(QString::fromLatin1(letter));
     button->setEnabled(false);
-    button->setIconSize(QSize(iconSide, iconSide));
+    const int side = qMax(8, make.Y(12) - 6);
+    button->setIconSize(QSize(side, side));
+    return button;
 }
 
 }  // namespace
@@ -119,88 +182,259 @@ std::vector<int> RomListModel::RowsOf(const QMimeData* mime) const {
     return rows;
 }
 
-void LayOutMainWindow(QWidget* window, DialogUnits& units) {
-    ControlFactory(window, units).MakeAll(kMainWindowControls);
+namespace {
 
-    auto* romList = FindControl<QListView>(window, "romList");
-    romList->setModel(new RomListModel(romList));
-    romList->setUniformItemSizes(true);
+// The "Rom List" group, and the filter row over its top edge right of its title.
+QLayout* MakeListGroup(const Maker& make, MainWindowControls& c) {
+    c.listGroup = make.Group("listGroup", "Rom List");
+    c.romList = new QListView(c.listGroup->parentWidget());
+    c.romList->setObjectName(QStringLiteral("romList"));
+    c.romLines = new RomListModel(c.romList);
+    c.romList->setModel(c.romLines);
+    c.romList->setUniformItemSizes(true);
     // Shift and Ctrl select several ROMs; a drag of the selected lines moves them.
-    romList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    romList->setDragEnabled(true);
-    romList->setDragDropMode(QAbstractItemView::DragDrop);
-    romList->setDefaultDropAction(Qt::MoveAction);
-    romList->setDropIndicatorShown(true);
-    romList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    romList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    romList->setTextElideMode(Qt::ElideNone);
+    c.romList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    c.romList->setDragEnabled(true);
+    c.romList->setDragDropMode(QAbstractItemView::DragDrop);
+    c.romList->setDefaultDropAction(Qt::MoveAction);
+    c.romList->setDropIndicatorShown(true);
+    c.romList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    c.romList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    c.romList->setTextElideMode(Qt::ElideNone);
+    // Small, so that the template's size is the smallest: the list takes what the rest leaves.
+    c.romList->setMinimumSize(make.X(60), make.Y(60));
 
-    auto* followBox = FindControl<QLineEdit>(window, "followBox");
-    followBox->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), followBox));
+    c.infoMode = make.Radio("infoMode", "&Info", "Show files and detailed info", 30);
+    c.menuMode = make.Radio("menuMode", "M&enu", "Show menu as it would look on GBA", 36);
+    c.up = MoveButton(make, "up", ":/tarvelin/up.png", "U", "Move rom up");
+    c.down = MoveButton(make, "down", ":/tarvelin/down.png", "D", "Move rom down");
+    c.progress = make.Sized(new QProgressBar(c.listGroup->parentWidget()), "progress", nullptr, 40, 12);
+    c.progress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    c.progress->setRange(0, 100);
+    c.progress->setValue(0);
+    c.progress->setTextVisible(false);
 
-    auto* progress = FindControl<QProgressBar>(window, "progress");
-    progress->setRange(0, 100);
-    progress->setValue(0);
-    progress->setTextVisible(false);
+    auto* inside = make.Inside<QVBoxLayout>(c.listGroup, 6, 12, 6, 6);
+    inside->addWidget(c.romList, 1);
+    inside->addSpacing(make.Y(4));
+    QHBoxLayout* views = Row({c.infoMode, c.menuMode}, 0);
+    views->addSpacing(make.X(12));
+    views->addWidget(c.up);
+    views->addSpacing(make.X(6));
+    views->addWidget(c.down);
+    views->addSpacing(make.X(6));
+    views->addWidget(c.progress, 1);
+    inside->addLayout(views);
 
-    for (const char* name : {"reset", "ok", "cancel"}) FindControl<QWidget>(window, name)->setEnabled(false);
-    const int iconSide = qMax(8, units.Y(12) - 6);
-    MakeMoveButton(window, "up", ":/tarvelin/up.png", "U", iconSide);
-    MakeMoveButton(window, "down", ":/tarvelin/down.png", "D", iconSide);
+    // Beside the list's title: the filter (Ctrl+F) and its marks, then how many lines it shows and
+    // the files that the last scan did not take.
+    c.filter =
+        make.Edit("filter", "Show only the ROMs whose file name, title or full name holds this text (Ctrl+F)", 76, 11);
+    c.filter->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    c.marks = make.Button("marks", "Marks", "Show only the ROMs with one of the marks chosen", 26, 11);
+    c.notTaken = make.Label("notTaken", nullptr, 40, 9, Qt::AlignRight);
+    // As wide as its text, however long: the smallest window grows rather than cut it.
+    c.notTaken->setMinimumWidth(0);
+    c.notTaken->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    c.notTaken->setTextFormat(Qt::RichText);  // its count of files not taken is a link
+    QHBoxLayout* filterRow = Row({c.filter, c.marks, c.notTaken}, make.X(2));
+    filterRow->setAlignment(c.notTaken, Qt::AlignRight | Qt::AlignVCenter);
+    filterRow->setContentsMargins(make.X(40), 0, make.X(4), 0);
 
+    // The group stands 3 units below the filter row's top, as in the template.
+    auto* area = new QGridLayout;
+    area->setContentsMargins(0, 0, 0, 0);
+    auto* groupPlace = new QVBoxLayout;
+    groupPlace->setContentsMargins(0, make.Y(3), 0, 0);
+    groupPlace->addWidget(c.listGroup);
+    area->addLayout(groupPlace, 0, 0);
+    area->addLayout(filterRow, 0, 0, Qt::AlignTop);
+    c.filter->raise();
+    c.marks->raise();
+    c.notTaken->raise();
+    return area;
+}
+
+// The "Rom Info" group: rows of 12 units, the comment taking what a taller window adds.
+QGroupBox* MakeRomInfo(const Maker& make, RomInfoControls& p) {
+    p.group = make.Group("romInfoGroup", "Rom Info");
+    QLabel* nameLabel = make.Label(nullptr, "&Name:", 48);
+    QLabel* countryLabel = make.Label(nullptr, "Country:", 30);
+    p.country = make.Label("country", nullptr, 30, 12, Qt::AlignRight, true);
+    p.nameBox = make.Edit("nameBox", nullptr, 138);
+    p.nameBox->setMaxLength(kNameBoxLimit);
+    nameLabel->setBuddy(p.nameBox);
+    p.fullName = make.Label("fullName", nullptr, 138, 15);
+    p.fullName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    p.excludeRom = make.CheckBox("excludeRom", "E&xclude Rom", "Exclude from from menu", 84);
+    p.ppuHack = make.CheckBox("ppuHack", "Enable &PPU Hack (1)", "Enable PPP speed hack", 90);
+    p.cpuHack = make.CheckBox("cpuHack", "Disable &CPU Hack (2)", "Disable CPU hack", 90);
+    p.palTiming = make.CheckBox("palTiming", "Enable PA&L Timing (4)", "Enable PAL timing, good for (E) games", 90);
+    p.followMemory = make.CheckBox("followMemory", "&Follow Memory (32)",
+                                   "Enable for memory following, disable for sprite number following", 78);
+    QLabel* sizeLabel = make.Label(nullptr, "Size:", 24);
+    p.romSize = make.Label("romSize", nullptr, 30, 12, Qt::AlignRight, true);
+    QLabel* mapperLabel = make.Label(nullptr, "Mapper:", 30);
+    p.mapper = make.Label("mapper", nullptr, 18, 12, Qt::AlignRight, true);
+    p.status = make.Label("status", nullptr, 48, 12, Qt::AlignLeft, true);
+    p.status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Wide enough for the longer of its two texts.
+    p.followLabel = make.Label("followLabel", "Sprite &Value", 48, 12, Qt::AlignRight);
+    p.followLabel->setMinimumWidth(
+        qMax(make.X(48), p.followLabel->fontMetrics().horizontalAdvance("Memory Value") + 2));
+    p.followBox = make.Edit("followBox", nullptr, 36);
+    p.followBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    p.followBox->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), p.followBox));
+    p.followLabel->setBuddy(p.followBox);
+    p.comment = make.Label("comment", nullptr, 138, 21);
+    p.comment->setMinimumHeight(make.Y(12));
+    p.comment->setMaximumHeight(QWIDGETSIZE_MAX);
+    p.comment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     // The two database lines wrap in a smaller font.
-    for (const char* name : {"fullName", "comment"}) {
-        auto* label = FindControl<QLabel>(window, name);
+    for (QLabel* label : {p.fullName, p.comment}) {
         label->setFont(InfoFont());
         label->setWordWrap(true);
     }
+    p.ok = make.Button("ok", "O&K", "Confirm changes", 42);
+    p.cancel = make.Button("cancel", "C&ancel", "Cancel changes", 42);
+    p.reset = make.Button("reset", "Re&set", "Clear all customization", 42);
+    for (QPushButton* button : {p.ok, p.cancel, p.reset}) button->setEnabled(false);
 
-    auto* romPathField = FindControl<QLineEdit>(window, "romPathField");
-    romPathField->setReadOnly(true);
-    romPathField->hide();
-
-    units.AlsoFit(FindControl<QLabel>(window, "followLabel"), QStringLiteral("Memory Value"));
-    units.FitTexts();
-
-    // Enter means Make Rom whatever button was clicked last: no other button takes it over.
-    for (QPushButton* button : window->findChildren<QPushButton*>()) button->setAutoDefault(false);
-    FindControl<QPushButton>(window, "makeRom")->setDefault(true);
-    FindControl<QRadioButton>(window, "infoMode")->setChecked(true);
-    FindControl<QLineEdit>(window, "nameBox")->setMaxLength(kNameBoxLimit);
-    // A drop anywhere on the window is the window's: a path dropped on a box would become its text.
-    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) edit->setAcceptDrops(false);
+    auto* boxes = new QGridLayout;
+    boxes->setContentsMargins(0, 0, 0, 0);
+    boxes->setSpacing(0);
+    boxes->setColumnStretch(0, 1);
+    boxes->setColumnMinimumWidth(1, make.X(47));
+    const std::pair<QWidget*, QLayout*> rows[] = {
+        {p.excludeRom, Row({sizeLabel, nullptr, p.romSize}, 0)},
+        {p.ppuHack, Row({mapperLabel, nullptr, p.mapper}, 0)},
+        {p.cpuHack, Row({p.status}, 0)},
+        {p.palTiming, nullptr},
+        {p.followMemory, nullptr},
+    };
+    for (int row = 0; row < 5; ++row) {
+        boxes->addWidget(rows[row].first, row, 0, Qt::AlignLeft);
+        if (rows[row].second) boxes->addLayout(rows[row].second, row, 1);
+    }
+    auto* inside = make.Inside<QVBoxLayout>(p.group, 6, 12, 5, 7);
+    inside->addLayout(Row({nameLabel, nullptr, countryLabel, p.country}, 0));
+    inside->addWidget(p.nameBox);
+    inside->addWidget(p.fullName);
+    inside->addLayout(boxes);
+    inside->addLayout(Row({nullptr, p.followLabel, p.followBox}, make.X(7)));
+    inside->addSpacing(make.Y(2));
+    inside->addWidget(p.comment, 1);
+    inside->addSpacing(make.Y(4));
+    inside->addLayout(Row({p.ok, p.cancel, p.reset, nullptr}, make.X(6)));
+    return p.group;
 }
 
-StretchedLayout::StretchedLayout(QWidget* window) {
-    auto* list = FindControl<QWidget>(window, "romList");
-    const QRect listRect = list->geometry();
-    QRect listGroup = listRect;
-    for (QGroupBox* group : window->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
-        if (group->geometry().contains(listRect)) listGroup = group->geometry();
-    for (QObject* child : window->children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
-        if (!widget || widget->isWindow()) continue;
-        const QRect base = widget->geometry();
-        const bool grows = widget == list || base == listGroup;
-        // Right of the list: the panel and the totals, which keep their height; the count of files
-        // not taken, right-aligned over the list, follows its right edge too.
-        const bool right = !grows && (base.left() >= listRect.right() || widget->objectName() == "notTaken");
-        // Below the list within its group (the views, the arrows, the bar), and the buttons below the
-        // group.
-        const bool down = !grows && ((base.top() >= listRect.bottom() && base.left() < listRect.right()) ||
-                                     base.top() >= listGroup.bottom());
-        placed_.push_back({widget, base, grows, right, down});
-    }
+QGroupBox* MakeOutputGroup(const Maker& make, MainWindowControls& c) {
+    c.outputGroup = make.Group("outputGroup", "Output File Info");
+    c.totalRoms = make.BoxedLabel("totalRoms", "0", 54);
+    c.totalSize = make.BoxedLabel("totalSize", "0.00", 54);
+    c.sizeUnit = make.Label("sizeUnit", " mbit", 30);
+    auto* grid = make.Inside<QGridLayout>(c.outputGroup, 6, 12, 12, 6);
+    grid->addWidget(make.Label(nullptr, "Total Roms", 48), 0, 0);
+    grid->addWidget(c.totalRoms, 0, 1);
+    grid->addWidget(make.Label(nullptr, "Total Size", 48), 1, 0);
+    grid->addWidget(c.totalSize, 1, 1);
+    grid->addWidget(c.sizeUnit, 1, 2);
+    grid->setColumnStretch(3, 1);
+    return c.outputGroup;
 }
 
-void StretchedLayout::Apply(QSize extra) const {
-    for (const Placed& p : placed_) {
-        QRect rect = p.base;
-        if (p.grows) rect.setSize(rect.size() + extra);
-        if (p.right) rect.translate(extra.width(), 0);
-        if (p.down) rect.translate(0, extra.height());
-        p.widget->setGeometry(rect);
+QLayout* MakeBottomRow(const Maker& make, MainWindowControls& c) {
+    c.makeRom = make.Button("makeRom", "&Make Rom", "Build Kestrix menu rom", 60);
+    c.makeRom->setDefault(true);
+    c.refresh = make.Button("refresh", "&Refresh", "Refresh rom list", 60);
+    c.browseRomPath = make.Button("browseRomPath", "..", "Change rom directory", 12);
+    c.options = make.Button("options", "&Options", "Change options and paths", 60);
+    c.help = make.Button("help", "&Help", "Help and about", 60);
+    c.exit = make.Button("exit", "Exi&t", "Exit program", 60);
+    c.romPathField = make.Edit("romPathField", nullptr, 12);
+    c.romPathField->setReadOnly(true);
+    c.romPathField->hide();
+    // The two groups keep their places at the two ends, as wide apart as the window makes them.
+    return Row({c.makeRom, c.refresh, c.browseRomPath, nullptr, c.options, c.help, c.exit}, make.X(6));
+}
+
+// Filter, list, the panel, then the bottom row.
+void SetFocusOrder(const MainWindowControls& c) {
+    const RomInfoControls& p = c.panel;
+    QWidget* const order[] = {c.filter,       c.marks,         c.romList,    c.infoMode, c.menuMode, c.up,
+                              c.down,         p.nameBox,       p.excludeRom, p.ppuHack,  p.cpuHack,  p.palTiming,
+                              p.followMemory, p.followBox,     p.ok,         p.cancel,   p.reset,    c.makeRom,
+                              c.refresh,      c.browseRomPath, c.options,    c.help,     c.exit};
+    for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+}  // namespace
+
+std::vector<QWidget*> MainWindowControls::BusySet() const {
+    return {infoMode,
+            menuMode,
+            makeRom,
+            help,
+            panel.ppuHack,
+            panel.cpuHack,
+            panel.followMemory,
+            panel.palTiming,
+            panel.followBox,
+            options,
+            panel.nameBox,
+            refresh,
+            panel.excludeRom,
+            up,
+            down,
+            panel.ok,
+            panel.cancel,
+            panel.reset,
+            browseRomPath};
+}
+
+QSize MainWindowFirstSize(const DialogUnits& units) { return units.Rect(0, 0, 400, 242).size(); }
+
+QRect FitToScreen(const QRect& kept, const QRect& available, const QSize& minimum) {
+    const QSize size = kept.size().boundedTo(available.size()).expandedTo(minimum);
+    // Right and bottom first, so that a window larger than the screen shows its top left corner.
+    const int x = qMax(available.left(), qMin(kept.x(), available.right() + 1 - size.width()));
+    const int y = qMax(available.top(), qMin(kept.y(), available.bottom() + 1 - size.height()));
+    return {QPoint(x, y), size};
+}
+
+MainWindowControls LayOutMainWindow(QWidget* window, const DialogUnits& units) {
+    const Maker make(window, units);
+    MainWindowControls c{};
+    QLayout* listArea = MakeListGroup(make, c);
+    QGroupBox* romInfo = MakeRomInfo(make, c.panel);
+    QGroupBox* output = MakeOutputGroup(make, c);
+    QLayout* bottom = MakeBottomRow(make, c);
+    c.infoMode->setChecked(true);
+
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, make.Y(3), 0, 0);
+    right->setSpacing(make.Y(5));
+    right->addWidget(romInfo, 1);
+    right->addWidget(output);
+    // The column keeps the template's width, or what its texts need; the list takes the rest.
+    for (QGroupBox* group : {romInfo, output}) {
+        group->setMinimumWidth(make.X(150));
+        group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     }
+
+    auto* grid = new QGridLayout(window);
+    grid->setContentsMargins(make.X(6), make.Y(3), make.X(4), make.Y(2));
+    grid->setHorizontalSpacing(make.X(6));
+    grid->setVerticalSpacing(make.Y(6));
+    grid->addLayout(listArea, 0, 0);
+    grid->addLayout(right, 0, 1);
+    grid->addLayout(bottom, 1, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(0, 1);
+    SetFocusOrder(c);
+    return c;
 }
 
 }  // namespace tarvelin

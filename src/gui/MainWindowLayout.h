@@ -1,5 +1,7 @@
-// The main window's controls as its template lays them out: made in the template's order, which is
-// also the order of the focus chain, with the settings they keep from the start.
+// The main window's controls, laid out by Qt layouts in the template's arrangement: at the first size
+// every control stands where the template puts it, in dialog units; a larger window gives its room to
+// the list, the "Rom Info" panel grows downwards beside it with "Output File Info" level with the
+// list's bottom, and the bottom row keeps its two groups of buttons at the two ends.
 #pragma once
 
 #include <vector>
@@ -8,6 +10,14 @@
 #include <QSize>
 #include <QStringListModel>
 
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace tarvelin {
@@ -35,26 +45,52 @@ private:
     int generation_ = 0;  // counts the fillings of the list
 };
 
-// The list's lines are a RomListModel; "OK", "Cancel", "Reset" and the two move buttons start
-// disabled, "Info" checked and "Make Rom" the default button. The texts are fitted last.
-void LayOutMainWindow(QWidget* window, DialogUnits& units);
-
-// The window's controls as laid out at its first size, to stretch from.
-class StretchedLayout {
-public:
-    explicit StretchedLayout(QWidget* window);
-    // The list and its group take the room beyond the first size; what stands right of the list
-    // moves right with it, what stands below it moves down, so the panel and the buttons keep their
-    // places beside it.
-    void Apply(QSize extra) const;
-
-private:
-    struct Placed {
-        QWidget* widget;
-        QRect base;
-        bool grows, right, down;
-    };
-    std::vector<Placed> placed_;
+// The "Rom Info" panel's controls.
+struct RomInfoControls {
+    QGroupBox* group;
+    QLineEdit* nameBox;
+    QLabel *fullName, *comment, *country, *romSize, *mapper, *status;
+    QCheckBox *excludeRom, *ppuHack, *cpuHack, *palTiming, *followMemory;
+    QLabel* followLabel;
+    QLineEdit* followBox;
+    QPushButton *ok, *cancel, *reset;
 };
+
+struct MainWindowControls {
+    // The "Rom List" group: the filter row, the list, the views, the arrows and the progress bar.
+    QGroupBox* listGroup;
+    QLineEdit* filter;
+    QPushButton* marks;
+    QLabel* notTaken;  // the filter's count and the files the last scan did not take
+    QListView* romList;
+    RomListModel* romLines;
+    QRadioButton *infoMode, *menuMode;
+    QPushButton *up, *down;
+    QProgressBar* progress;
+
+    RomInfoControls panel;
+
+    QGroupBox* outputGroup;
+    QLabel *totalRoms, *totalSize, *sizeUnit;
+
+    // The bottom row.
+    QPushButton *makeRom, *refresh, *browseRomPath, *options, *help, *exit;
+    QLineEdit* romPathField;  // hidden: holds the ROM path
+
+    // The controls a job disables, in the order in which it disables them.
+    std::vector<QWidget*> BusySet() const;
+};
+
+// Makes the window's controls and its layout. "OK", "Cancel", "Reset" and the two move buttons start
+// disabled, "Info" checked and "Make Rom" the default button. The focus goes from the filter to the
+// list, the panel and the bottom row; Alt and a letter of a button's or box's text clicks it.
+MainWindowControls LayOutMainWindow(QWidget* window, const DialogUnits& units);
+
+// The template's size: the window's first size and, unless its texts need more, its smallest.
+QSize MainWindowFirstSize(const DialogUnits& units);
+
+// A kept place and size made to fit the screen's free area: no larger than it, never below the
+// smallest size, and moved in so that the whole window is on it where it fits.
+QRect FitToScreen(const QRect& kept, const QRect& available, const QSize& minimum);
 
 }  // namespace tarvelin

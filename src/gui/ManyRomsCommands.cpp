@@ -1,6 +1,7 @@
 // The main window's commands for several ROMs at once: Shift and Ctrl select lines, the list's context
 // menu excludes, includes, resets or switches a flag of every selected ROM after one question, and a
 // drag of the selected lines moves them within the list, the order kept in tarvelw.ord.
+#include <QCheckBox>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QListView>
@@ -9,25 +10,25 @@
 #include "app/Jobs.h"
 #include "app/RomEdits.h"
 #include "catalogue/RomCatalogue.h"
-#include "gui/ControlFactory.h"
 #include "gui/MainWindowLayout.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
 #include "gui/RomInfoPanel.h"
+#include "gui/VisibleText.h"
 
 namespace tarvelin {
 
 namespace {
 
-// The four flag boxes' captions and bits, for the menu's two lists of flags.
+// The four flag boxes and their bits, for the menu's two lists of flags.
 struct FlagCommand {
-    const char* box;
+    QCheckBox* RomInfoControls::*box;
     uint32_t bit;
 };
-constexpr FlagCommand kFlagCommands[] = {{"ppuHack", kFlagPpuHack},
-                                         {"cpuHack", kFlagNoCpuHack},
-                                         {"palTiming", kFlagPalTiming},
-                                         {"followMemory", kFlagFollowMemory}};
+constexpr FlagCommand kFlagCommands[] = {{&RomInfoControls::ppuHack, kFlagPpuHack},
+                                         {&RomInfoControls::cpuHack, kFlagNoCpuHack},
+                                         {&RomInfoControls::palTiming, kFlagPalTiming},
+                                         {&RomInfoControls::followMemory, kFlagFollowMemory}};
 
 }  // namespace
 
@@ -69,7 +70,7 @@ QtMainWindow::MenuCommands QtMainWindow::AddSelectedRomsActions(QMenu& menu) {
         QMenu* flags = menu.addMenu(on ? QStringLiteral("Flags On") : QStringLiteral("Flags Off"));
         flags->setEnabled(any);
         for (const FlagCommand& flag : kFlagCommands)
-            add(*flags, FindControl<QWidget>(this, flag.box)->property("text").toString(),
+            add(*flags, WithoutMnemonic((ui_.panel.*flag.box)->text()),
                 [this, flag, on] { ChangeSelectedRoms(FlagChange(flag.bit, on), kQuestionSaveCustom, false); });
     }
     return commands;

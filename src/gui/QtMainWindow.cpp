@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStringListModel>
 
@@ -48,12 +49,6 @@ namespace {
 // A size that no cartridge holds is shown in this colour.
 const QColor kWarningColour(0xc0, 0x00, 0x00);
 
-// The controls a job disables, in the order in which it disables them.
-constexpr const char* kBusySet[] = {"infoMode", "menuMode",     "makeRom",    "help",         "ppuHack",
-                                    "cpuHack",  "followMemory", "palTiming",  "followBox",    "options",
-                                    "nameBox",  "refresh",      "excludeRom", "up",           "down",
-                                    "ok",       "cancel",       "reset",      "browseRomPath"};
-
 // The local files and folders of a drag, in its order.
 std::vector<std::string> LocalPaths(const QMimeData* mime) {
     std::vector<std::string> paths;
@@ -80,39 +75,39 @@ QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string execut
     setFont(DialogFont());
     setAcceptDrops(true);
     BuildControls();
-    // The template's size is the first size and the smallest; the list takes any room beyond it.
-    const QRect client = units_.Rect(0, 0, 400, 242);
-    firstSize_ = client.size();
-    stretched_ = std::make_unique<StretchedLayout>(this);
-    setMinimumSize(firstSize_);
-    resize(firstSize_);
+    // The template's size is the first size and the smallest, unless the texts need more.
+    KeepMinimumSize();
+    resize(minimumSize());
     if (const auto kept = LoadWindowState(state_.WindowStatePath())) {
-        resize(QSize(kept->width, kept->height).expandedTo(firstSize_));
-        // A place on a screen that is gone (a monitor unplugged) is left to the desktop.
-        if (QGuiApplication::screenAt(QPoint(kept->x, kept->y))) move(kept->x, kept->y);
+        RestoreGeometry(QRect(kept->x, kept->y, kept->width, kept->height));
         state_.listMode = kept->listMode;
-        FindControl<QRadioButton>(this, kept->listMode == ListMode::Menu ? "menuMode" : "infoMode")->setChecked(true);
+        (kept->listMode == ListMode::Menu ? ui_.menuMode : ui_.infoMode)->setChecked(true);
     }
 }
 
-void QtMainWindow::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    if (stretched_) stretched_->Apply((size() - firstSize_).expandedTo(QSize(0, 0)));
+void QtMainWindow::KeepMinimumSize() {
+    setMinimumSize(MainWindowFirstSize(units_).expandedTo(layout()->minimumSize()));
+}
+
+void QtMainWindow::RestoreGeometry(const QRect& kept) {
+    // A place on a screen that is gone (a monitor unplugged) is left to the desktop.
+    QScreen* screen = QGuiApplication::screenAt(kept.topLeft());
+    const bool placed = screen != nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    QRect fitted = kept;
+    if (screen) fitted = FitToScreen(kept, screen->availableGeometry(), minimumSize());
+    resize(fitted.size());
+    if (placed) move(fitted.topLeft());
 }
 
 QtMainWindow::~QtMainWindow() { WaitForJob(); }
 
 void QtMainWindow::BuildControls() {
-    LayOutMainWindow(this, units_);
-    romList_ = FindControl<QListView>(this, "romList");
-    romLines_ = static_cast<QStringListModel*>(romList_->model());
-    romPathField_ = FindControl<QLineEdit>(this, "romPathField");
-    totalSize_ = FindControl<QLabel>(this, "totalSize");
-    totalRoms_ = FindControl<QLabel>(this, "totalRoms");
-    sizeUnit_ = FindControl<QLabel>(this, "sizeUnit");
-    notTaken_ = FindControl<QLabel>(this, "notTaken");
-    notTaken_->setTextFormat(Qt::RichText);  // its count of files not taken is a link
-    filterBar_ = new FilterBar(this);
+    ui_ = LayOutMainWindow(this, units_);
+    busySet_ = ui_.BusySet();
+    romList_ = ui_.romList;
+    romLines_ = ui_.romLines;
+    filterBar_ = new FilterBar(ui_.filter, ui_.marks, this);
     // While a job runs the catalogue is the job's: what is typed then is applied when it ends.
     connect(filterBar_, &FilterBar::changed, this, [this] {
         if (jobPending_) return;
@@ -120,21 +115,18 @@ void QtMainWindow::BuildControls() {
         FollowFilter();
     });
     // A click on the count names the files and why they were not taken.
-    connect(notTaken_, &QLabel::linkActivated, this, [this] {
+    connect(ui_.notTaken, &QLabel::linkActivated, this, [this] {
         prompts_.Message(this, Q(NotTakenDetail(state_.notTaken)), Q(NotTakenSummary(state_.notTaken.size())),
                          MessageStyle::OkInformation);
     });
-    infoMode_ = FindControl<QRadioButton>(this, "infoMode");
-    progress_ = FindControl<QProgressBar>(this, "progress");
-    for (const char* name : kBusySet) busySet_.push_back(FindControl<QWidget>(this, name));
-    panel_ = std::make_unique<RomInfoPanel>(*this, state_, prompts_);
+    panel_ = std::make_unique<RomInfoPanel>(*this, ui_.panel, state_, prompts_);
 
-    auto onClick = [this](const char* name, void (QtMainWindow::*command)()) {
-        connect(FindControl<QAbstractButton>(this, name), &QAbstractButton::clicked, this, command);
+    auto onClick = [this](QAbstractButton* button, void (QtMainWindow::*command)()) {
+        connect(button, &QAbstractButton::clicked, this, command);
     };
-    onClick("makeRom", &QtMainWindow::OnMakeRom);
-    onClick("refresh", &QtMainWindow::OnRefresh);
-    connect(FindControl<QPushButton>(this, "exit"), &QPushButton::clicked, this, &QtMainWindow::close);
+    onClick(ui_.makeRom, &QtMainWindow::OnMakeRom);
+    onClick(ui_.refresh, &QtMainWindow::OnRefresh);
+    connect(ui_.exit, &QPushButton::clicked, this, &QtMainWindow::close);
     // The keys of the commands; their buttons and tips stay as they are.
     const auto shortcut = [this](QKeySequence keys, void (QtMainWindow::*slot)()) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
@@ -147,17 +139,17 @@ void QtMainWindow::BuildControls() {
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this, [this] {
         if (!jobPending_) OpenMenuRomFile(this, state_, prompts_);
     });
-    onClick("help", &QtMainWindow::OnHelp);
-    onClick("options", &QtMainWindow::OnOptions);
-    onClick("browseRomPath", &QtMainWindow::OnBrowseRomPath);
+    onClick(ui_.help, &QtMainWindow::OnHelp);
+    onClick(ui_.options, &QtMainWindow::OnOptions);
+    onClick(ui_.browseRomPath, &QtMainWindow::OnBrowseRomPath);
     connect(romList_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QtMainWindow::OnSelectionChange);
-    onClick("infoMode", &QtMainWindow::OnListMode);
-    onClick("menuMode", &QtMainWindow::OnListMode);
-    onClick("up", &QtMainWindow::OnMoveUp);
+    onClick(ui_.infoMode, &QtMainWindow::OnListMode);
+    onClick(ui_.menuMode, &QtMainWindow::OnListMode);
+    onClick(ui_.up, &QtMainWindow::OnMoveUp);
     romList_->setContextMenuPolicy(Qt::CustomContextMenu);
     romList_->viewport()->installEventFilter(this);
     connect(romList_, &QListView::customContextMenuRequested, this, &QtMainWindow::OnListMenu);
-    onClick("down", &QtMainWindow::OnMoveDown);
+    onClick(ui_.down, &QtMainWindow::OnMoveDown);
 }
 
 // --- jobs -----------------------------------------------------------------------------------------
@@ -259,7 +251,7 @@ void QtMainWindow::NotifyJobFinished() {
 
 void QtMainWindow::SetProgress(int percent) {
     OnWindowThread([&] {
-        progress_->setValue(qBound(0, percent, 100));
+        ui_.progress->setValue(qBound(0, percent, 100));
         Done("SetProgress");
     });
 }
@@ -276,7 +268,7 @@ Answer QtMainWindow::ShowMessage(const std::string& text, const std::string& cap
 
 void QtMainWindow::ShowRomPath(const std::string& path) {
     OnWindowThread([&] {
-        romPathField_->setText(Q(path));
+        ui_.romPathField->setText(Q(path));
         Done("ShowRomPath");
     });
 }
@@ -325,6 +317,8 @@ void QtMainWindow::SelectRomListLine(int index) {
     });
 }
 
+void QtMainWindow::FocusList() { romList_->setFocus(Qt::OtherFocusReason); }
+
 int QtMainWindow::SelectedListLine() const {
     const QItemSelectionModel* selection = romList_->selectionModel();
     const QModelIndex current = selection->currentIndex();
@@ -335,18 +329,18 @@ int QtMainWindow::SelectedListLine() const {
 
 void QtMainWindow::ShowOutputInfo(const std::string& count, const std::string& size, const std::string& unit) {
     OnWindowThread([&] {
-        totalRoms_->setText(Q(count));
-        totalSize_->setText(Q(size));
-        sizeUnit_->setText(Q(unit));
+        ui_.totalRoms->setText(Q(count));
+        ui_.totalSize->setText(Q(size));
+        ui_.sizeUnit->setText(Q(unit));
         // The texts come from these totals; a menu ROM that no cartridge can hold is plain to see.
         const std::string warning = TotalsWarning(state_);
-        QPalette palette = totalSize_->palette();
+        QPalette palette = ui_.totalSize->palette();
         palette.setColor(QPalette::WindowText,
                          warning.empty() ? this->palette().color(QPalette::WindowText) : kWarningColour);
-        totalSize_->setPalette(palette);
+        ui_.totalSize->setPalette(palette);
         // As rich text the tip wraps instead of running across the screen.
-        totalSize_->setToolTip(warning.empty() ? QString()
-                                               : QStringLiteral("<p>%1</p>").arg(Q(warning).toHtmlEscaped()));
+        ui_.totalSize->setToolTip(warning.empty() ? QString()
+                                                  : QStringLiteral("<p>%1</p>").arg(Q(warning).toHtmlEscaped()));
         Done("ShowOutputInfo");
     });
 }
@@ -376,7 +370,7 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
     closing_ = true;
     // No job may write after the saves, so a running one ends first; the Exit button says so.
     if (jobPending_) {
-        QPushButton* exit = FindControl<QPushButton>(this, "exit");
+        QPushButton* exit = ui_.exit;
         exit->setText(QStringLiteral("Closing..."));
         exit->setToolTip(QStringLiteral("The window closes when the running job has ended"));
         exit->setEnabled(false);
@@ -416,12 +410,17 @@ void QtMainWindow::ShowNotTaken() {
     if (!files.empty())
         text += (text.isEmpty() ? QString() : QStringLiteral(" \u00b7 ")) +
                 QStringLiteral("<a href=\"#\">%1</a>").arg(Q(NotTakenSummary(files.size())));
-    notTaken_->setText(text);
+    ui_.notTaken->setText(text);
     // As rich text the tip wraps; each file on a line of its own.
-    notTaken_->setToolTip(
+    ui_.notTaken->setToolTip(
         files.empty()
             ? QString()
             : QStringLiteral("<p>%1</p>").arg(Q(NotTakenDetail(files)).toHtmlEscaped().replace('\n', "<br>")));
+    // A longer text widens the smallest window rather than being cut.
+    if (layout()) {
+        layout()->activate();
+        KeepMinimumSize();
+    }
 }
 
 void QtMainWindow::ApplyFilter() {
@@ -495,23 +494,23 @@ void QtMainWindow::OnOptions() {
 
 void QtMainWindow::OnBrowseRomPath() {
     if (jobPending_) return;
-    TakeRomPath(prompts_.ChooseFolder(this, QStringLiteral("Choose Rom Path"), romPathField_->text()));
+    TakeRomPath(prompts_.ChooseFolder(this, QStringLiteral("Choose Rom Path"), ui_.romPathField->text()));
 }
 
 void QtMainWindow::TakeRomPath(const QString& chosen) {
     if (jobPending_) return;
-    const QString previous = romPathField_->text();
-    if (!chosen.isEmpty()) romPathField_->setText(chosen);
-    if (romPathField_->text().isEmpty()) return;
-    const auto rompath = RomPathFromChooser(romPathField_->text().toStdString());
+    const QString previous = ui_.romPathField->text();
+    if (!chosen.isEmpty()) ui_.romPathField->setText(chosen);
+    if (ui_.romPathField->text().isEmpty()) return;
+    const auto rompath = RomPathFromChooser(ui_.romPathField->text().toStdString());
     if (!rompath) {
-        prompts_.Message(this, Q(PathTooLongMessage(romPathField_->text().toStdString())), kCaptionError,
+        prompts_.Message(this, Q(PathTooLongMessage(ui_.romPathField->text().toStdString())), kCaptionError,
                          MessageStyle::OkExclamation);
-        romPathField_->setText(previous);
+        ui_.romPathField->setText(previous);
         return;
     }
     state_.settings.rompath = *rompath;
-    romPathField_->setText(Q(state_.settings.rompath));
+    ui_.romPathField->setText(Q(state_.settings.rompath));
     if (RomPathChanged(previous.toStdString(), state_.settings.rompath)) StartLoadPath();
 }
 
@@ -573,7 +572,7 @@ void QtMainWindow::OnSelectionChange() {
 
 void QtMainWindow::OnListMode() {
     if (jobPending_) return;
-    state_.listMode = infoMode_->isChecked() ? ListMode::Info : ListMode::Menu;
+    state_.listMode = ui_.infoMode->isChecked() ? ListMode::Info : ListMode::Menu;
     RefreshRomList(state_, *this);
 }
 

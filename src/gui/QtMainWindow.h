@@ -63,6 +63,8 @@ public:
     int SelectedListLine() const;
     // Every selected line that the filter shows, in list order.
     std::vector<int> SelectedListLines() const;
+    // The list takes the focus (from a button that goes off).
+    void FocusList();
 
     void SetStatusTitle(const std::string& text) override;
     void DisableControls() override;
@@ -88,7 +90,6 @@ protected:
     // The list's viewport: a drag of its own lines moves their ROMs.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -116,6 +117,10 @@ private:
     void CallAcross(const std::function<void()>& call);
 
     void BuildControls();
+    // The template's size, or what the layout needs when its texts take more room.
+    void KeepMinimumSize();
+    // A kept place and size, fitted to the screen it was on.
+    void RestoreGeometry(const QRect& kept);
 
     bool StartJob(std::function<void()> job);
     void StartLoadSettings();
@@ -174,18 +179,13 @@ private:
     std::string executableDir_;
     DialogUnits units_;
 
+    MainWindowControls ui_{};
     QListView* romList_ = nullptr;
-    QStringListModel* romLines_ = nullptr;
-    QLineEdit* romPathField_ = nullptr;
-    QLabel *totalSize_ = nullptr, *totalRoms_ = nullptr, *sizeUnit_ = nullptr, *notTaken_ = nullptr;
-    QRadioButton* infoMode_ = nullptr;
-    QProgressBar* progress_ = nullptr;
+    RomListModel* romLines_ = nullptr;
     std::vector<QWidget*> busySet_;      // in the order in which they are disabled
     QWidget* focusBeforeJob_ = nullptr;  // a control of the busy set that had the focus
-    QSize firstSize_;
     FilterBar* filterBar_ = nullptr;
     QString shownCount_;  // "12 of 731 shown" while the filter is active
-    std::unique_ptr<StretchedLayout> stretched_;
     std::unique_ptr<RomInfoPanel> panel_;
 
     JobRunner jobs_;

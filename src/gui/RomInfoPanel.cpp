@@ -9,7 +9,6 @@
 #include "app/Jobs.h"
 #include "app/RomEdits.h"
 #include "common/Texts.h"
-#include "gui/ControlFactory.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
 #include "gui/VisibleText.h"
@@ -27,18 +26,12 @@ Answer Ask(Prompts& prompts, QWidget* parent, const Message& question) {
 
 }  // namespace
 
-RomInfoPanel::RomInfoPanel(QtMainWindow& window, AppState& state, Prompts& prompts)
-    : window_(window), state_(state), prompts_(prompts), ppuHack_(FindControl<QCheckBox>(&window, "ppuHack")),
-      cpuHack_(FindControl<QCheckBox>(&window, "cpuHack")),
-      followMemory_(FindControl<QCheckBox>(&window, "followMemory")),
-      palTiming_(FindControl<QCheckBox>(&window, "palTiming")),
-      excludeRom_(FindControl<QCheckBox>(&window, "excludeRom")), nameBox_(FindControl<QLineEdit>(&window, "nameBox")),
-      followBox_(FindControl<QLineEdit>(&window, "followBox")),
-      followLabel_(FindControl<QLabel>(&window, "followLabel")), fullName_(FindControl<QLabel>(&window, "fullName")),
-      comment_(FindControl<QLabel>(&window, "comment")), country_(FindControl<QLabel>(&window, "country")),
-      romSize_(FindControl<QLabel>(&window, "romSize")), mapper_(FindControl<QLabel>(&window, "mapper")),
-      status_(FindControl<QLabel>(&window, "status")), ok_(FindControl<QPushButton>(&window, "ok")),
-      cancel_(FindControl<QPushButton>(&window, "cancel")), reset_(FindControl<QPushButton>(&window, "reset")) {
+RomInfoPanel::RomInfoPanel(QtMainWindow& window, const RomInfoControls& c, AppState& state, Prompts& prompts)
+    : window_(window), state_(state), prompts_(prompts), ppuHack_(c.ppuHack), cpuHack_(c.cpuHack),
+      followMemory_(c.followMemory), palTiming_(c.palTiming), excludeRom_(c.excludeRom), nameBox_(c.nameBox),
+      followBox_(c.followBox), followLabel_(c.followLabel), fullName_(c.fullName), comment_(c.comment),
+      country_(c.country), romSize_(c.romSize), mapper_(c.mapper), status_(c.status), ok_(c.ok), cancel_(c.cancel),
+      reset_(c.reset) {
     for (QCheckBox* box : {ppuHack_, cpuHack_, followMemory_, palTiming_})
         connect(box, &QCheckBox::clicked, this, &RomInfoPanel::OnFlagBox);
     connect(nameBox_, &QLineEdit::textChanged, this, &RomInfoPanel::OnNameChanged);
@@ -69,7 +62,7 @@ void RomInfoPanel::Show() {
     romSize_->setText(QStringLiteral("%1KB").arg(static_cast<int32_t>(info.size) / 1024));
     mapper_->setText(QString::number(static_cast<int32_t>(info.mapper)));
     followBox_->setText(QString::number(static_cast<int32_t>(info.follow)));
-    status_->setText(Q(info.status));
+    status_->setText(Q(DumpStatusText(info.status)));
 }
 
 void RomInfoPanel::SetName(const QString& text) { nameBox_->setText(text); }
@@ -104,7 +97,9 @@ int RomInfoPanel::SelectedIndex() const { return SelectedEntry(state_.catalogue)
 void RomInfoPanel::ReadSelectionIntoCatalogue() { SelectEntry(state_.catalogue, window_.SelectedListLine()); }
 
 void RomInfoPanel::UpdateFollowLabel() {
-    followLabel_->setText(followMemory_->isChecked() ? QStringLiteral("Memory Value") : QStringLiteral("Sprite Value"));
+    // "&" marks the letter of Alt+V, which goes to the box beside the label.
+    followLabel_->setText(followMemory_->isChecked() ? QStringLiteral("Memory &Value")
+                                                     : QStringLiteral("Sprite &Value"));
 }
 
 void RomInfoPanel::EnableConfirmWhenEdited() {
@@ -119,8 +114,7 @@ void RomInfoPanel::SetEditButtons(bool confirm, bool reset) {
     // A button that goes off while it has the focus would hand it to the next one (the arrows): the
     // list takes it instead.
     for (QWidget* button : {static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel_), static_cast<QWidget*>(reset_)})
-        if (button->hasFocus() && !(button == reset_ ? reset : confirm))
-            FindControl<QWidget>(&window_, "romList")->setFocus(Qt::OtherFocusReason);
+        if (button->hasFocus() && !(button == reset_ ? reset : confirm)) window_.FocusList();
     ok_->setEnabled(confirm);
     cancel_->setEnabled(confirm);
     reset_->setEnabled(reset);

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include "gui/MainWindowLayout.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -23,7 +25,7 @@ class RomInfoPanel : public QObject {
     Q_OBJECT
 
 public:
-    RomInfoPanel(QtMainWindow& window, AppState& state, Prompts& prompts);
+    RomInfoPanel(QtMainWindow& window, const RomInfoControls& controls, AppState& state, Prompts& prompts);
 
     // Shows the catalogue's selected ROM; with no selection, an empty panel.
     void Show();

@@ -22,4 +22,14 @@ inline QString VisibleText(const std::string& text) {
     return shown;
 }
 
+// A control's text as it shows: without the "&" that marks its Alt letter ("&&" shows one "&").
+inline QString WithoutMnemonic(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 }  // namespace tarvelin

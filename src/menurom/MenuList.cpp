@@ -18,17 +18,11 @@ std::string BuildMenuLine(const RomEntry& entry, int number, const Settings& set
 }
 
 std::string BuildInfoLine(const RomEntry& entry, const Settings& settings) {
-    std::string line = entry.current.excluded ? "[ex] " + entry.fileName : entry.fileName;
-    const std::string& status = entry.current.status;
-    if (status == "Bad Dump") {
-        line = "[bad] " + line;
-    } else if (status == "Incompatible") {
-        line = "[inc] " + line;
-    } else if (status == "Unknown") {
-        line = "[unk] " + line;
-    } else if (status == "Over Dump") {
-        line = "[ovr] " + line;
-    }
+    std::string marks;
+    for (const MarkPlace place : {MarkPlace::BeforeMarks, MarkPlace::BeforeName})
+        for (const ListMark& mark : kListMarks)
+            if (mark.place == place && mark.carries(entry.current)) marks += "[" + std::string(mark.name) + "] ";
+    std::string line = marks + entry.fileName;
     if (settings.showsize) line = "[" + std::to_string(entry.current.size / 1024) + "KB] " + line;
     return line;
 }

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "catalogue/RomCatalogue.h"
+#include "menurom/ListMarks.h"
 
 namespace tarvelin {
 
 struct Settings;
-
-inline constexpr uint32_t kSmallRomLimit = 192000;  // below it a ROM fits a multiboot image
 
 // The two views of the ROM list: file names with their marks, or the menu as the GBA shows it.
 enum class ListMode { Info, Menu };
@@ -22,7 +21,8 @@ enum class ListMode { Info, Menu };
 // "N. " (number), then the title. Not cut here; the header keeps its first 31 characters.
 std::string BuildMenuLine(const RomEntry& entry, int number, const Settings& settings);
 
-// The Info view's line: size mark, status mark, exclusion mark, file name.
+// The Info view's line: size mark, the marks that go before the others, those right before the name,
+// the file name.
 std::string BuildInfoLine(const RomEntry& entry, const Settings& settings);
 
 struct OutputTotals {

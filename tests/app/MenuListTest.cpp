@@ -23,7 +23,7 @@ struct Rom {
     std::string fileName, title;
     uint32_t size = 40976;
     uint32_t excluded = 0;
-    std::string status{};
+    DumpStatus status = DumpStatus::Good;
 };
 
 AppState StateWith(const std::vector<Rom>& roms) {
@@ -73,15 +73,14 @@ TEST(MenuList, InfoLinesShowSizeStatusAndExclusionMarks) {
         std::string line;
     };
     const Case cases[] = {
-        {{"name.nes", "T", 262160, 1, "Bad Dump"}, 1, "[256KB] [bad] [ex] name.nes"},
-        {{"name.nes", "T", 262160, 1, "Bad Dump"}, 0, "[bad] [ex] name.nes"},
-        {{"x.nes", "T", 40976, 0, ""}, 1, "[40KB] x.nes"},
-        {{"x.nes", "T", 1023, 0, ""}, 1, "[0KB] x.nes"},
-        {{"x.zip", "T", 40976, 0, "Incompatible"}, 0, "[inc] x.zip"},
-        {{"x.nes", "T", 40976, 0, "Unknown"}, 0, "[unk] x.nes"},
-        {{"x.nes", "T", 40976, 1, "Over Dump"}, 0, "[ovr] [ex] x.nes"},
-        {{"x.nes", "T", 40976, 0, "bad dump"}, 0, "x.nes"},
-        {{"x.nes", "T", 100, 0, ""}, 0, "x.nes"},  // number and showsmall are for the menu only
+        {{"name.nes", "T", 262160, 1, DumpStatus::BadDump}, 1, "[256KB] [bad] [ex] name.nes"},
+        {{"name.nes", "T", 262160, 1, DumpStatus::BadDump}, 0, "[bad] [ex] name.nes"},
+        {{"x.nes", "T", 40976, 0, DumpStatus::Good}, 1, "[40KB] x.nes"},
+        {{"x.nes", "T", 1023, 0, DumpStatus::Good}, 1, "[0KB] x.nes"},
+        {{"x.zip", "T", 40976, 0, DumpStatus::Incompatible}, 0, "[inc] x.zip"},
+        {{"x.nes", "T", 40976, 0, DumpStatus::Unknown}, 0, "[unk] x.nes"},
+        {{"x.nes", "T", 40976, 1, DumpStatus::OverDump}, 0, "[ovr] [ex] x.nes"},
+        {{"x.nes", "T", 100, 0, DumpStatus::Good}, 0, "x.nes"},  // number and showsmall are for the menu only
     };
     for (const auto& c : cases) {
         AppState state = StateWith({c.rom});
@@ -93,9 +92,9 @@ TEST(MenuList, InfoLinesShowSizeStatusAndExclusionMarks) {
 }
 
 TEST(MenuList, MenuViewLeavesExcludedLinesEmptyAndNumbersTheRest) {
-    AppState state = StateWith({{"a.nes", "Alpha", 300000, 0, "Bad Dump"},
-                                {"b.nes", "Beta", 100, 1, ""},
-                                {"c.nes", "Gamma", 100, 0, "Unknown"}});
+    AppState state = StateWith({{"a.nes", "Alpha", 300000, 0, DumpStatus::BadDump},
+                                {"b.nes", "Beta", 100, 1, DumpStatus::Good},
+                                {"c.nes", "Gamma", 100, 0, DumpStatus::Unknown}});
     state.settings.number = 1;
     state.settings.showsize = 1;
     EXPECT_EQ(RomListLines(state.catalogue, state.settings, ListMode::Menu),

@@ -16,7 +16,7 @@ AppState StateWithOneRom(bool withRecord) {
     entry.defaults.flags = 1;
     entry.defaults.follow = 2;
     entry.defaults.size = 40976;
-    entry.defaults.status = "Unknown";
+    entry.defaults.status = DumpStatus::Unknown;
     entry.committed = entry.current = entry.defaults;
     if (withRecord) {
         entry.current.title = "Mine";
@@ -98,7 +98,7 @@ TEST(RomEdits, DropAndResetEndClean) {
     EXPECT_FALSE(DiffersFromDefaults(entry));
     EXPECT_EQ(entry.committed.title, "Game");
     EXPECT_EQ(entry.current.size, 40976u);
-    EXPECT_EQ(entry.current.status, "Unknown");
+    EXPECT_EQ(entry.current.status, DumpStatus::Unknown);
 }
 
 TEST(RomEdits, AFullCustomDatabaseKeepsNothingAndSaysSo) {

@@ -218,7 +218,7 @@ TEST(Catalogue, MenuSettingsCompareFourFields) {
         {"size", [](RomMenuInfo& m) { m.size = 9; }, true},
         {"country", [](RomMenuInfo& m) { m.country = "USA"; }, true},
         {"mapper", [](RomMenuInfo& m) { m.mapper = 4; }, true},
-        {"status", [](RomMenuInfo& m) { m.status = "Bad Dump"; }, true},
+        {"status", [](RomMenuInfo& m) { m.status = DumpStatus::BadDump; }, true},
     };
     for (const auto& c : cases) {
         RomMenuInfo base;

@@ -55,7 +55,9 @@ TEST(Classification, DumpStatus) {
         {"empty mapper table", "Game", true, true, 0, &none, "Incompatible"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DumpStatusOf(c.fullName, c.found, c.loaded, c.mapper, *c.mappers), c.status) << c.name;
+        EXPECT_EQ(DumpStatusText(DumpStatusOf(c.fullName, c.found, c.loaded, c.mapper, *c.mappers)),
+                  std::string(c.status))
+            << c.name;
 }
 
 TEST(Classification, CleanTitle) {
@@ -235,7 +237,7 @@ TEST(Classification, WholeEntry) {
         EXPECT_EQ(entry.defaults.flags, c.defaults.flags) << c.name;
         EXPECT_EQ(entry.defaults.follow, c.defaults.follow) << c.name;
         EXPECT_EQ(entry.defaults.country, c.defaults.country) << c.name;
-        EXPECT_EQ(entry.defaults.status, c.defaults.status) << c.name;
+        EXPECT_EQ(DumpStatusText(entry.defaults.status), c.defaults.status) << c.name;
         EXPECT_EQ(entry.defaults.excluded, 0u) << c.name;
         EXPECT_EQ(entry.defaults.size, 40976u) << c.name;
         EXPECT_EQ(entry.fileName, c.entry.fileName) << c.name;

@@ -61,7 +61,7 @@ TEST(GameVersions, RegionPreference) {
 TEST(GameVersions, KeepsOneOfEachGame) {
     struct Rom {
         const char* fullName;
-        const char* status = "";
+        DumpStatus status = DumpStatus::Good;
         uint32_t excluded = 0;
     };
     struct Case {
@@ -78,10 +78,16 @@ TEST(GameVersions, KeepsOneOfEachGame) {
         {"a release for several regions takes its best", {{"Game (J)"}, {"Game (JUE)"}}, "U,J", {{0, 1}}},
         {"verified over the others", {{"Game (U)"}, {"Game (U) [!]"}, {"Game (U) [a1]"}}, "U", {{0, 1}, {2, 1}}},
         {"the region comes before verified", {{"Game (E) [!]"}, {"Game (U)"}}, "U,E", {{0, 1}}},
-        {"a bad dump comes last, whatever its region", {{"Game (U) [b1]", "Bad Dump"}, {"Game (J)"}}, "U,E,J", {{0, 1}}},
-        {"an unsupported mapper comes last too", {{"Game (U) [!]", "Incompatible"}, {"Game (E)"}}, "U,E", {{0, 1}}},
+        {"a bad dump comes last, whatever its region",
+         {{"Game (U) [b1]", DumpStatus::BadDump}, {"Game (J)"}},
+         "U,E,J",
+         {{0, 1}}},
+        {"an unsupported mapper comes last too",
+         {{"Game (U) [!]", DumpStatus::Incompatible}, {"Game (E)"}},
+         "U,E",
+         {{0, 1}}},
         {"a bad dump when there is nothing else",
-         {{"Game (U) [b1]", "Bad Dump"}, {"Game (U) [b2]", "Bad Dump"}},
+         {{"Game (U) [b1]", DumpStatus::BadDump}, {"Game (U) [b2]", DumpStatus::BadDump}},
          "U",
          {{1, 0}}},
         {"the newest revision", {{"Game (U) (PRG0)"}, {"Game (U) (PRG1)"}, {"Game (U)"}}, "U", {{0, 1}, {2, 1}}},
@@ -90,9 +96,12 @@ TEST(GameVersions, KeepsOneOfEachGame) {
         {"verified before the newest revision", {{"Game (U) (PRG1)"}, {"Game (U) [!]"}}, "U", {{0, 1}}},
         {"equals: the first in menu order", {{"Game (U) [a1]"}, {"Game (U) [a2]"}}, "U", {{1, 0}}},
         {"different games are left alone", {{"Alpha (U)"}, {"Beta (U)"}, {"Alpha (E)"}}, "E", {{0, 2}}},
-        {"an excluded ROM takes no part", {{"Game (U) [!]", "", 1}, {"Game (E)"}, {"Game (J)"}}, "U,E,J", {{2, 1}}},
+        {"an excluded ROM takes no part",
+         {{"Game (U) [!]", DumpStatus::Good, 1}, {"Game (E)"}, {"Game (J)"}},
+         "U,E,J",
+         {{2, 1}}},
         {"a translation is a game of its own", {{"Game (J)"}, {"Game (J) [T+Eng]"}}, "J", {}},
-        {"one version alone stays", {{"Game (E) [b1]", "Bad Dump"}}, "U", {}},
+        {"one version alone stays", {{"Game (E) [b1]", DumpStatus::BadDump}}, "U", {}},
     };
     for (const Case& c : cases) {
         RomCatalogue catalogue;

@@ -52,6 +52,8 @@ TEST(CliCompletion, CompletesCommandsOptionsSettingsAndFiles) {
         {"--home rom", "romdir\nroms.txt\n"},
         {"splash import x.png --scale f", "fill\nfit\n"},
         {"splash import x.png --dither ", "floyd\nnone\nordered\n"},
+        {"list --mark ", "bad\nex\ninc\novr\nsmall\nunk\n"},
+        {"exclude --mark u", "unk\n"},
         {"lst ", "\n"},
     };
     for (const Case& c : cases) {

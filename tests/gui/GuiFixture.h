@@ -24,6 +24,7 @@
 #include "common/Paths.h"
 #include "gui/QtMainWindow.h"
 #include "gui/ScriptedPrompts.h"
+#include "gui/VisibleText.h"
 #include "settings/IniFile.h"
 #include "support/DatabaseTexts.h"
 
@@ -115,11 +116,13 @@ public:
         return found;
     }
     bool Enabled(const char* name) const { return Find<QWidget>(name)->isEnabled(); }
+    // The text as it shows, without the "&" of an Alt letter.
     QString Text(const char* name) const {
         QWidget* widget = Find<QWidget>(name);
-        if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            return label->buddy() ? WithoutMnemonic(label->text()) : label->text();
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
-        return qobject_cast<QAbstractButton*>(widget)->text();
+        return WithoutMnemonic(qobject_cast<QAbstractButton*>(widget)->text());
     }
     bool Checked(const char* name) const { return Find<QAbstractButton>(name)->isChecked(); }
 

@@ -20,6 +20,8 @@ private slots:
     void closingOrRefreshingAsksAboutUnconfirmedEdits();
     void exitDuringAJobSaysTheWindowWillClose();
     void keysOfTheCommands();
+    void tabGoesFromTheFilterToTheListThePanelAndTheBottomRow();
+    void altAndALetterClicksAButtonOrBox();
 };
 
 namespace {
@@ -154,6 +156,78 @@ void WindowKeysTest::keysOfTheCommands() {
     QVERIFY(helpShown);
     QTest::keyClick(w.window.get(), Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(!w.window->isVisible());
+}
+
+void WindowKeysTest::tabGoesFromTheFilterToTheListThePanelAndTheBottomRow() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    QApplication::setActiveWindow(w.window.get());
+    w.Find<QWidget>("filter")->setFocus(Qt::TabFocusReason);
+    QStringList order;
+    for (int step = 0; step < 40; ++step) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == w.Find<QWidget>("filter")) break;
+    }
+    // The radio buttons are one stop, the checked one; "OK", "Cancel" and "Reset" are off until an edit.
+    const QStringList expected = {"filter",        "marks",        "romList",    "infoMode", "up",
+                                  "down",          "nameBox",      "excludeRom", "ppuHack",  "cpuHack",
+                                  "palTiming",     "followMemory", "followBox",  "makeRom",  "refresh",
+                                  "browseRomPath", "options",      "help",       "exit"};
+    QCOMPARE(order, expected);
+}
+
+void WindowKeysTest::altAndALetterClicksAButtonOrBox() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    QApplication::setActiveWindow(w.window.get());
+    // Each box's letter switches it for the selected ROM, as a click does.
+    struct Case {
+        Qt::Key letter;
+        const char* box;
+    };
+    const Case boxes[] = {{Qt::Key_X, "excludeRom"},
+                          {Qt::Key_P, "ppuHack"},
+                          {Qt::Key_C, "cpuHack"},
+                          {Qt::Key_L, "palTiming"},
+                          {Qt::Key_F, "followMemory"}};
+    for (const Case& c : boxes) {
+        const bool before = w.Checked(c.box);
+        QTest::keyClick(w.window.get(), c.letter, Qt::AltModifier);
+        // A letter presses the button as a click does, once it has shown it pressed.
+        QTRY_VERIFY2(w.Checked(c.box) != before, c.box);
+    }
+    QVERIFY(w.Enabled("ok"));
+    QCOMPARE(w.state.catalogue.entries[0].current.excluded, uint8_t{1});
+    QCOMPARE(w.Text("followLabel"), QString("Memory Value"));
+    // The name's and the value's labels take the focus to their boxes.
+    QTest::keyClick(w.window.get(), Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), w.Find<QWidget>("nameBox"));
+    QTest::keyClick(w.window.get(), Qt::Key_V, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), w.Find<QWidget>("followBox"));
+    // Alt+K confirms, Alt+E shows the menu, and the bottom row's Alt+R scans again.
+    QTest::keyClick(w.window.get(), Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(!w.Enabled("ok"));
+    QCOMPARE(w.state.catalogue.entries[0].committed.excluded, uint8_t{1});
+    QTest::keyClick(w.window.get(), Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(w.Checked("menuMode"));
+    QTest::keyClick(w.window.get(), Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(w.window->IsJobPending());
+    w.window->WaitForJob();
+    bool optionsShown = false;
+    w.prompts.onDialog = [&](QDialog& dialog) {
+        optionsShown = dialog.windowTitle() == "Options";
+        dialog.reject();
+    };
+    QTest::keyClick(w.window.get(), Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY(optionsShown);
+    // The texts show as the window's texts: the letter is only underlined.
+    QCOMPARE(w.Text("makeRom"), QString("Make Rom"));
+    QCOMPARE(w.Text("exit"), QString("Exit"));
 }
 
 QTEST_MAIN(WindowKeysTest)

@@ -1,8 +1,17 @@
-// The main window grows: the list takes the room, the panel and the buttons keep their places
-// beside it; and it keeps its place, size and list view in tarvelw.win from one run to the next.
+// The main window grows: the list takes the room, the panel grows down beside it, the totals stay
+// level with the list's bottom and the bottom row's two groups keep to their ends; it keeps its place,
+// size and list view in tarvelw.win from one run to the next, fitted to the screen.
+#include <map>
+
+#include <QGuiApplication>
+#include <QLayout>
+#include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 #include "app/WindowState.h"
@@ -15,7 +24,9 @@ class WindowStateTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void theListTakesTheRoomOfALargerWindow();
+    void aLargerWindowStaysBalanced();
+    void aKeptGeometryIsFittedToTheScreen();
+    void theListsTitleRowIsWholeAtTheSmallestSize();
     void placeSizeAndViewAreKept();
     void theOldCartridgeSizeMovesToTheSettingsFile();
     void aDamagedStateFileOpensTheFirstSize();
@@ -23,37 +34,127 @@ private slots:
 
 namespace {
 
-QRect Geometry(const WindowUnderTest& w, const char* name) { return w.Find<QWidget>(name)->geometry(); }
+// Where a control stands in the window, whichever group holds it, once the layouts (the window's and
+// its groups') have settled.
+QRect Geometry(const WindowUnderTest& w, const char* name) {
+    for (int round = 0; round < 3; ++round) {
+        w.window->layout()->activate();
+        QCoreApplication::processEvents();
+    }
+    const QWidget* control = w.Find<QWidget>(name);
+    return {control->mapTo(w.window.get(), QPoint(0, 0)), control->size()};
+}
 
 }  // namespace
 
-void WindowStateTest::theListTakesTheRoomOfALargerWindow() {
+void WindowStateTest::aLargerWindowStaysBalanced() {
     GuiHome home;
     home.WriteStandardRoms();
     WindowUnderTest w(home);
     w.Start();
     const QSize first = w.window->size();
     QCOMPARE(w.window->minimumSize(), first);
-    struct Moved {
-        const char* name;
-        QRect before;
-    };
-    std::vector<Moved> controls;
-    for (const char* name : {"romList", "exit", "makeRom", "infoMode", "nameBox", "totalSize", "up", "options"})
-        controls.push_back({name, Geometry(w, name)});
-    w.window->resize(first + QSize(200, 100));
+    const char* const names[] = {"romList",       "listGroup", "romInfoGroup", "outputGroup", "nameBox",
+                                 "totalSize",     "infoMode",  "up",           "makeRom",     "refresh",
+                                 "browseRomPath", "options",   "help",         "exit"};
+    std::map<std::string, QRect> before;
+    for (const char* name : names) before[name] = Geometry(w, name);
+    const QSize extra(300, 200);
+    w.window->resize(first + extra);
     const auto now = [&](const char* name) { return Geometry(w, name); };
-    QCOMPARE(now("romList"), QRect(controls[0].before.topLeft(), controls[0].before.size() + QSize(200, 100)));
-    QCOMPARE(now("exit"), controls[1].before.translated(200, 100));    // right of the list and below it
-    QCOMPARE(now("makeRom"), controls[2].before.translated(0, 100));   // below it
-    QCOMPARE(now("infoMode"), controls[3].before.translated(0, 100));  // below it, inside its group
-    QCOMPARE(now("nameBox"), controls[4].before.translated(200, 0));   // the panel, beside it
-    QCOMPARE(now("totalSize"), controls[5].before.translated(200, 0));
-    QCOMPARE(now("up"), controls[6].before.translated(0, 100));
-    QCOMPARE(now("options"), controls[7].before.translated(0, 100));
-    // Back to the first size, everything is where the template puts it.
+    struct Case {
+        const char* name;
+        QPoint moved;
+        QSize grown = QSize(0, 0);
+    };
+    const QPoint right(extra.width(), 0), down(0, extra.height()), both(extra.width(), extra.height());
+    const Case cases[] = {
+        {"romList", QPoint(), extra},                       // the list takes the room
+        {"romInfoGroup", right, QSize(0, extra.height())},  // the panel grows down beside it
+        {"nameBox", right},                                 // its controls stay at its top
+        {"outputGroup", both},                              // the totals stay at the bottom right
+        {"totalSize", both},
+        {"infoMode", down},  // below the list, inside its group
+        {"up", down},
+        {"makeRom", down},  // the bottom row's left group
+        {"refresh", down},
+        {"browseRomPath", down},
+        {"options", both},  // and its right group, together
+        {"help", both},
+        {"exit", both},
+    };
+    for (const Case& c : cases) {
+        const QRect was = before[c.name];
+        QCOMPARE(now(c.name), QRect(was.topLeft() + c.moved, was.size() + c.grown));
+    }
+    // "Output File Info" ends level with the list's group, at both sizes.
+    QCOMPARE(now("outputGroup").bottom(), now("listGroup").bottom());
+    QCOMPARE(before["outputGroup"].bottom(), before["listGroup"].bottom());
+    // Back to the first size, everything is where it was.
     w.window->resize(first);
-    for (const Moved& control : controls) QCOMPARE(now(control.name), control.before);
+    for (const char* name : names) QCOMPARE(now(name), before[name]);
+}
+
+void WindowStateTest::aKeptGeometryIsFittedToTheScreen() {
+    GuiHome probe;
+    probe.WriteStandardRoms();
+    QSize minimum;
+    {
+        WindowUnderTest w(probe);
+        minimum = w.window->minimumSize();
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        QString geometry;
+        QRect expected;
+    };
+    const Case cases[] = {
+        // Within the screen: as it was.
+        {"10,20,750,450", QRect(10, 20, 750, 450)},
+        // Larger than the screen: the screen's size, on it.
+        {"100,100,2400,1500", QRect(screen.topLeft(), screen.size().expandedTo(minimum))},
+        {"0,0,99999,99999", QRect(screen.topLeft(), screen.size().expandedTo(minimum))},
+        // Partly off the screen's right and bottom edges: moved in.
+        {QString("%1,%2,%3,%4")
+             .arg(screen.right() - 50)
+             .arg(screen.bottom() - 50)
+             .arg(minimum.width())
+             .arg(minimum.height()),
+         QRect(screen.right() + 1 - minimum.width(), screen.bottom() + 1 - minimum.height(), minimum.width(),
+               minimum.height())},
+        // Smaller than the smallest: the smallest.
+        {"30,40,50,60", QRect(QPoint(30, 40), minimum)},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        home.Write("tarvelw.win", "geometry=" + c.geometry.toStdString() + "\r\nview=info\r\n");
+        WindowUnderTest w(home);
+        QCOMPARE(QRect(w.window->pos(), w.window->size()), c.expected);
+    }
+}
+
+void WindowStateTest::theListsTitleRowIsWholeAtTheSmallestSize() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    for (const char* name : {"a.zip", "b.zip", "c.zip", "d.zip", "e.zip", "f.zip", "g.zip", "h.zip", "i.zip", "j.zip",
+                             "k.zip", "l.zip", "m.zip"})
+        home.Write(name, "not an archive");
+    WindowUnderTest w(home);
+    w.Start();
+    w.Find<QLineEdit>("filter")->setText("a");
+    QCOMPARE(w.Text("notTaken"), QString("3 of 3 shown \u00b7 <a href=\"#\">13 files not taken</a>"));
+    w.window->resize(w.window->minimumSize());
+    QCoreApplication::processEvents();
+    auto* count = w.Find<QLabel>("notTaken");
+    QVERIFY2(count->width() >= count->sizeHint().width(), qPrintable(QString::number(count->width())));
+    // The marks button shows its whole text beside its arrow, and how many marks are chosen.
+    auto* marks = w.Find<QPushButton>("marks");
+    marks->menu()->actions().at(0)->setChecked(true);
+    QCOMPARE(marks->text(), QString("Marks (1)"));
+    QVERIFY(marks->font().bold());
+    const int arrow = marks->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, marks);
+    QVERIFY(marks->width() >= marks->fontMetrics().horizontalAdvance(marks->text()) + arrow);
 }
 
 void WindowStateTest::placeSizeAndViewAreKept() {
@@ -63,7 +164,7 @@ void WindowStateTest::placeSizeAndViewAreKept() {
     {
         WindowUnderTest w(home);
         w.Start();
-        larger = w.window->size() + QSize(150, 80);
+        larger = w.window->size() + QSize(60, 80);
         w.window->resize(larger);
         w.Click("menuMode");
         w.window->close();

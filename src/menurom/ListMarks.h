@@ -1,0 +1,57 @@
+// The marks of the ROM list, each described once: the word in brackets before an Info line ("[bad]"),
+// which is also the word of --mark, the key of the JSON's "marks", the line of the window's filter
+// menu, and the test of whether an entry carries it. The Info view, the filter, the JSON, the command
+// line's help and completion all take them from here; a new mark is one more row.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "catalogue/RomCatalogue.h"
+
+namespace tarvelin {
+
+inline constexpr uint32_t kSmallRomLimit = 192000;  // below it a ROM fits a multiboot image
+
+enum class RomMark { Bad, Incompatible, Unknown, Excluded, Overdump, Small };
+
+// Where the Info view's line shows a mark: not at all, right before the file name, or before that
+// (and the size mark before all of them).
+enum class MarkPlace { NotShown, BeforeName, BeforeMarks };
+
+struct ListMark {
+    RomMark mark;
+    const char* name;         // the Info line's "[name] " and the word of --mark
+    const char* jsonName;     // its key in the JSON's "marks"
+    const char* filterLabel;  // its line in the window's filter menu
+    MarkPlace place;
+    bool (*carries)(const RomMenuInfo& info);
+};
+
+// In the order of the filter menu and the JSON.
+inline constexpr std::array<ListMark, 6> kListMarks{{
+    {RomMark::Bad, "bad", "bad", "Bad Dump [bad]", MarkPlace::BeforeMarks,
+     [](const RomMenuInfo& info) { return info.status == DumpStatus::BadDump; }},
+    {RomMark::Incompatible, "inc", "incompatible", "Incompatible Mapper [inc]", MarkPlace::BeforeMarks,
+     [](const RomMenuInfo& info) { return info.status == DumpStatus::Incompatible; }},
+    {RomMark::Unknown, "unk", "unknown", "Unknown [unk]", MarkPlace::BeforeMarks,
+     [](const RomMenuInfo& info) { return info.status == DumpStatus::Unknown; }},
+    {RomMark::Excluded, "ex", "excluded", "Excluded [ex]", MarkPlace::BeforeName,
+     [](const RomMenuInfo& info) { return info.excluded != 0; }},
+    {RomMark::Overdump, "ovr", "overdump", "Over Dump [ovr]", MarkPlace::BeforeMarks,
+     [](const RomMenuInfo& info) { return info.status == DumpStatus::OverDump; }},
+    {RomMark::Small, "small", "small", "Small (under 192k)", MarkPlace::NotShown,
+     [](const RomMenuInfo& info) { return info.size < kSmallRomLimit; }},
+}};
+
+// The row of a mark; every RomMark has one.
+const ListMark& ListMarkOf(RomMark mark);
+
+// The mark whose name is name ("bad", "inc", ...), or nullptr.
+const ListMark* FindListMark(std::string_view name);
+
+// Every mark's name, joined by separator: "bad,inc,unk,ex,ovr,small".
+std::string ListMarkNames(std::string_view separator);
+
+}  // namespace tarvelin
