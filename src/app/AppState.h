@@ -12,6 +12,7 @@
 #include "database/MainDatabase.h"
 #include "menurom/MenuList.h"
 #include "settings/ConfigTable.h"
+#include "settings/ProgramFiles.h"
 #include "settings/Settings.h"
 
 namespace tarvelin {
@@ -41,11 +42,11 @@ struct AppState {
     // False when tarvelw.cfg is there but could not be understood: it is then never written over.
     bool configUnderstood = true;
 
-    std::string IniPath() const { return programDir + "tarvelw.ini"; }
-    std::string CustomDatabasePath() const { return programDir + "tarvelw.cdb"; }
-    std::string OrderPath() const { return programDir + "tarvelw.ord"; }
-    std::string WindowStatePath() const { return programDir + "tarvelw.win"; }
-    std::string ConfigPath() const { return programDir + "tarvelw.cfg"; }
+    std::string IniPath() const { return ProgramFilePath(programDir, ProgramFile::Settings); }
+    std::string CustomDatabasePath() const { return ProgramFilePath(programDir, ProgramFile::CustomDatabase); }
+    std::string OrderPath() const { return ProgramFilePath(programDir, ProgramFile::MenuOrder); }
+    std::string WindowStatePath() const { return ProgramFilePath(programDir, ProgramFile::WindowState); }
+    std::string ConfigPath() const { return ProgramFilePath(programDir, ProgramFile::Config); }
 
     // The cartridge that the menu ROM is to fit, in bytes; 32 MiB by default.
     int64_t CartSize() const { return config.Value("cartsize"); }

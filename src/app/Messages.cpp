@@ -9,6 +9,7 @@
 #include "common/FileProbe.h"
 #include "common/Version.h"
 #include "menurom/CartridgeFit.h"
+#include "settings/ProgramFiles.h"
 #include "settings/Settings.h"
 #include "splash/Splash.h"
 
@@ -139,13 +140,14 @@ std::string CommandLineHint(const std::string& text, const Settings& settings, c
     if (is(kMessageUnableToWriteOutput))
         return "writing " + settings.romfile + " failed; check the free space there" + setRomfile;
     if (is(kMessageUnableToSaveCustom))
-        return "could not write " + programDir + "tarvelw.cdb; check that the folder can be written";
+        return "could not write " + ProgramFilePath(programDir, ProgramFile::CustomDatabase) +
+               "; check that the folder can be written";
     if (is(kMessageUnableToSaveIni))
-        return "could not write " + programDir + "tarvelw.ini; check that the folder can be written";
+        return "could not write " + ProgramFilePath(programDir, ProgramFile::Settings) +
+               "; check that the folder can be written";
     if (is(kMessageUnableToSaveConfig))
-        return "could not write " + programDir +
-               "tarvelw.cfg; check that the folder can be written and that the file holds only comments and "
-               "name=value lines";
+        return "could not write " + ProgramFilePath(programDir, ProgramFile::Config) +
+               "; check that the folder can be written and that the file holds only comments and name=value lines";
     if (is(kMessageNoMainDatabase))
         return "looked for " + settings.varsfile +
                "; lookupname and usevars stay off; set the path with: tarvelin set varsfile PATH";

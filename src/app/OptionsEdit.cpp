@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/DirectoryLock.h"
 #include "common/FileProbe.h"
+#include "settings/ProgramFiles.h"
 #include "splash/Splash.h"
 
 namespace tarvelin {
@@ -35,19 +35,11 @@ void SettingsPaths::RestoreInto(Settings& s) const {
     s.splashfile = splashfile;
 }
 
-namespace {
-
-// The files that the program keeps in its directory. The lock file among them would be emptied by
-// the next command that takes the lock.
-constexpr const char* kProgramFiles[] = {"tarvelw.ini", "tarvelw.cdb", "tarvelw.mdb", "tarvelw.ord",
-                                         "tarvelw.win", "tarvelw.cfg", kLockFileName, "readme.txt"};
-
-}  // namespace
-
 std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const std::string& programDir) {
     std::vector<std::string> files = {settings.kestrix, settings.splashfile, settings.varsfile};
     if (!programDir.empty())
-        for (const char* name : kProgramFiles) files.push_back(programDir + name);
+        for (const ProgramFileName& row : kProgramFileNames)
+            if (!row.folder) files.push_back(programDir + row.name);
     return files;
 }
 

@@ -17,12 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/ProgramFiles.h"
+
 namespace tarvelin {
 
-inline constexpr std::string_view kCustomDatabaseFileName = "tarvelw.cdb";
-inline constexpr std::string_view kMenuOrderFileName = "tarvelw.ord";
+inline constexpr std::string_view kCustomDatabaseFileName = FileNameOf(ProgramFile::CustomDatabase);
+inline constexpr std::string_view kMenuOrderFileName = FileNameOf(ProgramFile::MenuOrder);
 // The folder of the history in the program directory, and its list of steps.
-inline constexpr std::string_view kHistoryDirName = "tarvelw.undo";
+inline constexpr std::string_view kHistoryDirName = FileNameOf(ProgramFile::History);
 inline constexpr std::string_view kHistoryIndexName = "steps";
 inline constexpr int kMaxHistorySteps = 20;
 

@@ -2,6 +2,7 @@
 
 #include "common/Paths.h"
 #include "common/Texts.h"
+#include "settings/ProgramFiles.h"
 
 namespace tarvelin {
 
@@ -15,7 +16,7 @@ void SetStartupPaths(Settings& settings, const std::string& programDir) {
     settings.rompath = FirstChars(programDir, kPathMax);
     settings.romfile = FirstChars(programDir + "KestrixMenu.gba", kPathMax);
     settings.kestrix = FirstChars(programDir + "kestrix.gba", kPathMax);
-    settings.varsfile = FirstChars(programDir + "tarvelw.mdb", kPathMax);
+    settings.varsfile = FirstChars(ProgramFilePath(programDir, ProgramFile::MainDatabase), kPathMax);
     settings.splashfile = FirstChars(programDir + "splash.raw", kPathMax);
 }
 
