@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "catalogue/Regions.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
 #include "database/MainDatabase.h"
@@ -34,8 +35,31 @@ constexpr std::array<CountryMarker, 14> kCountryMarkers{{
     {"(CF)", "Canada"},
 }};
 
-// The title as the scan hands it over: the cut name, up to 32 characters.
+// The part of a title that the GoodNES rule looks at: its first 32 characters.
 constexpr std::size_t kRawTitleChars = 32;
+
+// The articles that No-Intro names move behind a comma: "Legend of Zelda, The".
+constexpr std::string_view kMovedArticles[] = {", The", ", An", ", A"};
+
+// One part of a No-Intro title with its article back in front: "Addams Family, The" gives "The
+// Addams Family".
+std::string ArticleInFront(std::string_view part) {
+    for (std::string_view article : kMovedArticles)
+        if (part.size() > article.size() && part.ends_with(article))
+            return std::string(article.substr(2)) + " " + std::string(part.substr(0, part.size() - article.size()));
+    return std::string(part);
+}
+
+// The country of the first parenthesised group that names only regions, or nullptr.
+const char* NoIntroCountry(std::string_view fullName) {
+    for (std::size_t open = fullName.find('('); open != std::string_view::npos; open = fullName.find('(', open + 1)) {
+        const std::size_t close = fullName.find(')', open);
+        if (close == std::string_view::npos) return nullptr;
+        if (const auto regions = RegionNamesOfGroup(fullName.substr(open + 1, close - open - 1)))
+            return regions->size() == 1 ? regions->front()->country : "World";
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -49,14 +73,30 @@ std::string CleanTitle(std::string_view title, bool cleanlist) {
             return std::string(title.substr(0, end));
         }
     }
-    return FirstChars(title, kTitleMax);
+    return CutToTitle(title);
+}
+
+std::string NoIntroTitle(std::string_view name) {
+    name = name.substr(0, std::min(name.find(" ("), name.find(" [")));
+    std::string title;
+    constexpr std::string_view kParts = " - ";
+    for (std::size_t start = 0;;) {
+        const std::size_t end = name.find(kParts, start);
+        title +=
+            ArticleInFront(name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        title += kParts;
+        start = end + kParts.size();
+    }
+    return CutToTitle(title);
 }
 
 std::string CountryFromName(std::string_view fullName) {
-    std::string country = "Unknown";
+    const char* country = nullptr;
     for (const auto& row : kCountryMarkers)
         if (fullName.find(row.marker) != std::string_view::npos) country = row.country;
-    return country;
+    if (!country) country = NoIntroCountry(fullName);
+    return country ? country : "Unknown";
 }
 
 DumpStatus DumpStatusOf(std::string_view fullName, bool foundInMainDatabase, bool mainDatabaseLoaded, uint32_t mapper,
@@ -74,24 +114,25 @@ DumpStatus DumpStatusOf(std::string_view fullName, bool foundInMainDatabase, boo
 }
 
 void ClassifyEntry(RomEntry& entry, const Settings& settings, const MapperTable& mappers,
-                   const MainDatabase& mainDatabase, const CustomDatabase& customDatabase) {
+                   const MainDatabase& mainDatabase, const CustomDatabase& customDatabase, bool noIntroTitles) {
     const MainDbRecord* known = FindMainRecord(mainDatabase, entry.crc);
     if (known) {
         entry.fullName = FirstChars(known->name, kNameMax);
         entry.comment = FirstChars(known->comment, kNameMax);
-        if (settings.lookupname) entry.defaults.title = FirstChars(known->name, kRawTitleChars);
+        if (settings.lookupname) entry.defaults.title = known->name;
         if (settings.usevars) {
             entry.defaults.flags = static_cast<uint32_t>(known->flags);
             entry.defaults.follow = static_cast<uint32_t>(known->follow);
         }
     }
-    entry.defaults.title = CleanTitle(entry.defaults.title, settings.cleanlist != 0);
+    entry.defaults.title =
+        noIntroTitles ? NoIntroTitle(entry.defaults.title) : CleanTitle(entry.defaults.title, settings.cleanlist != 0);
     entry.defaults.country = CountryFromName(entry.fullName);
     entry.defaults.status =
         DumpStatusOf(entry.fullName, known != nullptr, mainDatabase.loaded == 1, entry.defaults.mapper, mappers);
     entry.committed = entry.defaults;
     if (const CustomDbRecord* custom = FindCustomRecord(customDatabase, entry.crc)) {
-        entry.committed.title = FirstChars(custom->name, kTitleMax);
+        entry.committed.title = CutToTitle(custom->name);
         entry.committed.flags = static_cast<uint32_t>(custom->flags);
         entry.committed.follow = static_cast<uint32_t>(custom->follow);
         entry.committed.excluded = static_cast<uint32_t>(custom->excluded);

@@ -16,15 +16,25 @@ struct MainDatabase;
 struct CustomDatabase;
 
 // Expects the entry as the scan leaves it: fileName, fullName (the cut file name), crc, and in
-// defaults the cut file name as title (up to 32 characters), size and mapper.
+// defaults the cut file name as title (whole: the title rule cuts it), size and mapper. With
+// noIntroTitles the title is cleaned by NoIntroTitle instead of CleanTitle.
 void ClassifyEntry(RomEntry& entry, const Settings& settings, const MapperTable& mappers,
-                   const MainDatabase& mainDatabase, const CustomDatabase& customDatabase);
+                   const MainDatabase& mainDatabase, const CustomDatabase& customDatabase, bool noIntroTitles = false);
 
 // With cleanlist, the title ends before the first '[', '(' or ',' within its first 32 characters
-// (and one blank before it goes too); either way at most 31 characters stay.
+// (and one blank before it goes too); either way at most 31 characters stay, cut before a UTF-8
+// character rather than through it.
 std::string CleanTitle(std::string_view title, bool cleanlist);
 
-// "Unknown", or the country of the last marker in table order that the name contains.
+// The No-Intro way: the title ends before the first " (" or " ["; an article that the name moves
+// behind a comma (", The", ", A" or ", An" before " - " or at the end) goes back in front of its part
+// ("Addams Family, The - Pugsley's Scavenger Hunt (USA)" gives "The Addams Family - Pugsley's S");
+// then at most 31 bytes stay, cut before a UTF-8 character rather than through it.
+std::string NoIntroTitle(std::string_view name);
+
+// The country of the last GoodNES marker in table order that the name contains; without one, that of
+// the first parenthesised group whose comma-separated words are all No-Intro region names ("World"
+// for a group of several, as for "(UE)"); else "Unknown".
 std::string CountryFromName(std::string_view fullName);
 
 // A name with "[b" is a bad dump, else one with "[o" an over dump, else one that a loaded main

@@ -6,34 +6,17 @@
 #include <map>
 #include <optional>
 
+#include "catalogue/Regions.h"
 #include "common/Texts.h"
 
 namespace tarvelin {
 
 namespace {
 
-struct Region {
-    const char* code;
-    const char* name;
-};
-
-// The region codes of the names' tags, with the names that longer tags use.
-constexpr Region kRegions[] = {
-    {"U", "USA"},     {"E", "Europe"}, {"J", "Japan"},       {"W", "World"},  {"F", "France"},  {"G", "Germany"},
-    {"SW", "Sweden"}, {"I", "Italy"},  {"A", "Australia"},   {"As", "Asia"},  {"CF", "Canada"}, {"K", "Korea"},
-    {"C", "China"},   {"S", "Spain"},  {"H", "Netherlands"}, {"B", "Brazil"},
-};
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
-// The codes of one region word: "U", "USA", or a run of U, J and E ("JUE"); nullopt for any other.
+// The regions of one word as a preference names them: "U", "USA", "Taiwan", or a run of U, J and E
+// ("JUE"); nullopt for any other.
 std::optional<std::vector<std::string>> RegionWord(std::string_view word) {
-    for (const Region& region : kRegions)
-        if (word == region.code || word == region.name) return std::vector<std::string>{region.code};
+    if (const Region* region = RegionOfWord(word)) return std::vector<std::string>{std::string(RegionId(*region))};
     if (word.size() < 2 || word.size() > 3) return std::nullopt;
     std::vector<std::string> codes;
     for (char letter : word) {
@@ -50,7 +33,7 @@ std::optional<std::vector<std::string>> RegionTag(std::string_view tag) {
     std::vector<std::string> codes;
     for (std::size_t start = 0; start <= tag.size();) {
         const std::size_t comma = std::min(tag.find(',', start), tag.size());
-        const auto word = RegionWord(Trimmed(tag.substr(start, comma - start)));
+        const auto word = RegionWord(TrimmedBlanks(tag.substr(start, comma - start)));
         if (!word) return std::nullopt;
         codes.insert(codes.end(), word->begin(), word->end());
         start = comma + 1;
@@ -62,11 +45,16 @@ bool AllDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// How good a dump a name says it is, better first: verified "[!]", plain, alternate "[a1]", "(Alt)".
+enum class Dump { Verified, Plain, Alternate };
+
 // What the tags of a name say about which of its versions to keep.
 struct Tags {
     std::vector<std::string> regions;
     std::vector<int> version;  // "(V1.1)": 1, 1; none: 1, 0
     int revision = 0;          // "(PRG1)", "(Rev 1)": 1; "(Rev A)": 1, "(Rev B)": 2; none: 0
+    Dump dump = Dump::Plain;
+    bool unclean = false;  // a hack, overdump, bad dump, pirate, trainer, fix, beta, prototype, sample, demo
 };
 
 // "V1.1", "v1.02", "V1.1a": the numbers; nullopt for any other text.
@@ -93,10 +81,63 @@ std::optional<int> RevisionTag(std::string_view tag) {
         return AllDigits(rest) && rest.size() <= 6 ? std::optional<int>(std::stoi(std::string(rest))) : std::nullopt;
     }
     if (tag.size() < 4 || !EqualsFolded(tag.substr(0, 3), "rev")) return std::nullopt;
-    rest = Trimmed(tag.substr(3));
+    rest = TrimmedBlanks(tag.substr(3));
     if (AllDigits(rest) && rest.size() <= 6) return std::stoi(std::string(rest));
     if (rest.size() == 1 && rest[0] >= 'A' && rest[0] <= 'Z') return rest[0] - 'A' + 1;
     return std::nullopt;
+}
+
+// The GoodNES dump tags that mark a ROM as not a clean dump: "[h1]", "[o1]", "[b1]", "[p1]", "[t1]",
+// "[f1]"; and the No-Intro tags that do, with or without a number ("(Beta 2)").
+constexpr std::string_view kUncleanDumpLetters = "hobptf";
+constexpr std::string_view kUncleanReleases[] = {"Beta", "Proto", "Sample", "Demo", "Pirate", "Hack"};
+
+// "Beta", "Beta 2", "Alt", "Alt 1": the word alone or followed by a blank and a number.
+bool IsWordWithNumber(std::string_view tag, std::string_view word) {
+    if (!tag.starts_with(word)) return false;
+    const std::string_view rest = tag.substr(word.size());
+    return rest.empty() || (rest.size() > 1 && rest[0] == ' ' && AllDigits(rest.substr(1)));
+}
+
+// A No-Intro language tag: "En", "En,Ja", "Zh-Hant,En".
+bool IsLanguageTag(std::string_view tag) {
+    for (std::size_t start = 0; start <= tag.size();) {
+        const std::size_t comma = std::min(tag.find(',', start), tag.size());
+        const std::string_view word = tag.substr(start, comma - start);
+        const std::string_view language = word.substr(0, word.find('-'));
+        if (language.size() != 2 || language[0] < 'A' || language[0] > 'Z' || language[1] < 'a' || language[1] > 'z')
+            return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
+// Reads a bracketed GoodNES tag into tags; false for a translation ("[T+Eng]"), which stays in the key.
+bool ReadDumpTag(std::string_view tag, Tags& tags) {
+    if (tag.starts_with("T+") || tag.starts_with("T-")) return false;
+    if (tag.starts_with('!')) tags.dump = Dump::Verified;
+    if (tag.starts_with('a') && tags.dump == Dump::Plain) tags.dump = Dump::Alternate;
+    if (!tag.empty() && kUncleanDumpLetters.find(tag[0]) != std::string_view::npos) tags.unclean = true;
+    return true;
+}
+
+// Reads a parenthesised tag into tags; false for one that stays in the key ("(Unl)", "(Tengen)").
+bool ReadGroupTag(std::string_view tag, Tags& tags) {
+    if (auto regions = RegionTag(tag)) {
+        tags.regions.insert(tags.regions.end(), regions->begin(), regions->end());
+    } else if (auto version = VersionTag(tag)) {
+        tags.version = *version;
+    } else if (auto revision = RevisionTag(tag)) {
+        tags.revision = *revision;
+    } else if (IsWordWithNumber(tag, "Alt")) {
+        if (tags.dump == Dump::Plain) tags.dump = Dump::Alternate;
+    } else if (std::any_of(std::begin(kUncleanReleases), std::end(kUncleanReleases),
+                           [&](std::string_view word) { return IsWordWithNumber(tag, word); })) {
+        tags.unclean = true;
+    } else if (!IsLanguageTag(tag)) {
+        return false;
+    }
+    return true;
 }
 
 // Splits a full name into its game key and its tags.
@@ -110,19 +151,7 @@ std::string ReadName(std::string_view name, Tags& tags) {
             continue;
         }
         const std::string_view tag = name.substr(i + 1, close - i - 1);
-        bool drop = false;
-        if (open == '[') {
-            drop = !tag.starts_with("T+") && !tag.starts_with("T-");
-        } else if (auto regions = RegionTag(tag)) {
-            tags.regions.insert(tags.regions.end(), regions->begin(), regions->end());
-            drop = true;
-        } else if (auto version = VersionTag(tag)) {
-            tags.version = *version;
-            drop = true;
-        } else if (auto revision = RevisionTag(tag)) {
-            tags.revision = *revision;
-            drop = true;
-        }
+        const bool drop = open == '[' ? ReadDumpTag(tag, tags) : ReadGroupTag(tag, tags);
         if (!drop) kept.append(name.substr(i, close - i + 1));
         kept += ' ';  // a tag between words still parts them
         i = close + 1;
@@ -136,18 +165,22 @@ std::string ReadName(std::string_view name, Tags& tags) {
     return FoldAscii(key);
 }
 
+// Which of a game's versions users keep: clean dumps first, a mapper that is not supported last; then
+// the preferred region, the better dump and the latest version and revision.
+enum class DumpClass { Clean, Unclean, Unsupported };
+
 struct Standing {
-    bool unusable;       // a bad dump, or a mapper that is not supported
+    DumpClass dumpClass;
     std::size_t region;  // the place of its best region in the preference; past the end without one
-    bool unverified;     // no [!]
+    Dump dump;
     std::vector<int> version;
     int revision;
 
     // The better one is the smaller; the newest version and revision win.
     bool operator<(const Standing& other) const {
-        if (unusable != other.unusable) return !unusable;
+        if (dumpClass != other.dumpClass) return dumpClass < other.dumpClass;
         if (region != other.region) return region < other.region;
-        if (unverified != other.unverified) return !unverified;
+        if (dump != other.dump) return dump < other.dump;
         if (version != other.version) return version > other.version;
         return revision > other.revision;
     }
@@ -162,10 +195,11 @@ Standing StandingOf(const RomEntry& entry, const Tags& tags, const std::vector<s
         region = std::min(region, static_cast<std::size_t>(at - preference.begin()));
     }
     const DumpStatus status = entry.current.status;
-    const bool bad = entry.fullName.find("[b") != std::string::npos || status == DumpStatus::BadDump ||
-                     status == DumpStatus::Incompatible;
-    return {bad, region, entry.fullName.find("[!]") == std::string::npos,
-            tags.version.empty() ? std::vector<int>{1, 0} : tags.version, tags.revision};
+    const DumpClass dumpClass = status == DumpStatus::Incompatible ? DumpClass::Unsupported
+                                : tags.unclean || status == DumpStatus::BadDump || status == DumpStatus::OverDump
+                                    ? DumpClass::Unclean
+                                    : DumpClass::Clean;
+    return {dumpClass, region, tags.dump, tags.version.empty() ? std::vector<int>{1, 0} : tags.version, tags.revision};
 }
 
 }  // namespace
@@ -179,19 +213,19 @@ std::optional<std::vector<std::string>> ParseRegionPreference(std::string_view t
     std::vector<std::string> codes;
     for (std::size_t start = 0; start <= text.size();) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
-        const std::string_view word = Trimmed(text.substr(start, comma - start));
+        const std::string_view word = TrimmedBlanks(text.substr(start, comma - start));
         start = comma + 1;
         if (word.empty()) continue;
         const Region* found = nullptr;
         for (const Region& region : kRegions)
-            if (EqualsFolded(word, region.code) || EqualsFolded(word, region.name)) found = &region;
+            if ((*region.code && EqualsFolded(word, region.code)) || EqualsFolded(word, region.name)) found = &region;
         if (!found) {
             if (error)
                 *error = "\"" + std::string(word) +
                          "\" is not a region; use codes such as U, E, J, F, G or names such as USA, Europe, Japan";
             return std::nullopt;
         }
-        codes.emplace_back(found->code);
+        codes.emplace_back(RegionId(*found));
     }
     if (codes.empty()) {
         if (error) *error = "no region is given; for example U,E,J";

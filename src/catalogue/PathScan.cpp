@@ -225,7 +225,7 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
                 entry.defaults.size = read.size;
                 // Only the lower-case ".nes", ".zip" and ".7z" are cut: "Game (U).NES" keeps its extension.
                 entry.fullName = CutAtFirst(CutAtFirst(CutAtFirst(name, ".nes"), ".zip"), ".7z");
-                entry.defaults.title = FirstChars(entry.fullName, kTitleMax + 1);
+                entry.defaults.title = entry.fullName;
                 ClassifyEntry(entry, tables.settings, tables.mappers, tables.mainDatabase, tables.customDatabase);
                 result.entries.push_back(std::move(entry));
             } else {

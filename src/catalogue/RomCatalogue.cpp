@@ -6,8 +6,11 @@
 #include <utility>
 
 #include "common/Texts.h"
+#include "common/Utf8.h"
 
 namespace tarvelin {
+
+std::string CutToTitle(std::string_view text) { return std::string(text.substr(0, Utf8CutLength(text, kTitleMax))); }
 
 const char* DumpStatusText(DumpStatus status) {
     for (const DumpStatusName& name : kDumpStatusNames)

@@ -65,6 +65,10 @@ struct RomCatalogue {
     int count() const { return static_cast<int>(entries.size()); }
 };
 
+// A text as a title holds it: its first kTitleMax bytes, cut before the UTF-8 character that would
+// cross the end rather than through it (bytes that are not UTF-8 are cut at kTitleMax as they are).
+std::string CutToTitle(std::string_view text);
+
 void ClearCatalogue(RomCatalogue& catalogue);
 // Exchanges two whole entries; an index outside the table changes nothing.
 void SwapEntries(RomCatalogue& catalogue, int i, int j);

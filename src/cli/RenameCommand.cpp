@@ -3,17 +3,9 @@
 #include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
-#include "common/Utf8.h"
 #include "database/CustomDatabase.h"
 
 namespace tarvelin {
-
-namespace {
-
-// The first kTitleMax bytes, cut back to the start of a UTF-8 character rather than through one.
-std::string CutTitle(const std::string& title) { return title.substr(0, Utf8CutLength(title, kTitleMax)); }
-
-}  // namespace
 
 void AddRenameCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
     auto* command = app.add_subcommand("rename", "Give a ROM its own menu title");
@@ -38,7 +30,7 @@ void AddRenameCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
             return kExitUsage;
         }
         // The title shown is the one stored.
-        const std::string stored = CustomRecordName(CutTitle(*title));
+        const std::string stored = CustomRecordName(CutToTitle(*title));
         const RomsRunTexts texts{.action = "Rename", .verb = {}, .dryRunVerb = {}, .note = {}};
         return RunRomCommand(global, *selector, texts, *dryRun, [&stored, &title](AppState& state, int index) {
             if (stored.size() < title->size())

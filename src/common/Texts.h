@@ -36,6 +36,9 @@ inline constexpr std::string_view kLowerHexDigits = "0123456789abcdef";
 bool IsHexDigit(char c);
 bool IsLowerHexDigit(char c);
 
+// The text without the blanks (spaces only) at its two ends.
+std::string_view TrimmedBlanks(std::string_view text);
+
 // Cuts text at the first occurrence of marker (the marker and everything after it go).
 std::string CutAtFirst(std::string_view text, std::string_view marker);
 

@@ -142,7 +142,7 @@ void RomInfoPanel::OnNameChanged() {
     const int index = SelectedIndex();
     if (index < 0) return;
     // The box takes 32 characters; a title keeps the first 31 of them.
-    state_.catalogue.entries[index].current.title = FirstChars(nameBox_->text().toStdString(), kTitleMax);
+    state_.catalogue.entries[index].current.title = CutToTitle(nameBox_->text().toStdString());
     EnableConfirmWhenEdited();
 }
 

@@ -30,6 +30,39 @@ TEST(Classification, CountryOfTheLastMarkerInTableOrder) {
     for (const auto& c : cases) EXPECT_EQ(CountryFromName(c.fullName), c.country) << c.fullName;
 }
 
+TEST(Classification, CountryOfTheFirstGroupOfNoIntroRegions) {
+    struct Case {
+        const char* fullName;
+        const char* country;
+    };
+    const Case cases[] = {
+        {"Super Mario Bros. (World)", "World"},
+        {"Metroid (USA)", "USA"},
+        {"Akumajou Densetsu (Japan)", "Japan"},
+        {"Castlevania (Europe) (Rev 1)", "Europe"},
+        {"Sky Kid (Germany)", "German"},  // as "(G)" spells it
+        {"Gun.Smoke (Spain)", "Spain"},
+        {"Jurassic Boy (Korea) (Unl)", "Korea"},
+        {"Sangokushi (Taiwan) (Unl)", "Taiwan"},
+        {"Somari (Hong Kong) (Unl)", "Hong Kong"},
+        {"Super Mario Bros. (USA, Europe)", "World"},  // several, as "(UE)" is
+        {"Game (Japan, USA) (En)", "World"},
+        // The first group of regions decides; groups of other words are passed over.
+        {"Game (Proto) (USA) (Europe)", "USA"},
+        {"Game (Beta) (Japan)", "Japan"},
+        // Every word must be a region name, spelled as No-Intro spells it.
+        {"Game (USA, Beta)", "Unknown"},
+        {"Game (usa)", "Unknown"},
+        {"Game (Americas)", "Unknown"},
+        {"Game (USA", "Unknown"},
+        {"Game ()", "Unknown"},
+        // A GoodNES marker wins over them.
+        {"Game (USA) (J)", "Japan"},
+        {"Game (World) (U)", "USA"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CountryFromName(c.fullName), c.country) << c.fullName;
+}
+
 TEST(Classification, DumpStatus) {
     MapperTable supported;
     supported.values = {0, 4};
@@ -86,13 +119,64 @@ TEST(Classification, CleanTitle) {
     for (const auto& c : cases) EXPECT_EQ(CleanTitle(c.title, c.cleanlist), c.cleaned) << c.name;
 }
 
-// The entry as the scan hands it over: the cut file name as full name and (up to 32 characters) as title.
+TEST(Classification, NoIntroTitle) {
+    struct Case {
+        const char* name;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Addams Family, The - Pugsley's Scavenger Hunt (USA)", "The Addams Family - Pugsley's S"},
+        {"Legend of Zelda, The (USA) (Rev 1)", "The Legend of Zelda"},
+        {"Boy and His Blob, A - Trouble on Blobolonia (USA)", "A Boy and His Blob - Trouble on"},
+        {"American Tail, An - Fievel Goes West (USA)", "An American Tail - Fievel Goes "},
+        // Each part takes its own article back.
+        {"Flintstones, The - Rescue of Dino & Hoppy, The (USA)", "The Flintstones - The Rescue of"},
+        // The commas of titles stay: only these articles, before " - " or at the end, move.
+        {"Ghosts'n Goblins, Part 2 (Japan)", "Ghosts'n Goblins, Part 2"},
+        {"Sword, Theater (USA)", "Sword, Theater"},
+        {"Mr. Gimmick (Japan) [b1]", "Mr. Gimmick"},
+        {"Game [!]", "Game"},
+        {"Game(USA)", "Game(USA)"},  // no blank: no group of No-Intro's
+        {"Final Fantasy I, II (Japan)", "Final Fantasy I, II"},
+        {", The", ", The"},
+        {"", ""},
+        // The end is found in the whole name, however far in.
+        {"Ganbare Goemon Gaiden 2 - Tenka no Zaihou (Japan)", "Ganbare Goemon Gaiden 2 - Tenka"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NoIntroTitle(c.name), c.title) << c.name;
+}
+
+TEST(Classification, TitlesAreNeverCutInsideACharacter) {
+    // Eleven katakana of three bytes each: the 31st byte is the first of the eleventh.
+    const std::string mario =
+        "\xE3\x82\xB9\xE3\x83\xBC\xE3\x83\x91\xE3\x83\xBC\xE3\x83\x9E\xE3\x83\xAA\xE3\x82\xAA"
+        "\xE3\x83\x96\xE3\x83\xA9\xE3\x82\xB6\xE3\x83\xBC\xE3\x82\xBA";
+    const std::string tenKatakana = mario.substr(0, 30);
+    struct Case {
+        const char* name;
+        std::string title, cleaned;
+    };
+    const Case cases[] = {
+        {"three-byte characters", mario, tenKatakana},
+        {"a two-byte character across the end", std::string(30, 'x') + "\xC3\xA9", std::string(30, 'x')},
+        {"a character that ends at the end", std::string(29, 'x') + "\xC3\xA9y", std::string(29, 'x') + "\xC3\xA9"},
+        {"bytes that are not UTF-8 are cut as they are", std::string(28, 'x') + "\x80\x80\x80\x80\x80",
+         std::string(28, 'x') + "\x80\x80\x80"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CleanTitle(c.title, true), c.cleaned) << c.name;
+        EXPECT_EQ(CleanTitle(c.title, false), c.cleaned) << c.name;
+        EXPECT_EQ(NoIntroTitle(c.title + " (Japan)"), c.cleaned) << c.name;
+    }
+}
+
+// The entry as the scan hands it over: the cut file name as full name and as title.
 RomEntry Scanned(const std::string& fileName, uint32_t crc, uint32_t mapper) {
     RomEntry entry;
     entry.fileName = fileName;
     entry.fullName = CutAtFirst(CutAtFirst(fileName, ".nes"), ".zip");
     entry.crc = crc;
-    entry.defaults.title = FirstChars(entry.fullName, 32);
+    entry.defaults.title = entry.fullName;
     entry.defaults.size = 40976;
     entry.defaults.mapper = mapper;
     return entry;
@@ -251,6 +335,39 @@ TEST(Classification, WholeEntry) {
             EXPECT_EQ(copy->mapper, entry.defaults.mapper) << c.name;
             EXPECT_EQ(copy->status, entry.defaults.status) << c.name;
         }
+    }
+}
+
+TEST(Classification, NoIntroTitlesFromTheFileOrTheDatabaseName) {
+    MainDatabase main;
+    main.loaded = 1;
+    main.records.push_back(ParseMainRecordLine("0000000a|Adventures of Lolo, The - Special Edition (USA) (Rev 1)|0|0"));
+    main.Reindex();
+    MapperTable mappers;
+    mappers.values = {0};
+    struct Case {
+        const char* name;
+        int lookupname, cleanlist;
+        uint32_t crc;
+        const char* fileName;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"the database's name", 1, 1, 0xa, "lolo.nes", "The Adventures of Lolo - Specia"},
+        {"whatever Clean Rom Names says", 1, 0, 0xa, "lolo.nes", "The Adventures of Lolo - Specia"},
+        {"the file's name without look-up", 0, 1, 0xa, "Legend of Zelda, The (USA).nes", "The Legend of Zelda"},
+        {"the file's name when not found", 1, 1, 0xb, "Ninja Gaiden II - The Dark Sword of Chaos (USA).zip",
+         "Ninja Gaiden II - The Dark Swor"},
+    };
+    for (const auto& c : cases) {
+        Settings settings;
+        settings.lookupname = c.lookupname;
+        settings.cleanlist = c.cleanlist;
+        RomEntry entry = Scanned(c.fileName, c.crc, 0);
+        ClassifyEntry(entry, settings, mappers, main, CustomDatabase{}, true);
+        EXPECT_EQ(entry.current.title, c.title) << c.name;
+        EXPECT_EQ(entry.defaults.title, c.title) << c.name;
+        EXPECT_EQ(entry.defaults.country, "USA") << c.name;
     }
 }
 

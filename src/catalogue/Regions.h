@@ -1,0 +1,78 @@
+// The regions that ROM names carry, once for every rule that reads them: the codes of GoodNES tags
+// ("(U)", "(JUE)"), the names of No-Intro tags ("(USA)", "(USA, Europe)") and the country that the
+// info panel shows for each. The classification's countries and the region preference of one version
+// of each game both read this table.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tarvelin {
+
+struct Region {
+    const char* code;     // the GoodNES code; "" where GoodNES has none
+    const char* name;     // the No-Intro name
+    const char* country;  // the country shown, spelled as the GoodNES markers have it ("German")
+};
+
+inline constexpr Region kRegions[] = {
+    {"U", "USA", "USA"},
+    {"E", "Europe", "Europe"},
+    {"J", "Japan", "Japan"},
+    {"W", "World", "World"},
+    {"F", "France", "France"},
+    {"G", "Germany", "German"},
+    {"SW", "Sweden", "Sweden"},
+    {"I", "Italy", "Italy"},
+    {"A", "Australia", "Australia"},
+    {"As", "Asia", "Asia"},
+    {"CF", "Canada", "Canada"},
+    {"K", "Korea", "Korea"},
+    {"C", "China", "China"},
+    {"S", "Spain", "Spain"},
+    {"H", "Netherlands", "Netherlands"},
+    {"B", "Brazil", "Brazil"},
+    {"", "Taiwan", "Taiwan"},
+    {"", "Hong Kong", "Hong Kong"},
+    {"", "Russia", "Russia"},
+    {"", "United Kingdom", "United Kingdom"},
+    {"", "UK", "United Kingdom"},
+    {"", "Scandinavia", "Scandinavia"},
+    {"", "Denmark", "Denmark"},
+    {"", "Finland", "Finland"},
+    {"", "Norway", "Norway"},
+    {"", "Portugal", "Portugal"},
+    {"", "Greece", "Greece"},
+    {"", "Poland", "Poland"},
+    {"", "Mexico", "Mexico"},
+    {"", "Latin America", "Latin America"},
+    {"", "Argentina", "Argentina"},
+    {"", "Austria", "Austria"},
+    {"", "Belgium", "Belgium"},
+    {"", "Switzerland", "Switzerland"},
+    {"", "Ireland", "Ireland"},
+    {"", "Israel", "Israel"},
+    {"", "India", "India"},
+    {"", "New Zealand", "New Zealand"},
+    {"", "South Africa", "South Africa"},
+    {"", "Turkey", "Turkey"},
+    {"", "Croatia", "Croatia"},
+    {"", "Czech", "Czech"},
+    {"", "Hungary", "Hungary"},
+};
+
+// The region whose No-Intro name is word, letter case counting; nullptr for another word.
+const Region* RegionNamed(std::string_view word);
+
+// The region whose GoodNES code or No-Intro name is word, letter case counting; nullptr otherwise.
+const Region* RegionOfWord(std::string_view word);
+
+// How a preference names a region: its code, or its name where GoodNES has no code.
+std::string_view RegionId(const Region& region);
+
+// The regions of a parenthesised group's text ("USA, Europe") when each of its comma-separated words
+// is a No-Intro region name; nullopt otherwise.
+std::optional<std::vector<const Region*>> RegionNamesOfGroup(std::string_view group);
+
+}  // namespace tarvelin
