@@ -153,8 +153,10 @@ TEST(MenuRomReader, ReadsEachHeaderFieldFromItsBytes) {
     EXPECT_EQ(unended.entries[0].title, std::string(31, 'T'));
 }
 
-TEST(MenuRomReader, AnImageOfAnyLengthIsFollowedByItsRoundedLength) {
-    for (const std::size_t length : {4096, 4097, 4099, 4100}) {
+// As the writer's copy rule puts it: up to 4096 bytes at its exact length, then rounded to words, and
+// nothing of an image of 3 bytes or less.
+TEST(MenuRomReader, AnImageOfAnyLengthIsFollowedByItsCopiedLength) {
+    for (const std::size_t length : {2, 3, 4, 1001, 4095, 4096, 4097, 4099, 4100}) {
         SCOPED_TRACE(length);
         MenuRomFixture f;
         f.emulator = EmulatorBytes(length);
@@ -163,7 +165,8 @@ TEST(MenuRomReader, AnImageOfAnyLengthIsFollowedByItsRoundedLength) {
         f.Build();
         const MenuRomContents contents = ReadMenuRom(f.settings.romfile, {.emulatorImageLength = length});
         ASSERT_EQ(contents.entries.size(), 1u);
-        EXPECT_EQ(contents.entries[0].headerOffset, (length + 3) & ~std::size_t{3});
+        EXPECT_EQ(contents.entries[0].headerOffset, length <= 3 ? 0 : length <= 4096 ? length : (length + 3) & ~3u);
+        EXPECT_EQ(contents.fault, MenuRomFaultAt{});
     }
 }
 
@@ -196,10 +199,11 @@ TEST(MenuRomReader, VerifyNamesEachFault) {
          [](Bytes& b) { PutLe32(b, kRom2 + 32, 16400 * 3); },
          {MenuRomFault::SizePastEnd, 2, kRom2, 16400 * 3},
          true},
+        // By search too: a header before the first whole chain, its magic behind it, is one that failed.
         {"a 4 GiB size",
          [](Bytes& b) { PutLe32(b, kRom1 + 32, 0xFFFFFFFC); },
          {MenuRomFault::SizePastEnd, 1, kRom1, 0xFFFFFFFC},
-         false},
+         true},
         {"a size that would wrap round to its own header",
          [](Bytes& b) { PutLe32(b, kRom2 + 32, 0xFFFFFFD0); },
          {MenuRomFault::SizePastEnd, 2, kRom2, 0xFFFFFFD0},
@@ -258,10 +262,15 @@ TEST(MenuRomReader, FaultsOfTheWholeFile) {
         {"a missing file", [] {}, {}, {MenuRomFault::Unreadable}},
         {"no headers anywhere", [&] { WriteBytes(path, EmulatorBytes(100000)); }, {}, {MenuRomFault::NoHeaders}},
         {"an empty file", [&] { WriteBytes(path, {}); }, {}, {MenuRomFault::NoHeaders}},
+        // An image of up to 4096 bytes is copied at its exact length, a longer one rounded to words.
         {"a file shorter than the image",
          [&] { WriteBytes(path, EmulatorBytes(4000)); },
          {.emulatorImageLength = 4001},
-         {MenuRomFault::ImagePastEnd, 0, 0, 4004}},
+         {MenuRomFault::ImagePastEnd, 0, 0, 4001}},
+        {"a file shorter than a long image",
+         [&] { WriteBytes(path, EmulatorBytes(5000)); },
+         {.emulatorImageLength = 5001},
+         {MenuRomFault::ImagePastEnd, 0, 0, 5004}},
         // Sparse: nothing is read of it.
         {"a file larger than any menu ROM",
          [&] {
