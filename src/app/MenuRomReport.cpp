@@ -4,6 +4,7 @@
 
 #include "catalogue/RomCatalogue.h"
 #include "common/FileProbe.h"
+#include "common/Texts.h"
 #include "database/CrcKey.h"
 #include "database/MainDatabase.h"
 #include "menurom/MenuRomHeader.h"
@@ -88,7 +89,7 @@ std::string MenuRomFaultText(const MenuRomFaultAt& fault) {
 
 std::string RomMatchText(const RomMatchResult& result, const MenuRomContents& contents, const RomCatalogue& catalogue) {
     const MenuRomEntry& rom = contents.entries[static_cast<std::size_t>(result.number - 1)];
-    const std::string named = "ROM " + std::to_string(rom.number) + " \"" + rom.title + "\"";
+    const std::string named = "ROM " + std::to_string(rom.number) + " \"" + PrintableText(rom.title) + "\"";
     if (result.match == RomMatch::Changed) {
         const RomEntry& entry = catalogue.entries[static_cast<std::size_t>(result.index)];
         return named + " no longer matches " + entry.fileName + " in the ROM folder (CRC " + CrcKeyText(rom.crc) +

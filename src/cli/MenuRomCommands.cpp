@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonOutput.h"
 #include "common/FileProbe.h"
+#include "common/Texts.h"
 
 namespace tarvelin {
 
@@ -115,8 +116,8 @@ void PrintInspection(const MenuRomContents& contents, const std::vector<MenuRomR
         std::printf("%5s  %-31s  %8s  %5s  %10s  %-8s  %6s  %s\n", "#", "Title", "Size", "Flags", "Follow", "CRC",
                     "Mapper", "Database name");
     for (const MenuRomRow& row : rows)
-        std::printf("%5d  %-31s  %8u  %5u  %10u  %-8s  %6u  %s\n", row.number, row.title.c_str(), row.size, row.flags,
-                    row.follow, row.crcText.c_str(), row.mapper, row.databaseName.c_str());
+        std::printf("%5d  %-31s  %8u  %5u  %10u  %-8s  %6u  %s\n", row.number, PrintableText(row.title).c_str(),
+                    row.size, row.flags, row.follow, row.crcText.c_str(), row.mapper, row.databaseName.c_str());
     std::printf("Padding: %llu bytes\n", static_cast<unsigned long long>(contents.padding));
     std::printf("Total: %llu bytes\n", static_cast<unsigned long long>(contents.fileLength));
 }

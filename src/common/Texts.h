@@ -42,4 +42,9 @@ std::string_view TrimmedBlanks(std::string_view text);
 // Cuts text at the first occurrence of marker (the marker and everything after it go).
 std::string CutAtFirst(std::string_view text, std::string_view marker);
 
+// The text as a terminal line or a message shows it: a control character (an escape sequence, a line
+// break, a tab) as "\xHH", so that a file name or a menu title can neither drive the terminal nor
+// split its line. The JSON output keeps the exact bytes.
+std::string PrintableText(std::string_view text);
+
 }  // namespace tarvelin

@@ -13,6 +13,7 @@
 
 #include "app/AppState.h"
 #include "app/MenuRomReport.h"
+#include "common/Texts.h"
 #include "gui/DialogUnits.h"
 #include "gui/Prompts.h"
 #include "gui/VisibleText.h"
@@ -44,9 +45,9 @@ QTreeWidget* AddRomList(const std::vector<MenuRomRow>& rows, QWidget* parent) {
     list->setHeaderLabels({"#", "Title", "Size", "Flags", "Follow", "CRC", "Mapper", "Database Name"});
     for (const MenuRomRow& row : rows) {
         auto* item = new QTreeWidgetItem(list);
-        const QString texts[] = {
-            QString::number(row.number), Q(row.title),   QString::number(row.size),   QString::number(row.flags),
-            QString::number(row.follow), Q(row.crcText), QString::number(row.mapper), Q(row.databaseName)};
+        const QString texts[] = {QString::number(row.number), Q(PrintableText(row.title)), QString::number(row.size),
+                                 QString::number(row.flags),  QString::number(row.follow), Q(row.crcText),
+                                 QString::number(row.mapper), Q(row.databaseName)};
         for (int column = 0; column < 8; ++column) item->setText(column, texts[column]);
         for (const int column : {0, 2, 3, 4, 6}) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }

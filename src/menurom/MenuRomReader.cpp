@@ -110,7 +110,8 @@ bool TextHeaderAt(OffsetReader& file, uint64_t offset) {
     if (!file.ReadAt(offset, bytes)) return false;
     const uint8_t* end = std::find(bytes.data(), bytes.data() + kHeaderTitleLength, 0);
     if (end == bytes.data() || end == bytes.data() + kHeaderTitleLength) return false;
-    return std::none_of(static_cast<const uint8_t*>(bytes.data()), end, [](uint8_t c) { return c < 0x20 || c == 0x7F; }) &&
+    return std::none_of(static_cast<const uint8_t*>(bytes.data()), end,
+                        [](uint8_t c) { return c < 0x20 || c == 0x7F; }) &&
            ReadLe32(bytes.data() + kHeaderReservedOffset) == 0;
 }
 

@@ -168,6 +168,28 @@ TEST(CliMenuRom, VerifyFailsNamingTheFirstFault) {
     }
 }
 
+// A file name with a control character goes into the menu ROM as it stands: the file still verifies,
+// and its title is shown escaped. rename refuses to put one there.
+TEST(CliMenuRom, TitlesWithControlCharactersReadBackShownEscaped) {
+    CliFolder folder;
+    folder.Write("kestrix.gba", Emulator(6001));
+    folder.Write("Bell\aGame.nes", InesImage(16400, 1));
+    folder.Write("Tab\tHere.nes", InesImage(16400, 2));
+    folder.WriteText("tarvelw.ini", "lookupname=0\r\n");
+    ASSERT_EQ(folder.Run({"build"}).status, 0);
+    EXPECT_EQ(folder.Run({"verify", "KestrixMenu.gba"}).out, "KestrixMenu.gba is sound: 2 ROMs, 38900 bytes\n");
+    const RunResult inspected = folder.Run({"inspect", "KestrixMenu.gba"});
+    EXPECT_EQ(inspected.status, 0);
+    EXPECT_NE(inspected.out.find("  Bell\\x07Game  "), std::string::npos) << inspected.out;
+    EXPECT_NE(inspected.out.find("  Tab\\x09Here  "), std::string::npos) << inspected.out;
+
+    for (const char* title : {"Tab\there", "Bell\a", "Del\x7F"}) {
+        const RunResult renamed = folder.Run({"rename", "1", title});
+        EXPECT_EQ(renamed.status, 2) << title;
+        EXPECT_NE(renamed.err.find("rename: a menu title cannot hold a control character"), std::string::npos);
+    }
+}
+
 TEST(CliMenuRom, ExtractWritesEachRomAndNeverOverwrites) {
     BuiltFolder folder;
     RunResult result = folder.Run({"extract", "KestrixMenu.gba", "out"});

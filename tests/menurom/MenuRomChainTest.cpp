@@ -119,7 +119,10 @@ TEST(MenuRomChain, MoreRomsThanAMenuHoldsIsAFault) {
 // reads, and its extracted name has the character made safe.
 TEST(MenuRomChain, TitlesOfAnyBytesReadBack) {
     MenuRomFixture f;
-    const char* titles[] = {"Bell\x07Game", "Tab\tHere", "\x7F" "Del", "Plain"};
+    const char* titles[] = {"Bell\x07Game", "Tab\tHere",
+                            "\x7F"
+                            "Del",
+                            "Plain"};
     for (const char* title : titles) f.Add(std::string(title) + ".nes", title, InesImage(4112, 2));
     f.Build();
     for (const auto image : {std::optional<uint64_t>(kImage), std::optional<uint64_t>()}) {
