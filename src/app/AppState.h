@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "catalogue/PathScan.h"
 #include "catalogue/RomCatalogue.h"
@@ -41,6 +42,10 @@ struct AppState {
     ConfigValues config;
     // False when tarvelw.cfg is there but could not be understood: it is then never written over.
     bool configUnderstood = true;
+    // The folder of the scan cache, used while the scancache setting is on; empty for none (--no-cache).
+    std::string scanCacheDir;
+    // The ROM files as the last scan found them, to tell when the folder has changed since.
+    std::vector<FileStamp> romFolderStamps;
 
     std::string IniPath() const { return ProgramFilePath(programDir, ProgramFile::Settings); }
     std::string CustomDatabasePath() const { return ProgramFilePath(programDir, ProgramFile::CustomDatabase); }

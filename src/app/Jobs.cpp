@@ -3,6 +3,7 @@
 #include "app/MenuOrder.h"
 #include "app/OptionsEdit.h"
 #include "app/Saves.h"
+#include "app/ScanCacheFiles.h"
 
 #include "catalogue/PathScan.h"
 #include "common/FileProbe.h"
@@ -34,9 +35,12 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
     ClearCatalogue(state.catalogue);
     state.notTaken.clear();
 
-    ScanResult scan = ScanRomPath({state.settings, state.mappers, state.mainDatabase, state.customDatabase},
-                                  [&](int percent) { report.SetProgress(percent); });
+    ScanResult scan = ScanRomPathCached(
+        {state.settings, state.mappers, state.mainDatabase, state.customDatabase},
+        [&](int percent) { report.SetProgress(percent); },
+        state.config.On("scancache") ? state.scanCacheDir : std::string());
     state.romPathListed = scan.listed;
+    state.romFolderStamps = std::move(scan.stamps);
     if (!scan.listed) {
         report.ShowMessage(kMessageUnableToReadPath);
         report.NotifyJobFinished();

@@ -1,7 +1,9 @@
 #include "app/OptionsEdit.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "catalogue/PathScan.h"
 #include "common/FileProbe.h"
 #include "settings/ProgramFiles.h"
 #include "splash/Splash.h"
@@ -47,12 +49,19 @@ bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& i
     return FirstSameFile({settings.romfile}, inputs) >= 0;
 }
 
+bool OutputIsARomOfTheFolder(const Settings& settings) {
+    const std::filesystem::path output(settings.romfile);
+    if (!IsRomFileName(output.filename().string()) || settings.rompath.empty()) return false;
+    return IsSameFile(output.parent_path().string(), settings.rompath) ||
+           IsSameFile(output.parent_path().string() + "/", settings.rompath);
+}
+
 OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
                                    bool customCleared, const std::string& programDir) {
     OptionsConfirmation result;
     bool failed = false;
     // The output path goes back to what it was: the dialog stays open to choose another.
-    if (OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir))) {
+    if (OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir)) || OutputIsARomOfTheFolder(settings)) {
         result.warnings.push_back(kMessageOutputIsInput.text);
         settings.romfile = opened.romfile;
         failed = true;
@@ -106,9 +115,10 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
 
 OptionsOutcome ConfirmConfig(ConfigValues& config, const ConfigValues& chosen, OptionsOutcome outcome) {
     for (const ConfigSetting& setting : kConfigSettings) {
-        if (config.Value(setting) == chosen.Value(setting)) continue;
+        if (config.Same(setting, chosen)) continue;
         outcome = std::max(outcome, setting.rescans ? OptionsOutcome::Rescan : OptionsOutcome::Refill);
         config.Set(setting, chosen.Value(setting));
+        config.SetText(setting, chosen.Text(setting));
     }
     return outcome;
 }

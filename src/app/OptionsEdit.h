@@ -60,6 +60,10 @@ std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const
 // True when romfile is the same file as one of inputs (or would be, once written).
 bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& inputs);
 
+// True when romfile is a ROM of the ROM folder, or a file there that the next scan would take for
+// one (a ".nes", ".zip" or ".7z"): writing the menu ROM there would destroy a ROM, or scan itself.
+bool OutputIsARomOfTheFolder(const Settings& settings);
+
 // "OK" once ConfirmOptions let the dialog close, for the settings of tarvelw.cfg: chosen is stored,
 // and outcome grows to a refill for a changed setting (the totals follow the cartridge size) and to a
 // rescan for one that changes what the scan derives.

@@ -4,11 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/FileProbe.h"
 #include "common/Paths.h"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace tarvelin {
 
@@ -25,17 +22,6 @@ std::string ExecutableDirectory(const char* argv0) {
     return WithTrailingSeparator(exe.parent_path().string());
 }
 
-bool IsWritableDirectory(const std::string& dir) {
-    if (dir.empty()) return false;
-    std::error_code error;
-    if (!fs::is_directory(dir, error)) return false;
-#ifndef _WIN32
-    return ::access(dir.c_str(), W_OK | X_OK) == 0;
-#else
-    return true;
-#endif
-}
-
 std::string UserConfigDirectory() {
     fs::path base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
@@ -45,15 +31,24 @@ std::string UserConfigDirectory() {
     } else {
         base = fs::temp_directory_path();
     }
-    const fs::path dir = base / "tarvelin";
-    std::error_code error;
-    fs::create_directories(dir, error);
-    return WithTrailingSeparator(dir.string());
+    return WithTrailingSeparator((base / "tarvelin").string());
 }
 
 std::string ChooseProgramDir(const std::string& executableDir) {
-    if (IsWritableDirectory(executableDir)) return executableDir;
+    if (!executableDir.empty() && CanOpenForReading(executableDir + "tarvelw.ini")) return executableDir;
     return UserConfigDirectory();
+}
+
+ProgramDirCreation CreateProgramDir(const std::string& dir) {
+    ProgramDirCreation creation;
+    std::error_code error;
+    if (fs::is_directory(dir, error)) return creation;
+    creation.created = fs::create_directories(dir, error);
+    if (error || !fs::is_directory(dir)) {
+        creation.created = false;
+        creation.error = "cannot create the program directory " + dir + (error ? ": " + error.message() : "");
+    }
+    return creation;
 }
 
 std::optional<std::string> ProgramDirFromOption(const std::string& home, std::string& error) {
@@ -63,7 +58,8 @@ std::optional<std::string> ProgramDirFromOption(const std::string& home, std::st
     }
     std::error_code fsError;
     if (!fs::is_directory(home, fsError)) {
-        error = "--home " + home + " is no directory";
+        error = "--home " + home + " is not a directory" +
+                (fs::exists(home, fsError) ? "" : "; create it first (mkdir -p " + home + ") or name another");
         return std::nullopt;
     }
     fs::path absolute = fs::absolute(home, fsError);

@@ -1,5 +1,6 @@
-// Where the program keeps its files: beside the executable in a portable install, or in the per-user
-// configuration directory when the executable's directory cannot be written (an install under /usr).
+// Where the program keeps its files: beside the executable in a portable copy, which holds its
+// tarvelw.ini there, or else in the per-user configuration directory (an installed copy). Choosing
+// creates nothing: a command that only looks leaves no trace, and the first save creates the folder.
 #pragma once
 
 #include <optional>
@@ -10,17 +11,23 @@ namespace tarvelin {
 // The directory of the running executable, with its trailing separator; empty when unknown.
 std::string ExecutableDirectory(const char* argv0);
 
-// $XDG_CONFIG_HOME/tarvelin/ or ~/.config/tarvelin/, created when missing.
+// $XDG_CONFIG_HOME/tarvelin/ or ~/.config/tarvelin/; it may not exist yet.
 std::string UserConfigDirectory();
 
-// The program directory: executableDir when it can be written, else the per-user directory.
+// The program directory: executableDir when it holds a tarvelw.ini, else the per-user directory.
 std::string ChooseProgramDir(const std::string& executableDir);
 
-// The program directory that a --home option names: made absolute, with its trailing separator.
-// Nothing when it is empty (an unset variable, say), is no existing directory, or is too long for
-// the start-up paths beside it, with the reason in error; nothing is created.
-std::optional<std::string> ProgramDirFromOption(const std::string& home, std::string& error);
+struct ProgramDirCreation {
+    bool created = false;  // the folder (and any folder above it) was made now
+    std::string error;     // why it is not there and could not be made; empty when it is there
+};
 
-bool IsWritableDirectory(const std::string& dir);
+// Makes the program directory when it is missing, before the first file is saved in it.
+ProgramDirCreation CreateProgramDir(const std::string& dir);
+
+// The program directory that a --home option names: made absolute, with its trailing separator.
+// Nothing when it is empty (an unset variable, say), is not an existing directory, or is too long
+// for the start-up paths beside it, with the reason in error; nothing is created.
+std::optional<std::string> ProgramDirFromOption(const std::string& home, std::string& error);
 
 }  // namespace tarvelin

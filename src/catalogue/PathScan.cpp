@@ -9,6 +9,7 @@
 
 #include "catalogue/Classification.h"
 #include "catalogue/RomIdentity.h"
+#include "catalogue/ScanCache.h"
 #include "catalogue/SevenZipHeader.h"
 #include "catalogue/ZipMember.h"
 #include "common/FileProbe.h"
@@ -53,19 +54,10 @@ bool CollectRomNames(const std::string& dir, std::vector<std::string>& names, st
     return true;
 }
 
-// What reading one collected file tells about its ROM.
-struct RomRead {
-    bool produced = false;
-    NotTakenReason why = NotTakenReason::Unreadable;  // when not produced
-    std::string detail;
-    uint32_t crc = 0;
-    uint32_t mapper = 0;
-    uint32_t size = 0;
-};
-
-// A plain ROM file in one pass: CRC after the header, the header's mapper bytes and the length.
-RomRead ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer) {
-    RomRead read;
+// A plain ROM file in one pass: CRC after the header, the header bytes and the length. complete is
+// false when a read failed part way, which may not happen again.
+ScanFinding ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer, bool& complete) {
+    ScanFinding read;
     std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return read;
     // A file past what any cartridge holds is no NES ROM, and its size would not fit the header.
@@ -75,25 +67,24 @@ RomRead ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer) {
         read.why = NotTakenReason::TooLarge;
         return read;
     }
-    RomImageDigest digest;
+    RomImageDigest& digest = read.digest;
     for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
         digest.Add(std::span<const uint8_t>(buffer.data(), got));
         if (digest.length > kMaxRomSize) break;  // it grew since it was measured
     }
+    complete = std::ferror(file) == 0;
     std::fclose(file);
     if (digest.length > kMaxRomSize) {
+        read.digest = {};
         read.why = NotTakenReason::TooLarge;
         return read;
     }
     read.produced = true;
-    read.crc = digest.crc;
-    read.mapper = digest.Mapper();
-    read.size = static_cast<uint32_t>(RomImageSize(digest.length));
     return read;
 }
 
 // Why an archive's first member gave no entry.
-void MemberNotTaken(const std::string& path, ZipMemberStatus status, const ZipMember& member, RomRead& read) {
+void MemberNotTaken(const std::string& path, ZipMemberStatus status, const ZipMember& member, ScanFinding& read) {
     switch (status) {
         case ZipMemberStatus::Read:
             read.why = member.crcMismatch ? NotTakenReason::CrcMismatch : NotTakenReason::DamagedArchive;
@@ -125,14 +116,17 @@ void MemberNotTaken(const std::string& path, ZipMemberStatus status, const ZipMe
 // its method takes from the budget. The image is the member zero-padded to a multiple of 4, and the
 // CRC covers the padding. A member that cannot be decoded in full, or whose bytes do not match its
 // CRC, gives no entry: a CRC made of what it did give would name another game.
-RomRead ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer, DecodeBudget& budget) {
-    RomRead read;
-    RomImageDigest digest;
+ScanFinding ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer, DecodeBudget& budget) {
+    ScanFinding read;
+    RomImageDigest& digest = read.digest;
     ZipMember member;
     const auto status = StreamFirstZipMember(
         path, true, buffer, [&](std::span<const uint8_t> bytes) { digest.Add(bytes); }, member,
         InflateWay::WholeWhenModest, &budget);
+    read.member = member.name;
+    read.memberSize = member.size;
     if (status != ZipMemberStatus::Read || !member.complete) {
+        read.digest = {};
         MemberNotTaken(path, status, member, read);
         return read;
     }
@@ -143,9 +137,6 @@ RomRead ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer, Dec
         digest.Add(std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(zeros)));
     }
     read.produced = true;
-    read.crc = digest.crc;
-    read.mapper = digest.Mapper();
-    read.size = static_cast<uint32_t>(imageSize);
     return read;
 }
 
@@ -195,12 +186,69 @@ std::string NotTakenText(const NotTakenFile& file) {
 // each holds a buffer of 1 MiB, and while it inflates a member in one step, up to twice the member.
 constexpr OrderedWorkLimits kScanWork{.maxThreads = 12, .maxAhead = 256};
 
-ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
+namespace {
+
+// One collected file as the job takes it: its key before it was read, and what was found in it.
+struct FileRead {
+    std::optional<ScanKey> key;
+    ScanFinding finding;
+    int64_t stampedAt = 0;
+    bool keep = false;  // a finding to hand to the cache
+    bool fromCache = false;
+};
+
+FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, std::vector<uint8_t>& buffer,
+                           const ScanCache* cache, DecodeBudget& budget) {
+    FileRead read;
+    if (cache) read.stampedAt = cache->Now();
+    read.key = StampKey(rompath, name);
+    if (cache && read.key) {
+        if (auto found = cache->Find(*read.key)) {
+            read.finding = std::move(*found);
+            read.keep = read.fromCache = true;
+            return read;
+        }
+    }
+    bool complete = true;
+    const std::string path = rompath + name;
+    read.finding = EqualsFolded(ExtensionOf(name), ".nes") ? ReadPlainRom(path, buffer, complete)
+                                                           : ReadZippedRom(path, buffer, budget);
+    // A file that could not be opened may be readable next time, and one that changed while it was
+    // read is read again.
+    const bool unreadable = !read.finding.produced && read.finding.why == NotTakenReason::Unreadable;
+    // A refusal that names a method, a count or a size costs little to find again, and the cache's
+    // records keep no such words.
+    read.keep = cache && read.key && complete && !unreadable && read.finding.detail.empty() &&
+                StampKey(rompath, name) == read.key;
+    return read;
+}
+
+RomEntry EntryOf(const std::string& name, const ScanFinding& finding) {
+    RomEntry entry;
+    entry.fileName = name;
+    entry.crc = finding.digest.crc;
+    entry.defaults.mapper = finding.digest.Mapper();
+    entry.defaults.size = static_cast<uint32_t>(RomImageSize(finding.digest.length));
+    // Only the lower-case ".nes", ".zip" and ".7z" are cut: "Game (U).NES" keeps its extension.
+    entry.fullName = CutAtFirst(CutAtFirst(CutAtFirst(name, ".nes"), ".zip"), ".7z");
+    entry.defaults.title = entry.fullName;
+    return entry;
+}
+
+void SortByName(std::vector<FileStamp>& stamps) {
+    std::sort(stamps.begin(), stamps.end(), [](const FileStamp& a, const FileStamp& b) { return a.name < b.name; });
+}
+
+}  // namespace
+
+ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, ScanCache* cache) {
     ScanResult result;
     const std::string& rompath = tables.settings.rompath;
     std::vector<std::string> names;
     if (!CollectRomNames(rompath, names, result.notTaken)) return result;
     result.listed = true;
+    for (const NotTakenFile& file : result.notTaken)
+        if (auto stamp = StampFile(rompath, file.name)) result.stamps.push_back(std::move(*stamp));
 
     // The files are read on a few threads ahead; entries, classification and progress follow the
     // collection order here.
@@ -208,34 +256,40 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress) {
     result.entries.reserve(names.size());
     // One budget for every reader at once: a few archives with large models wait for each other.
     DecodeBudget budget;
-    ForEachInOrder<RomRead>(
+    ForEachInOrder<FileRead>(
         names.size(),
         [&](std::size_t k, std::vector<uint8_t>& buffer) {
-            const std::string path = rompath + names[k];
-            return EqualsFolded(ExtensionOf(names[k]), ".nes") ? ReadPlainRom(path, buffer)
-                                                               : ReadZippedRom(path, buffer, budget);
+            return ReadCollectedFile(rompath, names[k], buffer, cache, budget);
         },
-        [&](std::size_t k, RomRead& read) {
-            if (read.produced) {
-                const std::string& name = names[k];
-                RomEntry entry;
-                entry.fileName = name;
-                entry.crc = read.crc;
-                entry.defaults.mapper = read.mapper;
-                entry.defaults.size = read.size;
-                // Only the lower-case ".nes", ".zip" and ".7z" are cut: "Game (U).NES" keeps its extension.
-                entry.fullName = CutAtFirst(CutAtFirst(CutAtFirst(name, ".nes"), ".zip"), ".7z");
-                entry.defaults.title = entry.fullName;
+        [&](std::size_t k, FileRead& read) {
+            if (read.key) result.stamps.push_back(read.key->front());
+            if (read.keep) cache->Keep(*read.key, read.finding, read.stampedAt);
+            if (read.fromCache) cache->CountTaken();
+            if (read.finding.produced) {
+                RomEntry entry = EntryOf(names[k], read.finding);
                 ClassifyEntry(entry, tables.settings, tables.mappers, tables.mainDatabase, tables.customDatabase);
                 result.entries.push_back(std::move(entry));
             } else {
-                result.notTaken.push_back({names[k], read.why, std::move(read.detail)});
+                result.notTaken.push_back({names[k], read.finding.why, read.finding.detail});
             }
             if (progress) progress(static_cast<int>(100 * (static_cast<int>(k) + 1) / n));
             return true;
         },
         kScanWork);
+    SortByName(result.stamps);
     return result;
+}
+
+std::optional<std::vector<FileStamp>> StampRomFolder(const std::string& rompath) {
+    std::vector<std::string> names;
+    std::vector<NotTakenFile> notTaken;
+    if (!CollectRomNames(rompath, names, notTaken)) return std::nullopt;
+    std::vector<FileStamp> stamps;
+    for (const NotTakenFile& file : notTaken) names.push_back(file.name);
+    for (const std::string& name : names)
+        if (auto stamp = StampFile(rompath, name)) stamps.push_back(std::move(*stamp));
+    SortByName(stamps);
+    return stamps;
 }
 
 }  // namespace tarvelin

@@ -3,16 +3,21 @@
 // file names; sorting and showing them is the caller's.
 //
 //   ScanResult scan = ScanRomPath({settings, mappers, mainDatabase, customDatabase},
-//                                 [&](int percent) { window.SetProgress(percent); });
+//                                 [&](int percent) { window.SetProgress(percent); }, &cache);
 //   if (!scan.listed) ...;
+//
+// With a scan cache (catalogue/ScanCache.h), a file whose stamp is unchanged is not read: its finding
+// comes from the cache, and the result is the same.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/RomCatalogue.h"
+#include "common/FileProbe.h"
 
 namespace tarvelin {
 
@@ -20,6 +25,11 @@ struct Settings;
 struct MapperTable;
 struct MainDatabase;
 struct CustomDatabase;
+class ScanCache;
+
+// Raise it whenever a reader finds something else in a file than it did (another reason, a member it
+// now reads): a scan cache kept by a program of another revision is then not trusted.
+inline constexpr int kScanReadersRevision = 2;
 
 // What the scan classifies against.
 struct ScanTables {
@@ -66,6 +76,9 @@ struct ScanResult {
     bool listed = false;  // false: the ROM path could not be listed, and there are no entries
     std::vector<RomEntry> entries;
     std::vector<NotTakenFile> notTaken;  // in the byte order of the names
+    // Every ".nes", ".zip" and ".7z" file of the ROM path as the scan found it, taken or not, in the
+    // byte order of the names; another listing that differs means the folder has changed since.
+    std::vector<FileStamp> stamps;
 
     bool operator==(const ScanResult&) const = default;
 };
@@ -73,7 +86,13 @@ struct ScanResult {
 // Called after each collected file with the share done, 0 to 100.
 using ScanProgress = std::function<void(int percent)>;
 
-// Runs the whole scan on the calling thread; the files are read ahead on a few worker threads.
-[[nodiscard]] ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress = {});
+// Runs the whole scan on the calling thread; the files are read ahead on a few worker threads. With a
+// cache, unchanged files are taken from it, and it is handed every file's finding for the next run.
+[[nodiscard]] ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress = {},
+                                     ScanCache* cache = nullptr);
+
+// The stamps of the ".nes", ".zip" and ".7z" files of rompath as ScanResult::stamps lists them;
+// nothing when it cannot be listed.
+std::optional<std::vector<FileStamp>> StampRomFolder(const std::string& rompath);
 
 }  // namespace tarvelin

@@ -41,6 +41,8 @@ struct RomImageDigest {
 
     void Add(std::span<const uint8_t> bytes);
     uint32_t Mapper() const;
+
+    bool operator==(const RomImageDigest&) const = default;
 };
 
 // True when data begins with the iNES magic "NES" 0x1A.

@@ -40,6 +40,7 @@ void AddOrderCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
 void AddMenuRomCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 void AddDedupeCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 void AddUndoCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddCacheCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 
 // --cart-size SIZE on a command, into text (checked as it is parsed); ApplyCartSize puts a given size
 // into the state after the start-up load, in place of the one kept in tarvelw.cfg.

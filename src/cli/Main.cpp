@@ -17,7 +17,10 @@ constexpr const char* kOverview =
     "Tarvelin builds a GBA menu ROM from a folder of NES ROMs (.nes files, .zip and .7z archives).\n"
     "The settings (tarvelw.ini), the main database (tarvelw.mdb) and your own per-ROM settings\n"
     "(tarvelw.cdb) live in the program directory: --home DIR, else the directory of this program when\n"
-    "it can be written, else $XDG_CONFIG_HOME/tarvelin/.";
+    "it holds a tarvelw.ini (a portable copy), else $XDG_CONFIG_HOME/tarvelin/, which the first\n"
+    "command that saves creates. What a scan found in each ROM file is kept in $XDG_CACHE_HOME/tarvelin/\n"
+    "(else ~/.cache/tarvelin/), so that a file that has not changed is not read again: --no-cache reads\n"
+    "them all, `tarvelin cache clear` empties it.";
 
 constexpr const char* kExamples =
     "Exit status: 0 done, 1 failed (after its message), 2 wrong usage.\n\n"
@@ -130,6 +133,8 @@ int Run(int argc, char** argv) {
         app.add_option("--home", global.home, "The program directory: its tarvelw.ini, databases and default paths")
             ->type_name("DIR");
     app.add_flag("-v,--verbose", global.verbose, "Show each job's status on standard error");
+    app.add_flag("--no-cache", global.noCache,
+                 "Read every ROM file, taking nothing from the scan cache and leaving the cache as it is");
     app.require_subcommand(1);
     app.fallthrough();
 
@@ -153,6 +158,7 @@ int Run(int argc, char** argv) {
     AddSplashCommands(app, global, table);
     AddImportDatCommand(app, global, table);
     AddMenuRomCommands(app, global, table);
+    AddCacheCommands(app, global, table);
     // Answered before the parser runs, so that it takes any command's name as its word.
     std::vector<std::string> helpWords;
     CLI::App* help = app.add_subcommand("help", "Show the help of tarvelin, or of the command named");

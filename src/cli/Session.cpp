@@ -6,6 +6,7 @@
 #include "app/Jobs.h"
 #include "app/Messages.h"
 #include "app/ProgramDir.h"
+#include "app/ScanCacheFiles.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -35,6 +36,7 @@ Session::Session(const GlobalOptions& options)
       report(stderr, options.verbose, StandardErrorIsTerminal()), verbose_(options.verbose) {
     // The hints name the paths as the settings hold them when the message is shown.
     report.SetHint([this](const std::string& text) { return CommandLineHint(text, state.settings, state.programDir); });
+    if (!options.noCache) state.scanCacheDir = UserCacheDirectory();
 }
 
 bool Session::RunJob(const std::function<bool()>& job) {
@@ -49,6 +51,14 @@ bool Session::LockForChanges() {
     using namespace std::chrono_literals;
     constexpr auto kWait = 30s;
     const std::string& dir = state.programDir;
+    // The first command that saves makes the folder of an installed copy.
+    const ProgramDirCreation creation = CreateProgramDir(dir);
+    if (!creation.error.empty()) {
+        PrintError(creation.error);
+        return false;
+    }
+    if (creation.created)
+        std::fprintf(stderr, "tarvelin: created %s for the settings and your ROMs' own settings\n", dir.c_str());
     // The window writes its settings at closing: waiting for it would not help, and going on would
     // lose this command's change then.
     const auto status = lock_.AcquireWaitingForCommands(dir, "command", kWait);

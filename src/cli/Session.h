@@ -23,6 +23,7 @@ struct GlobalOptions {
     std::string home;  // the checked program directory of --home; empty: beside the executable, else
                        // the per-user directory
     bool verbose = false;
+    bool noCache = false;  // scans read every file and leave the scan cache alone
 };
 
 // The program directory that the options name.
@@ -37,7 +38,8 @@ public:
 
     // Runs job on the job runner's worker thread and waits for it; the job's result.
     bool RunJob(const std::function<bool()>& job);
-    // Locks the program directory for a command that changes its files, before anything is loaded:
+    // Locks the program directory for a command that changes its files, before anything is loaded,
+    // after making the directory (and saying so) when it is not there yet:
     // until the command ends, no other command or window can write over what it saves. Waits a
     // while for another command; false, after the error, when the window has the directory open, the
     // wait ran out, or the lock file cannot be used (nothing would keep two commands apart).

@@ -26,6 +26,15 @@ int SetConfigSetting(const GlobalOptions& global, const ConfigSetting& setting, 
     std::optional<int64_t> parsed;
     if (setting.kind == ConfigKind::OnOff && ParseOnOff(value, onOff)) parsed = onOff;
     if (setting.kind == ConfigKind::CartSize) parsed = ParseCartSize(value);
+    if (setting.kind == ConfigKind::Text) {
+        ConfigValues check;
+        if (!ParseConfigValue(setting, value, check)) {
+            PrintError("set: " + std::string(setting.key) + " is one line of at most " +
+                       std::to_string(kMaxConfigText) + " bytes");
+            return kExitUsage;
+        }
+        parsed = 0;
+    }
     if (!parsed) {
         PrintError(setting.kind == ConfigKind::OnOff
                        ? "set: " + std::string(setting.key) + " is on or off, not \"" + value + "\""
@@ -36,7 +45,10 @@ int SetConfigSetting(const GlobalOptions& global, const ConfigSetting& setting, 
     Session session(global);
     if (!session.LockForChanges()) return kExitFailed;
     LoadConfig(session.state);
-    session.state.config.Set(setting, *parsed);
+    if (setting.kind == ConfigKind::Text)
+        session.state.config.SetText(setting, value);
+    else
+        session.state.config.Set(setting, *parsed);
     if (!WriteConfigOrWarn(session.state, session.report)) return kExitFailed;
     std::printf("%s\n", ConfigLine(setting, session.state.config).c_str());
     return kExitOk;
@@ -95,6 +107,18 @@ std::string StoredPath(const PathSetting& setting, const std::string& value, std
         return {};
     }
     return path;
+}
+
+// A ROM folder that is not there now is kept, since a card may be out, but said so: every scan
+// fails until it is there.
+void WarnOfAMissingRomFolder(const std::string& rompath) {
+    std::error_code error;
+    if (std::filesystem::is_directory(rompath, error)) return;
+    const std::string bare =
+        rompath.size() > 1 && rompath.back() == '/' ? rompath.substr(0, rompath.size() - 1) : rompath;
+    const bool exists = std::filesystem::exists(bare, error);
+    PrintError("warning: " + rompath + (exists ? " is not a directory" : " is not there") +
+               "; it is kept (a card may be out), but list and build fail until it is a folder of ROMs");
 }
 
 // The options dialog's "OK", with its warnings shown in their order. True when the dialog would
@@ -174,6 +198,7 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         // "OK" there stores the other boxes: the command line gives that "OK" itself.
         if (!passed) ConfirmAndWarn(settings, boxes, opened, session.state.programDir, session.report);
         if (!WriteSettingsOrWarn(session.state, session.report)) return kExitFailed;
+        if (pathSetting && pathSetting->field == &Settings::rompath) WarnOfAMissingRomFolder(settings.rompath);
         std::printf("%s\n", (option ? OptionLine(*option, settings) : PathLine(*pathSetting, settings)).c_str());
         return passed ? kExitOk : kExitFailed;
     });

@@ -50,7 +50,10 @@ std::string MapperListText(const MapperTable& mappers) {
 
 std::string ConfigLine(const ConfigSetting& setting, const ConfigValues& values) {
     const int64_t value = values.Value(setting);
-    std::string shown = setting.kind == ConfigKind::OnOff ? (value != 0 ? "on" : "off") : CartSizeText(value);
+    std::string shown = setting.kind == ConfigKind::OnOff  ? (value != 0 ? "on" : "off")
+                        : setting.kind == ConfigKind::Text ? values.Text(setting)
+                                                           : CartSizeText(value);
+    if (setting.kind == ConfigKind::Text && shown.empty()) shown = "(auto)";  // the first known emulator found
     shown.resize(std::max<std::size_t>(shown.size() + 1, 5), ' ');
     return Padded(setting.key) + shown + setting.label;
 }

@@ -88,6 +88,28 @@ std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLe
     return text;
 }
 
+std::optional<FileStamp> StampFile(const std::string& folder, const std::string& name) {
+#ifndef _WIN32
+    struct stat info {};
+    if (::stat((folder + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const auto nanoseconds = [](const struct timespec& time) {
+        return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+    };
+    FileStamp stamp;
+    stamp.name = name;
+    stamp.device = static_cast<uint64_t>(info.st_dev);
+    stamp.inode = static_cast<uint64_t>(info.st_ino);
+    stamp.size = static_cast<uint64_t>(info.st_size);
+    stamp.modifiedNs = nanoseconds(info.st_mtim);
+    stamp.changedNs = nanoseconds(info.st_ctim);
+    return stamp;
+#else
+    (void)folder;
+    (void)name;
+    return std::nullopt;  // no stamps, so nothing is taken from a cache
+#endif
+}
+
 bool IsSameFile(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty()) return false;
 #ifndef _WIN32

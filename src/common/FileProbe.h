@@ -28,6 +28,21 @@ std::optional<uint64_t> RegularFileLength(const std::string& path);
 // maxLength is refused too, before anything is allocated for it.
 std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLength = UINT64_MAX);
 
+// What stat says of one file, links followed (it is the file a read reads).
+struct FileStamp {
+    std::string name;  // as the caller named it, relative to its folder
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;  // since the epoch
+    int64_t changedNs = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of folder + name, or nothing when it cannot be had or names no regular file.
+std::optional<FileStamp> StampFile(const std::string& folder, const std::string& name);
+
 // True when both paths name one file: the same device and inode (links followed, hard links too),
 // or, for a file that does not exist yet, the same path once resolved.
 bool IsSameFile(const std::string& a, const std::string& b);

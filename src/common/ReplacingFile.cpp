@@ -116,12 +116,8 @@ bool FollowLinks(const std::string& path, std::string& destination) {
 constexpr std::size_t kKeptNameBytes = 24;
 
 std::string TemporaryStem(std::string_view name) {
-    uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     const std::size_t keep = Utf8CutLength(name, kKeptNameBytes);
-    std::string hex(16, '0');
-    for (int i = 15; i >= 0; --i, hash >>= 4) hex[static_cast<std::size_t>(i)] = kLowerHexDigits[hash & 15];
-    return "." + std::string(name.substr(0, keep)) + "." + hex + ".tmp-";
+    return "." + std::string(name.substr(0, keep)) + "." + HexDigits(Fnv1a64(name), 16) + ".tmp-";
 }
 
 // The pid in the rest of a temporary name, "PID-N", or 0 when it is not of that form.

@@ -42,6 +42,12 @@ std::string_view TrimmedBlanks(std::string_view text);
 // Cuts text at the first occurrence of marker (the marker and everything after it go).
 std::string CutAtFirst(std::string_view text, std::string_view marker);
 
+// The 64-bit FNV-1a hash of text: short names for long ones, the same on every run and machine.
+uint64_t Fnv1a64(std::string_view text);
+
+// value as digits lower-case hexadecimal digits, leading zeros kept.
+std::string HexDigits(uint64_t value, int digits);
+
 // The text as a terminal line or a message shows it: a control character (an escape sequence, a line
 // break, a tab) as "\xHH", so that a file name or a menu title can neither drive the terminal nor
 // split its line. The JSON output keeps the exact bytes.

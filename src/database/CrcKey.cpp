@@ -13,4 +13,14 @@ std::string CrcKeyText(uint32_t crc) {
     return text;
 }
 
+std::optional<uint32_t> CrcOfKeyText(std::string_view text) {
+    if (text.size() != 8) return std::nullopt;
+    uint32_t crc = 0;
+    for (const char c : text) {
+        if (!IsLowerHexDigit(c)) return std::nullopt;
+        crc = crc << 4 | static_cast<uint32_t>(kLowerHexDigits.find(c));
+    }
+    return crc;
+}
+
 }  // namespace tarvelin

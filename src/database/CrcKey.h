@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarvelin {
 
 std::string CrcKeyText(uint32_t crc);
+// The CRC that a key text of exactly that form stands for; nothing for any other text.
+std::optional<uint32_t> CrcOfKeyText(std::string_view text);
 
 }  // namespace tarvelin

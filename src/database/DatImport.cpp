@@ -10,6 +10,7 @@
 #include "common/ReplacingFile.h"
 #include "common/TextLines.h"
 #include "common/Texts.h"
+#include "database/CrcKey.h"
 #include "database/MainDatabase.h"
 
 namespace tarvelin {
@@ -19,7 +20,8 @@ namespace {
 // What the import needs of an existing main database, which it reads a line at a time and later
 // copies as it stands rather than holding it.
 struct ExistingDatabase {
-    std::unordered_set<std::string> known;  // the CRC texts of its record lines that a key can equal
+    // The CRCs of its record lines whose text a key can equal, of as many lines as the loader takes.
+    std::unordered_set<uint32_t> known;
     std::size_t recordLines = 0;
     std::string lineEnd = kLineEnd;  // the file's first line end
     bool endsInLineEnd = true;       // its last line has a line end
@@ -44,8 +46,8 @@ ScanResult ScanDatabase(const std::string& path, ExistingDatabase& existing) {
         }
         // As the loader reads the line: up to a NUL byte, the CRC text up to the first "|".
         const std::string_view seen = UpToNul(line);
-        const std::string_view crcText = seen.substr(0, seen.find('|'));
-        if (crcText.size() == 8) existing.known.emplace(crcText);
+        if (existing.recordLines < static_cast<std::size_t>(kMaxDatabaseRecords))
+            if (const auto crc = CrcOfKeyText(seen.substr(0, seen.find('|')))) existing.known.insert(*crc);
         ++existing.recordLines;
     }
     if (file.Failed()) return ScanResult::Unreadable;
@@ -67,6 +69,45 @@ bool CopyInto(const std::string& path, unsigned long long length, ReplacingFile&
     return ok;
 }
 
+// Sorts the rows as they are read into the counts and the record lines to add. Only the CRCs that
+// were added or kept are remembered, so memory stays within what the database can take.
+class ImportTally final : public DatRowSink {
+public:
+    explicit ImportTally(const ExistingDatabase& existing) : existing_(existing) {}
+
+    void Row(const DatRow& row) override {
+        const std::optional<uint32_t> crc = CrcOfKeyText(row.crcKey);
+        if (!crc) {
+            ++counts.noCrc;
+        } else if (!row.headerless) {
+            ++counts.headered;
+        } else if (taken_.count(*crc)) {
+            ++counts.duplicates;
+        } else if (existing_.known.count(*crc)) {
+            taken_.insert(*crc);
+            ++counts.kept;
+        } else if (existing_.recordLines + lines.size() >= static_cast<std::size_t>(kMaxDatabaseRecords)) {
+            ++counts.overLimit;
+        } else {
+            taken_.insert(*crc);
+            lines.push_back(row.crcKey + "|" + row.name + "|0|0");
+            ++counts.added;
+        }
+    }
+    void Restart() override {
+        counts = {};
+        taken_.clear();
+        lines.clear();
+    }
+
+    DatImportCounts counts;
+    std::vector<std::string> lines;  // the new records' lines, in DAT order
+
+private:
+    const ExistingDatabase& existing_;
+    std::unordered_set<uint32_t> taken_;
+};
+
 }  // namespace
 
 DatImportResult ImportDat(const std::string& datPath, const std::string& databasePath, const DatProgress& progress) {
@@ -76,7 +117,14 @@ DatImportResult ImportDat(const std::string& datPath, const std::string& databas
         result.cancelled = true;
         return false;
     };
-    const std::optional<Dat> dat = ReadDatFile(datPath, kDatChunkSize, heard);
+    // The existing file first, for the CRCs it has; a missing file is a new database, one that exists
+    // but cannot be read or has no marker line is never replaced. The DAT's own faults are told first.
+    ExistingDatabase existing;
+    std::error_code fsError;
+    const bool exists = std::filesystem::exists(databasePath, fsError);
+    const ScanResult scan = exists ? ScanDatabase(databasePath, existing) : ScanResult::Ok;
+    ImportTally tally(existing);
+    const std::optional<DatInfo> dat = ReadDatFile(datPath, tally, kDatChunkSize, heard);
     if (result.cancelled) {
         result.error = "The import of " + datPath + " was cancelled";
         return result;
@@ -89,54 +137,20 @@ DatImportResult ImportDat(const std::string& datPath, const std::string& databas
         result.error = datPath + " is not a DAT file that can be read (" + dat->error + ")";
         return result;
     }
-
-    // The existing file: a missing file is a new database, one that exists but cannot be read is
-    // never replaced.
-    ExistingDatabase existing;
-    std::vector<std::string> lines;  // the lines to write after the existing file's bytes
-    std::error_code fsError;
-    const bool exists = std::filesystem::exists(databasePath, fsError);
-    if (exists) {
-        const ScanResult scan = ScanDatabase(databasePath, existing);
-        if (scan == ScanResult::Unreadable) {
-            result.error = "Cannot read the database file " + databasePath;
-            return result;
-        }
-        if (scan == ScanResult::NoMarker) {
-            result.error =
-                databasePath + " is not a main database: it has no line \"" + std::string(kMainDatabaseMarker) + "\"";
-            return result;
-        }
-    } else {
-        result.created = true;
-        // A line break in the DAT's path would split the line, and a piece might read as the marker.
-        lines.push_back("Tarvelin main database, imported from " +
-                        (dat->name.empty() ? DatRecordName(datPath) : dat->name));
-        lines.push_back("One known ROM a line: crc|name|flags|follow (comment)");
-        lines.push_back(kMainDatabaseMarker);
+    if (scan == ScanResult::Unreadable) {
+        result.error = "Cannot read the database file " + databasePath;
+        return result;
+    }
+    if (scan == ScanResult::NoMarker) {
+        result.error =
+            databasePath + " is not a main database: it has no line \"" + std::string(kMainDatabaseMarker) + "\"";
+        return result;
     }
 
-    DatImportCounts& counts = result.counts;
-    std::unordered_set<std::string> seen;
-    for (const DatRow& row : dat->rows) {
-        if (row.crcKey.empty()) {
-            ++counts.noCrc;
-        } else if (!row.headerless) {
-            ++counts.headered;
-        } else if (!seen.insert(row.crcKey).second) {
-            ++counts.duplicates;
-        } else if (existing.known.count(row.crcKey)) {
-            ++counts.kept;
-        } else if (existing.recordLines >= static_cast<std::size_t>(kMaxDatabaseRecords)) {
-            ++counts.overLimit;
-        } else {
-            lines.push_back(row.crcKey + "|" + row.name + "|0|0");
-            ++existing.recordLines;
-            ++counts.added;
-        }
-    }
+    result.counts = tally.counts;
+    result.created = !exists;
     result.ok = true;
-    if (counts.added == 0) return result;
+    if (result.counts.added == 0) return result;
 
     ReplacingFile out(databasePath);
     if (!out.Open()) {
@@ -153,9 +167,17 @@ DatImportResult ImportDat(const std::string& datPath, const std::string& databas
         }
         if (!existing.endsInLineEnd) out.Write(existing.lineEnd);
     }
-    for (const std::string& line : lines) {
-        out.Write(line);
-        out.Write(existing.lineEnd);
+    std::vector<std::string> head;
+    if (!exists) {
+        // A line break in the DAT's path would split the line, and a piece might read as the marker.
+        head = {"Tarvelin main database, imported from " + (dat->name.empty() ? DatRecordName(datPath) : dat->name),
+                "One known ROM a line: crc|name|flags|follow (comment)", kMainDatabaseMarker};
+    }
+    for (const auto* lines : {&head, &tally.lines}) {
+        for (const std::string& line : *lines) {
+            out.Write(line);
+            out.Write(existing.lineEnd);
+        }
     }
     if (!out.Commit()) {
         result.ok = false;

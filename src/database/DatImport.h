@@ -10,6 +10,9 @@
 // Every other row is headered and skipped. A used row becomes the record `crc|name|0|0`: the CRC as eight
 // lower-case digits, the game's name (the ROM's name without its extension when the game has none) with
 // each "|", line break or other control character made a blank and cut to what the loader keeps.
+// A DAT is read a chunk at a time and its rows handed on one by one: neither its size nor its number
+// of rows decides what the import holds, and a value of any length is kept only to kDatValueKept
+// bytes as it is read (so a ROM name past that length is not known to end in ".unh").
 //
 // Usage:
 //   const DatImportResult result = ImportDat("nes.dat", settings.varsfile);
@@ -34,13 +37,29 @@ struct DatRow {
     bool operator==(const DatRow&) const = default;
 };
 
-struct Dat {
+// What a DAT says of itself, once it has been read.
+struct DatInfo {
     bool readable = false;
-    std::string error;         // why it is not, when it is not
-    std::string name;          // the DAT's own name, from its header
+    std::string error;  // why it is not, when it is not
+    std::string name;   // the DAT's own name, from its header
+
+    bool operator==(const DatInfo&) const = default;
+};
+
+struct Dat : DatInfo {
     std::vector<DatRow> rows;  // every ROM row, in DAT order
 
     bool operator==(const Dat&) const = default;
+};
+
+// Takes the rows of a DAT as they are read.
+class DatRowSink {
+public:
+    virtual ~DatRowSink() = default;
+    virtual void Row(const DatRow& row) = 0;
+    // The rows so far are void: the DAT said that its set is headerless only after some of them,
+    // and it is read again from its first row.
+    virtual void Restart() = 0;
 };
 
 // The bytes a DAT is read in at a time: the reader holds a chunk, the rows and the text at hand,
@@ -55,8 +74,11 @@ Dat ParseDat(std::string_view text, std::size_t chunkSize = kDatChunkSize);
 // How far a read of a DAT file has come, in percent of its bytes; returning false stops the read.
 using DatProgress = std::function<bool(int percent)>;
 
-// Reads the DAT file at path the same way, chunkSize bytes at a time; nothing when the file cannot
-// be opened or read, or when progress stopped the read.
+// Reads the DAT file at path the same way, chunkSize bytes at a time, handing each row to sink as it
+// comes; nothing when the file cannot be opened or read, or when progress stopped the read.
+std::optional<DatInfo> ReadDatFile(const std::string& path, DatRowSink& sink, std::size_t chunkSize = kDatChunkSize,
+                                   const DatProgress& progress = {});
+// The same with every row kept.
 std::optional<Dat> ReadDatFile(const std::string& path, std::size_t chunkSize = kDatChunkSize,
                                const DatProgress& progress = {});
 
@@ -69,9 +91,11 @@ struct DatImportCounts {
     int added = 0;       // new records
     int kept = 0;        // CRCs the database already had: their lines stay as they are
     int headered = 0;    // rows whose CRC includes the iNES header
-    int duplicates = 0;  // a CRC that an earlier row of the DAT already gave
+    int duplicates = 0;  // a CRC that an earlier row of the DAT added or kept
     int noCrc = 0;       // rows without a CRC of eight hexadecimal digits
-    int overLimit = 0;   // new rows past the records that the loader takes
+    // New rows past the records that the loader takes; they are not remembered, so a row that
+    // repeats one of them counts here too.
+    int overLimit = 0;
 
     int Skipped() const { return headered + duplicates + noCrc + overLimit; }
 

@@ -1,6 +1,7 @@
-// Reading a DAT in chunks: Logiqx XML through expat, the clrmamepro text form through a tokenizer
-// that holds one chunk and the word at hand. Each ROM row is cut down to what the import keeps as
-// soon as it is complete, so that memory follows the rows and not the file.
+// Reading a DAT in chunks: Logiqx XML through expat behind DatXmlFilter, the clrmamepro text form
+// through a tokenizer that holds one chunk and the word at hand. Each ROM row is cut down to what the
+// import keeps and handed on as soon as it is complete, so that memory follows neither the file nor
+// the number of its rows.
 #include <expat.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "common/Texts.h"
 #include "common/Utf8.h"
 #include "database/DatImport.h"
+#include "database/DatXmlFilter.h"
 #include "database/MainDatabase.h"
 
 namespace tarvelin {
@@ -108,15 +110,42 @@ private:
 // ---- the rows as they are read ----
 
 struct RawDat {
+    RawDat(DatRowSink& rowSink, bool headerlessSet) : sink(rowSink), forcedHeaderless(headerlessSet) {}
+
+    DatRowSink& sink;
     std::string error;
-    std::string name;
+    std::string name;  // like every value, kept to kDatValueKept bytes
     std::string description;
     bool skipsHeader = false;  // the DAT names a header-skip rule
     bool sawSet = false;       // a header or at least one game: the text is a DAT at all
-    // Each row complete but for the set's header rule: headerless says only whether the ROM's name
-    // marks it so, and carriesHeader whether its size says that it still has its header.
-    std::vector<DatRow> rows;
-    std::vector<bool> carriesHeader;
+    // The set is taken as headerless from the first row on: it said so after rows that it makes
+    // headerless, and the DAT is being read again.
+    bool forcedHeaderless;
+    // A row went to the sink as headered that the set's rule would have made headerless.
+    bool rowBeforeRule = false;
+
+    bool SetHeaderless() {
+        if (forcedHeaderless || skipsHeader) return true;
+        if (namesChanged_) mentions_ = MentionsHeaderless(name) || MentionsHeaderless(description);
+        namesChanged_ = false;
+        return mentions_;
+    }
+    // Sets the set's name or description, or appends character data to it.
+    void Set(std::string& field, std::string text) {
+        field = std::move(text);
+        namesChanged_ = true;
+    }
+    void Append(std::string& field, std::string_view text) {
+        if (field.size() < kDatValueKept) field.append(text.substr(0, kDatValueKept - field.size()));
+        namesChanged_ = true;
+    }
+
+private:
+    static bool MentionsHeaderless(std::string_view text) {
+        return FoldAscii(text).find("headerless") != std::string::npos;
+    }
+    bool namesChanged_ = true;
+    bool mentions_ = false;
 };
 
 // Eight lower-case digits for one to eight hexadecimal digits; empty for anything else.
@@ -137,20 +166,21 @@ int64_t SizeValue(std::string_view text) {
     return value;
 }
 
-bool MentionsHeaderless(std::string_view text) { return FoldAscii(text).find("headerless") != std::string::npos; }
-
-// A ROM row as the DAT gives it. size is -1 when the DAT gives none.
+// A ROM row as the DAT gives it, to the sink. size is -1 when the DAT gives none.
 void AddRow(RawDat& dat, std::string_view gameName, std::string_view romName, int64_t size, std::string_view crc) {
     DatRow row;
-    row.headerless = EqualsFolded(ExtensionOf(romName), ".unh");
+    const bool markedByName = EqualsFolded(ExtensionOf(romName), ".unh");
+    const bool carriesHeader = size >= 0 && size % 1024 == 16;
+    const bool setHeaderless = dat.SetHeaderless();
+    row.headerless = (setHeaderless || markedByName) && !carriesHeader;
+    if (!setHeaderless && !markedByName && !carriesHeader) dat.rowBeforeRule = true;
     row.crcKey = CrcKey(crc);
     row.name = DatRecordName(!gameName.empty() ? gameName : romName.substr(0, romName.rfind('.')));
-    dat.rows.push_back(std::move(row));
-    dat.carriesHeader.push_back(size >= 0 && size % 1024 == 16);
+    dat.sink.Row(row);
 }
 
-Dat Finish(RawDat raw) {
-    Dat dat;
+DatInfo Finish(const RawDat& raw) {
+    DatInfo dat;
     if (!raw.error.empty()) {
         dat.error = raw.error;
         return dat;
@@ -161,17 +191,18 @@ Dat Finish(RawDat raw) {
     }
     dat.readable = true;
     dat.name = DatRecordName(raw.name.empty() ? raw.description : raw.name);
-    const bool setHeaderless = raw.skipsHeader || MentionsHeaderless(raw.name) || MentionsHeaderless(raw.description);
-    for (std::size_t i = 0; i < raw.rows.size(); ++i)
-        raw.rows[i].headerless = (setHeaderless || raw.rows[i].headerless) && !raw.carriesHeader[i];
-    dat.rows = std::move(raw.rows);
     return dat;
 }
 
 // ---- Logiqx XML, through expat ----
 
+// A DAT nests three deep (datafile, game, rom); each open element costs expat memory.
+constexpr std::size_t kMaxXmlDepth = 32;
+
 struct XmlState {
-    RawDat dat;
+    explicit XmlState(RawDat& raw) : dat(raw) {}
+    RawDat& dat;
+    XML_Parser parser = nullptr;
     std::size_t depth = 0;        // of the open elements, the root counting 1
     bool headerOpen = false;      // the open element below the root is "header"
     std::string* text = nullptr;  // where character data goes, when it is wanted
@@ -189,6 +220,12 @@ void XMLCALL XmlStart(void* user, const XML_Char* element, const XML_Char** attr
     auto& state = *static_cast<XmlState*>(user);
     const std::string_view name(element);
     const std::size_t depth = state.depth;  // of the element that starts
+    if (depth >= kMaxXmlDepth) {
+        state.dat.error = "XML error at line " + std::to_string(XML_GetCurrentLineNumber(state.parser)) +
+                          ": elements nested more than " + std::to_string(kMaxXmlDepth) + " deep";
+        XML_StopParser(state.parser, XML_FALSE);
+        return;
+    }
     const bool inHeader = depth == 2 && state.headerOpen;
     if (depth == 1) state.headerOpen = name == "header";
     if (depth == 1 && name == "header") state.dat.sawSet = true;
@@ -222,37 +259,42 @@ void XMLCALL XmlEnd(void* user, const XML_Char*) {
 
 void XMLCALL XmlText(void* user, const XML_Char* text, int length) {
     auto& state = *static_cast<XmlState*>(user);
-    if (state.text) state.text->append(text, static_cast<std::size_t>(length));
+    if (state.text) state.dat.Append(*state.text, std::string_view(text, static_cast<std::size_t>(length)));
 }
 
-RawDat ParseXml(DatSource& source, std::size_t chunkSize) {
-    XmlState state;
+void ParseXml(DatSource& source, std::size_t chunkSize, RawDat& dat) {
+    XmlState state(dat);
     const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
                                                                               XML_ParserFree);
     if (!parser) {
-        state.dat.error = "out of memory";
-        return state.dat;
+        dat.error = "out of memory";
+        return;
     }
+    state.parser = parser.get();
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(parser.get(), XmlStart, XmlEnd);
     XML_SetCharacterDataHandler(parser.get(), XmlText);
-    const int chunk = static_cast<int>(std::min<std::size_t>(chunkSize, INT_MAX));
+    DatXmlFilter filter;
+    std::string read(std::min<std::size_t>(chunkSize, INT_MAX / 4), '\0');
+    std::string passed;
     for (;;) {
-        void* buffer = XML_GetBuffer(parser.get(), chunk);
-        if (!buffer) {
-            state.dat.error = "out of memory";
-            return state.dat;
+        const std::size_t got = source.Read(read.data(), read.size());
+        passed.clear();
+        if (!filter.Pass(std::string_view(read.data(), got), passed)) {
+            dat.error = filter.Error();
+            return;
         }
-        const std::size_t got = source.Read(static_cast<char*>(buffer), static_cast<std::size_t>(chunk));
-        if (XML_ParseBuffer(parser.get(), static_cast<int>(got), got == 0) != XML_STATUS_OK) {
-            char error[160];
-            std::snprintf(error, sizeof error, "XML error at line %lu: %s",
-                          static_cast<unsigned long>(XML_GetCurrentLineNumber(parser.get())),
-                          XML_ErrorString(XML_GetErrorCode(parser.get())));
-            state.dat.error = error;
-            return state.dat;
+        if (XML_Parse(parser.get(), passed.data(), static_cast<int>(passed.size()), got == 0) != XML_STATUS_OK) {
+            if (dat.error.empty()) {
+                char error[160];
+                std::snprintf(error, sizeof error, "XML error at line %lu: %s",
+                              static_cast<unsigned long>(XML_GetCurrentLineNumber(parser.get())),
+                              XML_ErrorString(XML_GetErrorCode(parser.get())));
+                dat.error = error;
+            }
+            return;
         }
-        if (got == 0) return state.dat;
+        if (got == 0) return;
     }
 }
 
@@ -274,6 +316,9 @@ public:
 
 private:
     static constexpr int kMaxDepth = 8;  // a DAT nests two deep; more is not a DAT
+    // The ROMs of a game are held until its name is known; a DAT names a game before its ROMs, and
+    // has a handful of ROMs to a game.
+    static constexpr std::size_t kMaxRomsBeforeName = 4096;
 
     enum class Kind { Open, Close, Word, End };
     // The blocks whose values make rows or name the set; every other block is only checked.
@@ -284,8 +329,8 @@ private:
         int64_t size = -1;
         std::string crc;
     };
-    // The first plain value of each key that the block's kind uses, and a game's ROMs until the
-    // game's name is known at its end.
+    // The first plain value of each key that the block's kind uses, and a game's ROMs while its name
+    // is not known.
     struct Values {
         std::optional<std::string> name, description, header, size, crc;
         std::vector<Rom> roms;
@@ -313,11 +358,12 @@ private:
         if (slot && !*slot) *slot = std::move(value);
     }
 
-    void Close(Block child, Values& values, Values& childValues) {
+    // False, with error set, when a game holds too many ROMs before its name.
+    bool Close(Block child, Values& values, Values& childValues, std::string& error) {
         if (child == Block::SetHeader) {
             dat_.sawSet = true;
-            if (childValues.name) dat_.name = std::move(*childValues.name);
-            if (childValues.description) dat_.description = std::move(*childValues.description);
+            if (childValues.name) dat_.Set(dat_.name, std::move(*childValues.name));
+            if (childValues.description) dat_.Set(dat_.description, std::move(*childValues.description));
             if (childValues.header && !childValues.header->empty()) dat_.skipsHeader = true;
         } else if (child == Block::Game) {
             dat_.sawSet = true;
@@ -328,8 +374,20 @@ private:
             if (childValues.name) rom.name = std::move(*childValues.name);
             if (childValues.size) rom.size = SizeValue(*childValues.size);
             if (childValues.crc) rom.crc = std::move(*childValues.crc);
-            values.roms.push_back(std::move(rom));
+            if (values.name) {
+                // The ROMs before the name first, in their order.
+                for (const Rom& held : values.roms) AddRow(dat_, *values.name, held.name, held.size, held.crc);
+                values.roms.clear();
+                AddRow(dat_, *values.name, rom.name, rom.size, rom.crc);
+            } else if (values.roms.size() < kMaxRomsBeforeName) {
+                values.roms.push_back(std::move(rom));
+            } else {
+                error = "a game with more than " + std::to_string(kMaxRomsBeforeName) +
+                        " ROMs before its name at line " + std::to_string(line_);
+                return false;
+            }
         }
+        return true;
     }
 
     Kind Next(std::string& word, std::string& error) {
@@ -352,12 +410,13 @@ private:
                 in_.Skip();
                 if (c == '"') break;
                 if (c == '\n') ++lines;
-                word.push_back(static_cast<char>(c));
+                if (word.size() < kDatValueKept) word.push_back(static_cast<char>(c));
             }
             line_ += lines;
             return Kind::Word;
         }
-        for (; (c = in_.Peek()) > ' ' && c != '(' && c != ')'; in_.Skip()) word.push_back(static_cast<char>(c));
+        for (; (c = in_.Peek()) > ' ' && c != '(' && c != ')'; in_.Skip())
+            if (word.size() < kDatValueKept) word.push_back(static_cast<char>(c));
         return Kind::Word;
     }
 
@@ -392,7 +451,7 @@ private:
                 const Block child = ChildOf(block, key);
                 Values childValues;
                 if (!ReadItems(child, depth + 1, childValues, error)) return false;
-                Close(child, values, childValues);
+                if (!Close(child, values, childValues, error)) return false;
             } else if (after == Kind::Word) {
                 Keep(block, key, value, values);
             } else {
@@ -408,39 +467,73 @@ private:
     std::size_t line_ = 1;
 };
 
-// Reads the DAT from the source: XML when it starts with "<" (behind a byte-order mark and blanks),
-// else the clrmamepro text form. The source is read once to tell which, then again from the start.
-std::optional<Dat> ReadFrom(DatSource& source, std::size_t chunkSize) {
-    chunkSize = std::max<std::size_t>(chunkSize, 1);
+// XML when the source starts with "<" (behind a byte-order mark and blanks), else the clrmamepro
+// text form; the source is read up to its first other byte to tell which.
+struct DatForm {
     bool xml = false;
     bool byteOrderMark = false;
-    {
-        ByteStream in(source, chunkSize);
-        std::string head;
-        for (int c; head.size() < kUtf8ByteOrderMark.size() && (c = in.Peek()) >= 0; in.Skip())
-            head.push_back(static_cast<char>(c));
-        const auto isBlank = [](int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-        byteOrderMark = head == kUtf8ByteOrderMark;
-        int first = -1;
-        if (!byteOrderMark) {
-            for (const char c : head) {
-                if (!isBlank(c)) {
-                    first = static_cast<unsigned char>(c);
-                    break;
-                }
+};
+
+DatForm TellForm(DatSource& source, std::size_t chunkSize) {
+    DatForm form;
+    ByteStream in(source, chunkSize);
+    std::string head;
+    for (int c; head.size() < kUtf8ByteOrderMark.size() && (c = in.Peek()) >= 0; in.Skip())
+        head.push_back(static_cast<char>(c));
+    const auto isBlank = [](int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    form.byteOrderMark = head == kUtf8ByteOrderMark;
+    int first = -1;
+    if (!form.byteOrderMark) {
+        for (const char c : head) {
+            if (!isBlank(c)) {
+                first = static_cast<unsigned char>(c);
+                break;
             }
         }
-        if (first < 0)
-            for (; (first = in.Peek()) >= 0 && isBlank(first);) in.Skip();
-        xml = first == '<';
     }
-    if (!source.Rewind()) return std::nullopt;
-    if (xml) return Finish(ParseXml(source, chunkSize));
-    RawDat dat;
-    TextDatReader reader(source, chunkSize, dat);
-    if (byteOrderMark) reader.Skip(kUtf8ByteOrderMark.size());
-    reader.ReadAll(dat.error);
-    return Finish(std::move(dat));
+    if (first < 0)
+        for (; (first = in.Peek()) >= 0 && isBlank(first);) in.Skip();
+    form.xml = first == '<';
+    return form;
+}
+
+// Reads the DAT from the source, handing its rows to sink. A set that calls itself headerless only
+// after rows of its own is read once more, its rows all headerless, after sink.Restart().
+std::optional<DatInfo> ReadFrom(DatSource& source, std::size_t chunkSize, DatRowSink& sink) {
+    chunkSize = std::max<std::size_t>(chunkSize, 1);
+    const DatForm form = TellForm(source, chunkSize);
+    for (bool headerlessSet = false;; headerlessSet = true) {
+        if (!source.Rewind()) return std::nullopt;
+        RawDat dat(sink, headerlessSet);
+        if (form.xml) {
+            ParseXml(source, chunkSize, dat);
+        } else {
+            TextDatReader reader(source, chunkSize, dat);
+            if (form.byteOrderMark) reader.Skip(kUtf8ByteOrderMark.size());
+            reader.ReadAll(dat.error);
+        }
+        if (headerlessSet || !dat.error.empty() || !dat.rowBeforeRule || !dat.SetHeaderless()) return Finish(dat);
+        sink.Restart();
+    }
+}
+
+// Keeps every row, for ParseDat and the tests.
+class RowList final : public DatRowSink {
+public:
+    explicit RowList(std::vector<DatRow>& rows) : rows_(rows) {}
+    void Row(const DatRow& row) override { rows_.push_back(row); }
+    void Restart() override { rows_.clear(); }
+
+private:
+    std::vector<DatRow>& rows_;
+};
+
+// The rows of a DAT that could be read; one that could not has none.
+Dat WithRows(DatInfo info, std::vector<DatRow> rows) {
+    Dat dat;
+    static_cast<DatInfo&>(dat) = std::move(info);
+    if (dat.readable) dat.rows = std::move(rows);
+    return dat;
 }
 
 }  // namespace
@@ -459,16 +552,28 @@ std::string DatRecordName(std::string_view text) {
 
 Dat ParseDat(std::string_view text, std::size_t chunkSize) {
     TextSource source(text);
-    return *ReadFrom(source, chunkSize);
+    std::vector<DatRow> rows;
+    RowList list(rows);
+    DatInfo info = *ReadFrom(source, chunkSize, list);
+    return WithRows(std::move(info), std::move(rows));
 }
 
-std::optional<Dat> ReadDatFile(const std::string& path, std::size_t chunkSize, const DatProgress& progress) {
+std::optional<DatInfo> ReadDatFile(const std::string& path, DatRowSink& sink, std::size_t chunkSize,
+                                   const DatProgress& progress) {
     std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return std::nullopt;
     FileSource source(file, progress);
-    std::optional<Dat> dat = ReadFrom(source, chunkSize);
+    std::optional<DatInfo> dat = ReadFrom(source, chunkSize, sink);
     if (source.Failed() || source.Stopped()) return std::nullopt;
     return dat;
+}
+
+std::optional<Dat> ReadDatFile(const std::string& path, std::size_t chunkSize, const DatProgress& progress) {
+    std::vector<DatRow> rows;
+    RowList list(rows);
+    std::optional<DatInfo> info = ReadDatFile(path, list, chunkSize, progress);
+    if (!info) return std::nullopt;
+    return WithRows(std::move(*info), std::move(rows));
 }
 
 }  // namespace tarvelin

@@ -1,6 +1,6 @@
 // tarvelin-gui: the desktop program. Its files (tarvelw.ini, tarvelw.cdb) are kept in the
-// program directory: beside the executable when that can be written, else in the user's
-// configuration directory, or where --home says.
+// program directory: beside the executable when a tarvelw.ini is there, else in the user's
+// configuration directory (made before the window opens), or where --home says.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -100,6 +100,11 @@ int main(int argc, char** argv) {
     } else {
         programDir = tarvelin::ChooseProgramDir(executableDir);
     }
+    // The window saves its settings when it closes: the folder of an installed copy is made first.
+    // One that cannot be made leaves the lock to say why, in a message box.
+    const tarvelin::ProgramDirCreation creation = tarvelin::CreateProgramDir(programDir);
+    if (!creation.error.empty()) std::fprintf(stderr, "tarvelin-gui: %s\n", creation.error.c_str());
+    if (creation.created) std::fprintf(stderr, "tarvelin-gui: created %s for the settings\n", programDir.c_str());
     tarvelin::DesktopPrompts prompts;
     tarvelin::DirectoryLock lock;
     if (!tarvelin::LockProgramDirForWindow(lock, programDir, prompts)) return 1;

@@ -65,7 +65,7 @@ bool Understood(std::string_view text) {
 }
 
 std::string SettingLine(const ConfigSetting& setting, const ConfigValues& values) {
-    return std::string(setting.key) + "=" + ConfigValueText(setting, values.Value(setting)) + kLineEnd;
+    return std::string(setting.key) + "=" + ConfigValueText(setting, values) + kLineEnd;
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ ConfigRead ReadConfig(const std::string& path, ConfigValues& values) {
     for (const RawLine& line : SplitLines(body)) {
         std::string_view value;
         if (const ConfigSetting* setting = SettingOfLine(line.text, value))
-            if (const auto parsed = ParseConfigValue(*setting, value)) values.Set(*setting, *parsed);
+            (void)ParseConfigValue(*setting, value, values);  // a value that is none keeps the old one
     }
     return ConfigRead::Read;
 }

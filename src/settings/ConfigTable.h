@@ -19,6 +19,7 @@ namespace tarvelin {
 enum class ConfigKind {
     OnOff,     // written 1 or 0; a box in the options dialog
     CartSize,  // written "8M"
+    Text,      // written as it is, on one line; no box in the options dialog
 };
 
 struct ConfigSetting {
@@ -38,7 +39,19 @@ inline constexpr std::array kConfigSettings{
                   "Scan the folders below the rom path too"},
     ConfigSetting{"nointrotitles", ConfigKind::OnOff, 0, true, "No-Intro Titles",
                   "Clean rom names the No-Intro way: up to the first ( or [, with The, A or An put in front"},
+    ConfigSetting{"softpatch", ConfigKind::OnOff, 1, true, "Apply Patches",
+                  "Apply the .bps, .ips or .ups patch beside a rom of the same name when the menu rom is made"},
+    ConfigSetting{"autopal", ConfigKind::OnOff, 0, true, "PAL From Header",
+                  "Set the PAL flag of roms the database does not know whose header or name says PAL"},
+    ConfigSetting{"tryemulator", ConfigKind::Text, 0, false, "Try Emulator",
+                  "The GBA emulator that Try in Emulator runs, %f for the file (empty: mgba-qt, mgba or "
+                  "visualboyadvance-m, the first found)"},
+    ConfigSetting{"scancache", ConfigKind::OnOff, 1, false, "Scan Cache",
+                  "Keep what each scan found in the rom files, so that a file that has not changed is not read again"},
 };
+
+// The longest text setting kept: a command line of a program and its arguments.
+inline constexpr std::size_t kMaxConfigText = 1024;
 
 // The row with this key (letter case counts), or nullptr.
 const ConfigSetting* FindConfigSetting(std::string_view key);
@@ -67,6 +80,15 @@ public:
     int64_t Value(const ConfigSetting& setting) const { return values_[IndexOf(setting)]; }
     void Set(const ConfigSetting& setting, int64_t value) { values_[IndexOf(setting)] = value; }
 
+    // Text settings.
+    const std::string& Text(ConfigKey key) const { return texts_[key.index]; }
+    const std::string& Text(const ConfigSetting& setting) const { return texts_[IndexOf(setting)]; }
+    void SetText(const ConfigSetting& setting, std::string text) { texts_[IndexOf(setting)] = std::move(text); }
+    // True when the setting has the same value in both.
+    bool Same(const ConfigSetting& setting, const ConfigValues& other) const {
+        return Value(setting) == other.Value(setting) && Text(setting) == other.Text(setting);
+    }
+
     bool operator==(const ConfigValues&) const = default;
 
 private:
@@ -75,10 +97,12 @@ private:
     }
 
     std::array<int64_t, kConfigSettings.size()> values_;
+    std::array<std::string, kConfigSettings.size()> texts_;
 };
 
-// The value as the file writes it ("1", "0", "8M"), and read back; nullopt for a text that is none.
-std::string ConfigValueText(const ConfigSetting& setting, int64_t value);
-std::optional<int64_t> ParseConfigValue(const ConfigSetting& setting, std::string_view text);
+// The value as the file writes it ("1", "0", "8M", a text as it is), and read back into values; false,
+// with values unchanged, for a text that is none (a text setting takes any line up to kMaxConfigText).
+std::string ConfigValueText(const ConfigSetting& setting, const ConfigValues& values);
+bool ParseConfigValue(const ConfigSetting& setting, std::string_view text, ConfigValues& values);
 
 }  // namespace tarvelin

@@ -24,7 +24,7 @@ TEST(ConfigLoad, TheCartridgeSizeOfAnOlderWindowFileIsTakenUntilTheFileIsThere) 
     ASSERT_TRUE(WriteConfigOrWarn(state, window));
     EXPECT_EQ(ReadText(state.ConfigPath()),
               "# Tarvelin settings that tarvelw.ini has no line for\r\ncartsize=8M\r\nsubfolders=0\r\n"
-              "nointrotitles=0\r\n");
+              "nointrotitles=0\r\nsoftpatch=1\r\nautopal=0\r\ntryemulator=\r\nscancache=1\r\n");
 
     // From then on tarvelw.cfg says, and a line that tarvelw.win still holds counts no more.
     WriteText(state.ConfigPath(), "cartsize=16M\r\n");

@@ -543,6 +543,19 @@ TEST(HostileInput, LargeDatabasesAndDatsCostLittleMemory) {
         const DatImportResult result = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"));
         if (!result.ok || result.counts.added == 0) ::_exit(3);
     };
+    auto importFull = [](const TempDir& dir) {
+        const DatImportResult result = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"));
+        if (!result.ok || result.counts.added != kMaxDatabaseRecords || result.counts.overLimit == 0) ::_exit(3);
+    };
+    auto refused = [](const TempDir& dir) {
+        if (ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb")).ok) ::_exit(3);
+    };
+    const std::string letters(1000, 'a');
+    auto letterLine = [&](long) { return letters; };
+    auto shortGame = [](long i) {
+        return "game ( name \"G" + std::to_string(i) + "\" rom ( name g.unh crc " + CrcKeyText(i) + " ) )\n";
+    };
+    const std::string xmlRom = "<rom name=\"g.unh\" size=\"40960\" crc=\"00000001\"/></game></datafile>\n";
     const Case cases[] = {
         {"loading a main database of 128 MiB",
          [&](const TempDir& dir) { WriteLarge(dir.File("tarvelw.mdb"), marker, record, 128 * kMiB); }, load},
@@ -560,6 +573,38 @@ TEST(HostileInput, LargeDatabasesAndDatsCostLittleMemory) {
         {"importing a Logiqx DAT of 64 MiB",
          [&](const TempDir& dir) { WriteLarge(dir.File("set.dat"), "<datafile>\n", xml, 64 * kMiB, "</datafile>\n"); },
          import},
+        {"importing a clrmamepro DAT of 64 MiB in short games, more than the database takes",
+         [&](const TempDir& dir) { WriteLarge(dir.File("set.dat"), "", shortGame, 64 * kMiB); }, importFull},
+        {"importing a Logiqx game name of 32 MiB",
+         [&](const TempDir& dir) {
+             WriteLarge(dir.File("set.dat"), "<datafile><game name=\"", letterLine, 32 * kMiB, "\">" + xmlRom);
+         },
+         import},
+        {"importing a Logiqx comment of 32 MiB",
+         [&](const TempDir& dir) {
+             WriteLarge(dir.File("set.dat"), "<datafile><!--", letterLine, 32 * kMiB, "--><game name=\"g\">" + xmlRom);
+         },
+         import},
+        {"importing a clrmamepro game name of 32 MiB",
+         [&](const TempDir& dir) {
+             WriteLarge(dir.File("set.dat"), "game ( name \"", letterLine, 32 * kMiB,
+                        "\" rom ( name g.unh crc 1 ) )\n");
+         },
+         import},
+        {"importing Logiqx elements nested four million deep",
+         [&](const TempDir& dir) {
+             WriteLarge(
+                 dir.File("set.dat"), "<datafile>", [](long) { return std::string("<a>"); }, 12 * kMiB, "");
+         },
+         refused},
+        {"importing a Logiqx tag of 32 MiB",
+         [&](const TempDir& dir) {
+             long n = 0;
+             WriteLarge(
+                 dir.File("set.dat"), "<datafile><game", [&](long) { return " a" + std::to_string(n++) + "=\"\""; },
+                 32 * kMiB, ">" + xmlRom);
+         },
+         refused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
-// Where the program keeps its files: beside the executable when that directory can be written, else
-// in the per-user configuration directory.
+// Where the program keeps its files: beside the executable when it holds tarvelw.ini there, else in
+// the per-user configuration directory, made by the first save and not before.
 #include "app/ProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -18,26 +18,26 @@ using testing::ScopedEnv;
 using testing::TempDir;
 using testing::WriteText;
 
-TEST(ProgramDir, WritableExecutableDirectoryIsUsed) {
+TEST(ProgramDir, APortableCopysDirectoryHoldsItsIni) {
     TempDir exe, config;
     ScopedEnv xdg("XDG_CONFIG_HOME", config.Dir());
+    WriteText(exe.File("tarvelw.ini"), "");
     EXPECT_EQ(ChooseProgramDir(exe.Dir()), exe.Dir());
     EXPECT_FALSE(fs::exists(config.File("tarvelin")));
 }
 
-TEST(ProgramDir, OtherwiseTheUserConfigDirectory) {
+TEST(ProgramDir, OtherwiseTheUserConfigDirectoryWhichIsNotMadeYet) {
     TempDir exe, config;
     ScopedEnv xdg("XDG_CONFIG_HOME", config.Dir());
     WriteText(exe.File("file"), "x");
-    fs::create_directory(exe.File("readonly"));
-    ::chmod(exe.File("readonly").c_str(), 0555);
-    std::vector<std::string> unusable = {exe.File("missing") + "/", exe.File("file") + "/", ""};
-    if (::geteuid() != 0) unusable.push_back(exe.File("readonly") + "/");  // root writes anywhere
-    for (const auto& dir : unusable) {
+    fs::create_directories(exe.File("ini-folder/tarvelw.ini"));
+    // A writable directory without tarvelw.ini is an installed copy's too (root writes /usr/bin).
+    const std::vector<std::string> notPortable = {exe.Dir(), exe.File("missing") + "/", exe.File("file") + "/",
+                                                  exe.File("ini-folder") + "/", ""};
+    for (const auto& dir : notPortable) {
         EXPECT_EQ(ChooseProgramDir(dir), config.Dir() + "tarvelin/") << dir;
-        EXPECT_TRUE(fs::is_directory(config.File("tarvelin"))) << dir;
+        EXPECT_FALSE(fs::exists(config.File("tarvelin"))) << dir;
     }
-    ::chmod(exe.File("readonly").c_str(), 0755);
 }
 
 TEST(ProgramDir, UserConfigDirectoryFallsBackToHome) {
@@ -45,9 +45,27 @@ TEST(ProgramDir, UserConfigDirectoryFallsBackToHome) {
     ScopedEnv xdg("XDG_CONFIG_HOME", std::nullopt);
     ScopedEnv homeVar("HOME", home.Path().string());
     EXPECT_EQ(UserConfigDirectory(), home.Dir() + ".config/tarvelin/");
-    EXPECT_TRUE(fs::is_directory(home.File(".config/tarvelin")));
     ScopedEnv emptyXdg("XDG_CONFIG_HOME", "");
     EXPECT_EQ(UserConfigDirectory(), home.Dir() + ".config/tarvelin/");
+    EXPECT_FALSE(fs::exists(home.File(".config")));
+}
+
+TEST(ProgramDir, TheFirstSaveMakesTheDirectoryOnce) {
+    TempDir home;
+    WriteText(home.File("file"), "x");
+    const std::string dir = home.Dir() + ".config/tarvelin/";
+    const ProgramDirCreation first = CreateProgramDir(dir);
+    EXPECT_TRUE(first.created);
+    EXPECT_EQ(first.error, "");
+    EXPECT_TRUE(fs::is_directory(dir));
+    const ProgramDirCreation second = CreateProgramDir(dir);
+    EXPECT_FALSE(second.created);
+    EXPECT_EQ(second.error, "");
+    const ProgramDirCreation underAFile = CreateProgramDir(home.File("file") + "/tarvelin/");
+    EXPECT_FALSE(underAFile.created);
+    EXPECT_NE(underAFile.error.find("cannot create the program directory " + home.File("file") + "/tarvelin/"),
+              std::string::npos)
+        << underAFile.error;
 }
 
 TEST(ProgramDir, HomeOptionIsMadeAbsolute) {
@@ -75,8 +93,9 @@ TEST(ProgramDir, HomeOptionThatIsEmptyMissingOrTooLongIsRefused) {
     };
     const Case cases[] = {
         {"", "--home is empty"},
-        {base.Dir() + "missing", "--home " + base.Dir() + "missing is no directory"},
-        {base.File("file"), "--home " + base.File("file") + " is no directory"},
+        {base.Dir() + "missing",
+         "--home " + base.Dir() + "missing is not a directory; create it first (mkdir -p " + base.Dir() + "missing)"},
+        {base.File("file"), "--home " + base.File("file") + " is not a directory"},
         {deep, "--home " + deep + "/ is too long"},
     };
     for (const Case& c : cases) {

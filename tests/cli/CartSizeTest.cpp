@@ -33,7 +33,7 @@ TEST(CliCartSize, SetKeepsItInTheSettingsFile) {
     EXPECT_EQ(set.out, "cartsize    8M   Cartridge Size\n");
     EXPECT_EQ(folder.Text("tarvelw.cfg"),
               "# Tarvelin settings that tarvelw.ini has no line for\r\ncartsize=8M\r\nsubfolders=0\r\n"
-              "nointrotitles=0\r\n");
+              "nointrotitles=0\r\nsoftpatch=1\r\nautopal=0\r\ntryemulator=\r\nscancache=1\r\n");
     EXPECT_EQ(folder.Text("tarvelw.win"), "geometry=1,2,640,480\r\nview=info\r\ncartsize=4M\r\n");
     // tarvelw.ini keeps its lines: the size is not one of them.
     EXPECT_FALSE(folder.Exists("tarvelw.ini"));

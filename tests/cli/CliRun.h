@@ -64,10 +64,12 @@ inline std::map<std::string, Bytes> Snapshot(const std::filesystem::path& dir) {
     return files;
 }
 
-// A program directory in a fresh temporary folder; Run passes it as --home.
+// A program directory in a fresh temporary folder; Run passes it as --home, and gives the program a
+// cache directory of its own (XDG_CACHE_HOME), so that no run reads another's scan cache.
 class CliFolder {
 public:
     const TempDir dir;
+    const TempDir cacheHome;
 
     std::string Home() const { return dir.Dir(); }
     std::string File(const std::string& name) const { return dir.File(name); }
@@ -78,6 +80,7 @@ public:
 
     RunResult Run(std::vector<std::string> args) const {
         args.insert(args.begin(), {"--home", Home()});
+        ::setenv("XDG_CACHE_HOME", cacheHome.Path().c_str(), 1);
         return RunProgram(TARVELIN_EXECUTABLE, args, dir.Path());
     }
 };

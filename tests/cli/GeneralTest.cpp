@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli/CliRun.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin::testing {
 namespace {
@@ -66,7 +67,9 @@ TEST(CliStatus, ExitStatusAndMessages) {
          false,
          0,
          "Warning! Unable To Find Kestrix Rom\n"
-         "  looked for {home}kestrix.gba; a build needs it; set another with: tarvelin set kestrix PATH\n",
+         "  looked for {home}kestrix.gba; a build needs it; set another with: tarvelin set kestrix PATH\n"
+         "tarvelin: set: warning: {home}no-such-dir/ is not there; it is kept (a card may be out), but list and "
+         "build fail until it is a folder of ROMs\n",
          ""},
         {"build without the emulator image",
          {"build", "--force"},
@@ -134,6 +137,7 @@ TEST(CliStatus, ExitStatusAndMessages) {
 
 TEST(CliStatus, AHomeThatIsEmptyOrMissingIsRefusedAndNothingIsMade) {
     CliFolder folder;
+    folder.WriteText("kestrix.gba", "KTRX");
     struct Case {
         const char* name;
         std::string home, err;  // err after "tarvelin: COMMAND: "
@@ -141,7 +145,9 @@ TEST(CliStatus, AHomeThatIsEmptyOrMissingIsRefusedAndNothingIsMade) {
     const Case cases[] = {
         {"an unset variable", "", "--home is empty; give the program directory, or leave --home out\n"},
         {"a folder that is not there", folder.File("missing"),
-         "--home " + folder.File("missing") + " is no directory\n"},
+         "--home " + folder.File("missing") + " is not a directory; create it first (mkdir -p " +
+             folder.File("missing") + ") or name another\n"},
+        {"a file", folder.File("kestrix.gba"), "--home " + folder.File("kestrix.gba") + " is not a directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,6 +396,36 @@ TEST(CliHome, WithoutHomeTheExecutablesDirectoryIsUsed) {
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("showsize    on"), std::string::npos);
     EXPECT_NE(result.out.find(PathLines(install.Dir())), std::string::npos) << result.out;
+}
+
+TEST(CliHome, AnInstalledCopyKeepsItsFilesInTheConfigurationFolderMadeByTheFirstSave) {
+    TempDir install, config, elsewhere;
+    const std::string copy = install.File("tarvelin");
+    fs::copy_file(TARVELIN_EXECUTABLE, copy);
+    fs::permissions(copy, fs::perms::owner_all);
+    // The copy's own directory can be written, as /usr/bin can by root: without tarvelw.ini it is not
+    // the program directory.
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.Dir() + "nested");
+    const std::string dir = config.Dir() + "nested/tarvelin/";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"options"}, {"list"}, {"order"}, {"undo", "--list"}, {"exclude", "--all", "--dry-run"}}) {
+        SCOPED_TRACE(args.front());
+        const RunResult result = RunProgram(copy, args, elsewhere.Path());
+        EXPECT_EQ(Snapshot(config.Path()).size(), 0u);
+        EXPECT_FALSE(fs::exists(config.File("nested")));
+        EXPECT_EQ(result.err.find("created"), std::string::npos) << result.err;
+    }
+    EXPECT_NE(RunProgram(copy, {"options"}, elsewhere.Path()).out.find(PathLines(dir)), std::string::npos);
+
+    const RunResult first = RunProgram(copy, {"set", "number", "on"}, elsewhere.Path());
+    EXPECT_EQ(first.status, 0) << first.err;
+    const std::string created = "tarvelin: created " + dir + " for the settings and your ROMs' own settings\n";
+    EXPECT_EQ(first.err.substr(0, created.size()), created);
+    EXPECT_TRUE(fs::exists(dir + "tarvelw.ini"));
+    const RunResult second = RunProgram(copy, {"set", "number", "off"}, elsewhere.Path());
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.err.find("created"), std::string::npos) << second.err;
+    EXPECT_EQ(Snapshot(install.Path()).size(), 1u);  // the copy alone
 }
 
 }  // namespace

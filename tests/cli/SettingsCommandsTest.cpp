@@ -175,7 +175,9 @@ TEST(CliSet, WritesTheIniFileAsTheWindowDoes) {
          false,
          true,
          0,
-         "",
+         "tarvelin: set: warning: " + h +
+             "roms/nes/ is not there; it is kept (a card may be out), but list and build "
+             "fail until it is a folder of ROMs\n",
          {{"rompath", h + "roms/nes/"}},
          "rompath     <home>roms/nes/"},
         {"an emulator image that is not there is stored, with the dialog's warning",
@@ -471,6 +473,68 @@ TEST(CliBuild, AnOutputThatIsOneOfTheRomsIsRefused) {
     EXPECT_EQ(ReadBytes(folder.File("Game.nes")), game);
 }
 
+TEST(CliSet, AnOutputAmongTheRomsOfTheFolderIsRefused) {
+    struct Case {
+        const char* name;
+        std::string romfile;  // in the ROM folder "roms"
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a ROM of the folder", "Game.nes", true},
+        {"a file the next scan would take", "menu.zip", true},
+        {"in any letter case", "MENU.7Z", true},
+        {"through a path that comes back to the folder", "../roms/new.nes", true},
+        {"a menu ROM in the ROM folder is no ROM", "menu.gba", false},
+        {"a ROM name in another folder", "../Game.nes", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        folder.WriteText("kestrix.gba", "KTRX");
+        folder.WriteText("tarvelw.mdb", MainDatabaseText({}));
+        std::filesystem::create_directory(folder.File("roms"));
+        const Bytes game = InesImage(64, 1);
+        folder.Write("roms/Game.nes", game);
+        folder.WriteText("tarvelw.ini", IniText(folder.Home(), {{"rompath", folder.File("roms") + "/"}}));
+        const std::string before = folder.Text("tarvelw.ini");
+        const RunResult set = folder.Run({"set", "romfile", folder.File("roms") + "/" + c.romfile});
+        EXPECT_EQ(set.status, c.refused ? 1 : 0) << set.err;
+        if (c.refused) {
+            EXPECT_EQ(set.err, OutputIsInputLines("Warning!"));
+            EXPECT_EQ(folder.Text("tarvelw.ini"), before);
+        } else {
+            EXPECT_EQ(set.err, "");
+        }
+        EXPECT_EQ(ReadBytes(folder.File("roms/Game.nes")), game);
+    }
+}
+
+TEST(CliSet, AMissingRomFolderIsKeptWithAWarning) {
+    CliFolder folder;
+    folder.WriteText("kestrix.gba", "KTRX");
+    struct Case {
+        std::string path, err;
+    };
+    const Case cases[] = {
+        {folder.File("card"), "tarvelin: set: warning: " + folder.File("card") +
+                                  "/ is not there; it is kept (a card may be out), but list and build fail until it is "
+                                  "a folder of ROMs\n"},
+        {folder.File("kestrix.gba"), "tarvelin: set: warning: " + folder.File("kestrix.gba") +
+                                         "/ is not a directory; it is kept (a card may be out), but list and build "
+                                         "fail until it is a folder of ROMs\n"},
+        {folder.Home(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const RunResult set = folder.Run({"set", "rompath", c.path});
+        EXPECT_EQ(set.status, 0);
+        EXPECT_EQ(set.err, c.err);
+        EXPECT_NE(
+            folder.Text("tarvelw.ini").find("rompath=" + std::filesystem::path(c.path).lexically_normal().string()),
+            std::string::npos);
+    }
+}
+
 TEST(CliSet, ASplashFileOfTheWrongLengthIsRefused) {
     CliFolder folder;
     folder.WriteText("tarvelw.mdb", MainDatabaseText({}));
@@ -500,7 +564,7 @@ TEST(CliSet, AnIniFileThatIsNotUnderstoodIsNeverWrittenOver) {
 
 TEST(CliSet, TheSettingsBesideTheIniFileGoIntoTheirOwnFile) {
     CliFolder folder;
-    folder.WriteText("tarvelw.cfg", "# mine\nscancache=1\n");
+    folder.WriteText("tarvelw.cfg", "# mine\nlater=1\n");
     struct Case {
         std::vector<std::string> args;
         const char* out;
@@ -509,13 +573,16 @@ TEST(CliSet, TheSettingsBesideTheIniFileGoIntoTheirOwnFile) {
         {{"set", "subfolders", "on"}, "subfolders  on   Scan Subfolders\n"},
         {{"set", "nointrotitles", "YES"}, "nointrotitles on   No-Intro Titles\n"},
         {{"set", "subfolders", "0"}, "subfolders  off  Scan Subfolders\n"},
+        {{"set", "scancache", "off"}, "scancache   off  Scan Cache\n"},
     };
     for (const Case& c : cases) {
         const RunResult result = folder.Run(c.args);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out, c.out);
     }
-    EXPECT_EQ(folder.Text("tarvelw.cfg"), "# mine\nscancache=1\ncartsize=32M\r\nsubfolders=0\r\nnointrotitles=1\r\n");
+    EXPECT_EQ(folder.Text("tarvelw.cfg"),
+              "# mine\nlater=1\ncartsize=32M\r\nsubfolders=0\r\nnointrotitles=1\r\nsoftpatch=1\r\nautopal=0\r\n"
+              "tryemulator=\r\nscancache=0\r\n");
     EXPECT_FALSE(folder.Exists("tarvelw.ini"));
     EXPECT_NE(
         folder.Run({"options"}).out.find("\nsubfolders  off  Scan Subfolders\nnointrotitles on   No-Intro Titles\n"),
@@ -632,7 +699,11 @@ TEST(CliOptions, ShowsEveryOptionPathAndTheMappers) {
                   "mappers     0|1\n"
                   "cartsize    32M  Cartridge Size\n"
                   "subfolders  off  Scan Subfolders\n"
-                  "nointrotitles off  No-Intro Titles\n");
+                  "nointrotitles off  No-Intro Titles\n"
+                  "softpatch   on   Apply Patches\n"
+                  "autopal     off  PAL From Header\n"
+                  "tryemulator (auto) Try Emulator\n"
+                  "scancache   on   Scan Cache\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // existing file, and that the loader reads the result back.
 #include "database/CrcKey.h"
 #include "database/DatImport.h"
+#include "database/DatXmlFilter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -94,6 +95,22 @@ game (
 )
 game ( name "Eta|Theta" rom ( name "Eta.nes" size 65536 crc 0badf00d ) )
 )dat";
+
+// Parts longer than the reader keeps: a game name, a comment and a processing instruction, each
+// ending past it, and a declaration with a comment of its own.
+const std::string kXmlLongParts = "<?xml version=\"1.0\"?>\n<?tool " + std::string(6000, 'p') +
+                                  "?>\n<!DOCTYPE datafile [ <!-- don't --> <!ELEMENT datafile ANY> ]>\n"
+                                  "<datafile><header><clrmamepro header=\"h\"/></header>\n<!--" +
+                                  std::string(6000, 'c') + "-- --><game name=\"" + std::string(6000, 'n') +
+                                  "\"><rom name=\"" + std::string(6000, 'r') +
+                                  ".nes\" size=\"8192\" crc=\"12345678\"/></game></datafile>\n";
+
+// Sets that call themselves headerless only after their games.
+const char* const kXmlLateHeader =
+    "<datafile><game name=\"Alpha\"><rom name=\"Alpha.nes\" size=\"8192\" crc=\"1\"/></game>"
+    "<header><name>Set (Headerless)</name></header></datafile>";
+const char* const kTextLateHeader =
+    "game ( name Alpha rom ( name Alpha.nes size 8192 crc 1 ) )\nclrmamepro ( header \"h\" )\n";
 
 // A headerless set that says so in its name, without a skip rule.
 const char* const kXmlHeaderlessSet = R"dat(<?xml version="1.0"?>
@@ -291,6 +308,13 @@ TEST(DatImport, ChunksOfAnySizeReadTheSame) {
         "\n\n)",
         "",
         "<datafile><game name=\"a\"><rom name=\"a.unh\" crc=\"4\"/>",
+        kXmlLongParts,
+        kXmlLateHeader,
+        kTextLateHeader,
+        "<d><g name=\"" + std::string(4094, 'a') + "&amp;&#x41;" + std::string(9, 'b') + "\"><rom crc=\"1\"/></g></d>",
+        "<d><!--" + std::string(kDatValueKept - 1, 'x') + "-y--><g name=\"g\"/></d>",
+        "<d><!--" + std::string(kDatValueKept + 5, 'x') + "-</d>",
+        "<d a=\"" + std::string(kDatMarkupMax, 'a') + "\"/>",
     };
     TempDir dir;
     for (const std::string& text : dats) {
@@ -431,6 +455,62 @@ TEST(DatImport, UnusableInputLeavesEverythingAsItWas) {
             EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")), *c.database) << c.name;
         }
     }
+}
+
+// Long parts are kept only as far as the record can use them, which stays well-formed however the
+// cut falls; a tag or nesting beyond any DAT's is refused.
+TEST(DatImport, LongPartsAreCutAsTheyAreRead) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<DatRow> rows;  // name, crcKey, headerless
+        std::string error;
+    };
+    const std::string cutName(kMainNameMax, 'n');
+    const Case cases[] = {
+        {"long name, comment, instruction and declaration", kXmlLongParts, {{cutName, "12345678", true}}, ""},
+        {"a reference across the kept length",
+         "<d><game name=\"" + std::string(4094, 'a') + "&amp;&#x41;b\"><rom crc=\"1\"/></game></d>",
+         {{std::string(kMainNameMax, 'a'), "00000001", false}},
+         ""},
+        {"a comment whose kept part ends in a dash",
+         "<d><!--" + std::string(kDatValueKept - 1, 'x') + "-y" + std::string(10, 'z') +
+             "--><game name=\"g\"><rom crc=\"2\"/></game></d>",
+         {{"g", "00000002", false}},
+         ""},
+        {"a ROM name past the kept length",
+         "game ( rom ( name \"" + std::string(5000, 'r') + ".unh\" crc 3 ) )",
+         {{std::string(kMainNameMax, 'r'), "00000003", false}},
+         ""},
+        {"a tag longer than any DAT's",
+         "<d>\n<g" + std::string(kDatMarkupMax, ' ') + "/></d>",
+         {},
+         "XML error at line 2: a tag or declaration of more than 65536 bytes"},
+        {"elements nested too deeply",
+         [] {
+             std::string deep;
+             for (int i = 0; i < 40; ++i) deep += "<a>";
+             return deep;
+         }(),
+         {},
+         "XML error at line 1: elements nested more than 32 deep"},
+        {"a Logiqx set headerless after its games", kXmlLateHeader, {{"Alpha", "00000001", true}}, ""},
+        {"a clrmamepro set headerless after its games", kTextLateHeader, {{"Alpha", "00000001", true}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Dat dat = ParseDat(c.text);
+        EXPECT_EQ(dat.error, c.error);
+        EXPECT_EQ(dat.rows, c.rows);
+    }
+
+    // Read again, the late set's row is counted once.
+    TempDir dir;
+    WriteText(dir.File("set.dat"), kXmlLateHeader);
+    const DatImportResult result = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"));
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.counts, (DatImportCounts{.added = 1}));
+    EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")), Preamble("Set (Headerless)") + "00000001|Alpha|0|0\r\n");
 }
 
 TEST(DatImport, LongNamesAreCutWhereTheLoaderCutsThemButNotInsideACharacter) {

@@ -197,7 +197,8 @@ void WindowStateTest::theOldCartridgeSizeMovesToTheSettingsFile() {
         w.window->close();
     }
     QCOMPARE(home.Read("tarvelw.cfg"), std::string("# Tarvelin settings that tarvelw.ini has no line for\r\n"
-                                                   "cartsize=8M\r\nsubfolders=0\r\nnointrotitles=0\r\n"));
+                                                   "cartsize=8M\r\nsubfolders=0\r\nnointrotitles=0\r\n"
+                                                   "softpatch=1\r\nautopal=0\r\ntryemulator=\r\nscancache=1\r\n"));
     QVERIFY(home.Read("tarvelw.win").find("cartsize") == std::string::npos);
     WindowUnderTest again(home);
     again.Start();

@@ -26,7 +26,11 @@ TEST(ConfigFile, ANewFileHoldsEverySettingAndReadsBack) {
               "# Tarvelin settings that tarvelw.ini has no line for\r\n"
               "cartsize=8M\r\n"
               "subfolders=1\r\n"
-              "nointrotitles=0\r\n");
+              "nointrotitles=0\r\n"
+              "softpatch=1\r\n"
+              "autopal=0\r\n"
+              "tryemulator=\r\n"
+              "scancache=1\r\n");
     ConfigValues read;
     EXPECT_EQ(ReadConfig(path, read), ConfigRead::Read);
     EXPECT_EQ(read, values);
@@ -42,16 +46,21 @@ TEST(ConfigFile, ARewriteKeepsOtherLinesByteForByte) {
     };
     const Case cases[] = {
         {"comments, blanks, a later version's setting and LF line ends stay",
-         "# mine\nscancache=1\n\n  \r\nsubfolders=0\r\n# end",
-         "# mine\nscancache=1\n\n  \r\nsubfolders=1\r\n# end\r\ncartsize=32M\r\nnointrotitles=0\r\n"},
+         "# mine\nlater=1\n\n  \r\nsubfolders=0\r\n# end",
+         "# mine\nlater=1\n\n  \r\nsubfolders=1\r\n# "
+         "end\r\ncartsize=32M\r\nnointrotitles=0\r\nsoftpatch=1\r\nautopal=0\r\ntryemulator=\r\nscancache=1\r\n"},
         {"a second line of a setting goes", "subfolders=0\r\nx=1\r\nsubfolders=1\r\n",
-         "subfolders=1\r\nx=1\r\ncartsize=32M\r\nnointrotitles=0\r\n"},
+         "subfolders=1\r\nx=1\r\ncartsize=32M\r\nnointrotitles=0\r\nsoftpatch=1\r\nautopal=0\r\ntryemulator="
+         "\r\nscancache=1\r\n"},
         {"a value that cannot be read is replaced", "cartsize=64M\r\nnointrotitles=yes\r\n",
-         "cartsize=32M\r\nnointrotitles=0\r\nsubfolders=1\r\n"},
+         "cartsize=32M\r\nnointrotitles=0\r\nsubfolders=1\r\nsoftpatch=1\r\nautopal=0\r\ntryemulator=\r\nscancache="
+         "1\r\n"},
         {"a key in another case is another program's", "Subfolders=0\r\n",
-         "Subfolders=0\r\ncartsize=32M\r\nsubfolders=1\r\nnointrotitles=0\r\n"},
+         "Subfolders=0\r\ncartsize=32M\r\nsubfolders=1\r\nnointrotitles=0\r\nsoftpatch=1\r\nautopal=0\r\ntryemulator="
+         "\r\nscancache=1\r\n"},
         {"the byte-order mark stays", "\xEF\xBB\xBFsubfolders=0\r\n",
-         "\xEF\xBB\xBFsubfolders=1\r\ncartsize=32M\r\nnointrotitles=0\r\n"},
+         "\xEF\xBB\xBFsubfolders=1\r\ncartsize=32M\r\nnointrotitles=0\r\nsoftpatch=1\r\nautopal=0\r\ntryemulator="
+         "\r\nscancache=1\r\n"},
     };
     ConfigValues values;
     values.Set("subfolders", 1);
@@ -109,6 +118,20 @@ TEST(ConfigFile, AFileThatIsNotOursIsNeverWrittenOver) {
     EXPECT_EQ(ReadConfig(dir.File("tarvelw.cfg"), values), ConfigRead::NotUnderstood);
     EXPECT_FALSE(WriteConfig(dir.File("tarvelw.cfg"), values));
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("tarvelw.cfg")));
+}
+
+TEST(ConfigFile, ATextSettingIsKeptAsItIsOnOneLine) {
+    TempDir dir;
+    const std::string path = dir.File("tarvelw.cfg");
+    ConfigValues values;
+    values.SetText(*FindConfigSetting("tryemulator"), "mgba-qt -f '%f' ; x=1");
+    ASSERT_TRUE(WriteConfig(path, values));
+    EXPECT_NE(ReadText(path).find("\r\ntryemulator=mgba-qt -f '%f' ; x=1\r\n"), std::string::npos);
+    ConfigValues read;
+    EXPECT_EQ(ReadConfig(path, read), ConfigRead::Read);
+    EXPECT_EQ(read.Text("tryemulator"), "mgba-qt -f '%f' ; x=1");
+    EXPECT_FALSE(ParseConfigValue(*FindConfigSetting("tryemulator"), std::string(kMaxConfigText + 1, 'x'), read));
+    EXPECT_EQ(read.Text("tryemulator"), "mgba-qt -f '%f' ; x=1");
 }
 
 }  // namespace

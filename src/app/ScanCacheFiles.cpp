@@ -1,0 +1,69 @@
+#include "app/ScanCacheFiles.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "catalogue/ScanCache.h"
+#include "common/Paths.h"
+#include "settings/Settings.h"
+
+namespace tarvelin {
+
+namespace fs = std::filesystem;
+
+std::string UserCacheDirectory() {
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = fs::path(home) / ".cache";
+    } else {
+        return {};
+    }
+    return WithTrailingSeparator((base / "tarvelin").string());
+}
+
+namespace {
+
+// The ROM folder as the cache knows it: absolute, with its separator.
+std::string CacheFolderOf(const std::string& rompath) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(rompath, error);
+    return error ? rompath : WithTrailingSeparator(absolute.lexically_normal().string());
+}
+
+}  // namespace
+
+std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rompath) {
+    return ScanCacheFile(cacheDir, CacheFolderOf(rompath));
+}
+
+ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress, const std::string& cacheDir) {
+    if (cacheDir.empty()) return ScanRomPath(tables, progress);
+    const std::string file = ScanCacheFileFor(cacheDir, tables.settings.rompath);
+    ScanCache cache = ScanCache::Load(file, CacheFolderOf(tables.settings.rompath));
+    ScanResult scan = ScanRomPath(tables, progress, &cache);
+    // A cache that cannot be written costs the next scan its speed, nothing else.
+    if (scan.listed && cache.NeedsSaving()) (void)cache.Save(file);
+    return scan;
+}
+
+CacheClearResult ClearScanCaches(const std::string& cacheDir) {
+    CacheClearResult result;
+    std::error_code error;
+    for (fs::directory_iterator it(cacheDir, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code statError;
+        if (!IsScanCacheFileName(name) || !it->is_regular_file(statError)) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) {
+            ++result.removed;
+        } else {
+            ++result.failed;
+        }
+    }
+    return result;
+}
+
+}  // namespace tarvelin

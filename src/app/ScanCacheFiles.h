@@ -1,0 +1,33 @@
+// Where the scan cache lives and how the jobs use it: one file per ROM folder in the user's cache
+// directory, read before a scan and written after it when anything changed. A cache that cannot be
+// read is an empty one, and one that cannot be written (a read-only home) is left alone: the scan
+// is the same either way, only slower.
+#pragma once
+
+#include <string>
+
+#include "catalogue/PathScan.h"
+
+namespace tarvelin {
+
+// $XDG_CACHE_HOME/tarvelin/ (an absolute XDG_CACHE_HOME only), else ~/.cache/tarvelin/, with its
+// separator; empty when neither can be worked out. Nothing is created.
+std::string UserCacheDirectory();
+
+// The cache file of the ROM folder rompath in cacheDir; the folder counts by its absolute path.
+std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rompath);
+
+// ScanRomPath with the cache of cacheDir, which is written back when it changed; without a cache
+// when cacheDir is empty.
+[[nodiscard]] ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress,
+                                           const std::string& cacheDir);
+
+struct CacheClearResult {
+    int removed = 0;
+    int failed = 0;  // cache files that could not be removed
+};
+
+// Removes every scan cache file of cacheDir, and nothing else that is there.
+CacheClearResult ClearScanCaches(const std::string& cacheDir);
+
+}  // namespace tarvelin
