@@ -13,24 +13,15 @@
 #include <optional>
 #include <string>
 
-#include "app/MainWindow.h"
+#include "app/Messages.h"
 
 namespace tarvelin::bench {
 
 // A report that shows nothing: the jobs run as they do for the command line, without a list.
-class QuietReport : public JobReport {
-public:
-    void SetStatusTitle(const std::string&) override {}
-    void DisableControls() override {}
-    void NotifyJobFinished() override {}
-    void SetProgress(int) override {}
-    Answer ShowMessage(const std::string& text, const std::string&, MessageStyle) override {
-        lastMessage = text;
-        return Answer::Ok;
-    }
-
-    std::string lastMessage;
-};
+// The text of a job's last message, for a bench that reports a failed build.
+inline std::string LastMessage(const std::vector<Message>& messages) {
+    return messages.empty() ? std::string() : MessageText(messages.back());
+}
 
 // The best of runs timings of what, in seconds.
 inline double Best(int runs, const std::function<void()>& what) {

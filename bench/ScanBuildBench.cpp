@@ -22,13 +22,11 @@
 #include "BenchSupport.h"
 #include "app/AppState.h"
 #include "app/Jobs.h"
-#include "app/MainWindow.h"
 
 namespace {
 
 using tarvelin::AppState;
 using tarvelin::bench::Best;
-using tarvelin::bench::QuietReport;
 using tarvelin::bench::Row;
 
 void Shell(const std::string& command) {
@@ -63,12 +61,11 @@ void InflateOneByOne(const std::vector<std::string>& archives, std::vector<uint8
 // The child of the memory figures: loads, then has the kernel start its peak afresh, so that the
 // figure is the scan's own (with what the load keeps resident), not the load's passing peak.
 int ScanOnce(const std::string& dir, const std::string& rompath) {
-    QuietReport window;
     AppState state = AppState::ForProgramDir(dir);
-    tarvelin::LoadSettingsWorker(state, window);
+    tarvelin::RunLoadSettings(state);
     tarvelin::bench::ResetPeak();
     state.settings.rompath = rompath;
-    if (!tarvelin::LoadPathWorker(state, window)) return 1;
+    if (!tarvelin::RunScan(state, {}).listed) return 1;
     std::printf("%.3f\n", tarvelin::bench::PeakMiB());
     return 0;
 }
@@ -79,9 +76,8 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     if (argc == 4 && std::string(argv[1]) == "--scan-once") return ScanOnce(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--load-once") {
-        QuietReport window;
         AppState state = AppState::ForProgramDir(argv[2]);
-        tarvelin::LoadSettingsWorker(state, window);
+        tarvelin::RunLoadSettings(state);
         std::printf("%.3f\n", tarvelin::bench::PeakMiB());
         return 0;
     }
@@ -92,19 +88,19 @@ int main(int argc, char** argv) {
     const std::string plain = dir + "plain/", zipped = dir + "zipped/", all = dir + "all/", bombs = dir + "bombs/";
     const std::string out = dir + "bench-out.gba", catOut = dir + "bench-cat.gba";
 
-    QuietReport window;
     AppState state = AppState::ForProgramDir(dir);
-    const double load = Best(runs, [&] { tarvelin::LoadSettingsWorker(state, window); });
+    const double load = Best(runs, [&] { tarvelin::RunLoadSettings(state); });
     state.settings.romfile = out;
 
     auto scan = [&](const std::string& rompath) {
         state.settings.rompath = rompath;
-        return Best(runs, [&] { tarvelin::LoadPathWorker(state, window); });
+        return Best(runs, [&] { (void)tarvelin::RunScan(state, {}); });
     };
     auto build = [&] {
         return Best(runs, [&] {
-            if (tarvelin::BuildRomWorker(state, window).status != tarvelin::BuildStatus::Written)
-                std::fprintf(stderr, "build: %s\n", window.lastMessage.c_str());
+            const tarvelin::BuildOutcome outcome = tarvelin::RunBuild(state, {});
+            if (outcome.result.status != tarvelin::BuildStatus::Written)
+                std::fprintf(stderr, "build: %s\n", tarvelin::bench::LastMessage(outcome.messages).c_str());
         });
     };
 

@@ -15,7 +15,6 @@
 #include "BenchSupport.h"
 #include "app/AppState.h"
 #include "app/Jobs.h"
-#include "app/MainWindow.h"
 #include "app/RomEdits.h"
 #include "app/SplitBuild.h"
 #include "catalogue/GameVersions.h"
@@ -25,7 +24,7 @@ namespace {
 
 using tarvelin::AppState;
 using tarvelin::bench::Best;
-using tarvelin::bench::QuietReport;
+using tarvelin::bench::LastMessage;
 
 void RemoveParts(const std::string& romfile) {
     std::error_code error;
@@ -42,11 +41,10 @@ int main(int argc, char** argv) {
     const std::string& dir = args->dir;
     const int runs = args->runs;
 
-    QuietReport window;
     AppState state = AppState::ForProgramDir(dir);
-    tarvelin::LoadSettingsWorker(state, window);
+    tarvelin::RunLoadSettings(state);
     state.settings.rompath = dir + "all/";
-    tarvelin::LoadPathWorker(state, window);
+    (void)tarvelin::RunScan(state, {});
     std::printf("collection %s: %d ROMs; best of %d runs\n", dir.c_str(), state.catalogue.count(), runs);
 
     // A plain and a split build of the same catalogue, on the disk and on a memory file system, where
@@ -54,14 +52,15 @@ int main(int argc, char** argv) {
     auto builds = [&](const std::string& where, const char* label) {
         state.settings.romfile = where + "bench-split-" + std::to_string(::getpid()) + ".gba";
         const double plain = Best(runs, [&] {
-            if (tarvelin::BuildRomWorker(state, window).status != tarvelin::BuildStatus::Written)
-                std::fprintf(stderr, "build: %s\n", window.lastMessage.c_str());
+            const tarvelin::BuildOutcome outcome = tarvelin::RunBuild(state, {});
+            if (outcome.result.status != tarvelin::BuildStatus::Written)
+                std::fprintf(stderr, "build: %s\n", LastMessage(outcome.messages).c_str());
         });
         std::size_t files = 0;
         const double split = Best(runs, [&] {
-            const tarvelin::SplitBuildResult result = tarvelin::BuildSplitRomsWorker(state, window);
-            if (result.build.status != tarvelin::BuildStatus::Written)
-                std::fprintf(stderr, "split build: %s\n", window.lastMessage.c_str());
+            const tarvelin::SplitBuildOutcome result = tarvelin::RunSplitBuild(state, {});
+            if (result.build.result.status != tarvelin::BuildStatus::Written)
+                std::fprintf(stderr, "split build: %s\n", LastMessage(result.build.messages).c_str());
             files = result.files.size();
         });
         std::printf("%-40s %8.3f s   plain build %8.3f s   ratio %5.2f   (%zu files of %lld MiB; aim <= 1.2)\n", label,

@@ -36,7 +36,7 @@ public:
     QString ChooseSaveFile(QWidget*, const QString&, const QString&) override { return {}; }
     QAction* ChooseFromMenu(QMenu&, const QPoint&) override { return nullptr; }
     int RunDialog(QDialog&) override { return 0; }
-    void OpenWithDesktop(const QString&) override {}
+    bool OpenWithDesktop(const QString&) override { return true; }
 };
 
 }  // namespace
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     // the filter.
     // Painted too: ready means on the screen.
     const double afterScan = tarvelin::bench::Best(runs, [&] {
-        tarvelin::RefreshRomList(state, window);
+        window.RefreshRomList();
         QCoreApplication::processEvents();
         window.repaint();
     });

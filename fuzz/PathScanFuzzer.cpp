@@ -16,7 +16,6 @@
 #include "FuzzSupport.h"
 #include "app/AppState.h"
 #include "app/Jobs.h"
-#include "app/RecordingWindow.h"
 #include "catalogue/MemberReads.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
@@ -87,10 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
     AppState state = AppState::ForProgramDir(root);
     state.settings.rompath = romDir;
     ParseMapperList("mappers=0|1|2|3|4|", state.mappers);
-    testing::RecordingWindow window;
-    fuzz::Require(LoadPathWorker(state, window), "the folder is listed");
+    const ScanOutcome scan = RunScan(state, {});
+    fuzz::Require(scan.listed && scan.messages.empty(), "the folder is listed");
     fuzz::Require(state.catalogue.count() <= 1, "one file gives at most one entry");
-    fuzz::Require(window.CallsStartingWith("NotifyJobFinished").size() == 1, "the scan signals its end once");
 
     // The image the entry stands for: the file, or the member padded with zeros to a multiple of 4.
     std::vector<uint8_t> image(data.begin(), data.end());
@@ -115,8 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
     const std::vector<uint8_t> emulator = {'K', 'T', 'R', 'X', 1, 2, 3, 4};
     fuzz::WriteFile(state.settings.kestrix, emulator.data(), emulator.size());
     std::filesystem::remove(state.settings.romfile, error);
-    testing::RecordingWindow buildWindow;
-    const BuildStatus built = BuildRomWorker(state, buildWindow).status;
+    const BuildStatus built = RunBuild(state, {}).result.status;
     // The entry handed over for a refused archive has no CRC of its bytes: the writer may find it
     // changed and keep the earlier output, here none.
     if (IsRaw(shape) && built == BuildStatus::RomChanged) {

@@ -35,6 +35,7 @@ develop_packages=(
     libbenchmark-dev                       # benchmarks
     clang libclang-rt-14-dev clang-format  # fuzzing, sanitizers and the layout check
     xvfb xauth zip unzip                   # screenshots, benchmark comparisons
+    openbox xdotool x11-utils              # the window's test under a window manager
     python3 p7zip-full libarchive-tools zstd  # archives as real tools make them, for the tests
     help2man                               # the man pages, made from the help
     dpkg-dev file                          # the Debian package and its computed dependencies

@@ -42,7 +42,7 @@ DropPlan PlanDrop(const std::vector<std::string>& paths, const std::string& romF
     }
     if (roms.empty()) {
         plan.action = DropAction::Refuse;
-        plan.prompt = {kMessageDropWhat.text, kMessageDropWhat.caption, kMessageDropWhat.style};
+        plan.prompt = MessageId::DropWhat;
         return plan;
     }
 
@@ -64,17 +64,12 @@ DropPlan PlanDrop(const std::vector<std::string>& paths, const std::string& romF
     const std::size_t ignored = folders.size() + others;
     if (plan.copies.empty()) {
         plan.action = DropAction::NothingToCopy;
-        plan.prompt = {NothingToCopyText(romFolder, there, ignored), kCaptionWarning, MessageStyle::OkExclamation};
+        plan.prompt = NothingToCopyMessage(romFolder, there, ignored);
     } else {
         plan.action = DropAction::AskToCopy;
-        plan.prompt = {CopyRomsQuestionText(romFolder, plan.copies.size(), there, ignored), kCaptionCopyRoms,
-                       MessageStyle::OkCancelQuestion};
+        plan.prompt = CopyRomsQuestion(romFolder, plan.copies.size(), there, ignored);
     }
     return plan;
-}
-
-DropPrompt CopyFailedPrompt(const std::string& romFolder, const std::vector<std::string>& failedNames) {
-    return {CopyFailedText(romFolder, failedNames), kCaptionError, MessageStyle::OkExclamation};
 }
 
 }  // namespace tarvelin

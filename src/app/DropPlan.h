@@ -21,13 +21,6 @@ enum class DropAction {
     AskToCopy,      // prompt asks whether the copies are to be made
 };
 
-// A prompt whose text names the ROM folder and the numbers of the drop.
-struct DropPrompt {
-    std::string text;
-    const char* caption = "";
-    MessageStyle style = MessageStyle::OkExclamation;
-};
-
 struct DroppedRomCopy {
     std::string source;  // the dropped file
     std::string target;  // the file of its name in the ROM folder
@@ -36,16 +29,13 @@ struct DroppedRomCopy {
 
 struct DropPlan {
     DropAction action = DropAction::Refuse;
-    std::string folder;                  // TakeRomPath
-    std::vector<DroppedRomCopy> copies;  // AskToCopy, in the drop's order
-    DropPrompt prompt;                   // every action but TakeRomPath
+    std::string folder;                    // TakeRomPath
+    std::vector<DroppedRomCopy> copies;    // AskToCopy, in the drop's order
+    Message prompt = MessageId::DropWhat;  // every action but TakeRomPath
 };
 
 // paths are the dropped local files and folders in the drop's order; romFolder is the ROM path as
 // settings hold it. A ROM file counts as there when anything of its name is in the folder.
 DropPlan PlanDrop(const std::vector<std::string>& paths, const std::string& romFolder);
-
-// The error after copies: the names of the files that could not be copied, one a line.
-DropPrompt CopyFailedPrompt(const std::string& romFolder, const std::vector<std::string>& failedNames);
 
 }  // namespace tarvelin

@@ -1,8 +1,8 @@
-// Runs the jobs on a worker thread, one at a time. The window and the command line both start their
-// jobs here; a job that is asked for while another is pending is refused.
+// Runs a job on a worker thread, one at a time: the window's job worker starts app/'s jobs here; a job
+// that is asked for while another is pending is refused.
 //
 //   JobRunner runner;
-//   runner.Start([&] { LoadPathWorker(state, window); });
+//   runner.Start([&] { outcome = RunScan(state, progress); });
 //   ...
 //   runner.Wait();   // before the state is saved at closing
 #pragma once

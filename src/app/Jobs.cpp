@@ -9,42 +9,46 @@
 #include "common/FileProbe.h"
 #include "database/CustomDatabase.h"
 #include "database/MainDatabase.h"
+#include "menurom/CartridgeFit.h"
 #include "menurom/MenuList.h"
 #include "menurom/MenuRomWriter.h"
 #include "settings/IniFile.h"
 
 namespace tarvelin {
 
-void LoadSettingsWorker(AppState& state, JobReport& report) {
-    report.SetStatusTitle(kTitleLoadingSettings);
-    report.DisableControls();
+namespace {
+
+void ReportStage(const Progress& progress, JobStage stage) {
+    if (progress.stage) progress.stage(stage);
+}
+
+}  // namespace
+
+void RunLoadSettings(AppState& state) {
     state.iniUnderstood = ReadSettings(state.IniPath(), state.settings, state.mappers) != IniRead::NotUnderstood;
     // The main database is looked for where the file just read says.
     LoadMainDatabase(state.settings.varsfile, state.mainDatabase, state.settings);
     LoadCustomDatabase(state.CustomDatabasePath(), state.customDatabase);
     MeasureEmulatorImage(state);
     LoadConfig(state);
-    report.NotifyJobFinished();
 }
 
-bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
-    if (list) list->ShowRomPath(state.settings.rompath);
-    report.SetStatusTitle(kTitleLoadingPath);
-    report.DisableControls();
-    if (list) list->ClearRomList();
+ScanOutcome RunScan(AppState& state, const Progress& progress) {
     ClearCatalogue(state.catalogue);
     state.notTaken.clear();
-
     ScanResult scan = ScanRomPathCached(
         {state.settings, state.mappers, state.mainDatabase, state.customDatabase},
-        [&](int percent) { report.SetProgress(percent); },
+        [&](int percent) {
+            if (progress.percent) progress.percent(percent);
+        },
         state.config.On("scancache") ? state.scanCacheDir : std::string());
     state.romPathListed = scan.listed;
     state.romFolderStamps = std::move(scan.stamps);
+    ScanOutcome outcome;
+    outcome.listed = scan.listed;
     if (!scan.listed) {
-        report.ShowMessage(kMessageUnableToReadPath);
-        report.NotifyJobFinished();
-        return false;
+        outcome.messages.push_back(MessageId::UnableToReadPath);
+        return outcome;
     }
     RomCatalogue& catalogue = state.catalogue;
     catalogue.entries = std::move(scan.entries);
@@ -52,81 +56,72 @@ bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list) {
     SortByTitle(catalogue);
     ApplyMenuOrder(catalogue, LoadMenuOrder(state.OrderPath()));
     catalogue.selected = catalogue.count() > 0 ? 0 : -1;
-    if (list) {
-        RefreshRomList(state, *list);
-        list->SelectRomListLine(0);
-        list->SetNameBox(catalogue.selected >= 0 ? catalogue.entries[catalogue.selected].current.title : std::string());
-        list->ShowRomInfo();
-    }
-    report.NotifyJobFinished();
-    return true;
+    return outcome;
 }
 
-bool RefuseOutputOverInput(const AppState& state, JobReport& report, const std::vector<std::string>& outputs) {
+std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::vector<std::string>& outputs) {
     // The menu ROM must not replace a file that goes into it or that the program keeps.
     std::vector<std::string> inputs = FilesTheOutputMustNotBe(state.settings, state.programDir);
     for (const RomEntry& entry : state.catalogue.entries) inputs.push_back(state.settings.rompath + entry.fileName);
-    if (FirstSameFile(outputs, inputs) < 0) return false;
-    report.ShowMessage(kMessageOutputIsInput.text, kCaptionError, MessageStyle::OkExclamation);
-    report.NotifyJobFinished();
-    return true;
+    if (FirstSameFile(outputs, inputs) < 0) return std::nullopt;
+    return Message(MessageId::OutputIsInputRefused);
 }
 
-BuildProgress BuildProgressTo(JobReport& report, int part, int parts) {
+BuildProgress BuildProgressTo(const Progress& progress, int part, int parts) {
     return {.stage =
-                [&report](BuildStage stage) {
-                    report.SetStatusTitle(stage == BuildStage::AddingRoms ? kTitleAddingRoms : kTitlePadding);
+                [&progress](BuildStage stage) {
+                    ReportStage(progress, stage == BuildStage::AddingRoms ? JobStage::AddingRoms : JobStage::Padding);
                 },
-            .percent = [&report, part, parts](int percent) { report.SetProgress((100 * part + percent) / parts); }};
+            .percent =
+                [&progress, part, parts](int percent) {
+                    if (progress.percent) progress.percent((100 * part + percent) / parts);
+                }};
 }
 
-BuildResult BuildRomWorker(AppState& state, JobReport& report, RomListView* list) {
-    report.SetStatusTitle(kTitleAddingKtrx);
-    report.DisableControls();
-    if (RefuseOutputOverInput(state, report, {state.settings.romfile})) {
-        BuildResult refused;
-        refused.status = BuildStatus::OutputIsInput;
+BuildOutcome RunBuild(AppState& state, const Progress& progress) {
+    if (auto refusal = OutputOverInputRefusal(state, {state.settings.romfile})) {
+        BuildOutcome refused;
+        refused.result.status = BuildStatus::OutputIsInput;
+        refused.messages.push_back(std::move(*refusal));
         return refused;
     }
-    const BuildResult result = WriteMenuRom(state.catalogue, state.settings, BuildProgressTo(report, 0, 1));
-    ReportBuildEnd(state, report, list, result, kMessageRomBuilt.text);
-    return result;
+    const BuildResult result = WriteMenuRom(state.catalogue, state.settings, BuildProgressTo(progress, 0, 1));
+    return EndBuild(state, result, MessageId::RomBuilt);
 }
 
-void ReportBuildEnd(AppState& state, JobReport& report, RomListView* list, const BuildResult& result,
-                    const std::string& builtText) {
+BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message& built) {
+    BuildOutcome outcome;
+    outcome.result = result;
+    std::vector<Message>& messages = outcome.messages;
     if (result.status == BuildStatus::UnableToOpenOutput || result.status == BuildStatus::EmulatorImageNotFound) {
-        report.ShowMessage(result.status == BuildStatus::UnableToOpenOutput ? kMessageUnableToOpenOutput
-                                                                            : kMessageKestrixNotFound);
-        report.NotifyJobFinished();
-        return;
+        messages.push_back(result.status == BuildStatus::UnableToOpenOutput ? MessageId::UnableToOpenOutput
+                                                                            : MessageId::KestrixNotFound);
+        return outcome;
     }
     // A splash that could not be taken is left out, and the option goes off with it.
     if (result.splash != SplashOutcome::Written) state.settings.usesplash = 0;
-    if (result.splash == SplashOutcome::WrongLength)
-        report.ShowMessage(SplashLengthWarning(result.splashLength), kCaptionWarning, MessageStyle::OkExclamation);
-    if (list) RefreshRomList(state, *list);
+    if (result.splash == SplashOutcome::WrongLength) messages.push_back(SplashLengthWarning(result.splashLength));
+    outcome.refreshesList = true;
+    outcome.listAfter = messages.size();
     if (result.status == BuildStatus::RomChanged) {
-        report.ShowMessage(RomChangedMessage(state.catalogue.entries[result.changed].fileName), kCaptionError,
-                           MessageStyle::OkExclamation);
+        messages.push_back(RomChangedMessage(state.catalogue.entries[result.changed].fileName));
     } else if (result.status == BuildStatus::UnableToWriteOutput) {
-        report.ShowMessage(kMessageUnableToWriteOutput);
+        messages.push_back(MessageId::UnableToWriteOutput);
     } else {
-        if (!result.leftOut.empty())
-            report.ShowMessage(LeftOutMessage(state.catalogue, result.leftOut), kCaptionWarning,
-                               MessageStyle::OkExclamation);
-        report.ShowMessage(builtText, kMessageRomBuilt.caption, kMessageRomBuilt.style);
+        if (!result.leftOut.empty()) messages.push_back(LeftOutMessage(state.catalogue, result.leftOut));
+        messages.push_back(built);
     }
-    report.NotifyJobFinished();
+    return outcome;
 }
 
-void RefreshRomList(const AppState& state, RomListView& list) {
-    list.ClearRomList();
-    list.AddRomListLines(RomListLines(state.catalogue, state.settings, state.listMode));
-    const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
-    list.ShowOutputInfo(totals.countText, totals.sizeText, totals.unitText);
+ListSnapshot Snapshot(const AppState& state) {
+    ListSnapshot list;
+    list.lines = RomListLines(state.catalogue, state.settings, state.listMode);
+    list.totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
+    list.cartridgeWarning = CartridgeWarning(list.totals, state.settings, state.CartSize());
     const int selected = state.catalogue.selected;
-    list.SelectRomListLine(selected >= 0 && selected < state.catalogue.count() ? selected : 0);
+    if (!list.lines.empty()) list.selected = selected >= 0 && selected < state.catalogue.count() ? selected : 0;
+    return list;
 }
 
 void MeasureEmulatorImage(AppState& state) {

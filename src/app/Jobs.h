@@ -1,47 +1,85 @@
-// The three jobs as the window and the command line run them: each calls the core and turns its
-// results into the window operations and messages, in the order the program has always shown them.
-// A job runs on the job runner's worker thread; the list view is the window's, and the command line,
-// which has none, passes nullptr.
+// The jobs as functions that return what they came to: the start-up load, the ROM path scan and the
+// build. They change the state and report their stages and percent through a Progress; they show
+// nothing. The window runs them on a worker thread and presents the outcome on its own; the command
+// line calls them on its thread and prints the outcome. Snapshot is what the list shows of a state.
 //
-//   runner.Start([&] { LoadSettingsWorker(state, window); LoadPathWorker(state, window); });
+//   RunLoadSettings(state);
+//   const ScanOutcome scan = RunScan(state, progress);
+//   for (const Message& message : scan.messages) Show(message);
+//   Present(Snapshot(state));
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "app/Messages.h"
+#include "menurom/MenuList.h"
 #include "menurom/MenuRomWriter.h"
 
 namespace tarvelin {
 
-// The start-up loading job: tarvelw.ini, the main database at varsfile, tarvelw.cdb and the emulator
-// image's length. The scan that follows is the caller's to start.
-void LoadSettingsWorker(AppState& state, JobReport& report);
+// What a running job reports: the stage it has come to (the window's caption) and how far it is.
+// Either may be empty. They are called on the job's thread.
+struct Progress {
+    std::function<void(JobStage)> stage;
+    std::function<void(int percent)> percent;  // 0 to 100
+};
 
-// The ROM path scan: the catalogue is refilled, sorted by title and shown with its first ROM
-// selected. False when the ROM path could not be listed (after its message).
-bool LoadPathWorker(AppState& state, JobReport& report, RomListView* list = nullptr);
-inline bool LoadPathWorker(AppState& state, MainWindow& window) { return LoadPathWorker(state, window, &window); }
+// The start-up loading job: tarvelw.ini, the main database at varsfile, tarvelw.cdb, the emulator
+// image's length and the cartridge size. It has nothing to show; the scan that follows is the
+// caller's to start.
+void RunLoadSettings(AppState& state);
 
-// The menu ROM writer; its result, whose status is Written after "Done!".
-BuildResult BuildRomWorker(AppState& state, JobReport& report, RomListView* list = nullptr);
-inline BuildResult BuildRomWorker(AppState& state, MainWindow& window) {
-    return BuildRomWorker(state, window, &window);
-}
+struct ScanOutcome {
+    bool listed = false;            // false: the ROM path could not be listed
+    std::vector<Message> messages;  // to show in this order before the job ends
+};
 
-// The parts of a build that the split build shares. RefuseOutputOverInput: true, after the message
-// and the job's end, when one of outputs would replace a file that the build reads or the program
-// keeps. BuildProgressTo: the writer's progress as the part-th (from 0) of parts files. ReportBuildEnd:
-// the messages after the writer, the splash option and the list refreshed, then the job's end;
-// builtText is what "Rom Built" says.
-bool RefuseOutputOverInput(const AppState& state, JobReport& report, const std::vector<std::string>& outputs);
-BuildProgress BuildProgressTo(JobReport& report, int part, int parts);
-void ReportBuildEnd(AppState& state, JobReport& report, RomListView* list, const BuildResult& result,
-                    const std::string& builtText);
+// The ROM path scan: the catalogue is refilled, sorted by title, put into the kept menu order and its
+// first ROM selected.
+[[nodiscard]] ScanOutcome RunScan(AppState& state, const Progress& progress);
 
-// Rebuilds the ROM list in the state's view and the totals, then restores the selection (the first
-// line when none is).
-void RefreshRomList(const AppState& state, RomListView& list);
+struct BuildOutcome {
+    BuildResult result;             // Written once the file is in place
+    std::vector<Message> messages;  // to show in this order before the job ends
+    // Whether the list is shown again (the splash option may have gone off), after the first
+    // listAfter messages.
+    bool refreshesList = false;
+    std::size_t listAfter = 0;
+};
+
+// The menu ROM writer with romfile as its output; a build that would write over one of its inputs
+// or the program's files is refused before anything is written.
+[[nodiscard]] BuildOutcome RunBuild(AppState& state, const Progress& progress);
+
+// What the list shows: its lines in the state's view, the totals, the warning of totals that no
+// cartridge holds (empty when they fit), and the line to select (the catalogue's selected ROM, else
+// the first line; -1 for an empty list).
+struct ListSnapshot {
+    std::vector<std::string> lines;
+    OutputTotals totals;
+    std::string cartridgeWarning;
+    int selected = -1;
+
+    bool operator==(const ListSnapshot&) const = default;
+};
+
+ListSnapshot Snapshot(const AppState& state);
 
 // Sets emulatorImageSize to the emulator image's length; unchanged when it cannot be opened.
 void MeasureEmulatorImage(AppState& state);
+
+// The parts of a build that the split build shares. OutputOverInputRefusal: the refusal, when one of
+// outputs would replace a file that the build reads or the program keeps. BuildProgressTo: the
+// writer's progress as the part-th (from 0) of parts files. EndBuild: what follows the writer (the
+// splash option off when the splash was left out, the messages in their order, the list shown
+// again), with built the message of a build that wrote everything.
+std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::vector<std::string>& outputs);
+BuildProgress BuildProgressTo(const Progress& progress, int part, int parts);
+BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message& built);
 
 }  // namespace tarvelin

@@ -18,14 +18,6 @@ namespace tarvelin {
 struct MainDatabase;
 struct RomCatalogue;
 
-// The window's messages about a menu ROM; the detail under each says what was found.
-inline constexpr Message kMessageUnableToOpenMenuRom{"Unable To Open Menu Rom", kCaptionError};
-inline constexpr Message kMessageMenuRomSound{"The Menu Rom Is Sound", "Verify", MessageStyle::OkInformation};
-inline constexpr Message kMessageMenuRomFault{"The Menu Rom Has A Fault", "Verify", MessageStyle::OkExclamation};
-inline constexpr Message kMessageRomsExtracted{"Roms Extracted", "Extract", MessageStyle::OkInformation};
-inline constexpr Message kMessageRomsNotExtracted{"Not Every Rom Could Be Extracted", "Extract",
-                                                  MessageStyle::OkExclamation};
-
 // "2 ROMs, 38904 bytes".
 std::string MenuRomSizeText(const MenuRomContents& contents);
 

@@ -15,43 +15,166 @@
 
 namespace tarvelin {
 
-std::string SplashLengthWarning(uint64_t length) {
-    return "Splash File Left Out: It Is " + std::to_string(length) + " Bytes Long, Not " + std::to_string(kSplashBytes);
+namespace {
+
+struct MessageKind {
+    MessageId id;
+    const char* caption;
+    MessageStyle style;
+    const char* text;  // the whole text of a message without arguments, else what it starts with
+};
+
+constexpr MessageStyle kExclamation = MessageStyle::OkExclamation;
+constexpr MessageStyle kQuestion = MessageStyle::OkCancelQuestion;
+constexpr MessageStyle kInformation = MessageStyle::OkInformation;
+
+constexpr MessageKind kMessageKinds[] = {
+    {MessageId::UnableToReadPath, kCaptionError, kExclamation, "Unable To Read\nFiles In Path"},
+    {MessageId::UnableToOpenOutput, kCaptionError, kExclamation, "Unable To Open Output File"},
+    {MessageId::KestrixNotFound, kCaptionError, kExclamation, "Kestrix Rom Not Found"},
+    {MessageId::UnableToWriteOutput, kCaptionError, kExclamation, "Unable To Write Output File"},
+    {MessageId::RomBuilt, "Rom Built", kExclamation, "Done!"},
+    {MessageId::SplitBuilt, "Rom Built", kExclamation, "Done!"},
+    {MessageId::SplashLength, kCaptionWarning, kExclamation, "Splash File Left Out"},
+    {MessageId::RomChanged, kCaptionError, kExclamation, "Rom File Changed Since The Last Refresh"},
+    {MessageId::LeftOut, kCaptionWarning, kExclamation, "Roms Left Out Of The Menu Rom"},
+    {MessageId::RomTooLargeForCart, kCaptionError, kExclamation, "Rom Too Large For The Cartridge"},
+    {MessageId::OutputIsInputRefused, kCaptionError, kExclamation, "Output Rom File Is One Of The Input Files"},
+    {MessageId::UnableToSaveCustom, kCaptionError, kExclamation, "Unable To Save Custom INI"},
+    {MessageId::UnableToSaveIni, kCaptionError, kExclamation, "Unable To Save INI File"},
+    {MessageId::UnableToSaveConfig, kCaptionError, kExclamation, "Unable To Save CFG File"},
+    {MessageId::UnableToSaveOrder, kCaptionError, kExclamation, "Unable To Save The Menu Order"},
+    {MessageId::HistoryNotKept, kCaptionWarning, kExclamation, ""},
+    {MessageId::CustomDatabaseFull, kCaptionError, kExclamation,
+     "Custom Database Is Full\nThe Rom's Settings Were Not Kept"},
+    {MessageId::NoMainDatabase, kCaptionWarning, kExclamation, "Unable To Find Main Database"},
+    {MessageId::NoSplash, kCaptionWarning, kExclamation, "Unable To Find Splash File"},
+    {MessageId::NoKestrix, kCaptionWarning, kExclamation, "Unable To Find Kestrix Rom"},
+    {MessageId::OutputIsInput, kCaptionWarning, kExclamation, "Output Rom File Is One Of The Input Files"},
+    {MessageId::NoRomToInclude, kCaptionWarning, kQuestion,
+     "There Is No Rom To Put Into The Menu Rom\nWrite The Kestrix Rom Alone?"},
+    {MessageId::SaveCustom, kCaptionQuestion, kQuestion, "Do You Want To Save Custom Settings?"},
+    {MessageId::DeleteCustom, kCaptionQuestion, kQuestion, "Do You Want To Delete Custom Settings?"},
+    {MessageId::DeleteAllCustom, kCaptionQuestion, kQuestion, "Delete All Custom Settings?"},
+    {MessageId::NoOtherVersions, kCaptionOneVersion, kInformation,
+     "Every Game Is There Once:\nNo Other Version To Exclude"},
+    {MessageId::OtherVersions, kCaptionOneVersion, kQuestion, "Exclude "},
+    {MessageId::DropWhat, kCaptionWarning, kExclamation,
+     "Drop one folder to make it the Rom Path, or .nes, .zip and .7z files to copy them into it."},
+    {MessageId::NothingToCopy, kCaptionWarning, kExclamation, "Nothing To Copy Into "},
+    {MessageId::CopyRoms, "Copy Roms", kQuestion, "Copy "},
+    {MessageId::CopyFailed, kCaptionError, kExclamation, "Unable To Copy Into "},
+    {MessageId::DirectoryInUse, kCaptionError, kExclamation, "The Program Directory Is In Use By Another Tarvelin:\n"},
+    {MessageId::LockUnavailable, kCaptionError, kExclamation, "Unable To Lock The Program Directory:\n"},
+    {MessageId::PathTooLong, kCaptionError, kExclamation, "Path Too Long For Its Setting\n"},
+    {MessageId::UnableToOpenMenuRom, kCaptionError, kExclamation, "Unable To Open Menu Rom"},
+    {MessageId::MenuRomSound, "Verify", kInformation, "The Menu Rom Is Sound"},
+    {MessageId::MenuRomFault, "Verify", kExclamation, "The Menu Rom Has A Fault"},
+    {MessageId::RomsExtracted, "Extract", kInformation, "Roms Extracted"},
+    {MessageId::RomsNotExtracted, "Extract", kExclamation, "Not Every Rom Could Be Extracted"},
+};
+
+const MessageKind& KindOf(MessageId id) {
+    for (const MessageKind& kind : kMessageKinds)
+        if (kind.id == id) return kind;
+    return kMessageKinds[0];  // every id is in the table; the table's test holds it there
 }
 
-std::string RomChangedMessage(const std::string& fileName) {
-    return "Rom File Changed Since The Last Refresh:\n" + fileName + "\nRefresh And Make Rom Again";
+std::size_t Count(const std::string& decimal) { return static_cast<std::size_t>(std::stoull(decimal)); }
+
+// What a drop leaves aside, a line each.
+std::string SkippedLines(const std::string& alreadyThere, const std::string& ignored) {
+    std::string skipped;
+    if (Count(alreadyThere) > 0)
+        skipped += "\n" + CountOf(Count(alreadyThere), "file is", "files are") + " already there, not overwritten.";
+    if (Count(ignored) > 0)
+        skipped += "\n" + CountOf(Count(ignored), "item is", "items are") + " not .nes, .zip or .7z, ignored.";
+    return skipped;
 }
 
-std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutEntry>& leftOut) {
-    std::string text = "Roms Left Out Of The Menu Rom:";
-    for (const LeftOutEntry& entry : leftOut) {
-        text += "\n" + catalogue.entries[entry.index].fileName;
-        text += entry.why == EntryOutcome::NotAnImage ? " (not an iNES image)" : " (cannot be read)";
+std::string Lines(const std::vector<std::string>& args, std::size_t from) {
+    std::string text;
+    for (std::size_t i = from; i < args.size(); ++i) text += "\n" + args[i];
+    return text;
+}
+
+}  // namespace
+
+const char* MessageCaption(MessageId id) { return KindOf(id).caption; }
+
+MessageStyle MessageStyleOf(MessageId id) { return KindOf(id).style; }
+
+std::string MessageText(const Message& message) {
+    const std::string start = KindOf(message.id).text;
+    const std::vector<std::string>& a = message.args;
+    switch (message.id) {
+        case MessageId::SplashLength:
+            return start + ": It Is " + a.at(0) + " Bytes Long, Not " + std::to_string(kSplashBytes);
+        case MessageId::RomChanged: return start + ":\n" + a.at(0) + "\nRefresh And Make Rom Again";
+        case MessageId::LeftOut: {
+            std::string text = start + ":";
+            for (std::size_t i = 0; i + 1 < a.size(); i += 2) text += "\n" + a[i] + " (" + a[i + 1] + ")";
+            return text;
+        }
+        case MessageId::SplitBuilt: {
+            std::string text = start + "\n" + CountOf(a.size() / 3, "Menu Rom", "Menu Roms") + ":";
+            for (std::size_t i = 0; i + 2 < a.size(); i += 3)
+                text += "\n" + a[i] + ": " + CountOf(Count(a[i + 1]), "Rom", "Roms") + ", " + a[i + 2] + " bytes";
+            return text;
+        }
+        case MessageId::RomTooLargeForCart:
+            return start + ":\n" + a.at(0) + "\nWith the emulator image it comes to " + a.at(1) + " bytes, over the " +
+                   a.at(2) + " bytes (" + std::to_string(std::stoll(a.at(2)) / kMebibyte) +
+                   " MiB) of the cartridge size. Nothing was written.";
+        case MessageId::OtherVersions: {
+            const std::size_t count = Count(a.at(0));
+            return start + CountOf(count, "Rom", "Roms") + " That " +
+                   (count == 1 ? "Is Another Version" : "Are Other Versions") +
+                   " Of A Game?\nKept of each game: the preferred region (" + a.at(1) +
+                   "), a verified dump, the newest revision.\nInclude takes a Rom back.";
+        }
+        case MessageId::CopyRoms:
+            return start + CountOf(Count(a.at(1)), "Rom File", "Rom Files") + " Into " + a.at(0) + "?" +
+                   SkippedLines(a.at(2), a.at(3));
+        case MessageId::NothingToCopy: return start + a.at(0) + SkippedLines(a.at(1), a.at(2));
+        case MessageId::CopyFailed: return start + a.at(0) + ":" + Lines(a, 1);
+        case MessageId::HistoryNotKept:
+        case MessageId::DirectoryInUse:
+        case MessageId::LockUnavailable:
+        case MessageId::PathTooLong: return start + a.at(0);
+        default: return start;
     }
-    return text;
 }
 
-std::string RomTooLargeForCartMessage(const std::string& fileName, int64_t length, int64_t cartSize) {
-    return "Rom Too Large For The Cartridge:\n" + fileName + "\nWith the emulator image it comes to " +
-           std::to_string(length) + " bytes, over the " + std::to_string(cartSize) + " bytes (" +
-           std::to_string(cartSize / kMebibyte) + " MiB) of the cartridge size. Nothing was written.";
+Message SplashLengthWarning(uint64_t length) { return {MessageId::SplashLength, {std::to_string(length)}}; }
+
+Message RomChangedMessage(const std::string& fileName) { return {MessageId::RomChanged, {fileName}}; }
+
+Message LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutEntry>& leftOut) {
+    Message message(MessageId::LeftOut);
+    for (const LeftOutEntry& entry : leftOut) {
+        message.args.push_back(catalogue.entries[entry.index].fileName);
+        message.args.push_back(entry.why == EntryOutcome::NotAnImage ? "not an iNES image" : "cannot be read");
+    }
+    return message;
 }
 
-std::string SplitBuiltMessage(const std::vector<SplitFile>& files) {
-    std::string text = "Done!\n" + CountOf(files.size(), "Menu Rom", "Menu Roms") + ":";
-    for (const SplitFile& file : files)
-        text += "\n" + std::filesystem::path(file.path).filename().string() + ": " +
-                CountOf(static_cast<std::size_t>(file.roms), "Rom", "Roms") + ", " + std::to_string(file.length) +
-                " bytes";
-    return text;
+Message RomTooLargeForCartMessage(const std::string& fileName, int64_t length, int64_t cartSize) {
+    return {MessageId::RomTooLargeForCart, {fileName, std::to_string(length), std::to_string(cartSize)}};
 }
 
-std::string OtherVersionsQuestion(std::size_t count, const std::string& regions) {
-    return "Exclude " + CountOf(count, "Rom", "Roms") + " That " +
-           (count == 1 ? "Is Another Version" : "Are Other Versions") +
-           " Of A Game?\nKept of each game: the preferred region (" + regions +
-           "), a verified dump, the newest revision.\nInclude takes a Rom back.";
+Message SplitBuiltMessage(const std::vector<SplitFile>& files) {
+    Message message(MessageId::SplitBuilt);
+    for (const SplitFile& file : files) {
+        message.args.push_back(std::filesystem::path(file.path).filename().string());
+        message.args.push_back(std::to_string(file.roms));
+        message.args.push_back(std::to_string(file.length));
+    }
+    return message;
+}
+
+Message OtherVersionsQuestion(std::size_t count, const std::string& regions) {
+    return {MessageId::OtherVersions, {std::to_string(count), regions}};
 }
 
 std::string OtherVersionsDetail(const RomCatalogue& catalogue, const VersionPlan& plan) {
@@ -62,44 +185,29 @@ std::string OtherVersionsDetail(const RomCatalogue& catalogue, const VersionPlan
     return text;
 }
 
-namespace {
-
-// What a drop leaves aside, a line each.
-std::string SkippedLines(std::size_t alreadyThere, std::size_t ignored) {
-    std::string skipped;
-    if (alreadyThere > 0)
-        skipped += "\n" + CountOf(alreadyThere, "file is", "files are") + " already there, not overwritten.";
-    if (ignored > 0) skipped += "\n" + CountOf(ignored, "item is", "items are") + " not .nes, .zip or .7z, ignored.";
-    return skipped;
+Message CopyRomsQuestion(const std::string& romFolder, std::size_t copies, std::size_t alreadyThere,
+                         std::size_t ignored) {
+    return {MessageId::CopyRoms,
+            {romFolder, std::to_string(copies), std::to_string(alreadyThere), std::to_string(ignored)}};
 }
 
-}  // namespace
-
-std::string CopyRomsQuestionText(const std::string& romFolder, std::size_t copies, std::size_t alreadyThere,
-                                 std::size_t ignored) {
-    return "Copy " + CountOf(copies, "Rom File", "Rom Files") + " Into " + romFolder + "?" +
-           SkippedLines(alreadyThere, ignored);
+Message NothingToCopyMessage(const std::string& romFolder, std::size_t alreadyThere, std::size_t ignored) {
+    return {MessageId::NothingToCopy, {romFolder, std::to_string(alreadyThere), std::to_string(ignored)}};
 }
 
-std::string NothingToCopyText(const std::string& romFolder, std::size_t alreadyThere, std::size_t ignored) {
-    return "Nothing To Copy Into " + romFolder + SkippedLines(alreadyThere, ignored);
+Message CopyFailedMessage(const std::string& romFolder, const std::vector<std::string>& failedNames) {
+    Message message(MessageId::CopyFailed, {romFolder});
+    message.args.insert(message.args.end(), failedNames.begin(), failedNames.end());
+    return message;
 }
 
-std::string CopyFailedText(const std::string& romFolder, const std::vector<std::string>& failedNames) {
-    std::string text = "Unable To Copy Into " + romFolder + ":";
-    for (const std::string& name : failedNames) text += "\n" + name;
-    return text;
-}
+Message DirectoryInUseMessage(const std::string& dir) { return {MessageId::DirectoryInUse, {dir}}; }
 
-std::string DirectoryInUseMessage(const std::string& dir) {
-    return "The Program Directory Is In Use By Another Tarvelin:\n" + dir;
-}
+Message PathTooLongMessage(const std::string& path) { return {MessageId::PathTooLong, {path}}; }
 
-std::string LockUnavailableMessage(const std::string& problem) {
-    return "Unable To Lock The Program Directory:\n" + problem;
-}
+Message HistoryNotKeptMessage(const std::string& why) { return {MessageId::HistoryNotKept, {why}}; }
 
-std::string PathTooLongMessage(const std::string& path) { return "Path Too Long For Its Setting\n" + path; }
+Message LockUnavailableMessage(const std::string& problem) { return {MessageId::LockUnavailable, {problem}}; }
 
 std::string NotTakenSummary(std::size_t count) { return CountOf(count, "file", "files") + " not taken"; }
 
@@ -110,66 +218,80 @@ std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken) {
     return text;
 }
 
-std::string WindowDetail(const std::string& text, const Settings& settings) {
-    const auto is = [&text](const Message& message) { return text == message.text; };
-    if (is(kMessageKestrixNotFound) || is(kMessageNoKestrix)) return "Looked for " + settings.kestrix;
-    if (is(kMessageUnableToReadPath)) return "The Rom Path: " + settings.rompath;
-    if (is(kMessageNoSplash)) return "Looked for " + settings.splashfile;
-    if (is(kMessageNoMainDatabase)) return "Looked for " + settings.varsfile;
-    if (is(kMessageUnableToOpenOutput) || is(kMessageUnableToWriteOutput))
-        return "The Output Rom File: " + settings.romfile;
-    if (is(kMessageRomBuilt)) {
-        const auto length = RegularFileLength(settings.romfile);
-        return "Written to " + settings.romfile + (length ? " (" + std::to_string(*length) + " bytes)" : "");
+std::string WindowDetail(const Message& message, const Settings& settings) {
+    switch (message.id) {
+        case MessageId::KestrixNotFound:
+        case MessageId::NoKestrix: return "Looked for " + settings.kestrix;
+        case MessageId::UnableToReadPath: return "The Rom Path: " + settings.rompath;
+        case MessageId::NoSplash: return "Looked for " + settings.splashfile;
+        case MessageId::NoMainDatabase: return "Looked for " + settings.varsfile;
+        case MessageId::UnableToOpenOutput:
+        case MessageId::UnableToWriteOutput: return "The Output Rom File: " + settings.romfile;
+        case MessageId::RomBuilt: {
+            const auto length = RegularFileLength(settings.romfile);
+            return "Written to " + settings.romfile + (length ? " (" + std::to_string(*length) + " bytes)" : "");
+        }
+        default: return {};
     }
-    return {};
 }
 
-std::string CommandLineHint(const std::string& text, const Settings& settings, const std::string& programDir) {
-    const auto is = [&text](const Message& message) { return text == message.text; };
-    const auto startsWith = [&text](const std::string& start) { return text.rfind(start, 0) == 0; };
+std::string CommandLineHint(const Message& message, const Settings& settings, const std::string& programDir) {
     const std::string setKestrix = "; set another with: tarvelin set kestrix PATH";
     const std::string setRomfile = "; or set another with: tarvelin set romfile PATH";
-    if (is(kMessageKestrixNotFound)) return "looked for " + settings.kestrix + setKestrix;
-    if (is(kMessageNoKestrix)) return "looked for " + settings.kestrix + "; a build needs it" + setKestrix;
-    if (is(kMessageUnableToReadPath))
-        return "could not list " + settings.rompath + "; set the ROM folder with: tarvelin set rompath DIR";
-    if (is(kMessageUnableToOpenOutput))
-        return "could not create " + settings.romfile + "; check that its folder is there and can be written" +
-               setRomfile;
-    if (is(kMessageUnableToWriteOutput))
-        return "writing " + settings.romfile + " failed; check the free space there" + setRomfile;
-    if (is(kMessageUnableToSaveCustom))
-        return "could not write " + ProgramFilePath(programDir, ProgramFile::CustomDatabase) +
-               "; check that the folder can be written";
-    if (is(kMessageUnableToSaveIni))
-        return "could not write " + ProgramFilePath(programDir, ProgramFile::Settings) +
-               "; check that the folder can be written";
-    if (is(kMessageUnableToSaveConfig))
-        return "could not write " + ProgramFilePath(programDir, ProgramFile::Config) +
-               "; check that the folder can be written and that the file holds only comments and name=value lines";
-    if (is(kMessageNoMainDatabase))
-        return "looked for " + settings.varsfile +
-               "; lookupname and usevars stay off; set the path with: tarvelin set varsfile PATH";
-    if (is(kMessageNoSplash))
-        return "looked for " + settings.splashfile +
-               "; usesplash stays off; make one with: tarvelin splash import IMAGE, or set the path with: tarvelin "
-               "set splashfile PATH";
-    if (is(kMessageOutputIsInput))
-        return "the romfile must be none of the files that a build reads or the program keeps; set another with: "
-               "tarvelin set romfile PATH";
-    const std::string splashLength = SplashLengthWarning(0);
-    const std::string romChanged = RomChangedMessage("");
-    if (startsWith(splashLength.substr(0, splashLength.find(':'))))
-        return settings.splashfile + " is not one 240 x 160 screen; make one with: tarvelin splash import IMAGE";
-    if (startsWith(romChanged.substr(0, romChanged.find('\n'))))
-        return "run the command again: it scans the ROM path anew";
-    if (is(kMessageRomBuilt)) {
-        const auto length = RegularFileLength(settings.romfile);
-        if (!length) return "the menu ROM is " + settings.romfile;
-        return "the menu ROM is " + settings.romfile + " (" + std::to_string(*length) + " bytes)";
+    switch (message.id) {
+        case MessageId::KestrixNotFound: return "looked for " + settings.kestrix + setKestrix;
+        case MessageId::NoKestrix: return "looked for " + settings.kestrix + "; a build needs it" + setKestrix;
+        case MessageId::UnableToReadPath:
+            return "could not list " + settings.rompath + "; set the ROM folder with: tarvelin set rompath DIR";
+        case MessageId::UnableToOpenOutput:
+            return "could not create " + settings.romfile + "; check that its folder is there and can be written" +
+                   setRomfile;
+        case MessageId::UnableToWriteOutput:
+            return "writing " + settings.romfile + " failed; check the free space there" + setRomfile;
+        case MessageId::UnableToSaveCustom:
+            return "could not write " + ProgramFilePath(programDir, ProgramFile::CustomDatabase) +
+                   "; check that the folder can be written";
+        case MessageId::UnableToSaveIni:
+            return "could not write " + ProgramFilePath(programDir, ProgramFile::Settings) +
+                   "; check that the folder can be written";
+        case MessageId::UnableToSaveConfig:
+            return "could not write " + ProgramFilePath(programDir, ProgramFile::Config) +
+                   "; check that the folder can be written and that the file holds only comments and name=value "
+                   "lines";
+        case MessageId::NoMainDatabase:
+            return "looked for " + settings.varsfile +
+                   "; lookupname and usevars stay off; set the path with: tarvelin set varsfile PATH";
+        case MessageId::NoSplash:
+            return "looked for " + settings.splashfile +
+                   "; usesplash stays off; make one with: tarvelin splash import IMAGE, or set the path with: "
+                   "tarvelin set splashfile PATH";
+        case MessageId::OutputIsInput:
+        case MessageId::OutputIsInputRefused:
+            return "the romfile must be none of the files that a build reads or the program keeps; set another "
+                   "with: tarvelin set romfile PATH";
+        case MessageId::SplashLength:
+            return settings.splashfile + " is not one 240 x 160 screen; make one with: tarvelin splash import IMAGE";
+        case MessageId::RomChanged: return "run the command again: it scans the ROM path anew";
+        case MessageId::RomBuilt: {
+            const auto length = RegularFileLength(settings.romfile);
+            if (!length) return "the menu ROM is " + settings.romfile;
+            return "the menu ROM is " + settings.romfile + " (" + std::to_string(*length) + " bytes)";
+        }
+        default: return {};
     }
-    return {};
+}
+
+std::string IdleTitle() { return std::string("Tarvelin ") + kCaptionVersion; }
+
+std::string StageTitle(JobStage stage) {
+    switch (stage) {
+        case JobStage::LoadingSettings: return IdleTitle() + " - Loading Settings";
+        case JobStage::LoadingPath: return IdleTitle() + " - Loading Path";
+        case JobStage::AddingKtrx: return IdleTitle() + " - Building Rom - Adding KTRX Rom";
+        case JobStage::AddingRoms: return IdleTitle() + " - Building Rom - Adding Roms";
+        case JobStage::Padding: return IdleTitle() + " - Building Rom - Padding Rom";
+    }
+    return IdleTitle();
 }
 
 std::string LicenceText() {

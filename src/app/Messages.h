@@ -1,6 +1,10 @@
-// Every caption and message text that the jobs and the rules of both faces show, in one place, with
-// the message box styles and answers. The window shows them in message boxes, the command line as
-// one line on standard error.
+// The program's messages as ids with arguments: a job's outcome, a rule of both faces or a command
+// says which message and with what, and the text, caption, style, the window's detail and the
+// command line's hint are each a function of the id. The window shows a message in a message box, the
+// command line as one line on standard error with its hint under it.
+//
+//   const Message message = RomChangedMessage("Alpha.nes");
+//   Show(MessageText(message), MessageCaption(message.id), MessageStyleOf(message.id));
 #pragma once
 
 #include <cstdint>
@@ -13,6 +17,8 @@
 
 namespace tarvelin {
 
+struct Settings;
+
 enum class MessageStyle {
     OkCancelQuestion = 0x21,  // OK and Cancel, question icon
     OkExclamation = 0x30,     // OK, exclamation icon
@@ -22,83 +28,112 @@ enum class MessageStyle {
 
 enum class Answer { Ok = 1, Cancel = 2 };  // only Ok counts as yes
 
+enum class MessageId {
+    // The jobs'.
+    UnableToReadPath,
+    UnableToOpenOutput,
+    KestrixNotFound,
+    UnableToWriteOutput,
+    RomBuilt,
+    SplitBuilt,            // the files written: a name, its ROMs and its bytes each
+    SplashLength,          // the splash file's length
+    RomChanged,            // the ROM's file name
+    LeftOut,               // a file name and why, for each ROM
+    RomTooLargeForCart,    // the file name, the length it comes to, the cartridge size
+    OutputIsInputRefused,  // a build refused: the output would replace one of its inputs
+    // The saves'.
+    UnableToSaveCustom,
+    UnableToSaveIni,
+    UnableToSaveConfig,
+    UnableToSaveOrder,
+    // A change was saved, but its step could not be kept for undo (why, as the history says it).
+    HistoryNotKept,
+    // The custom database holds 16384 records; a ROM without one gets none once it is full.
+    CustomDatabaseFull,
+    // The options' warnings.
+    NoMainDatabase,
+    NoSplash,
+    NoKestrix,
+    // The output path names one of the files that a build reads or the program keeps: writing the
+    // menu ROM there would destroy it.
+    OutputIsInput,
+    // Make Rom after a scan that found nothing to put into the menu ROM.
+    NoRomToInclude,
+    // The per-ROM and options questions.
+    SaveCustom,
+    DeleteCustom,
+    DeleteAllCustom,
+    // Keeping one version of each game: nothing to do, or the question (the count and the regions).
+    NoOtherVersions,
+    OtherVersions,
+    // Dropping files on the window: the ROM folder and the counts of the drop; CopyFailed the folder
+    // and the names that could not be copied.
+    DropWhat,
+    NothingToCopy,
+    CopyRoms,
+    CopyFailed,
+    // Another window or a command that does not end holds the program directory (its path).
+    DirectoryInUse,
+    // The program directory's lock file cannot be used (what is wrong with it): without the lock a
+    // command could write over what the window saves.
+    LockUnavailable,
+    // A path chosen for a setting that its field cannot hold whole (the path).
+    PathTooLong,
+    // A menu ROM opened in the window.
+    UnableToOpenMenuRom,
+    MenuRomSound,
+    MenuRomFault,
+    RomsExtracted,
+    RomsNotExtracted,
+};
+
 struct Message {
-    const char* text;
-    const char* caption;
-    MessageStyle style = MessageStyle::OkExclamation;
+    MessageId id;
+    std::vector<std::string> args;  // what the text names, in the order its id gives
+
+    Message(MessageId messageId, std::vector<std::string> arguments = {})  // NOLINT: an id is a message
+        : id(messageId), args(std::move(arguments)) {}
+    bool operator==(const Message&) const = default;
 };
 
 inline constexpr const char* kCaptionError = "Error!";
 inline constexpr const char* kCaptionWarning = "Warning!";
 inline constexpr const char* kCaptionQuestion = "Custom INI";
 
-// The jobs' messages.
-inline constexpr Message kMessageUnableToReadPath{"Unable To Read\nFiles In Path", kCaptionError};
-inline constexpr Message kMessageUnableToOpenOutput{"Unable To Open Output File", kCaptionError};
-inline constexpr Message kMessageKestrixNotFound{"Kestrix Rom Not Found", kCaptionError};
-inline constexpr Message kMessageUnableToWriteOutput{"Unable To Write Output File", kCaptionError};
-inline constexpr Message kMessageRomBuilt{"Done!", "Rom Built"};
-inline constexpr Message kMessageUnableToSaveCustom{"Unable To Save Custom INI", kCaptionError};
-inline constexpr Message kMessageUnableToSaveIni{"Unable To Save INI File", kCaptionError};
-inline constexpr Message kMessageUnableToSaveConfig{"Unable To Save CFG File", kCaptionError};
-inline constexpr Message kMessageUnableToSaveOrder{"Unable To Save The Menu Order", kCaptionError};
-// The custom database holds 16384 records; a ROM without one gets none once it is full.
-inline constexpr Message kMessageCustomDatabaseFull{"Custom Database Is Full\nThe Rom's Settings Were Not Kept",
-                                                    kCaptionError};
+std::string MessageText(const Message& message);
+const char* MessageCaption(MessageId id);
+MessageStyle MessageStyleOf(MessageId id);
 
-// The options' warnings.
-inline constexpr Message kMessageNoMainDatabase{"Unable To Find Main Database", kCaptionWarning};
-inline constexpr Message kMessageNoSplash{"Unable To Find Splash File", kCaptionWarning};
-inline constexpr Message kMessageNoKestrix{"Unable To Find Kestrix Rom", kCaptionWarning};
-// The output path names one of the files that a build reads or the program keeps: writing the menu
-// ROM there would destroy it.
-inline constexpr Message kMessageOutputIsInput{"Output Rom File Is One Of The Input Files", kCaptionWarning};
+// The window's detail under a message: the file or folder it is about ("Looked for /x/kestrix.gba",
+// where the menu ROM went and how large it is); empty for a message without one.
+std::string WindowDetail(const Message& message, const Settings& settings);
 
-// Make Rom after a scan that found nothing to put into the menu ROM.
-inline constexpr Message kQuestionNoRomToInclude{
-    "There Is No Rom To Put Into The Menu Rom\nWrite The Kestrix Rom Alone?", kCaptionWarning,
-    MessageStyle::OkCancelQuestion};
+// The command line's second line under a message: where it happened (the paths as settings hold
+// them, the program's files in programDir) and what to run next; empty for a message without one.
+std::string CommandLineHint(const Message& message, const Settings& settings, const std::string& programDir);
 
-// The per-ROM and options questions.
-inline constexpr Message kQuestionSaveCustom{"Do You Want To Save Custom Settings?", kCaptionQuestion,
-                                             MessageStyle::OkCancelQuestion};
-inline constexpr Message kQuestionDeleteCustom{"Do You Want To Delete Custom Settings?", kCaptionQuestion,
-                                               MessageStyle::OkCancelQuestion};
-inline constexpr Message kQuestionDeleteAllCustom{"Delete All Custom Settings?", kCaptionQuestion,
-                                                  MessageStyle::OkCancelQuestion};
-
-// The texts of what a build left out or refused, with the names and numbers they give.
-std::string SplashLengthWarning(uint64_t length);
-std::string RomChangedMessage(const std::string& fileName);
-std::string LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutEntry>& leftOut);
-// The split build's: a ROM that no file can hold, and the files written with their ROMs and sizes.
+// The messages with arguments, from what they name.
+Message SplashLengthWarning(uint64_t length);
+Message RomChangedMessage(const std::string& fileName);
+Message LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutEntry>& leftOut);
 struct SplitFile;
-std::string RomTooLargeForCartMessage(const std::string& fileName, int64_t length, int64_t cartSize);
-std::string SplitBuiltMessage(const std::vector<SplitFile>& files);
-// Keeping one version of each game: nothing to do, or the question with the ROMs that would go, a
-// line each with the version kept.
-inline constexpr const char* kCaptionOneVersion = "One Version Of Each Game";
-inline constexpr Message kMessageNoOtherVersions{"Every Game Is There Once:\nNo Other Version To Exclude",
-                                                 kCaptionOneVersion, MessageStyle::OkInformation};
-struct VersionPlan;
-std::string OtherVersionsQuestion(std::size_t count, const std::string& regions);
-std::string OtherVersionsDetail(const RomCatalogue& catalogue, const VersionPlan& plan);
-// Dropping files on the window.
-inline constexpr const char* kCaptionCopyRoms = "Copy Roms";
-inline constexpr Message kMessageDropWhat{
-    "Drop one folder to make it the Rom Path, or .nes, .zip and .7z files to copy them into it.", kCaptionWarning};
-std::string CopyRomsQuestionText(const std::string& romFolder, std::size_t copies, std::size_t alreadyThere,
-                                 std::size_t ignored);
-std::string NothingToCopyText(const std::string& romFolder, std::size_t alreadyThere, std::size_t ignored);
-std::string CopyFailedText(const std::string& romFolder, const std::vector<std::string>& failedNames);
+Message SplitBuiltMessage(const std::vector<SplitFile>& files);
+Message RomTooLargeForCartMessage(const std::string& fileName, int64_t length, int64_t cartSize);
+Message OtherVersionsQuestion(std::size_t count, const std::string& regions);
+Message CopyRomsQuestion(const std::string& romFolder, std::size_t copies, std::size_t alreadyThere,
+                         std::size_t ignored);
+Message NothingToCopyMessage(const std::string& romFolder, std::size_t alreadyThere, std::size_t ignored);
+Message CopyFailedMessage(const std::string& romFolder, const std::vector<std::string>& failedNames);
+Message DirectoryInUseMessage(const std::string& dir);
+Message LockUnavailableMessage(const std::string& problem);
+Message PathTooLongMessage(const std::string& path);
+Message HistoryNotKeptMessage(const std::string& why);
 
-// The window's, when another window or a command that does not end holds the program directory.
-std::string DirectoryInUseMessage(const std::string& dir);
-// The window's, when the program directory's lock file cannot be used (DirectoryLock::Problem()):
-// without the lock a command could write over what the window saves.
-std::string LockUnavailableMessage(const std::string& problem);
-// A path chosen for a setting that its field cannot hold whole.
-std::string PathTooLongMessage(const std::string& path);
+// Keeping one version of each game: the ROMs that would go, a line each with the version kept.
+inline constexpr const char* kCaptionOneVersion = "One Version Of Each Game";
+struct VersionPlan;
+std::string OtherVersionsDetail(const RomCatalogue& catalogue, const VersionPlan& plan);
+
 // The files that the last scan did not take: "3 files not taken", and one line a file with why.
 std::string NotTakenSummary(std::size_t count);
 std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken);
@@ -127,21 +162,10 @@ inline constexpr const char* kCaptionLicences = "Licences";
 std::string LicenceText();
 std::string ThirdPartyLicencesText();
 
-// Status texts shown in the window's caption.
-inline constexpr const char* kTitleIdle = "Tarvelin v1.2a";
-inline constexpr const char* kTitleLoadingSettings = "Tarvelin v1.2a - Loading Settings";
-inline constexpr const char* kTitleLoadingPath = "Tarvelin v1.2a - Loading Path";
-inline constexpr const char* kTitleAddingKtrx = "Tarvelin v1.2a - Building Rom - Adding KTRX Rom";
-inline constexpr const char* kTitleAddingRoms = "Tarvelin v1.2a - Building Rom - Adding Roms";
-inline constexpr const char* kTitlePadding = "Tarvelin v1.2a - Building Rom - Padding Rom";
-
-// The window's detail under a message: the file or folder it is about ("Looked for /x/kestrix.gba",
-// where the menu ROM went and how large it is); empty for a message without one.
-std::string WindowDetail(const std::string& text, const Settings& settings);
-
-// The command line's second line under a message: where it happened (the paths as settings hold
-// them, the program's files in programDir) and what to run next; empty for a message without one.
-struct Settings;
-std::string CommandLineHint(const std::string& text, const Settings& settings, const std::string& programDir);
+// What the window's caption shows: the program's title while no job runs, else the running job's
+// stage after it ("Tarvelin v1.2a - Loading Path").
+enum class JobStage { LoadingSettings, LoadingPath, AddingKtrx, AddingRoms, Padding };
+std::string IdleTitle();
+std::string StageTitle(JobStage stage);
 
 }  // namespace tarvelin

@@ -62,12 +62,12 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
     bool failed = false;
     // The output path goes back to what it was: the dialog stays open to choose another.
     if (OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir)) || OutputIsARomOfTheFolder(settings)) {
-        result.warnings.push_back(kMessageOutputIsInput.text);
+        result.warnings.push_back(MessageId::OutputIsInput);
         settings.romfile = opened.romfile;
         failed = true;
     }
     if ((boxes.lookupname || boxes.usevars) && !CanOpenForReading(settings.varsfile)) {
-        result.warnings.push_back(kMessageNoMainDatabase.text);
+        result.warnings.push_back(MessageId::NoMainDatabase);
         settings.lookupname = 0;
         settings.usevars = 0;
         boxes.lookupname = false;
@@ -75,7 +75,7 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
         failed = true;
     }
     if (boxes.usesplash && !CanOpenForReading(settings.splashfile)) {
-        result.warnings.push_back(kMessageNoSplash.text);
+        result.warnings.push_back(MessageId::NoSplash);
         settings.usesplash = 0;
         boxes.usesplash = false;
         return result;
@@ -109,7 +109,7 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
     if (settings.rompath != opened.rompath) result.outcome = OptionsOutcome::Rescan;
     if (settings.varsfile != opened.varsfile) result.outcome = OptionsOutcome::Reload;
     if (customCleared) result.outcome = OptionsOutcome::Reload;
-    if (!CanOpenForReading(settings.kestrix)) result.warnings.push_back(kMessageNoKestrix.text);
+    if (!CanOpenForReading(settings.kestrix)) result.warnings.push_back(MessageId::NoKestrix);
     return result;
 }
 

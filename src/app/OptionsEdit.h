@@ -36,7 +36,7 @@ struct SettingsPaths {
 };
 
 struct OptionsConfirmation {
-    std::vector<std::string> warnings;                 // to show in this order, caption "Warning!"
+    std::vector<Message> warnings;                     // to show in this order
     bool closes = false;                               // false: the dialog stays open
     OptionsOutcome outcome = OptionsOutcome::Nothing;  // meaningful when closes
 };

@@ -75,4 +75,13 @@ std::optional<std::string> ProgramDirFromOption(const std::string& home, std::st
     return dir;
 }
 
+ProgramDirLock LockProgramDir(DirectoryLock& lock, const std::string& dir, const std::string& role) {
+    switch (lock.AcquireWaitingForCommands(dir, role, kProgramDirLockWait)) {
+        case DirectoryLock::Status::Acquired: return ProgramDirLock::Locked;
+        case DirectoryLock::Status::Unavailable: return ProgramDirLock::Unavailable;
+        case DirectoryLock::Status::HeldByOther: break;
+    }
+    return lock.HolderRole() == "window" ? ProgramDirLock::HeldByWindow : ProgramDirLock::HeldByCommand;
+}
+
 }  // namespace tarvelin

@@ -3,8 +3,11 @@
 // creates nothing: a command that only looks leaves no trace, and the first save creates the folder.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
+
+#include "common/DirectoryLock.h"
 
 namespace tarvelin {
 
@@ -29,5 +32,19 @@ ProgramDirCreation CreateProgramDir(const std::string& dir);
 // Nothing when it is empty (an unset variable, say), is not an existing directory, or is too long
 // for the start-up paths beside it, with the reason in error; nothing is created.
 std::optional<std::string> ProgramDirFromOption(const std::string& home, std::string& error);
+
+// Who kept the program directory from being locked.
+enum class ProgramDirLock {
+    Locked,
+    HeldByWindow,   // a window holds it, and holds it until it closes: not waited for
+    HeldByCommand,  // a command held it past the wait of kProgramDirLockWait
+    Unavailable,    // the lock file cannot be used: the lock's Problem() says why
+};
+inline constexpr std::chrono::seconds kProgramDirLockWait{30};
+
+// Locks dir (ending with its separator) for role, "window" or "command", as both programs do: a
+// command that holds it is waited for, a window is not. The window locks it for as long as it is
+// open, a command that changes the directory's files from its load to its save.
+[[nodiscard]] ProgramDirLock LockProgramDir(DirectoryLock& lock, const std::string& dir, const std::string& role);
 
 }  // namespace tarvelin

@@ -12,52 +12,56 @@ namespace tarvelin {
 
 namespace {
 
-// A saved change that the history could not keep: done, but without undo.
-bool SavedOrWarn(const HistorySaveOutcome& outcome, const Message& failed, JobReport& report) {
-    if (!outcome.saved) {
-        report.ShowMessage(failed);
-        return false;
-    }
-    if (!outcome.historyError.empty())
-        report.ShowMessage(outcome.historyError, kCaptionWarning, MessageStyle::OkExclamation);
-    return true;
+SaveOutcome Failed(MessageId failed) { return {false, {failed}}; }
+
+// A saved change that the history could not keep is done, but without undo.
+SaveOutcome OutcomeOf(const HistorySaveOutcome& outcome, MessageId failed) {
+    if (!outcome.saved) return Failed(failed);
+    if (!outcome.historyError.empty()) return {true, {HistoryNotKeptMessage(outcome.historyError)}};
+    return {};
 }
 
 }  // namespace
 
-bool SaveCustomDatabaseOrWarn(const AppState& state, JobReport& report, const std::string& description) {
-    if (!state.customDatabase.understood) {
-        report.ShowMessage(kMessageUnableToSaveCustom);
-        return false;
-    }
-    return SavedOrWarn(SaveWithHistory(state.programDir, kCustomDatabaseFileName,
-                                       FormatCustomDatabase(state.customDatabase), description),
-                       kMessageUnableToSaveCustom, report);
+SaveOutcome SaveCustomDatabaseFile(const AppState& state, const std::string& description) {
+    if (!state.customDatabase.understood) return Failed(MessageId::UnableToSaveCustom);
+    return OutcomeOf(SaveWithHistory(state.programDir, kCustomDatabaseFileName,
+                                     FormatCustomDatabase(state.customDatabase), description),
+                     MessageId::UnableToSaveCustom);
 }
 
-bool ClearCustomDatabaseOrWarn(AppState& state, JobReport& report) {
-    const HistorySaveOutcome outcome =
-        SaveWithHistory(state.programDir, kCustomDatabaseFileName, std::nullopt, "Clear custom settings");
-    if (!SavedOrWarn(outcome, kMessageUnableToSaveCustom, report)) return false;
-    ClearCustomDatabase(state.CustomDatabasePath(), state.customDatabase);
-    return true;
+SaveOutcome ClearCustomDatabaseFile(AppState& state) {
+    SaveOutcome outcome =
+        OutcomeOf(SaveWithHistory(state.programDir, kCustomDatabaseFileName, std::nullopt, "Clear custom settings"),
+                  MessageId::UnableToSaveCustom);
+    if (outcome.saved) ClearCustomDatabase(state.CustomDatabasePath(), state.customDatabase);
+    return outcome;
 }
 
-bool SaveMenuOrderOrWarn(const AppState& state, JobReport& report, const std::string& description) {
-    return SavedOrWarn(
+SaveOutcome SaveMenuOrderFile(const AppState& state, const std::string& description) {
+    return OutcomeOf(
         SaveWithHistory(state.programDir, kMenuOrderFileName, FormatMenuOrder(state.catalogue), description),
-        kMessageUnableToSaveOrder, report);
+        MessageId::UnableToSaveOrder);
 }
 
-bool RemoveMenuOrderOrWarn(const AppState& state, JobReport& report) {
-    return SavedOrWarn(SaveWithHistory(state.programDir, kMenuOrderFileName, std::nullopt, "Sort by title"),
-                       kMessageUnableToSaveOrder, report);
+SaveOutcome RemoveMenuOrderFile(const AppState& state) {
+    return OutcomeOf(SaveWithHistory(state.programDir, kMenuOrderFileName, std::nullopt, "Sort by title"),
+                     MessageId::UnableToSaveOrder);
 }
 
-bool WriteSettingsOrWarn(const AppState& state, JobReport& report) {
-    if (state.iniUnderstood && WriteSettings(state.IniPath(), state.settings, state.mappers)) return true;
-    report.ShowMessage(kMessageUnableToSaveIni);
-    return false;
+SaveOutcome WriteSettingsFile(const AppState& state) {
+    if (state.iniUnderstood && WriteSettings(state.IniPath(), state.settings, state.mappers)) return {};
+    return Failed(MessageId::UnableToSaveIni);
+}
+
+SavedRomsChange ChangeRomsAndSave(AppState& state, const std::vector<int>& indices, const RomChange& change,
+                                  const std::string& action) {
+    SavedRomsChange done{ChangeRoms(state, indices, change), {}};
+    if (!done.outcome.changed.empty())
+        done.save = SaveCustomDatabaseFile(state, ChangeDescription(action, state, done.outcome.changed));
+    if (done.outcome.notKept >= 0)
+        done.save.messages.insert(done.save.messages.begin(), Message(MessageId::CustomDatabaseFull));
+    return done;
 }
 
 void LoadConfig(AppState& state) {
@@ -66,10 +70,9 @@ void LoadConfig(AppState& state) {
     if (read == ConfigRead::Missing) state.config.Set("cartsize", LoadCartSize(state.WindowStatePath()));
 }
 
-bool WriteConfigOrWarn(const AppState& state, JobReport& report) {
-    if (state.configUnderstood && WriteConfig(state.ConfigPath(), state.config)) return true;
-    report.ShowMessage(kMessageUnableToSaveConfig);
-    return false;
+SaveOutcome WriteConfigFile(const AppState& state) {
+    if (state.configUnderstood && WriteConfig(state.ConfigPath(), state.config)) return {};
+    return Failed(MessageId::UnableToSaveConfig);
 }
 
 std::string ChangeDescription(const std::string& action, const AppState& state, const std::vector<int>& indices) {

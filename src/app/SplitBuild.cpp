@@ -28,19 +28,14 @@ void IntoCatalogueIndices(BuildResult& result, const std::vector<int>& entries) 
 
 }  // namespace
 
-SplitBuildResult BuildSplitRomsWorker(AppState& state, JobReport& report, RomListView* list) {
-    report.SetStatusTitle(kTitleAddingKtrx);
-    report.DisableControls();
-    SplitBuildResult split;
+SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress) {
+    SplitBuildOutcome split;
     split.plan = PlanSplit(state.catalogue, state.settings, state.emulatorImageSize, state.CartSize());
     if (split.plan.tooLarge >= 0) {
         const RomEntry& entry = state.catalogue.entries[split.plan.tooLarge];
-        report.ShowMessage(RomTooLargeForCartMessage(entry.fileName,
-                                                     split.plan.fixedLength + entry.current.size + kMenuRomHeaderSize,
-                                                     state.CartSize()),
-                           kCaptionError, MessageStyle::OkExclamation);
-        report.NotifyJobFinished();
-        split.build.status = BuildStatus::UnableToWriteOutput;
+        split.build.messages.push_back(RomTooLargeForCartMessage(
+            entry.fileName, split.plan.fixedLength + entry.current.size + kMenuRomHeaderSize, state.CartSize()));
+        split.build.result.status = BuildStatus::UnableToWriteOutput;
         return split;
     }
     const int parts = static_cast<int>(split.plan.parts.size());
@@ -51,12 +46,13 @@ SplitBuildResult BuildSplitRomsWorker(AppState& state, JobReport& report, RomLis
     }
     std::vector<std::string> outputs = paths;
     outputs.insert(outputs.end(), staged.begin(), staged.end());
-    if (RefuseOutputOverInput(state, report, outputs)) {
-        split.build.status = BuildStatus::OutputIsInput;
+    if (auto refusal = OutputOverInputRefusal(state, outputs)) {
+        split.build.messages.push_back(std::move(*refusal));
+        split.build.result.status = BuildStatus::OutputIsInput;
         return split;
     }
 
-    BuildResult& build = split.build;
+    BuildResult build;
     build.status = BuildStatus::Written;
     for (int k = 0; k < parts && build.status == BuildStatus::Written; ++k) {
         const SplitPart& part = split.plan.parts[static_cast<std::size_t>(k)];
@@ -66,8 +62,8 @@ SplitBuildResult BuildSplitRomsWorker(AppState& state, JobReport& report, RomLis
         for (int index : part.entries) own.entries.push_back(state.catalogue.entries[index]);
         Settings settings = state.settings;
         settings.romfile = staged[static_cast<std::size_t>(k)];
-        if (k > 0) report.SetStatusTitle(kTitleAddingKtrx);
-        BuildResult written = WriteMenuRom(own, settings, BuildProgressTo(report, k, parts));
+        if (k > 0 && progress.stage) progress.stage(JobStage::AddingKtrx);
+        BuildResult written = WriteMenuRom(own, settings, BuildProgressTo(progress, k, parts));
         IntoCatalogueIndices(written, part.entries);
         if (k == 0) {
             build.splash = written.splash;
@@ -96,7 +92,7 @@ SplitBuildResult BuildSplitRomsWorker(AppState& state, JobReport& report, RomLis
         RemoveFiles(staged);
         split.files.clear();
     }
-    ReportBuildEnd(state, report, list, build, SplitBuiltMessage(split.files));
+    split.build = EndBuild(state, build, SplitBuiltMessage(split.files));
     return split;
 }
 

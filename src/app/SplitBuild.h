@@ -2,15 +2,15 @@
 // cartridge size, named after romfile with -1, -2 and so on. Each file is what a plain build of its
 // ROMs writes; they replace earlier files of those names only once every one of them is complete.
 //
-//   const SplitBuildResult result = BuildSplitRomsWorker(state, report);
-//   for (const SplitFile& file : result.files) ...;
+//   const SplitBuildOutcome split = RunSplitBuild(state, progress);
+//   for (const SplitFile& file : split.files) ...;
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "app/Jobs.h"
 #include "menurom/MenuRomWriter.h"
 #include "menurom/SplitPlan.h"
 
@@ -24,18 +24,15 @@ struct SplitFile {
     bool operator==(const SplitFile&) const = default;
 };
 
-struct SplitBuildResult {
+struct SplitBuildOutcome {
     SplitPlan plan;
-    // Written once every file is in place; OutputIsInput, or the first failing file's status, with
-    // no file written. With plan.tooLarge set nothing was written either, and status is
-    // UnableToWriteOutput.
-    BuildResult build;
+    // build.result is Written once every file is in place; OutputIsInput, or the first failing
+    // file's status, with no file written. With plan.tooLarge set nothing was written either, and
+    // the status is UnableToWriteOutput.
+    BuildOutcome build;
     std::vector<SplitFile> files;  // the files written, in order
 };
 
-SplitBuildResult BuildSplitRomsWorker(AppState& state, JobReport& report, RomListView* list = nullptr);
-inline SplitBuildResult BuildSplitRomsWorker(AppState& state, MainWindow& window) {
-    return BuildSplitRomsWorker(state, window, &window);
-}
+[[nodiscard]] SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress);
 
 }  // namespace tarvelin

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/Jobs.h"
-#include "app/Saves.h"
 #include "app/SplitBuild.h"
 #include "cli/Commands.h"
 #include "common/FileProbe.h"
@@ -24,11 +23,10 @@ struct BuildOptions {
 
 int BuildOne(Session& session, bool saved) {
     const AppState& state = session.state;
-    BuildResult result;
-    session.RunJob([&] {
-        result = BuildRomWorker(session.state, session.report);
-        return true;
-    });
+    session.report.ShowStage(JobStage::AddingKtrx);
+    const BuildOutcome outcome = RunBuild(session.state, session.report.JobProgress());
+    session.ShowJobEnd(outcome.messages);
+    const BuildResult& result = outcome.result;
     if (result.status != BuildStatus::Written) return kExitFailed;
     const std::string& romfile = state.settings.romfile;
     const auto length = RegularFileLength(romfile);
@@ -45,17 +43,15 @@ int BuildOne(Session& session, bool saved) {
 }
 
 int BuildSplit(Session& session, bool saved) {
-    SplitBuildResult result;
-    session.RunJob([&] {
-        result = BuildSplitRomsWorker(session.state, session.report);
-        return true;
-    });
-    if (result.build.status != BuildStatus::Written) return kExitFailed;
-    for (const SplitFile& file : result.files)
+    session.report.ShowStage(JobStage::AddingKtrx);
+    const SplitBuildOutcome split = RunSplitBuild(session.state, session.report.JobProgress());
+    session.ShowJobEnd(split.build.messages);
+    if (split.build.result.status != BuildStatus::Written) return kExitFailed;
+    for (const SplitFile& file : split.files)
         std::printf("Wrote %s (%s, %llu bytes)\n", file.path.c_str(),
                     CountOf(static_cast<std::size_t>(file.roms), "ROM", "ROMs").c_str(),
                     static_cast<unsigned long long>(file.length));
-    return saved && result.build.leftOut.empty() ? kExitOk : kExitFailed;
+    return saved && split.build.result.leftOut.empty() ? kExitOk : kExitFailed;
 }
 
 }  // namespace
@@ -106,7 +102,7 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
             return kExitFailed;
         }
         // As "Make Rom" does, the build goes on after a failed save; the command still fails.
-        const bool saved = SaveCustomDatabaseOrWarn(state, session.report);
+        const bool saved = session.Saved(SaveCustomDatabaseFile(state));
         return options->split ? BuildSplit(session, saved) : BuildOne(session, saved);
     });
 }

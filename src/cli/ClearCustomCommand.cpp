@@ -34,7 +34,7 @@ void AddClearCustomCommand(CLI::App& app, const GlobalOptions& global, CommandTa
             return kExitOk;
         }
         if (!session.LockForChanges()) return kExitFailed;
-        if (!ClearCustomDatabaseOrWarn(session.state, session.report)) return kExitFailed;
+        if (!session.Saved(ClearCustomDatabaseFile(session.state))) return kExitFailed;
         std::error_code error;
         if (std::filesystem::exists(path, error)) {
             PrintError("clear-custom: " + path + " could not be deleted");

@@ -26,15 +26,15 @@ void ConsoleReport::ClearBarLocked() {
     barShown_ = false;
 }
 
-void ConsoleReport::SetStatusTitle(const std::string& text) {
+void ConsoleReport::ShowStage(JobStage stage) {
     std::lock_guard lock(mutex_);
     if (!verbose_) return;
     ClearBarLocked();
-    std::fprintf(err_, "%s\n", text.c_str());
+    std::fprintf(err_, "%s\n", StageTitle(stage).c_str());
     std::fflush(err_);
 }
 
-void ConsoleReport::NotifyJobFinished() {
+void ConsoleReport::EndJob() {
     std::lock_guard lock(mutex_);
     ClearBarLocked();
     std::fflush(err_);
@@ -51,14 +51,22 @@ void ConsoleReport::SetProgress(int percent) {
     barShown_ = true;
 }
 
-Answer ConsoleReport::ShowMessage(const std::string& text, const std::string& caption, MessageStyle) {
+void ConsoleReport::Show(const Message& message) {
     std::lock_guard lock(mutex_);
     ClearBarLocked();
-    std::fprintf(err_, "%s\n", MessageLine(text, caption).c_str());
+    std::fprintf(err_, "%s\n", MessageLine(MessageText(message), MessageCaption(message.id)).c_str());
     if (hint_)
-        if (const std::string hint = hint_(text); !hint.empty()) std::fprintf(err_, "  %s\n", hint.c_str());
+        if (const std::string hint = hint_(message); !hint.empty()) std::fprintf(err_, "  %s\n", hint.c_str());
     std::fflush(err_);
-    return Answer::Ok;
+}
+
+void ConsoleReport::Show(const std::vector<Message>& messages) {
+    for (const Message& message : messages) Show(message);
+}
+
+Progress ConsoleReport::JobProgress() {
+    return {.stage = [this](JobStage stage) { ShowStage(stage); },
+            .percent = [this](int percent) { SetProgress(percent); }};
 }
 
 }  // namespace tarvelin

@@ -1,6 +1,6 @@
-// The console's carrier of what the jobs report: messages go to standard error as one line each, a
-// progress bar is drawn there when it is a terminal and, when asked, the status captions. Prompts are
-// answered OK: the command itself is the user's confirmation.
+// The console's presenter of what the jobs report and return: messages go to standard error as one
+// line each with their hint under it, a progress bar is drawn there when it is a terminal and, when
+// asked, the jobs' stages. A command asks nothing: the command itself is the user's confirmation.
 #pragma once
 
 #include <cstdio>
@@ -9,18 +9,21 @@
 #include <string>
 #include <utility>
 
-#include "app/MainWindow.h"
+#include <vector>
+
+#include "app/Jobs.h"
+#include "app/Messages.h"
 
 namespace tarvelin {
 
 // A message as one line: the caption, a blank and the text, line breaks in the text as blanks.
 std::string MessageLine(const std::string& text, const std::string& caption);
 
-class ConsoleReport : public JobReport {
+class ConsoleReport {
 public:
-    // Given a message's text, the line that follows it: where it happened and what to do next; empty
-    // for none.
-    using HintFunction = std::function<std::string(const std::string& text)>;
+    // Given a message, the line that follows it: where it happened and what to do next; empty for
+    // none.
+    using HintFunction = std::function<std::string(const Message& message)>;
 
     // Messages, captions and the bar go to err; the bar only when showProgress.
     ConsoleReport(std::FILE* err, bool verbose, bool showProgress);
@@ -28,12 +31,15 @@ public:
     // Each message is followed by its hint, indented two blanks.
     void SetHint(HintFunction hint) { hint_ = std::move(hint); }
 
-    void SetStatusTitle(const std::string& text) override;
-    void DisableControls() override {}
-    void NotifyJobFinished() override;
-    void SetProgress(int percent) override;
-    Answer ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) override;
-    using JobReport::ShowMessage;
+    // A job's stage: its caption, with --verbose.
+    void ShowStage(JobStage stage);
+    void SetProgress(int percent);
+    // A job has ended: the bar goes.
+    void EndJob();
+    void Show(const Message& message);
+    void Show(const std::vector<Message>& messages);
+    // What a job reports, shown here; it lives as long as this report.
+    Progress JobProgress();
 
 private:
     void ClearBarLocked();

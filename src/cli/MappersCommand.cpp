@@ -96,7 +96,7 @@ void AddMappersCommand(CLI::App& app, const GlobalOptions& global, CommandTable&
         session.LoadSettings();
         if (change) {
             session.state.mappers = replacement;
-            if (!WriteSettingsOrWarn(session.state, session.report)) return kExitFailed;
+            if (!session.Saved(WriteSettingsFile(session.state))) return kExitFailed;
         }
         std::printf("%s\n", MapperLine(session.state.mappers).c_str());
         return kExitOk;

@@ -186,8 +186,7 @@ void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) 
                   AppState& state = session.state;
                   ApplyCartSize(*cartSize, state);
                   std::error_code error;
-                  if (std::filesystem::is_directory(state.settings.rompath, error))
-                      session.RunJob([&] { return LoadPathWorker(state, session.report); });
+                  if (std::filesystem::is_directory(state.settings.rompath, error)) session.Scan();
                   const VerifyReport report = VerifyMenuRomReport(contents, state.catalogue, state.CartSize());
                   if (!report.sound) {
                       PrintError(arguments->file + ": " + report.lines.front());

@@ -66,7 +66,7 @@ void AddMoveCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
         MoveEntryTo(catalogue, selection.index, to);
         const std::string description =
             "Move " + fileName + " from " + std::to_string(selection.index + 1) + " to " + std::to_string(to + 1);
-        if (!*dryRun && !SaveMenuOrderOrWarn(session.state, session.report, description)) return kExitFailed;
+        if (!*dryRun && !session.Saved(SaveMenuOrderFile(session.state, description))) return kExitFailed;
         std::printf("%s  %d -> %d  %s\n", *dryRun ? "would move" : "moved", selection.index + 1, to + 1,
                     PrintableText(fileName).c_str());
         if (*dryRun) std::printf("%s\n", kDryRunNothingSaved);

@@ -34,7 +34,7 @@ void AddOrderCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
                 return kExitOk;
             }
             if (!session.LockForChanges()) return kExitFailed;
-            if (!RemoveMenuOrderOrWarn(session.state, session.report)) return kExitFailed;
+            if (!session.Saved(RemoveMenuOrderFile(session.state))) return kExitFailed;
             std::printf("Cleared %s\n", path.c_str());
             return kExitOk;
         }

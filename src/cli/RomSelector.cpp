@@ -168,11 +168,11 @@ int RunRomCommand(const GlobalOptions& global, const std::string& selector, cons
     apply(state, selection.index);
     // An edit that the full custom database could not take is no change at all.
     if (HasUnconfirmedEdits(state.catalogue.entries[selection.index])) {
-        session.report.ShowMessage(kMessageCustomDatabaseFull);
+        session.report.Show(MessageId::CustomDatabaseFull);
         return kExitFailed;
     }
     if (!dryRun &&
-        !SaveCustomDatabaseOrWarn(state, session.report, ChangeDescription(texts.action, state, {selection.index})))
+        !session.Saved(SaveCustomDatabaseFile(state, ChangeDescription(texts.action, state, {selection.index}))))
         return kExitFailed;
     std::fputs(RomInfoText(state.catalogue.entries[selection.index]).c_str(), stdout);
     if (dryRun) std::printf("%s\n", kDryRunNothingSaved);
@@ -198,13 +198,22 @@ int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, 
         PrintError(set.error);
         return kExitFailed;
     }
-    const ManyRomsOutcome outcome = ChangeRoms(state, set.indices, [&apply](AppState& state, int index) {
+    const RomApply select = [&apply](AppState& state, int index) {
         SelectEntry(state.catalogue, index);
         apply(state, index);
-    });
-    // Nothing is saved: the ROMs changed before this one stay as they were too.
-    if (outcome.notKept >= 0) {
-        session.report.ShowMessage(kMessageCustomDatabaseFull);
+    };
+    // Once the custom database is full, the ROMs changed before stay changed and saved, as in the
+    // window, and are named; the command fails.
+    SavedRomsChange done;
+    if (dryRun) {
+        done.outcome = ChangeRoms(state, set.indices, select);
+        if (done.outcome.notKept >= 0) done.save.messages.push_back(MessageId::CustomDatabaseFull);
+    } else {
+        done = ChangeRomsAndSave(state, set.indices, select, texts.action);
+    }
+    const ManyRomsOutcome& outcome = done.outcome;
+    if (!done.save.saved) {
+        session.report.Show(done.save.messages);
         return kExitFailed;
     }
     const std::string& verb = dryRun ? texts.dryRunVerb : texts.verb;
@@ -213,9 +222,6 @@ int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, 
         lines += verb + "  " + std::to_string(index + 1) + "  " +
                  PrintableText(state.catalogue.entries[index].fileName) +
                  (texts.note ? texts.note(state, index) : std::string()) + "\n";
-    if (!dryRun && !outcome.changed.empty() &&
-        !SaveCustomDatabaseOrWarn(state, session.report, ChangeDescription(texts.action, state, outcome.changed)))
-        return kExitFailed;
     std::fputs(lines.c_str(), stdout);
     const char* would = dryRun ? "would change" : "changed";
     if (outcome.changed.empty()) {
@@ -223,7 +229,8 @@ int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, 
     } else {
         std::printf("%s %s\n", CountOf(outcome.changed.size(), "ROM", "ROMs").c_str(), would);
     }
-    return kExitOk;
+    session.report.Show(done.save.messages);
+    return outcome.notKept >= 0 ? kExitFailed : kExitOk;
 }
 
 void AddDryRunFlag(CLI::App* command, bool& dryRun) {

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/JobRunner.h"
 #include "app/Jobs.h"
 #include "app/Messages.h"
 #include "app/ProgramDir.h"
+#include "app/Saves.h"
 #include "app/ScanCacheFiles.h"
 
 #ifndef _WIN32
@@ -35,21 +35,12 @@ Session::Session(const GlobalOptions& options)
     : state(AppState::ForProgramDir(ProgramDirFor(options))),
       report(stderr, options.verbose, StandardErrorIsTerminal()), verbose_(options.verbose) {
     // The hints name the paths as the settings hold them when the message is shown.
-    report.SetHint([this](const std::string& text) { return CommandLineHint(text, state.settings, state.programDir); });
+    report.SetHint(
+        [this](const Message& message) { return CommandLineHint(message, state.settings, state.programDir); });
     if (!options.noCache) state.scanCacheDir = UserCacheDirectory();
 }
 
-bool Session::RunJob(const std::function<bool()>& job) {
-    bool result = false;
-    JobRunner runner;
-    runner.Start([&] { result = job(); });
-    runner.Wait();
-    return result;
-}
-
 bool Session::LockForChanges() {
-    using namespace std::chrono_literals;
-    constexpr auto kWait = 30s;
     const std::string& dir = state.programDir;
     // The first command that saves makes the folder of an installed copy.
     const ProgramDirCreation creation = CreateProgramDir(dir);
@@ -59,32 +50,39 @@ bool Session::LockForChanges() {
     }
     if (creation.created)
         std::fprintf(stderr, "tarvelin: created %s for the settings and your ROMs' own settings\n", dir.c_str());
-    // The window writes its settings at closing: waiting for it would not help, and going on would
-    // lose this command's change then.
-    const auto status = lock_.AcquireWaitingForCommands(dir, "command", kWait);
-    if (status == DirectoryLock::Status::Acquired) return true;
-    if (status == DirectoryLock::Status::Unavailable) {
-        PrintError("cannot lock the program directory: " + lock_.Problem() +
-                   "; remove or repair it, then run the command again");
-    } else if (lock_.HolderRole() == "window") {
-        PrintError("the Tarvelin window has " + dir + " open; close it, then run the command again");
-    } else {
-        PrintError(dir + " is in use by another tarvelin command (" + lock_.Holder() +
-                   "), which has not finished within 30 seconds");
+    switch (LockProgramDir(lock_, dir, "command")) {
+        case ProgramDirLock::Locked: return true;
+        case ProgramDirLock::Unavailable:
+            PrintError("cannot lock the program directory: " + lock_.Problem() +
+                       "; remove or repair it, then run the command again");
+            return false;
+        case ProgramDirLock::HeldByWindow:
+            PrintError("the Tarvelin window has " + dir + " open; close it, then run the command again");
+            return false;
+        case ProgramDirLock::HeldByCommand:
+            PrintError(dir + " is in use by another tarvelin command (" + lock_.Holder() +
+                       "), which has not finished within " + std::to_string(kProgramDirLockWait.count()) + " seconds");
+            return false;
     }
     return false;
 }
 
 void Session::LoadSettings() {
-    RunJob([this] {
-        LoadSettingsWorker(state, report);
-        return true;
-    });
+    report.ShowStage(JobStage::LoadingSettings);
+    RunLoadSettings(state);
+    report.EndJob();
 }
 
 bool Session::LoadAndScan() {
     LoadSettings();
-    const bool listed = RunJob([this] { return LoadPathWorker(state, report); });
+    return Scan();
+}
+
+bool Session::Scan() {
+    report.ShowStage(JobStage::LoadingPath);
+    const ScanOutcome scan = RunScan(state, report.JobProgress());
+    ShowJobEnd(scan.messages);
+    const bool listed = scan.listed;
     if (verbose_ && !state.notTaken.empty()) {
         std::fprintf(stderr, "%zu %s not taken:\n", state.notTaken.size(),
                      state.notTaken.size() == 1 ? "file was" : "files were");
@@ -92,6 +90,16 @@ bool Session::LoadAndScan() {
             std::fprintf(stderr, "  %s: %s\n", file.name.c_str(), NotTakenText(file).c_str());
     }
     return listed;
+}
+
+void Session::ShowJobEnd(const std::vector<Message>& messages) {
+    report.Show(messages);
+    report.EndJob();
+}
+
+bool Session::Saved(const SaveOutcome& outcome) {
+    report.Show(outcome.messages);
+    return outcome.saved;
 }
 
 namespace {

@@ -1,12 +1,13 @@
 // What every sub-command starts from: the program directory (from --home, else beside the executable
 // or in the user's configuration directory), the application state with its start-up paths, the
-// console report, and the jobs run on a worker thread as the window runs them.
+// console report, and the jobs, run on the command's own thread with their outcomes printed.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "app/AppState.h"
+#include "app/Saves.h"
 #include "cli/ConsoleReport.h"
 #include "common/DirectoryLock.h"
 
@@ -36,8 +37,6 @@ public:
     AppState state;
     ConsoleReport report;
 
-    // Runs job on the job runner's worker thread and waits for it; the job's result.
-    bool RunJob(const std::function<bool()>& job);
     // Locks the program directory for a command that changes its files, before anything is loaded,
     // after making the directory (and saying so) when it is not there yet:
     // until the command ends, no other command or window can write over what it saves. Waits a
@@ -46,9 +45,15 @@ public:
     bool LockForChanges();
     // The start-up loading job: tarvelw.ini, both databases, the emulator image's length.
     void LoadSettings();
-    // The start-up loading job, then the scan; false when the ROM path could not be listed. With
+    // The scan, with its message when the ROM path could not be listed (and false then). With
     // --verbose, the files that the scan did not take are named on standard error.
+    bool Scan();
+    // The start-up loading job, then the scan.
     bool LoadAndScan();
+    // A save's messages; false when it did not save.
+    bool Saved(const SaveOutcome& outcome);
+    // A job's outcome: its messages, then its end.
+    void ShowJobEnd(const std::vector<Message>& messages);
 
 private:
     bool verbose_;

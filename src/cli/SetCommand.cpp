@@ -49,7 +49,7 @@ int SetConfigSetting(const GlobalOptions& global, const ConfigSetting& setting, 
         session.state.config.SetText(setting, value);
     else
         session.state.config.Set(setting, *parsed);
-    if (!WriteConfigOrWarn(session.state, session.report)) return kExitFailed;
+    if (!session.Saved(WriteConfigFile(session.state))) return kExitFailed;
     std::printf("%s\n", ConfigLine(setting, session.state.config).c_str());
     return kExitOk;
 }
@@ -124,10 +124,9 @@ void WarnOfAMissingRomFolder(const std::string& rompath) {
 // The options dialog's "OK", with its warnings shown in their order. True when the dialog would
 // close, false when an option whose file cannot be opened was switched off instead.
 bool ConfirmAndWarn(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened, const std::string& programDir,
-                    JobReport& report) {
+                    ConsoleReport& report) {
     const OptionsConfirmation confirmation = ConfirmOptions(settings, boxes, opened, false, programDir);
-    for (const std::string& warning : confirmation.warnings)
-        report.ShowMessage(warning, kCaptionWarning, MessageStyle::OkExclamation);
+    report.Show(confirmation.warnings);
     return confirmation.closes;
 }
 
@@ -197,7 +196,7 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         // After a refusal the dialog stays open, the options it switched off unticked, and a second
         // "OK" there stores the other boxes: the command line gives that "OK" itself.
         if (!passed) ConfirmAndWarn(settings, boxes, opened, session.state.programDir, session.report);
-        if (!WriteSettingsOrWarn(session.state, session.report)) return kExitFailed;
+        if (!session.Saved(WriteSettingsFile(session.state))) return kExitFailed;
         if (pathSetting && pathSetting->field == &Settings::rompath) WarnOfAMissingRomFolder(settings.rompath);
         std::printf("%s\n", (option ? OptionLine(*option, settings) : PathLine(*pathSetting, settings)).c_str());
         return passed ? kExitOk : kExitFailed;

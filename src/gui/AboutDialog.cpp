@@ -2,12 +2,15 @@
 
 #include <filesystem>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
-#include "app/MainWindow.h"
 #include "app/Messages.h"
 #include "common/FileProbe.h"
 #include "gui/ControlFactory.h"
@@ -34,7 +37,8 @@ std::string AboutText() {
         "Basic Usage",
         "- Unzip program and included files to a directory",
         "- Put kestrix.gba and a bunch of nes roms/zips in that same directory",
-        "- Open tarvelw.exe",
+        // The program here is no Windows executable.
+        "- Open tarvelin-gui (Tarvelin in the desktop's menu)",
         "- Press \"Make Rom\" button to create menu rom",
         "- Flash KestrixMenu.gba",
         "",
@@ -52,7 +56,7 @@ std::string AboutText() {
         "",
         "For more details see readme.txt",
     };
-    std::string text = std::string(kTitleIdle) + "\r\n\r\n";
+    std::string text = IdleTitle() + "\r\n\r\n";
     for (const char* line : kLines) text += std::string(line) + "\r\n";
     text.resize(text.size() - 2);
     return text;
@@ -91,12 +95,35 @@ AboutDialog::AboutDialog(const std::string& programDir, const std::string& execu
     units.FitTexts();
     setFixedSize(units.Rect(0, 0, 335, 221).size());
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(viewReadMe, &QPushButton::clicked, this,
-            [&prompts, readMe] { prompts.OpenWithDesktop(QString::fromStdString(readMe)); });
+    connect(viewReadMe, &QPushButton::clicked, this, [this, &prompts, readMe] {
+        // Without a desktop handler (no xdg-open) the dialog shows the file itself.
+        if (prompts.OpenWithDesktop(QString::fromStdString(readMe))) return;
+        ReadMeViewer viewer(QString::fromStdString(readMe), this);
+        prompts.RunDialog(viewer);
+    });
     connect(FindControl<QPushButton>(this, "licences"), &QPushButton::clicked, this, [this, &prompts] {
         prompts.Message(this, QString::fromStdString(LicenceText()), QString::fromLatin1(kCaptionLicences),
                         MessageStyle::OkInformation, QString::fromStdString(ThirdPartyLicencesText()));
     });
+}
+
+ReadMeViewer::ReadMeViewer(const QString& path, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QFileInfo(path).fileName());
+    setWindowIcon(ProgramIcon());
+    setModal(true);
+    auto* text = new QPlainTextEdit(this);
+    text->setObjectName("readMeText");
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) text->setPlainText(QString::fromUtf8(file.readAll()).remove(QLatin1Char('\r')));
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName("close");
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    resize(640, 480);
 }
 
 void AboutDialog::keyPressEvent(QKeyEvent* event) {

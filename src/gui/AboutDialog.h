@@ -1,5 +1,5 @@
 // The about dialog: the short usage text and "View Read Me", which opens readme.txt with the
-// desktop's handler.
+// desktop's handler, or in a viewer of its own where there is none.
 #pragma once
 
 #include <string>
@@ -27,6 +27,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+};
+
+// readme.txt in a window of its own, read-only, for a desktop without a handler to open it.
+class ReadMeViewer : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ReadMeViewer(const QString& path, QWidget* parent = nullptr);
 };
 
 }  // namespace tarvelin

@@ -29,20 +29,22 @@ QtMainWindow::MenuCommands QtMainWindow::AddCartridgeActions(QMenu& menu) {
 bool QtMainWindow::MayBuild() {
     // The list is not that of the ROM path: the menu ROM would hold none of its ROMs.
     if (!state_.romPathListed) {
-        prompts_.Message(this, Q(kMessageUnableToReadPath.text), kCaptionError, MessageStyle::OkExclamation);
+        Show(MessageId::UnableToReadPath);
         return false;
     }
     // An empty or unmounted folder would replace a menu ROM with the bare emulator image.
     return ComputeOutputTotals(state_.catalogue, state_.settings, state_.emulatorImageSize).included > 0 ||
-           prompts_.Message(this, Q(kQuestionNoRomToInclude.text), kQuestionNoRomToInclude.caption,
-                            kQuestionNoRomToInclude.style) == Answer::Ok;
+           Show(MessageId::NoRomToInclude) == Answer::Ok;
 }
 
 void QtMainWindow::OnMakeRomsSplit() {
     // Each file fits by its plan: there is no size to ask about.
     if (jobPending_ || !MayBuild()) return;
-    SaveCustomDatabaseOrWarn(state_, *this);
-    StartJob([this] { BuildSplitRomsWorker(state_, *this); });
+    Show(SaveCustomDatabaseFile(state_));
+    auto outcome = std::make_shared<SplitBuildOutcome>();
+    StartJob(
+        JobStage::AddingKtrx, [this, outcome](const Progress& progress) { *outcome = RunSplitBuild(state_, progress); },
+        [this, outcome] { PresentBuildEnd(outcome->build); });
 }
 
 void QtMainWindow::OnKeepOneVersion() {
@@ -52,23 +54,17 @@ void QtMainWindow::OnKeepOneVersion() {
     const auto regions = ParseRegionPreference(kDefaultRegionPreference);
     const VersionPlan plan = PlanOneVersionEach(state_.catalogue, *regions);
     if (plan.excluded.empty()) {
-        prompts_.Message(this, Q(kMessageNoOtherVersions.text), kMessageNoOtherVersions.caption,
-                         kMessageNoOtherVersions.style);
+        Show(MessageId::NoOtherVersions);
         return;
     }
-    if (prompts_.Message(this, Q(OtherVersionsQuestion(plan.excluded.size(), kDefaultRegionPreference)),
-                         kCaptionOneVersion, MessageStyle::OkCancelQuestion,
-                         Q(OtherVersionsDetail(state_.catalogue, plan))) != Answer::Ok)
+    if (Show(OtherVersionsQuestion(plan.excluded.size(), kDefaultRegionPreference),
+             Q(OtherVersionsDetail(state_.catalogue, plan))) != Answer::Ok)
         return;
     std::vector<int> others;
     for (const OtherVersion& other : plan.excluded) others.push_back(other.index);
-    // The ROMs done before a full custom database stay excluded; that one and the rest do not.
-    if (ChangeRoms(state_, others, ExcludeChange(true)).notKept >= 0)
-        prompts_.Message(this, Q(kMessageCustomDatabaseFull.text), kMessageCustomDatabaseFull.caption,
-                         kMessageCustomDatabaseFull.style);
-    SaveCustomDatabaseOrWarn(state_, *this,
-                             ChangeDescription("Keep one version of each game: exclude", state_, others));
-    RefreshRomList(state_, *this);
+    // The ROMs done before a full custom database stay excluded, and saved; that one and the rest do not.
+    Show(ChangeRomsAndSave(state_, others, ExcludeChange(true), "Keep one version of each game: exclude").save);
+    RefreshRomList();
     panel_->Show();
 }
 

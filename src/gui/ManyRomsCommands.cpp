@@ -60,23 +60,23 @@ QtMainWindow::MenuCommands QtMainWindow::AddSelectedRomsActions(QMenu& menu) {
         commands.emplace_back(action, std::move(run));
     };
     add(menu, QStringLiteral("Exclude Selected"),
-        [this] { ChangeSelectedRoms(ExcludeChange(true), kQuestionSaveCustom, false); });
+        [this] { ChangeSelectedRoms(ExcludeChange(true), MessageId::SaveCustom, false); });
     add(menu, QStringLiteral("Include Selected"),
-        [this] { ChangeSelectedRoms(ExcludeChange(false), kQuestionSaveCustom, false); });
+        [this] { ChangeSelectedRoms(ExcludeChange(false), MessageId::SaveCustom, false); });
     // As the panel's "Reset", asked about even for one ROM.
     add(menu, QStringLiteral("Reset Selected"),
-        [this] { ChangeSelectedRoms(ResetChange(), kQuestionDeleteCustom, true); });
+        [this] { ChangeSelectedRoms(ResetChange(), MessageId::DeleteCustom, true); });
     for (const bool on : {true, false}) {
         QMenu* flags = menu.addMenu(on ? QStringLiteral("Flags On") : QStringLiteral("Flags Off"));
         flags->setEnabled(any);
         for (const FlagCommand& flag : kFlagCommands)
             add(*flags, WithoutMnemonic((ui_.panel.*flag.box)->text()),
-                [this, flag, on] { ChangeSelectedRoms(FlagChange(flag.bit, on), kQuestionSaveCustom, false); });
+                [this, flag, on] { ChangeSelectedRoms(FlagChange(flag.bit, on), MessageId::SaveCustom, false); });
     }
     return commands;
 }
 
-void QtMainWindow::ChangeSelectedRoms(const std::function<void(AppState&, int)>& change, const Message& question,
+void QtMainWindow::ChangeSelectedRoms(const std::function<void(AppState&, int)>& change, MessageId question,
                                       bool alwaysAsk) {
     if (jobPending_) return;
     const std::vector<int> lines = SelectedListLines();
@@ -84,19 +84,15 @@ void QtMainWindow::ChangeSelectedRoms(const std::function<void(AppState&, int)>&
     if (lines.empty()) return;
     // The panel's own unconfirmed edits are settled first, as on leaving the ROM.
     panel_->LeaveSelectedRom();
-    if (!state_.settings.expert && (alwaysAsk || lines.size() > 1) &&
-        prompts_.Message(this, QString::fromUtf8(question.text), QString::fromUtf8(question.caption), question.style) !=
-            Answer::Ok) {
+    if (!state_.settings.expert && (alwaysAsk || lines.size() > 1) && Show(question) != Answer::Ok) {
         SelectLines(lines, current);
         return;
     }
     const ManyRomsOutcome outcome = ChangeRoms(state_, lines, change);
-    RefreshRomList(state_, *this);
+    RefreshRomList();
     SelectLines(lines, current);
     panel_->ShowNewSelection();
-    if (outcome.notKept >= 0)
-        prompts_.Message(this, QString::fromUtf8(kMessageCustomDatabaseFull.text), kMessageCustomDatabaseFull.caption,
-                         kMessageCustomDatabaseFull.style);
+    if (outcome.notKept >= 0) Show(MessageId::CustomDatabaseFull);
 }
 
 bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {

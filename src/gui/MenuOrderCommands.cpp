@@ -70,20 +70,16 @@ void QtMainWindow::SortListByTitle() {
     SortByTitle(catalogue);
     for (int i = 0; keep && i < catalogue.count(); ++i)
         if (catalogue.entries[i].fileName == file) catalogue.selected = i;
-    RemoveMenuOrderOrWarn(state_, *this);
-    RefreshRomList(state_, *this);
+    Show(RemoveMenuOrderFile(state_));
+    RefreshRomList();
 }
 
 void QtMainWindow::OrderChanged() {
-    RefreshRomList(state_, *this);
+    RefreshRomList();
     // The order is kept at once, so that the next scan or command finds it.
-    const HistorySaveOutcome saved =
-        SaveWithHistory(state_.programDir, kMenuOrderFileName, FormatMenuOrder(state_.catalogue), "Move ROMs");
-    if (!saved.saved)
-        prompts_.Message(this, Q(kMessageUnableToSaveOrder.text), kMessageUnableToSaveOrder.caption,
-                         kMessageUnableToSaveOrder.style, Q(state_.OrderPath()));
-    else if (!saved.historyError.empty())
-        ShowMessage(saved.historyError, kCaptionWarning, MessageStyle::OkExclamation);
+    // A failure names the file under the message.
+    for (const Message& message : SaveMenuOrderFile(state_, "Move ROMs").messages)
+        Show(message, message.id == MessageId::UnableToSaveOrder ? Q(state_.OrderPath()) : QString());
 }
 
 }  // namespace tarvelin

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -52,7 +53,16 @@ QTreeWidget* AddRomList(const std::vector<MenuRomRow>& rows, QWidget* parent) {
         for (const int column : {0, 2, 3, 4, 6}) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
     list->header()->setStretchLastSection(true);
-    for (int column = 0; column < 7; ++column) list->resizeColumnToContents(column);
+    // Each column as wide as its widest text, of every row: the view measures only the rows it has
+    // laid out, none before it is shown.
+    const QFontMetrics metrics(list->font());
+    const int padding = 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 12;
+    for (int column = 0; column < 7; ++column) {
+        int widest = metrics.horizontalAdvance(list->headerItem()->text(column)) + 2 * padding;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            widest = qMax(widest, metrics.horizontalAdvance(list->topLevelItem(i)->text(column)) + padding);
+        list->setColumnWidth(column, widest);
+    }
     return list;
 }
 
@@ -104,10 +114,10 @@ MenuRomDialog::MenuRomDialog(std::string path, MenuRomContents contents, const A
 
 void MenuRomDialog::OnVerify() {
     const VerifyReport report = VerifyMenuRomReport(contents_, state_.catalogue, state_.CartSize());
-    const Message& message = report.sound ? kMessageMenuRomSound : kMessageMenuRomFault;
+    const MessageId message = report.sound ? MessageId::MenuRomSound : MessageId::MenuRomFault;
     QString detail = report.sound ? Q(MenuRomSizeText(contents_)) : QString();
     if (!report.lines.empty()) detail += (detail.isEmpty() ? "" : "\n") + Lines(report.lines);
-    prompts_.Message(this, message.text, message.caption, message.style, detail);
+    ShowMessage(prompts_, this, message, detail);
 }
 
 void MenuRomDialog::OnExtract() {
@@ -120,8 +130,7 @@ void MenuRomDialog::OnExtract() {
         lines.push_back(ExtractedRomText(rom));
         all = all && rom.status == ExtractStatus::Written;
     }
-    const Message& message = all ? kMessageRomsExtracted : kMessageRomsNotExtracted;
-    prompts_.Message(this, message.text, message.caption, message.style, Lines(lines));
+    ShowMessage(prompts_, this, all ? MessageId::RomsExtracted : MessageId::RomsNotExtracted, Lines(lines));
 }
 
 void OpenMenuRomFile(QWidget* parent, const AppState& state, Prompts& prompts) {
@@ -131,8 +140,7 @@ void OpenMenuRomFile(QWidget* parent, const AppState& state, Prompts& prompts) {
     MenuRomContents contents = OpenMenuRom(path, state.settings.kestrix, false);
     const MenuRomFault kind = contents.fault.kind;
     if (kind == MenuRomFault::Unreadable || kind == MenuRomFault::TooLarge || kind == MenuRomFault::NoHeaders) {
-        prompts.Message(parent, kMessageUnableToOpenMenuRom.text, kMessageUnableToOpenMenuRom.caption,
-                        kMessageUnableToOpenMenuRom.style, file + "\n" + Q(MenuRomFaultText(contents.fault)));
+        ShowMessage(prompts, parent, MessageId::UnableToOpenMenuRom, file + "\n" + Q(MenuRomFaultText(contents.fault)));
         return;
     }
     MenuRomDialog dialog(path, std::move(contents), state, prompts, parent);

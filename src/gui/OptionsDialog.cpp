@@ -10,9 +10,9 @@
 #include <QPushButton>
 
 #include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "app/Messages.h"
 #include "app/RomPathChoice.h"
-#include "app/SaveHistory.h"
+#include "app/Saves.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
@@ -146,17 +146,14 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
     setFixedSize(units_.Rect(0, 0, 328, 253).size());
 
     connect(browseRompath, &QPushButton::clicked, this, &OptionsDialog::OnBrowseRomPath);
-    connect(browseSplash, &QPushButton::clicked, this, [this] {
-        OnBrowseFile(splashfile_, state_.settings.splashfile, QStringLiteral("Splash File (*.raw)"), false);
-    });
+    connect(browseSplash, &QPushButton::clicked, this,
+            [this] { OnBrowseFile(splashfile_, state_.settings.splashfile, QStringLiteral("Splash File (*.raw)")); });
     connect(browseKestrix, &QPushButton::clicked, this,
-            [this] { OnBrowseFile(kestrix_, state_.settings.kestrix, QStringLiteral("Kestrix Rom (*.gba)"), false); });
-    connect(browseRomfile, &QPushButton::clicked, this, [this] {
-        OnBrowseFile(romfile_, state_.settings.romfile, QStringLiteral("Kestrix Menu Rom (*.gba)"), true);
-    });
-    connect(browseVarsfile, &QPushButton::clicked, this, [this] {
-        OnBrowseFile(varsfile_, state_.settings.varsfile, QStringLiteral("Main Database (*.mdb)"), false);
-    });
+            [this] { OnBrowseFile(kestrix_, state_.settings.kestrix, QStringLiteral("Kestrix Rom (*.gba)")); });
+    connect(browseRomfile, &QPushButton::clicked, this,
+            [this] { OnBrowseFile(romfile_, state_.settings.romfile, QStringLiteral("Kestrix Menu Rom (*.gba)")); });
+    connect(browseVarsfile, &QPushButton::clicked, this,
+            [this] { OnBrowseFile(varsfile_, state_.settings.varsfile, QStringLiteral("Main Database (*.mdb)")); });
     connect(importSplash, &QPushButton::clicked, this, &OptionsDialog::OnImportSplash);
     connect(previewSplash, &QPushButton::clicked, this, &OptionsDialog::OnPreviewSplash);
     connect(importDat, &QPushButton::clicked, this, &OptionsDialog::OnImportDat);
@@ -198,19 +195,21 @@ void OptionsDialog::OnBrowseRomPath() {
     if (chosen.isEmpty()) return;
     const auto rompath = RomPathFromChooser(chosen.toStdString());
     if (!rompath) {
-        prompts_.Message(this, Q(PathTooLongMessage(chosen.toStdString())), kCaptionError, MessageStyle::OkExclamation);
+        ShowMessage(prompts_, this, PathTooLongMessage(chosen.toStdString()));
         return;
     }
     state_.settings.rompath = *rompath;
     rompath_->setText(Q(state_.settings.rompath));
 }
 
-void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter, bool mayBeNew) {
-    const QString chosen = prompts_.ChooseFile(this, filter, mayBeNew);
+void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter) {
+    // Any name may be typed, one that does not exist yet too: the output file needs it, and "OK"
+    // says which of the others is missing.
+    const QString chosen = prompts_.ChooseFile(this, filter, true);
     if (chosen.isEmpty()) return;
     // A path cut short would name another file.
     if (chosen.toStdString().size() > kPathMax) {
-        prompts_.Message(this, Q(PathTooLongMessage(chosen.toStdString())), kCaptionError, MessageStyle::OkExclamation);
+        ShowMessage(prompts_, this, PathTooLongMessage(chosen.toStdString()));
         return;
     }
     // The path is taken at once; "Cancel" puts the old one back.
@@ -225,9 +224,8 @@ void OptionsDialog::OnOk() {
     ShowBoxes(boxes);
     // A refused output path went back to the opening's.
     romfile_->setText(Q(state_.settings.romfile));
-    for (const std::string& warning : result.warnings)
-        prompts_.Message(this, Q(warning), kCaptionWarning, MessageStyle::OkExclamation,
-                         Q(WindowDetail(warning, state_.settings)));
+    for (const Message& warning : result.warnings)
+        ShowMessage(prompts_, this, warning, Q(WindowDetail(warning, state_.settings)));
     if (!result.closes) return;
     ConfigValues chosen = state_.config;
     chosen.Set("cartsize", cartSize_->currentData().value<qint64>());
@@ -246,16 +244,10 @@ void OptionsDialog::OnCancel() {
 
 void OptionsDialog::OnClear() {
     // Asked whatever the expert mode says.
-    if (prompts_.Message(this, QString::fromUtf8(kQuestionDeleteAllCustom.text), kQuestionDeleteAllCustom.caption,
-                         MessageStyle::OkCancelQuestion) != Answer::Ok)
-        return;
+    if (ShowMessage(prompts_, this, MessageId::DeleteAllCustom) != Answer::Ok) return;
     customCleared_ = true;
-    const HistorySaveOutcome saved =
-        SaveWithHistory(state_.programDir, kCustomDatabaseFileName, std::nullopt, "Clear custom settings");
-    if (!saved.historyError.empty())
-        prompts_.Message(this, QString::fromStdString(saved.historyError), kCaptionWarning,
-                         MessageStyle::OkExclamation);
-    ClearCustomDatabase(state_.CustomDatabasePath(), state_.customDatabase);
+    // As `tarvelin clear-custom` does: kept for undo, and the table emptied once the file is gone.
+    for (const Message& message : ClearCustomDatabaseFile(state_).messages) ShowMessage(prompts_, this, message);
 }
 
 void OptionsDialog::OnImportSplash() {

@@ -39,7 +39,7 @@ protected:
 
 private:
     void OnBrowseRomPath();
-    void OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter, bool mayBeNew);
+    void OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter);
     void OnOk();
     void OnCancel();
     void OnClear();

@@ -3,17 +3,37 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QUrl>
-
-#include "app/MainWindow.h"
 
 namespace tarvelin {
 
+namespace {
+
+// A box wraps its texts at a width of its own choosing, anywhere in a path when it must: each label
+// is made as wide as its widest path (a word with a "/"), up to most of the screen.
+void KeepPathsWhole(QMessageBox& box) {
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int most = screen ? screen->availableGeometry().width() * 3 / 4 : 800;
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        auto* label = box.findChild<QLabel*>(QString::fromLatin1(name));
+        if (!label) continue;
+        int widest = 0;
+        for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            if (word.contains(QLatin1Char('/'))) widest = qMax(widest, label->fontMetrics().horizontalAdvance(word));
+        if (widest > 0) label->setMinimumWidth(qMin(widest + 2 * label->margin() + 2 * label->frameWidth() + 2, most));
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, const QString& caption,
-                                            MessageStyle style) {
+                                            MessageStyle style, const QString& detail) {
     QMessageBox::Icon icon = QMessageBox::Warning;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     if (style == MessageStyle::OkCancelQuestion) {
@@ -26,13 +46,19 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text
     }
     auto box = std::make_unique<QMessageBox>(icon, caption, text, buttons, parent);
     box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(detail);
+    KeepPathsWhole(*box);
     return box;
+}
+
+Answer ShowMessage(Prompts& prompts, QWidget* parent, const tarvelin::Message& message, const QString& detail) {
+    return prompts.Message(parent, QString::fromStdString(MessageText(message)),
+                           QString::fromUtf8(MessageCaption(message.id)), MessageStyleOf(message.id), detail);
 }
 
 Answer DesktopPrompts::Message(QWidget* parent, const QString& text, const QString& caption, MessageStyle style,
                                const QString& detail) {
-    const auto box = MakeMessageBox(parent, text, caption, style);
-    box->setInformativeText(detail);
+    const auto box = MakeMessageBox(parent, text, caption, style, detail);
     // Only "OK" is a yes; closing the box any other way is not.
     return box->exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
@@ -67,6 +93,8 @@ QAction* DesktopPrompts::ChooseFromMenu(QMenu& menu, const QPoint& at) { return 
 
 int DesktopPrompts::RunDialog(QDialog& dialog) { return dialog.exec(); }
 
-void DesktopPrompts::OpenWithDesktop(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool DesktopPrompts::OpenWithDesktop(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 }  // namespace tarvelin

@@ -39,13 +39,18 @@ public:
     virtual QAction* ChooseFromMenu(QMenu& menu, const QPoint& at) = 0;
     // Runs a modal dialog to its end and returns its result.
     virtual int RunDialog(QDialog& dialog) = 0;
-    // Opens a file with the desktop's handler; failures are not reported.
-    virtual void OpenWithDesktop(const QString& path) = 0;
+    // Opens a file with the desktop's handler; false when there is none to start.
+    virtual bool OpenWithDesktop(const QString& path) = 0;
 };
 
-// The message box that Message shows: its caption, text, icon and buttons follow the style.
+// A message of the program's: its text, caption and style from its id, and detail under it.
+Answer ShowMessage(Prompts& prompts, QWidget* parent, const tarvelin::Message& message,
+                   const QString& detail = QString());
+
+// The message box that Message shows: its caption, text, icon and buttons follow the style; detail is
+// the text under it. A path in either is never broken inside: the box is made wide enough for it.
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, const QString& caption,
-                                            MessageStyle style);
+                                            MessageStyle style, const QString& detail = QString());
 
 // The real thing: QMessageBox, QFileDialog, QDialog::exec and QDesktopServices.
 class DesktopPrompts : public Prompts {
@@ -57,7 +62,7 @@ public:
     QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& startPath) override;
     QAction* ChooseFromMenu(QMenu& menu, const QPoint& at) override;
     int RunDialog(QDialog& dialog) override;
-    void OpenWithDesktop(const QString& path) override;
+    bool OpenWithDesktop(const QString& path) override;
 };
 
 }  // namespace tarvelin

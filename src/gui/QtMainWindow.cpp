@@ -58,11 +58,6 @@ std::vector<std::string> LocalPaths(const QMimeData* mime) {
     return paths;
 }
 
-std::string TotalsWarning(const AppState& state) {
-    return CartridgeWarning(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize),
-                            state.settings, state.CartSize());
-}
-
 }  // namespace
 
 QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string executableDir, QWidget* parent)
@@ -70,11 +65,15 @@ QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string execut
       units_(DialogFont()) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(kTitleIdle);
+    setWindowTitle(Q(IdleTitle()));
     setWindowIcon(ProgramIcon());
     setFont(DialogFont());
     setAcceptDrops(true);
     BuildControls();
+    connect(&worker_, &JobWorker::stageReached, this, [this](JobStage stage) { setWindowTitle(Q(StageTitle(stage))); });
+    connect(&worker_, &JobWorker::percentReached, this,
+            [this](int percent) { ui_.progress->setValue(qBound(0, percent, 100)); });
+    connect(&worker_, &JobWorker::finished, this, &QtMainWindow::OnJobFinished);
     // The template's size is the first size and the smallest, unless the texts need more.
     KeepMinimumSize();
     resize(minimumSize());
@@ -156,143 +155,148 @@ void QtMainWindow::BuildControls() {
 
 void QtMainWindow::StartUp() { StartLoadSettings(); }
 
-bool QtMainWindow::StartJob(std::function<void()> job) {
-    // Also refused in the moment between the two jobs of a chain, when the controls are enabled.
+bool QtMainWindow::StartJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present) {
+    // Also refused while a job's end is shown, and in the moment between the two jobs of a chain,
+    // when the controls are enabled.
     if (jobPending_) return false;
     jobPending_ = true;
-    const bool started = jobs_.Start([this, job = std::move(job)] {
-        job();
-        QMetaObject::invokeMethod(this, "OnJobThreadDone", Qt::QueuedConnection);
-    });
-    if (!started) jobPending_ = false;
-    return started;
+    ChainJob(stage, std::move(work), std::move(present));
+    return true;
 }
 
-void QtMainWindow::StartLoadSettings() {
-    StartJob([this] {
-        LoadSettingsWorker(state_, *this);
-        LoadPathWorker(state_, *this);
-    });
+void QtMainWindow::ChainJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present,
+                            const std::function<void()>& begun) {
+    setWindowTitle(Q(StageTitle(stage)));
+    EnterBusyState();
+    emit jobStarted();
+    if (begun) begun();
+    presentJob_ = std::move(present);
+    worker_.Start(std::move(work));
 }
 
-void QtMainWindow::StartLoadPath() {
-    StartJob([this] { LoadPathWorker(state_, *this); });
-}
-
-void QtMainWindow::OnJobThreadDone() {
-    jobs_.Wait();
+void QtMainWindow::OnJobFinished() {
+    // The job's end is shown in the busy state still; it may start the next job of a chain.
+    const std::function<void()> present = std::move(presentJob_);
+    presentJob_ = nullptr;
+    present();
+    if (worker_.IsRunning()) return;
     ApplyFilter();
     jobPending_ = false;
     FollowFilter();
     emit jobEnded();
 }
 
+void QtMainWindow::StartLoadSettings() {
+    StartJob(
+        JobStage::LoadingSettings, [this](const Progress&) { RunLoadSettings(state_); },
+        [this] {
+            LeaveBusyState();
+            ChainLoadPath();
+        });
+}
+
+void QtMainWindow::StartLoadPath() {
+    if (jobPending_) return;
+    jobPending_ = true;
+    ChainLoadPath();
+}
+
+void QtMainWindow::ChainLoadPath() {
+    ui_.romPathField->setText(Q(state_.settings.rompath));
+    auto outcome = std::make_shared<ScanOutcome>();
+    ChainJob(
+        JobStage::LoadingPath, [this, outcome](const Progress& progress) { *outcome = RunScan(state_, progress); },
+        [this, outcome] {
+            for (const Message& message : outcome->messages) Show(message);
+            if (outcome->listed) {
+                RefreshRomList();
+                SelectLine(0);
+                const int selected = state_.catalogue.selected;
+                panel_->SetName(selected >= 0 ? Q(state_.catalogue.entries[selected].current.title) : QString());
+                panel_->Show();
+            }
+            LeaveBusyState();
+        },
+        // The list empties as the scan begins.
+        [this] { ClearRomList(); });
+}
+
+void QtMainWindow::PresentBuildEnd(const BuildOutcome& outcome) {
+    for (std::size_t i = 0; i < outcome.messages.size(); ++i) {
+        if (outcome.refreshesList && i == outcome.listAfter) RefreshRomList();
+        Show(outcome.messages[i]);
+    }
+    if (outcome.refreshesList && outcome.listAfter >= outcome.messages.size()) RefreshRomList();
+    LeaveBusyState();
+}
+
 void QtMainWindow::WaitForJob() {
-    // The job may be waiting for one of its calls, so events go on being handled meanwhile.
+    // The job's end may be showing a message, so events go on being handled meanwhile.
     while (jobPending_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void QtMainWindow::CallAcross(const std::function<void()>& call) {
-    callAcross_.store(&call, std::memory_order_release);
-    QMetaObject::invokeMethod(this, "RunCallAcross", Qt::BlockingQueuedConnection);
-    // Pairs with the window's store once the call is done: what the call wrote is seen from here on.
-    callAcross_.load(std::memory_order_acquire);
+// --- what the jobs show ------------------------------------------------------------------------------
+
+void QtMainWindow::EnterBusyState() {
+    // A disabled control would hand the focus to the next one, a button the user did not choose: the
+    // list keeps it meanwhile, and it goes back afterwards.
+    QWidget* focused = focusWidget();
+    if (std::find(busySet_.begin(), busySet_.end(), focused) != busySet_.end()) {
+        focusBeforeJob_ = focused;
+        romList_->setFocus(Qt::OtherFocusReason);
+    }
+    for (QWidget* control : busySet_) control->setEnabled(false);
 }
 
-void QtMainWindow::RunCallAcross() {
-    const std::function<void()>* call = callAcross_.load(std::memory_order_acquire);
-    (*call)();
-    callAcross_.store(nullptr, std::memory_order_release);
+void QtMainWindow::LeaveBusyState() {
+    setWindowTitle(Q(IdleTitle()));
+    for (QWidget* control : busySet_)
+        if (!panel_->IsEditButton(control)) control->setEnabled(true);
+    if (focusBeforeJob_ && focusBeforeJob_->isEnabled() && focusWidget() == romList_)
+        focusBeforeJob_->setFocus(Qt::OtherFocusReason);
+    focusBeforeJob_ = nullptr;
 }
 
-// --- window operations -------------------------------------------------------------------------
-
-void QtMainWindow::Done(const char* operation) { emit operationDone(QString::fromLatin1(operation)); }
-
-void QtMainWindow::SetStatusTitle(const std::string& text) {
-    OnWindowThread([&] {
-        setWindowTitle(Q(text));
-        Done("SetStatusTitle");
-    });
+Answer QtMainWindow::Show(const Message& message, const QString& detail) {
+    // The program's own text stays as it is; where it happened goes under it.
+    return prompts_.Message(this, Q(MessageText(message)), Q(MessageCaption(message.id)), MessageStyleOf(message.id),
+                            detail.isEmpty() ? Q(WindowDetail(message, state_.settings)) : detail);
 }
 
-void QtMainWindow::DisableControls() {
-    OnWindowThread([&] {
-        // A disabled control would hand the focus to the next one, a button the user did not
-        // choose: the list keeps it meanwhile, and it goes back afterwards.
-        QWidget* focused = focusWidget();
-        if (std::find(busySet_.begin(), busySet_.end(), focused) != busySet_.end()) {
-            focusBeforeJob_ = focused;
-            romList_->setFocus(Qt::OtherFocusReason);
-        }
-        for (QWidget* control : busySet_) control->setEnabled(false);
-        Done("DisableControls");
-    });
-}
-
-void QtMainWindow::EnableControls() {
-    OnWindowThread([&] {
-        for (QWidget* control : busySet_)
-            if (!panel_->IsEditButton(control)) control->setEnabled(true);
-        if (focusBeforeJob_ && focusBeforeJob_->isEnabled() && focusWidget() == romList_)
-            focusBeforeJob_->setFocus(Qt::OtherFocusReason);
-        focusBeforeJob_ = nullptr;
-        Done("EnableControls");
-    });
-}
-
-void QtMainWindow::NotifyJobFinished() {
-    OnWindowThread([&] {
-        setWindowTitle(kTitleIdle);
-        EnableControls();
-        Done("NotifyJobFinished");
-    });
-}
-
-void QtMainWindow::SetProgress(int percent) {
-    OnWindowThread([&] {
-        ui_.progress->setValue(qBound(0, percent, 100));
-        Done("SetProgress");
-    });
-}
-
-Answer QtMainWindow::ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) {
-    return OnWindowThread([&] {
-        // The program's own text stays as it is; where it happened goes under it.
-        const Answer answer =
-            prompts_.Message(this, Q(text), Q(caption), style, Q(WindowDetail(text, state_.settings)));
-        Done("ShowMessage");
-        return answer;
-    });
-}
-
-void QtMainWindow::ShowRomPath(const std::string& path) {
-    OnWindowThread([&] {
-        ui_.romPathField->setText(Q(path));
-        Done("ShowRomPath");
-    });
+bool QtMainWindow::Show(const SaveOutcome& outcome) {
+    for (const Message& message : outcome.messages) Show(message);
+    return outcome.saved;
 }
 
 void QtMainWindow::ClearRomList() {
-    OnWindowThread([&] {
-        ++selectingLine_;
-        romLines_->setStringList({});
-        --selectingLine_;
-        Done("ClearRomList");
-    });
+    ++selectingLine_;
+    romLines_->setStringList({});
+    --selectingLine_;
 }
 
-void QtMainWindow::AddRomListLines(const std::vector<std::string>& lines) {
-    OnWindowThread([&] {
-        QStringList all = romLines_->stringList();
-        all.reserve(all.size() + static_cast<qsizetype>(lines.size()));
-        for (const std::string& line : lines) all.append(VisibleText(line));
-        ++selectingLine_;
-        romLines_->setStringList(all);
-        --selectingLine_;
-        ApplyFilter();
-        Done("AddRomListLines");
-    });
+void QtMainWindow::RefreshRomList() { PresentList(Snapshot(state_)); }
+
+void QtMainWindow::PresentList(const ListSnapshot& list) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(list.lines.size()));
+    for (const std::string& line : list.lines) lines.append(VisibleText(line));
+    ++selectingLine_;
+    romLines_->setStringList(lines);
+    --selectingLine_;
+    ApplyFilter();
+    ui_.totalRoms->setText(Q(list.totals.countText));
+    ui_.totalSize->setText(Q(list.totals.sizeText));
+    ui_.sizeUnit->setText(Q(list.totals.unitText));
+    // A menu ROM that no cartridge can hold is plain to see.
+    const std::string& warning = list.cartridgeWarning;
+    QPalette palette = ui_.totalSize->palette();
+    palette.setColor(QPalette::WindowText,
+                     warning.empty() ? this->palette().color(QPalette::WindowText) : kWarningColour);
+    ui_.totalSize->setPalette(palette);
+    // As rich text the tip wraps instead of running across the screen.
+    ui_.totalSize->setToolTip(warning.empty() ? QString()
+                                              : QStringLiteral("<p>%1</p>").arg(Q(warning).toHtmlEscaped()));
+    SelectLine(list.selected);
 }
 
 void QtMainWindow::SelectLine(int index) {
@@ -310,13 +314,6 @@ void QtMainWindow::SelectLine(int index) {
     --selectingLine_;
 }
 
-void QtMainWindow::SelectRomListLine(int index) {
-    OnWindowThread([&] {
-        SelectLine(index);
-        Done("SelectRomListLine");
-    });
-}
-
 void QtMainWindow::FocusList() { romList_->setFocus(Qt::OtherFocusReason); }
 
 int QtMainWindow::SelectedListLine() const {
@@ -325,38 +322,6 @@ int QtMainWindow::SelectedListLine() const {
     if (current.isValid() && selection->isSelected(current)) return current.row();
     const std::vector<int> lines = SelectedListLines();
     return lines.empty() ? -1 : lines.front();
-}
-
-void QtMainWindow::ShowOutputInfo(const std::string& count, const std::string& size, const std::string& unit) {
-    OnWindowThread([&] {
-        ui_.totalRoms->setText(Q(count));
-        ui_.totalSize->setText(Q(size));
-        ui_.sizeUnit->setText(Q(unit));
-        // The texts come from these totals; a menu ROM that no cartridge can hold is plain to see.
-        const std::string warning = TotalsWarning(state_);
-        QPalette palette = ui_.totalSize->palette();
-        palette.setColor(QPalette::WindowText,
-                         warning.empty() ? this->palette().color(QPalette::WindowText) : kWarningColour);
-        ui_.totalSize->setPalette(palette);
-        // As rich text the tip wraps instead of running across the screen.
-        ui_.totalSize->setToolTip(warning.empty() ? QString()
-                                                  : QStringLiteral("<p>%1</p>").arg(Q(warning).toHtmlEscaped()));
-        Done("ShowOutputInfo");
-    });
-}
-
-void QtMainWindow::SetNameBox(const std::string& text) {
-    OnWindowThread([&] {
-        panel_->SetName(Q(text));
-        Done("SetNameBox");
-    });
-}
-
-void QtMainWindow::ShowRomInfo() {
-    OnWindowThread([&] {
-        panel_->Show();
-        Done("ShowRomInfo");
-    });
 }
 
 // --- closing ---------------------------------------------------------------------------------------
@@ -382,11 +347,12 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         panel_->LeaveSelectedRom();
         // Where the window stood is no setting: a failure to keep it is not worth a message.
         // tarvelw.cfg first: until it is there, the cartridge size is read from tarvelw.win's old line.
-        WriteConfigOrWarn(state_, *this);
-        [[maybe_unused]] const bool kept =
-            SaveWindowState(state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode});
-        WriteSettingsOrWarn(state_, *this);
-        SaveCustomDatabaseOrWarn(state_, *this);
+        Show(WriteConfigFile(state_));
+        if (!SaveWindowState(state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode})) {
+            // Where the window stood is no setting: a failure to keep it is not worth a message.
+        }
+        Show(WriteSettingsFile(state_));
+        Show(SaveCustomDatabaseFile(state_));
     }
     QDialog::closeEvent(event);
     closing_ = false;
@@ -448,20 +414,23 @@ void QtMainWindow::FollowFilter() {
 void QtMainWindow::OnMakeRom() {
     if (jobPending_ || !MayBuild()) return;
     // Asked whatever the expert mode says: such a file cannot run.
-    const std::string warning = TotalsWarning(state_);
+    const std::string warning = Snapshot(state_).cartridgeWarning;
     if (!warning.empty() && prompts_.Message(this, Q(warning + "\n\nWrite it anyway?"), kCaptionWarning,
                                              MessageStyle::OkCancelQuestion) != Answer::Ok)
         return;
-    SaveCustomDatabaseOrWarn(state_, *this);
+    Show(SaveCustomDatabaseFile(state_));
     // Unconfirmed edits are built as they stand: the writer uses the current values.
-    StartJob([this] { BuildRomWorker(state_, *this); });
+    auto outcome = std::make_shared<BuildOutcome>();
+    StartJob(
+        JobStage::AddingKtrx, [this, outcome](const Progress& progress) { *outcome = RunBuild(state_, progress); },
+        [this, outcome] { PresentBuildEnd(*outcome); });
 }
 
 void QtMainWindow::OnRefresh() {
     if (jobPending_) return;
     // The scan refills the list: edits not yet confirmed are asked about, as on leaving the ROM.
     panel_->LeaveSelectedRom();
-    SaveCustomDatabaseOrWarn(state_, *this);
+    Show(SaveCustomDatabaseFile(state_));
     StartLoadPath();
 }
 
@@ -473,7 +442,7 @@ void QtMainWindow::OnHelp() {
 
 void QtMainWindow::OnOptions() {
     if (jobPending_) return;
-    SaveCustomDatabaseOrWarn(state_, *this);
+    Show(SaveCustomDatabaseFile(state_));
     OptionsOutcome outcome = OptionsOutcome::Nothing;
     {
         OptionsDialog options(state_, prompts_, this);
@@ -481,11 +450,11 @@ void QtMainWindow::OnOptions() {
         outcome = options.Outcome();
     }
     activateWindow();
-    WriteSettingsOrWarn(state_, *this);
-    WriteConfigOrWarn(state_, *this);
+    Show(WriteSettingsFile(state_));
+    Show(WriteConfigFile(state_));
     MeasureEmulatorImage(state_);
     switch (outcome) {
-        case OptionsOutcome::Refill: RefreshRomList(state_, *this); break;
+        case OptionsOutcome::Refill: RefreshRomList(); break;
         case OptionsOutcome::Rescan: StartLoadPath(); break;
         case OptionsOutcome::Reload: StartLoadSettings(); break;
         case OptionsOutcome::Nothing: break;
@@ -504,8 +473,7 @@ void QtMainWindow::TakeRomPath(const QString& chosen) {
     if (ui_.romPathField->text().isEmpty()) return;
     const auto rompath = RomPathFromChooser(ui_.romPathField->text().toStdString());
     if (!rompath) {
-        prompts_.Message(this, Q(PathTooLongMessage(ui_.romPathField->text().toStdString())), kCaptionError,
-                         MessageStyle::OkExclamation);
+        Show(PathTooLongMessage(ui_.romPathField->text().toStdString()));
         ui_.romPathField->setText(previous);
         return;
     }
@@ -535,18 +503,15 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
         TakeRomPath(Q(plan.folder));
         return;
     }
-    auto show = [this](const DropPrompt& prompt) {
-        return prompts_.Message(this, Q(prompt.text), QString::fromUtf8(prompt.caption), prompt.style);
-    };
     // A refusal and "nothing to copy" are only shown; the question copies on "OK".
-    const Answer answer = show(plan.prompt);
+    const Answer answer = Show(plan.prompt);
     if (plan.action != DropAction::AskToCopy || answer != Answer::Ok) return;
     std::vector<std::string> failed;
     for (const DroppedRomCopy& copy : plan.copies) {
         // QFile::copy never replaces a file, so one that turned up meanwhile stays too.
         if (!QFile::copy(Q(copy.source), Q(copy.target))) failed.push_back(copy.name);
     }
-    if (!failed.empty()) show(CopyFailedPrompt(state_.settings.rompath, failed));
+    if (!failed.empty()) Show(CopyFailedMessage(state_.settings.rompath, failed));
     if (failed.size() < plan.copies.size()) OnRefresh();
 }
 
@@ -573,7 +538,7 @@ void QtMainWindow::OnSelectionChange() {
 void QtMainWindow::OnListMode() {
     if (jobPending_) return;
     state_.listMode = ui_.infoMode->isChecked() ? ListMode::Info : ListMode::Menu;
-    RefreshRomList(state_, *this);
+    RefreshRomList();
 }
 
 }  // namespace tarvelin

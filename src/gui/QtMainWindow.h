@@ -1,7 +1,7 @@
-// The main window: the ROM list, the "Rom Info" panel, the output totals and the commands. It carries
-// out the window operations for the jobs, which it runs one at a time on a worker thread; a job's
-// calls are done on the window's thread while the job waits. A folder dropped on it becomes the ROM
-// path; ".nes", ".zip" and ".7z" files dropped on it are copied into the ROM folder.
+// The main window: the ROM list, the "Rom Info" panel, the output totals and the commands. It runs
+// app/'s jobs one at a time on its job worker and presents what they return: their captions, the busy
+// state, their messages and the list. A folder dropped on it becomes the ROM path; ".nes", ".zip" and
+// ".7z" files dropped on it are copied into the ROM folder.
 //
 //   DesktopPrompts prompts;
 //   QtMainWindow window(state, prompts, ExecutableDirectory(argv[0]));
@@ -9,21 +9,20 @@
 //   window.StartUp();   // loads settings and databases, then scans the ROM path
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <QDialog>
-#include <QThread>
 
-#include "app/JobRunner.h"
-#include "app/MainWindow.h"
+#include "app/Jobs.h"
 #include "app/Messages.h"
+#include "app/Saves.h"
 #include "gui/DialogUnits.h"
+#include "gui/JobWorker.h"
 #include "gui/MainWindowLayout.h"
 
 class QAction;
@@ -45,7 +44,7 @@ struct AppState;
 class Prompts;
 class RomInfoPanel;
 
-class QtMainWindow : public QDialog, public MainWindow {
+class QtMainWindow : public QDialog {
     Q_OBJECT
 
 public:
@@ -66,25 +65,16 @@ public:
     // The list takes the focus (from a button that goes off).
     void FocusList();
 
-    void SetStatusTitle(const std::string& text) override;
-    void DisableControls() override;
-    void EnableControls() override;
-    void NotifyJobFinished() override;
-    void SetProgress(int percent) override;
-    Answer ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) override;
-    void ShowRomPath(const std::string& path) override;
-    void ClearRomList() override;
-    void AddRomListLines(const std::vector<std::string>& lines) override;
-    void SelectRomListLine(int index) override;
-    void ShowOutputInfo(const std::string& count, const std::string& size, const std::string& unit) override;
-    void SetNameBox(const std::string& text) override;
-    void ShowRomInfo() override;
+    // Shows a message box of the program's, with its detail under it; the button pressed.
+    Answer Show(const Message& message, const QString& detail = QString());
+    // The list and the totals again from the state, with the selection restored.
+    void RefreshRomList();
 
 signals:
-    // A job has ended and its thread is gone.
+    // A job has started: the caption is its stage's and the busy set is disabled.
+    void jobStarted();
+    // A job (the start-up load and the scan after it counting as one) has ended and its thread is gone.
     void jobEnded();
-    // A window operation has been carried out (on the window's thread), by its name.
-    void operationDone(const QString& name);
 
 protected:
     // The list's viewport: a drag of its own lines moves their ROMs.
@@ -94,37 +84,33 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private slots:
-    void RunCallAcross();
-    void OnJobThreadDone();
-
 private:
-    // Runs f on the window's thread and returns its result: at once when already there, else through
-    // Qt's blocking queued call, which the job's thread waits for. While a job is pending the window
-    // handles events whatever it does (WaitForJob, modal prompts), so such a call is always delivered.
-    template <class F>
-    auto OnWindowThread(F&& f) -> std::invoke_result_t<F&> {
-        using Result = std::invoke_result_t<F&>;
-        if (QThread::currentThread() == thread()) return f();
-        if constexpr (std::is_void_v<Result>) {
-            CallAcross([&] { f(); });
-        } else {
-            Result result{};
-            CallAcross([&] { result = f(); });
-            return result;
-        }
-    }
-    void CallAcross(const std::function<void()>& call);
-
     void BuildControls();
     // The template's size, or what the layout needs when its texts take more room.
     void KeepMinimumSize();
     // A kept place and size, fitted to the screen it was on.
     void RestoreGeometry(const QRect& kept);
 
-    bool StartJob(std::function<void()> job);
+    // A job: its caption and the busy state, work on the worker, then present on the window's
+    // thread once the work has returned, in the busy state still. Refused while a job is pending.
+    bool StartJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present);
+    // The same, for the job that a job's present starts; begun runs once the busy state is entered.
+    void ChainJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present,
+                  const std::function<void()>& begun = nullptr);
+    void OnJobFinished();
+    void EnterBusyState();
+    // The caption back to the program's title, and the busy state left; "OK", "Cancel" and "Reset"
+    // stay disabled until an edit enables them.
+    void LeaveBusyState();
     void StartLoadSettings();
     void StartLoadPath();
+    void ChainLoadPath();
+    // The messages of a job's end, with the list shown again after the first listAfter of them.
+    void PresentBuildEnd(const BuildOutcome& outcome);
+    void PresentList(const ListSnapshot& list);
+    void ClearRomList();
+    // Shows a save's messages; false when it did not save.
+    bool Show(const SaveOutcome& outcome);
 
     // Commands.
     // The filter's count and the files that the last scan did not take, beside the list's title.
@@ -169,10 +155,9 @@ private:
     MenuCommands AddSelectedRomsActions(QMenu& menu);
     // One change made to every selected ROM, confirmed as "OK" confirms one ROM, after one question:
     // asked for several ROMs, or for one too with alwaysAsk, and never in expert mode.
-    void ChangeSelectedRoms(const std::function<void(AppState&, int)>& change, const Message& question, bool alwaysAsk);
+    void ChangeSelectedRoms(const std::function<void(AppState&, int)>& change, MessageId question, bool alwaysAsk);
     // A drop of list lines at a place of the viewport; false when it is not one.
     bool DropListLines(const QMimeData* mime, const QPoint& at);
-    void Done(const char* operation);
 
     AppState& state_;
     Prompts& prompts_;
@@ -188,17 +173,13 @@ private:
     QString shownCount_;  // "12 of 731 shown" while the filter is active
     std::unique_ptr<RomInfoPanel> panel_;
 
-    JobRunner jobs_;
+    JobWorker worker_;
+    std::function<void()> presentJob_;  // what the running job's end shows
     bool jobPending_ = false;
     bool closing_ = false;
     bool saved_ = false;
     int selectingLine_ = 0;  // above 0 while the window itself changes the list's selection
     int shownLine_ = -1;     // the line the window itself selected last
-
-    // The call that the job's thread hands to the window's thread. It goes through this atomic
-    // rather than inside Qt's queued event: Qt's libraries are not built with ThreadSanitizer, which
-    // would see no order between the two threads' accesses of the call's data.
-    std::atomic<const std::function<void()>*> callAcross_{nullptr};
 };
 
 }  // namespace tarvelin

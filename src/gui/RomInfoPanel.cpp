@@ -19,11 +19,6 @@ namespace {
 
 constexpr int kFollowBoxLimit = 32;
 
-Answer Ask(Prompts& prompts, QWidget* parent, const Message& question) {
-    return prompts.Message(parent, QString::fromUtf8(question.text), QString::fromUtf8(question.caption),
-                           question.style);
-}
-
 }  // namespace
 
 RomInfoPanel::RomInfoPanel(QtMainWindow& window, const RomInfoControls& c, AppState& state, Prompts& prompts)
@@ -74,21 +69,19 @@ bool RomInfoPanel::IsEditButton(const QWidget* control) const {
 void RomInfoPanel::LeaveSelectedRom() {
     const int previous = SelectedIndex();
     if (previous < 0 || !HasUnconfirmedEdits(state_.catalogue.entries[previous])) return;
-    const bool keep = state_.settings.expert || Ask(prompts_, &window_, kQuestionSaveCustom) == Answer::Ok;
+    const bool keep = state_.settings.expert || window_.Show(MessageId::SaveCustom) == Answer::Ok;
     if (keep) {
-        if (!KeepEditsOnLeave(state_, previous))
-            prompts_.Message(&window_, QString::fromUtf8(kMessageCustomDatabaseFull.text),
-                             kMessageCustomDatabaseFull.caption, kMessageCustomDatabaseFull.style);
+        if (!KeepEditsOnLeave(state_, previous)) window_.Show(MessageId::CustomDatabaseFull);
     } else {
         DropEdits(state_, previous);
     }
-    RefreshRomList(state_, window_);
+    window_.RefreshRomList();
 }
 
 void RomInfoPanel::ShowNewSelection() {
     const int index = SelectedIndex();
-    if (index >= 0) window_.SetNameBox(state_.catalogue.entries[index].current.title);
-    window_.ShowRomInfo();
+    if (index >= 0) SetName(Q(state_.catalogue.entries[index].current.title));
+    Show();
     SetEditButtons(false, index >= 0 && DiffersFromDefaults(state_.catalogue.entries[index]));
 }
 
@@ -121,8 +114,8 @@ void RomInfoPanel::SetEditButtons(bool confirm, bool reset) {
 }
 
 void RomInfoPanel::ShowOutcome() {
-    RefreshRomList(state_, window_);
-    window_.ShowRomInfo();
+    window_.RefreshRomList();
+    Show();
 }
 
 void RomInfoPanel::OnFlagBox() {
@@ -172,8 +165,7 @@ void RomInfoPanel::OnConfirm() {
     const ConfirmOutcome outcome = ConfirmEdits(state_, index);
     if (outcome == ConfirmOutcome::DatabaseFull) {
         // The edits stay as they are, unconfirmed, for Cancel or another try.
-        prompts_.Message(&window_, QString::fromUtf8(kMessageCustomDatabaseFull.text),
-                         kMessageCustomDatabaseFull.caption, kMessageCustomDatabaseFull.style);
+        window_.Show(MessageId::CustomDatabaseFull);
         return;
     }
     SetEditButtons(false, outcome == ConfirmOutcome::Custom);
@@ -192,7 +184,7 @@ void RomInfoPanel::OnCancelEdits() {
 
 void RomInfoPanel::OnReset() {
     if (window_.IsJobPending()) return;
-    if (!state_.settings.expert && Ask(prompts_, &window_, kQuestionDeleteCustom) != Answer::Ok) return;
+    if (!state_.settings.expert && window_.Show(MessageId::DeleteCustom) != Answer::Ok) return;
     ReadSelectionIntoCatalogue();
     const int index = SelectedIndex();
     if (index < 0) return;

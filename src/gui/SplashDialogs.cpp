@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/MainWindow.h"
+#include "app/Messages.h"
 #include "common/Paths.h"
 #include "gui/DialogUnits.h"
 #include "gui/Prompts.h"
@@ -44,9 +44,19 @@ QLabel* AddText(const char* name, const QString& text, QWidget* parent) {
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    // A long path wraps within the screen's width instead of widening the dialog.
-    label->setMaximumWidth(kSplashWidth + 2);
+    // At least the screen's width, so that a long path wraps below it instead of widening the dialog;
+    // a wider dialog gives it more.
+    label->setMinimumWidth(kSplashWidth + 2);
     return label;
+}
+
+// The screen centred at its size, the texts and choices below it, the buttons at the bottom. The
+// dialog may be made larger; it is never smaller than its contents.
+QVBoxLayout* DialogLayout(QDialog& dialog, QLabel* screen) {
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    layout->addWidget(screen, 0, Qt::AlignHCenter);
+    return layout;
 }
 
 void SetUpDialog(QDialog& dialog, const QString& title) {
@@ -135,12 +145,11 @@ SplashImportDialog::SplashImportDialog(RgbaImage picture, const QString& target,
     buttons->addWidget(writeAs);
     buttons->addWidget(cancel);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(screen_);
+    QVBoxLayout* layout = DialogLayout(*this, screen_);
     layout->addWidget(size);
     layout->addLayout(choices);
     layout->addWidget(where);
+    layout->addStretch(1);
     layout->addLayout(buttons);
 
     Convert();
@@ -213,11 +222,10 @@ SplashPreviewDialog::SplashPreviewDialog(const std::string& path, QWidget* paren
     buttons->addStretch();
     buttons->addWidget(close);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(screen);
+    QVBoxLayout* layout = DialogLayout(*this, screen);
     layout->addWidget(file);
     layout->addWidget(noteLabel);
+    layout->addStretch(1);
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -18,32 +18,38 @@ TEST(CommandLineHint, NamesThePathAndTheNextCommand) {
     settings.varsfile = "/r/tarvelw.mdb";
     settings.splashfile = "/r/splash.raw";
     struct Case {
-        std::string text;
+        Message message;
         std::vector<std::string> parts;  // each somewhere in the hint
     };
     const std::vector<Case> cases = {
-        {kMessageKestrixNotFound.text, {"/r/kestrix.gba", "tarvelin set kestrix PATH"}},
-        {kMessageNoKestrix.text, {"/r/kestrix.gba", "tarvelin set kestrix PATH"}},
-        {kMessageUnableToReadPath.text, {"/r/roms/", "tarvelin set rompath DIR"}},
-        {kMessageUnableToOpenOutput.text, {"/r/no-such-dir/menu.gba", "tarvelin set romfile PATH"}},
-        {kMessageUnableToWriteOutput.text, {"/r/no-such-dir/menu.gba", "tarvelin set romfile PATH"}},
-        {kMessageUnableToSaveCustom.text, {"/home/tarvelw.cdb"}},
-        {kMessageUnableToSaveIni.text, {"/home/tarvelw.ini"}},
-        {kMessageNoMainDatabase.text, {"/r/tarvelw.mdb", "lookupname and usevars", "tarvelin set varsfile PATH"}},
-        {kMessageNoSplash.text, {"/r/splash.raw", "tarvelin splash import IMAGE", "tarvelin set splashfile PATH"}},
-        {kMessageOutputIsInput.text, {"tarvelin set romfile PATH"}},
+        {MessageId::KestrixNotFound, {"/r/kestrix.gba", "tarvelin set kestrix PATH"}},
+        {MessageId::NoKestrix, {"/r/kestrix.gba", "tarvelin set kestrix PATH"}},
+        {MessageId::UnableToReadPath, {"/r/roms/", "tarvelin set rompath DIR"}},
+        {MessageId::UnableToOpenOutput, {"/r/no-such-dir/menu.gba", "tarvelin set romfile PATH"}},
+        {MessageId::UnableToWriteOutput, {"/r/no-such-dir/menu.gba", "tarvelin set romfile PATH"}},
+        {MessageId::UnableToSaveCustom, {"/home/tarvelw.cdb"}},
+        {MessageId::UnableToSaveIni, {"/home/tarvelw.ini"}},
+        {MessageId::NoMainDatabase, {"/r/tarvelw.mdb", "lookupname and usevars", "tarvelin set varsfile PATH"}},
+        {MessageId::NoSplash, {"/r/splash.raw", "tarvelin splash import IMAGE", "tarvelin set splashfile PATH"}},
+        {MessageId::OutputIsInput, {"tarvelin set romfile PATH"}},
         {SplashLengthWarning(500), {"/r/splash.raw", "tarvelin splash import IMAGE"}},
         {RomChangedMessage("Alpha.nes"), {"run the command again"}},
-        {kMessageRomBuilt.text, {"/r/no-such-dir/menu.gba"}},
+        {MessageId::RomBuilt, {"/r/no-such-dir/menu.gba"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const std::string hint = CommandLineHint(c.text, settings, "/home/");
+        SCOPED_TRACE(MessageText(c.message));
+        const std::string hint = CommandLineHint(c.message, settings, "/home/");
         for (const std::string& part : c.parts) EXPECT_NE(hint.find(part), std::string::npos) << hint;
         // A hint is no second message.
         for (const char* caption : {"Error!", "Warning!", "Rom Built"}) EXPECT_NE(hint.rfind(caption, 0), 0u) << hint;
     }
-    EXPECT_EQ(CommandLineHint("Some Other Text", settings, "/home/"), "");
+    // Known by its id, not its text: the build's refusal shares the options' text and hint, and a
+    // message without a hint has none.
+    EXPECT_EQ(CommandLineHint(MessageId::OutputIsInputRefused, settings, "/home/"),
+              CommandLineHint(MessageId::OutputIsInput, settings, "/home/"));
+    EXPECT_EQ(MessageText(MessageId::OutputIsInputRefused), MessageText(MessageId::OutputIsInput));
+    EXPECT_EQ(CommandLineHint(MessageId::SplitBuilt, settings, "/home/"), "");
+    EXPECT_EQ(CommandLineHint(MessageId::CustomDatabaseFull, settings, "/home/"), "");
 }
 
 TEST(CommandLineHint, DoneTellsHowBigTheMenuRomIs) {
@@ -51,7 +57,7 @@ TEST(CommandLineHint, DoneTellsHowBigTheMenuRomIs) {
     testing::WriteBytes(dir.File("menu.gba"), testing::Bytes(1234, 'x'));
     Settings settings;
     settings.romfile = dir.File("menu.gba");
-    EXPECT_EQ(CommandLineHint(kMessageRomBuilt.text, settings, "/home/"),
+    EXPECT_EQ(CommandLineHint(MessageId::RomBuilt, settings, "/home/"),
               "the menu ROM is " + dir.File("menu.gba") + " (1234 bytes)");
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
-#include "app/RecordingWindow.h"
 #include "app/Saves.h"
 #include "support/TestFiles.h"
 
@@ -20,8 +19,7 @@ TEST(ConfigLoad, TheCartridgeSizeOfAnOlderWindowFileIsTakenUntilTheFileIsThere) 
     WriteText(state.WindowStatePath(), "geometry=1,2,640,480\r\nview=info\r\ncartsize=8M\r\n");
     LoadConfig(state);
     EXPECT_EQ(state.CartSize(), 8388608);
-    testing::RecordingWindow window;
-    ASSERT_TRUE(WriteConfigOrWarn(state, window));
+    ASSERT_TRUE(WriteConfigFile(state).saved);
     EXPECT_EQ(ReadText(state.ConfigPath()),
               "# Tarvelin settings that tarvelw.ini has no line for\r\ncartsize=8M\r\nsubfolders=0\r\n"
               "nointrotitles=0\r\nsoftpatch=1\r\nautopal=0\r\ntryemulator=\r\nscancache=1\r\n");
@@ -39,10 +37,11 @@ TEST(ConfigLoad, TheCartridgeSizeOfAnOlderWindowFileIsTakenUntilTheFileIsThere) 
     // A file that is not understood is reported, not written.
     WriteText(state.ConfigPath(), "what is this\r\n");
     LoadConfig(state);
-    EXPECT_FALSE(WriteConfigOrWarn(state, window));
+    const SaveOutcome refused = WriteConfigFile(state);
+    EXPECT_FALSE(refused.saved);
     EXPECT_EQ(ReadText(state.ConfigPath()), "what is this\r\n");
-    ASSERT_FALSE(window.messages.empty());
-    EXPECT_EQ(window.messages.back().text, "Unable To Save CFG File");
+    ASSERT_EQ(refused.messages.size(), 1u);
+    EXPECT_EQ(MessageText(refused.messages[0]), "Unable To Save CFG File");
 }
 
 }  // namespace

@@ -111,10 +111,11 @@ TEST_F(DropPlanTest, EachKindOfDrop) {
         } else {
             std::string text = c.text;
             if (const auto at = text.find('%'); at != std::string::npos) text.replace(at, 1, RomFolder());
-            EXPECT_EQ(plan.prompt.text, text);
+            EXPECT_EQ(MessageText(plan.prompt), text);
             const bool asks = c.action == DropAction::AskToCopy;
-            EXPECT_STREQ(plan.prompt.caption, asks ? "Copy Roms" : "Warning!");
-            EXPECT_EQ(plan.prompt.style, asks ? MessageStyle::OkCancelQuestion : MessageStyle::OkExclamation);
+            EXPECT_STREQ(MessageCaption(plan.prompt.id), asks ? "Copy Roms" : "Warning!");
+            EXPECT_EQ(MessageStyleOf(plan.prompt.id),
+                      asks ? MessageStyle::OkCancelQuestion : MessageStyle::OkExclamation);
         }
         if (c.deltaThere) fs::remove(home_.File("roms/Delta.nes"));
     }
@@ -128,10 +129,10 @@ TEST_F(DropPlanTest, PlanningCopiesNothing) {
 }
 
 TEST_F(DropPlanTest, CopyFailedNamesEachFileOnALine) {
-    const DropPrompt prompt = CopyFailedPrompt("/roms/", {"Delta.nes", "Echo.NES"});
-    EXPECT_EQ(prompt.text, "Unable To Copy Into /roms/:\nDelta.nes\nEcho.NES");
-    EXPECT_STREQ(prompt.caption, "Error!");
-    EXPECT_EQ(prompt.style, MessageStyle::OkExclamation);
+    const Message prompt = CopyFailedMessage("/roms/", {"Delta.nes", "Echo.NES"});
+    EXPECT_EQ(MessageText(prompt), "Unable To Copy Into /roms/:\nDelta.nes\nEcho.NES");
+    EXPECT_STREQ(MessageCaption(prompt.id), "Error!");
+    EXPECT_EQ(MessageStyleOf(prompt.id), MessageStyle::OkExclamation);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "app/AppState.h"
+#include "app/JobTrace.h"
 #include "app/Jobs.h"
-#include "app/RecordingWindow.h"
 #include "app/Saves.h"
 #include "catalogue/PathScan.h"
 #include "common/Texts.h"
@@ -28,8 +28,8 @@ namespace {
 using testing::AppendLe32;
 using testing::Bytes;
 using testing::InesImage;
+using testing::JobTrace;
 using testing::ReadBytes;
-using testing::RecordingWindow;
 using testing::RunInChild;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -54,15 +54,18 @@ std::vector<std::string> Leftovers(const std::filesystem::path& dir, const std::
     return others;
 }
 
-// Each message the window was shown, as "\ncaption|text".
-std::string Messages(const RecordingWindow& window) {
+// Each message to show, as "\ncaption|text".
+std::string Messages(const std::vector<Message>& shown) {
     std::string messages;
-    for (const auto& message : window.messages) messages += "\n" + message.caption + "|" + message.text;
+    for (const Message& message : shown)
+        messages += "\n" + std::string(MessageCaption(message.id)) + "|" + MessageText(message);
     return messages;
 }
 
 // A child's account of a job or a save: its result, then its messages.
-std::string Report(bool result, const RecordingWindow& window) { return (result ? "ok" : "failed") + Messages(window); }
+std::string Report(bool result, const std::vector<Message>& shown) {
+    return (result ? "ok" : "failed") + Messages(shown);
+}
 
 // A menu ROM header followed by the ROM data as the copy rule writes it.
 Bytes HeaderAndData(const std::string& title, uint32_t size, const Bytes& data) {
@@ -105,22 +108,20 @@ TEST(Fault, BuildOnAFullDiskFailsAndKeepsTheEarlierMenuRom) {
         WriteBytes(state.settings.kestrix, emulator);
         WriteBytes(state.settings.rompath + "game.nes", rom);
         WriteBytes(state.settings.romfile, earlier);
-        RecordingWindow scanWindow;
-        ASSERT_TRUE(LoadPathWorker(state, scanWindow));
+        ASSERT_TRUE(RunScan(state, {}).listed);
         ASSERT_EQ(state.catalogue.count(), 1);
 
         const auto child = RunInChild([&] {
             LimitFileSize(c.limit, false);
-            RecordingWindow window;
-            const bool built = BuildRomWorker(state, window).status == BuildStatus::Written;
-            return Report(built, window) + "\n" + window.calls.back();
+            const BuildOutcome outcome = RunBuild(state, {});
+            return Report(outcome.result.status == BuildStatus::Written, outcome.messages);
         });
         ASSERT_TRUE(child.exited);
         if (c.built) {
-            EXPECT_EQ(child.report, "ok\nRom Built|Done!\nNotifyJobFinished");
+            EXPECT_EQ(child.report, "ok\nRom Built|Done!");
             EXPECT_EQ(ReadBytes(state.settings.romfile).size(), 65536u);
         } else {
-            EXPECT_EQ(child.report, "failed\nError!|Unable To Write Output File\nNotifyJobFinished");
+            EXPECT_EQ(child.report, "failed\nError!|Unable To Write Output File");
             EXPECT_EQ(ReadBytes(state.settings.romfile), earlier);
         }
         EXPECT_EQ(Leftovers(dir.Path(), {"KestrixMenu.gba", "kestrix.gba", "roms"}), std::vector<std::string>{});
@@ -171,14 +172,15 @@ struct SaveFixture {
     }
     // Both saves of the program's closing, with the new values; the report of each.
     std::string SaveNew() const {
-        RecordingWindow window;
         AppState state = AppState::ForProgramDir(programDir);
         state.settings = newSettings;
         state.mappers = newMappers;
         state.customDatabase = newDatabase;
-        const bool ini = WriteSettingsOrWarn(state, window);
-        const bool cdb = SaveCustomDatabaseOrWarn(state, window);
-        return std::string(ini ? "ok" : "failed") + " " + (cdb ? "ok" : "failed") + Messages(window);
+        const SaveOutcome ini = WriteSettingsFile(state);
+        const SaveOutcome cdb = SaveCustomDatabaseFile(state);
+        std::vector<Message> shown = ini.messages;
+        shown.insert(shown.end(), cdb.messages.begin(), cdb.messages.end());
+        return std::string(ini.saved ? "ok" : "failed") + " " + (cdb.saved ? "ok" : "failed") + Messages(shown);
     }
     std::string Text(const std::string& path) const {
         const Bytes bytes = ReadBytes(path);
@@ -425,22 +427,21 @@ TEST(Fault, RomRemovedOrReplacedBetweenScanAndBuild) {
         WriteBytes(state.settings.rompath + "Alpha.nes", alpha);
         WriteBytes(state.settings.rompath + "Beta.nes", beta);
         testing::WriteZippedRom(state.settings.rompath + "Gamma.zip", "Gamma.nes", gamma);
-        RecordingWindow scanWindow;
-        ASSERT_TRUE(LoadPathWorker(state, scanWindow));
+        ASSERT_TRUE(RunScan(state, {}).listed);
         ASSERT_EQ(state.catalogue.count(), 3);
 
         c.change(state.settings.rompath);
         WriteBytes(state.settings.romfile, earlierOutput);
-        RecordingWindow window;
-        const BuildResult result = BuildRomWorker(state, window);
+        JobTrace trace;
+        const BuildOutcome outcome = RunBuild(state, trace.Reports());
+        const BuildResult& result = outcome.result;
         EXPECT_EQ(result.status, c.refused ? BuildStatus::RomChanged : BuildStatus::Written);
         EXPECT_EQ(result.leftOut.size(), c.message.empty() || c.refused ? 0u : 1u);
         Bytes expected = emulator;
         for (const Bytes& part : {HeaderAndData("1. Alpha", 64, alpha), c.betaPart, c.gammaPart})
             expected.insert(expected.end(), part.begin(), part.end());
         EXPECT_EQ(ReadBytes(state.settings.romfile), c.refused ? earlierOutput : expected);
-        std::vector<std::string> messages;
-        for (const auto& m : window.messages) messages.push_back(m.caption + " " + m.text);
+        const std::vector<std::string> messages = testing::ShownLines(outcome.messages);
         if (c.message.empty()) {
             EXPECT_EQ(messages, std::vector<std::string>{"Rom Built Done!"});
         } else {
@@ -449,7 +450,7 @@ TEST(Fault, RomRemovedOrReplacedBetweenScanAndBuild) {
             EXPECT_EQ(messages.size(), c.refused ? 1u : 2u);
         }
         if (!c.refused) {
-            EXPECT_EQ(window.progress, 100);
+            EXPECT_EQ(trace.LastPercent(), 100);
         }
         EXPECT_EQ(Leftovers(dir.Path(), {"KestrixMenu.gba", "kestrix.gba", "roms"}), std::vector<std::string>{});
     }

@@ -16,8 +16,8 @@
 #include <set>
 
 #include "app/AppState.h"
+#include "app/JobTrace.h"
 #include "app/Jobs.h"
-#include "app/RecordingWindow.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
@@ -36,8 +36,8 @@ namespace {
 using testing::AppendLe32;
 using testing::Bytes;
 using testing::InesImage;
+using testing::JobTrace;
 using testing::ReadBytes;
-using testing::RecordingWindow;
 using testing::TempDir;
 using testing::WriteBytes;
 using testing::WriteZip;
@@ -59,14 +59,9 @@ struct Folder {
         WriteBytes(state.settings.kestrix, emulator);
     }
     std::string Rom(const std::string& name) const { return state.settings.rompath + name; }
-    void Scan() {
-        RecordingWindow window;
-        ASSERT_TRUE(LoadPathWorker(state, window));
-        EXPECT_EQ(window.calls.back(), "NotifyJobFinished");
-    }
+    void Scan() { ASSERT_TRUE(RunScan(state, {}).listed); }
     Bytes Build() {
-        RecordingWindow window;
-        EXPECT_EQ(BuildRomWorker(state, window).status, BuildStatus::Written);
+        EXPECT_EQ(RunBuild(state, {}).result.status, BuildStatus::Written);
         return ReadBytes(state.settings.romfile);
     }
 };
@@ -74,11 +69,8 @@ struct Folder {
 using testing::ExtraPeakMemory;
 
 // Runs a job in a child of its own and expects it to live and to cost less than 128 MiB more.
-void ExpectUnder128MiB(const char* what, const std::function<void(RecordingWindow&)>& job) {
-    const long extra = ExtraPeakMemory([&] {
-        RecordingWindow window;
-        job(window);
-    });
+void ExpectUnder128MiB(const char* what, const std::function<void()>& job) {
+    const long extra = ExtraPeakMemory(job);
     EXPECT_GE(extra, 0) << what << " died";
     EXPECT_LT(extra, 128 * kMiB) << what;
 }
@@ -138,7 +130,7 @@ TEST(HostileInput, ZipArchivesNeverCrashOrCostMoreThan128MiB) {
         Folder f;
         c.write(f.Rom("hostile.zip"));
         // The scan, in a child of its own.
-        ExpectUnder128MiB("the scan", [&](RecordingWindow& window) { LoadPathWorker(f.state, window); });
+        ExpectUnder128MiB("the scan", [&] { (void)RunScan(f.state, {}); });
         f.Scan();
         EXPECT_EQ(f.state.catalogue.count(), c.entries);
         // The build, with an entry for the archive whether the scan took it or not, as when the
@@ -149,7 +141,7 @@ TEST(HostileInput, ZipArchivesNeverCrashOrCostMoreThan128MiB) {
             entry.current.title = "Hostile";
             f.state.catalogue.entries.push_back(entry);
         }
-        ExpectUnder128MiB("the build", [&](RecordingWindow& window) { (void)BuildRomWorker(f.state, window); });
+        ExpectUnder128MiB("the build", [&] { (void)RunBuild(f.state, {}); });
     }
 }
 
@@ -159,11 +151,11 @@ TEST(HostileInput, FolderOfArchivesOfTheLargestSizeCostsNoMoreThan128MiB) {
     WriteZip(f.Rom("big0.zip"), {{"big.nes", Bytes(kMaxZipMemberSize, 0)}});
     for (int i = 1; i < 8; ++i)
         std::filesystem::copy_file(f.Rom("big0.zip"), f.Rom("big" + std::to_string(i) + ".zip"));
-    ExpectUnder128MiB("the scan", [&](RecordingWindow& window) { LoadPathWorker(f.state, window); });
+    ExpectUnder128MiB("the scan", [&] { (void)RunScan(f.state, {}); });
     f.Scan();
     ASSERT_EQ(f.state.catalogue.count(), 8);
     // The members hold no iNES magic: nothing is written, but every one of them is read.
-    ExpectUnder128MiB("the build", [&](RecordingWindow& window) { (void)BuildRomWorker(f.state, window); });
+    ExpectUnder128MiB("the build", [&] { (void)RunBuild(f.state, {}); });
 }
 
 TEST(HostileInput, RomsTooLargeToHoldAreStillWrittenWhole) {
@@ -266,8 +258,7 @@ TEST(HostileInput, OddDirectoryEntriesAreSkippedAndLinksFollowed) {
     // Opening the pipe would block the scan for ever; a child with a watchdog turns that into a failure.
     const auto child = testing::RunInChild([&] {
         ::alarm(120);
-        RecordingWindow window;
-        LoadPathWorker(f.state, window);
+        (void)RunScan(f.state, {});
         return std::string("scanned");
     });
     ASSERT_EQ(child.report, "scanned") << "the scan did not end";
@@ -332,13 +323,13 @@ TEST(HostileInput, FolderOfFiveThousandRomsGivesTheFirst4096) {
     const Bytes image = InesImage(20, 1);
     for (int i = 0; i < 5000; ++i) WriteBytes(f.Rom("rom" + std::to_string(i) + ".nes"), image);
     for (int i = 0; i < 300; ++i) WriteBytes(f.Rom("note" + std::to_string(i) + ".txt"), image);
-    RecordingWindow window;
-    ASSERT_TRUE(LoadPathWorker(f.state, window));
+    JobTrace trace;
+    ASSERT_TRUE(RunScan(f.state, trace.Reports()).listed);
     ASSERT_EQ(f.state.catalogue.count(), kMaxRoms);
     std::set<std::string> names;
     for (const auto& entry : f.state.catalogue.entries) names.insert(entry.fileName);
     EXPECT_EQ(names.size(), static_cast<std::size_t>(kMaxRoms));
-    EXPECT_EQ(window.progress, 100);
+    EXPECT_EQ(trace.LastPercent(), 100);
     EXPECT_EQ(f.Build().size(), f.emulator.size() + kMaxRoms * (48 + image.size()));
 }
 

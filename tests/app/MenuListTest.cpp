@@ -9,13 +9,11 @@
 #include <limits>
 
 #include "app/AppState.h"
-#include "app/RecordingWindow.h"
 #include "support/TestFiles.h"
 
 namespace tarvelin {
 namespace {
 
-using testing::RecordingWindow;
 using testing::TempDir;
 using testing::WriteText;
 
@@ -148,27 +146,23 @@ TEST(MenuList, Totals) {
     }
 }
 
-TEST(MenuList, RefillRestoresTheSelection) {
+TEST(MenuList, TheSnapshotKeepsTheSelection) {
     struct Case {
         int roms, selected;
-        std::string call;
         int selectedLine;
     };
     const Case cases[] = {
-        {3, 1, "SelectRomListLine 1", 1}, {3, 2, "SelectRomListLine 2", 2},   {3, -1, "SelectRomListLine 0", 0},
-        {3, 3, "SelectRomListLine 0", 0}, {0, -1, "SelectRomListLine 0", -1},  // an empty list has nothing to select
+        {3, 1, 1}, {3, 2, 2}, {3, -1, 0}, {3, 3, 0}, {0, -1, -1},  // an empty list has nothing to select
     };
     for (const auto& c : cases) {
         AppState state = StateWith(std::vector<Rom>(c.roms, Rom{"f.nes", "T", 0}));
         state.catalogue.selected = c.selected;
-        RecordingWindow window;
-        window.lines = {"old line"};
-        RefreshRomList(state, window);
-        EXPECT_EQ(window.calls, (std::vector<std::string>{
-                                    "ClearRomList", "ShowOutputInfo " + std::to_string(c.roms) + " 0.00 mbit", c.call}))
-            << c.selected;
-        EXPECT_EQ(window.lines.size(), static_cast<std::size_t>(c.roms));
-        EXPECT_EQ(window.selectedLine, c.selectedLine) << c.selected;
+        const ListSnapshot list = Snapshot(state);
+        EXPECT_EQ(list.lines.size(), static_cast<std::size_t>(c.roms));
+        EXPECT_EQ(list.totals.countText + " " + list.totals.sizeText + list.totals.unitText,
+                  std::to_string(c.roms) + " 0.00 mbit");
+        EXPECT_EQ(list.cartridgeWarning, "");
+        EXPECT_EQ(list.selected, c.selectedLine) << c.selected;
     }
 }
 

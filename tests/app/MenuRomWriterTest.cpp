@@ -1,5 +1,5 @@
 // The menu ROM writer: the header bytes, the copy rule, the menu numbers, the data sources, padding,
-// the splash, failures, and the window calls, each output checked byte for byte.
+// the splash, failures, and what a run reports and returns, each output checked byte for byte.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "app/AppState.h"
+#include "app/JobTrace.h"
 #include "app/Jobs.h"
-#include "app/RecordingWindow.h"
 #include "menurom/MenuRomWriter.h"
 #include "support/RomFixtures.h"
 
@@ -22,9 +22,11 @@ using testing::Append;
 using testing::Bytes;
 using testing::ExpectedHeader;
 using testing::InesImage;
+using testing::JobTrace;
 using testing::ReadBytes;
-using testing::RecordingWindow;
 using testing::RoundUp4;
+using testing::ShownLines;
+using testing::ShownOf;
 using testing::TempDir;
 using testing::WriteBytes;
 using testing::WriteZip;
@@ -40,7 +42,8 @@ Bytes Copied(Bytes file) {
 struct BuildFixture {
     TempDir dir;
     AppState state = AppState::ForProgramDir(dir.Dir());
-    RecordingWindow window;
+    JobTrace trace;
+    BuildOutcome outcome;
     Bytes emulator = InesImage(1000, 99);
 
     BuildFixture() {
@@ -88,7 +91,8 @@ struct BuildFixture {
         return output;
     }
     Bytes Build() {
-        EXPECT_EQ(BuildRomWorker(state, window).status, BuildStatus::Written);
+        outcome = RunBuild(state, trace.Reports());
+        EXPECT_EQ(outcome.result.status, BuildStatus::Written);
         return ReadBytes(state.settings.romfile);
     }
 };
@@ -306,8 +310,7 @@ TEST(MenuRomWriter, PaddingReachesTheNextPowerOfTwoStrictlyAbove) {
         Bytes expected = Copied(f.emulator);
         expected.resize(c.padded, 0);
         EXPECT_EQ(f.Build(), expected);
-        EXPECT_EQ(f.window.CallsStartingWith("SetStatusTitle").back(),
-                  "SetStatusTitle Tarvelin v1.2a - Building Rom - Padding Rom");
+        EXPECT_EQ(f.trace.stages.back(), JobStage::Padding);
     }
 }
 
@@ -340,9 +343,10 @@ TEST(MenuRomWriter, MissingOrWrongLengthSplashIsLeftOutAndSwitchedOff) {
         Append(expected, image);
         EXPECT_EQ(f.Build(), expected);
         EXPECT_EQ(f.state.settings.usesplash, 0);
-        std::vector<std::string> shown;
-        for (const auto& m : f.window.messages) shown.push_back(m.caption + " " + m.text);
-        EXPECT_EQ(shown, c.messages);
+        EXPECT_EQ(ShownLines(f.outcome.messages), c.messages);
+        // The list is shown again once the warning is read: the splash has gone from its totals.
+        EXPECT_TRUE(f.outcome.refreshesList);
+        EXPECT_EQ(f.outcome.listAfter, c.messages.size() - 1);
     }
 }
 
@@ -357,37 +361,30 @@ TEST(MenuRomWriter, EmptyAndAllExcludedCataloguesGiveTheImageAndSplash) {
             f.AddPlain("a.nes", "A", InesImage(64)).current.excluded = 1;
             f.AddPlain("b.nes", "B", InesImage(64)).current.excluded = 1;
         }
-        f.window.progress = 37;
         Bytes expected = f.emulator;
         Append(expected, splash);
         EXPECT_EQ(f.Build(), expected);
-        EXPECT_EQ(f.window.progress, allExcluded ? 100 : 37);
+        // With no entry at all the bar is not moved.
+        EXPECT_EQ(f.trace.LastPercent(), allExcluded ? 100 : -1);
     }
 }
 
-TEST(MenuRomWriter, RunCallsTheWindowInOrder) {
+TEST(MenuRomWriter, ARunReportsItsStagesAndPercentThenShowsTheListAndDone) {
     BuildFixture f;
     f.state.settings.padsize = 1;
     f.state.emulatorImageSize = 1000;
     for (const char* name : {"a.nes", "b.nes", "c.nes"}) f.AddPlain(name, name, InesImage(64));
     f.Build();
-    const std::vector<std::string> expected = {
-        "SetStatusTitle Tarvelin v1.2a - Building Rom - Adding KTRX Rom",
-        "DisableControls",
-        "SetStatusTitle Tarvelin v1.2a - Building Rom - Adding Roms",
-        "SetProgress 33",
-        "SetProgress 66",
-        "SetProgress 100",
-        "SetStatusTitle Tarvelin v1.2a - Building Rom - Padding Rom",
-        "ClearRomList",
-        "ShowOutputInfo 3 0.01/0.02 mbit",
-        "SelectRomListLine 0",
-        "ShowMessage Rom Built Done!",
-        "NotifyJobFinished",
-    };
-    EXPECT_EQ(f.window.calls, expected);
-    ASSERT_EQ(f.window.messages.size(), 1u);
-    EXPECT_EQ(f.window.messages[0].style, MessageStyle::OkExclamation);
+    // The first stage, "Adding KTRX Rom", is the face's to show as it starts the build.
+    EXPECT_EQ(f.trace.stages, (std::vector<JobStage>{JobStage::AddingRoms, JobStage::Padding}));
+    EXPECT_EQ(f.trace.percents, (std::vector<int>{33, 66, 100}));
+    ASSERT_EQ(f.outcome.messages.size(), 1u);
+    EXPECT_EQ(ShownOf(f.outcome.messages[0]), (testing::Shown{"Rom Built", "Done!", MessageStyle::OkExclamation}));
+    EXPECT_TRUE(f.outcome.refreshesList);
+    EXPECT_EQ(f.outcome.listAfter, 0u);
+    const ListSnapshot list = Snapshot(f.state);
+    EXPECT_EQ(list.totals.countText + " " + list.totals.sizeText + list.totals.unitText, "3 0.01/0.02 mbit");
+    EXPECT_EQ(list.selected, 0);
 }
 
 // Files in dir other than the ones named.
@@ -425,14 +422,12 @@ TEST(MenuRomWriter, FailuresAreReportedAndLeaveAnEarlierOutputUntouched) {
         WriteBytes(f.state.settings.romfile, earlier);
         f.AddPlain("a.nes", "A", InesImage(64));
         c.arrange(f);
-        EXPECT_NE(BuildRomWorker(f.state, f.window).status, BuildStatus::Written);
-        ASSERT_EQ(f.window.messages.size(), 1u);
-        EXPECT_EQ(f.window.messages[0].text, c.message);
-        EXPECT_EQ(f.window.messages[0].caption, "Error!");
-        EXPECT_EQ(f.window.messages[0].style, MessageStyle::OkExclamation);
-        EXPECT_EQ(f.window.calls.back(), "NotifyJobFinished");
-        EXPECT_EQ(f.window.calls[0], "SetStatusTitle Tarvelin v1.2a - Building Rom - Adding KTRX Rom");
-        EXPECT_EQ(f.window.calls[1], "DisableControls");
+        const BuildOutcome outcome = RunBuild(f.state, {});
+        EXPECT_NE(outcome.result.status, BuildStatus::Written);
+        ASSERT_EQ(outcome.messages.size(), 1u);
+        EXPECT_EQ(ShownOf(outcome.messages[0]), (testing::Shown{"Error!", c.message, MessageStyle::OkExclamation}));
+        // Nothing was written, so the list stays as it is.
+        EXPECT_FALSE(outcome.refreshesList);
         EXPECT_EQ(ReadBytes(f.dir.File("KestrixMenu.gba")), earlier);
         EXPECT_EQ(OtherFiles(f.dir.Path(), {"KestrixMenu.gba", "kestrix.gba", "roms"}), std::vector<std::string>{});
     }
@@ -450,13 +445,13 @@ TEST(MenuRomWriter, WriteErrorPartWayLeavesTheEarlierOutput) {
     rlimit limited = old;
     limited.rlim_cur = 100000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool built = BuildRomWorker(f.state, f.window).status == BuildStatus::Written;
+    const BuildOutcome outcome = RunBuild(f.state, {});
+    const bool built = outcome.result.status == BuildStatus::Written;
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(built);
-    ASSERT_EQ(f.window.messages.size(), 1u);
-    EXPECT_EQ(f.window.messages[0].text, "Unable To Write Output File");
+    EXPECT_EQ(ShownLines(outcome.messages), std::vector<std::string>{"Error! Unable To Write Output File"});
     EXPECT_EQ(ReadBytes(f.state.settings.romfile), earlier);
     EXPECT_EQ(OtherFiles(f.dir.Path(), {"KestrixMenu.gba", "kestrix.gba", "roms"}), std::vector<std::string>{});
 }

@@ -1,5 +1,5 @@
 // The ROM path scan: which files are taken, how their names are cut, what a plain, a zipped and a 7z
-// ROM yield, damaged archives, and the window calls of a run.
+// ROM yield, damaged archives, and what a run returns and reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +10,8 @@
 #include <zip.h>
 
 #include "app/AppState.h"
+#include "app/JobTrace.h"
 #include "app/Jobs.h"
-#include "app/RecordingWindow.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/ZipMember.h"
 #include "support/RomFixtures.h"
@@ -21,7 +21,7 @@ namespace {
 
 using testing::Bytes;
 using testing::InesImage;
-using testing::RecordingWindow;
+using testing::JobTrace;
 using testing::RoundUp4;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -32,7 +32,7 @@ using testing::ZlibCrc;
 struct ScanFixture {
     TempDir dir;
     AppState state = AppState::ForProgramDir(dir.Dir());
-    RecordingWindow window;
+    JobTrace trace;
 
     ScanFixture() {
         std::filesystem::create_directory(dir.Path() / "roms");
@@ -42,7 +42,7 @@ struct ScanFixture {
     }
     std::string Rom(const std::string& name) const { return state.settings.rompath + name; }
     std::map<std::string, RomEntry> ScanByFileName() {
-        EXPECT_TRUE(LoadPathWorker(state, window));
+        EXPECT_TRUE(RunScan(state, trace.Reports()).listed);
         std::map<std::string, RomEntry> byName;
         for (const auto& entry : state.catalogue.entries) byName[entry.fileName] = entry;
         return byName;
@@ -88,9 +88,7 @@ TEST(PathScan, TakesNesFilesAndZipsWhoseFirstMemberIsNesAndCutsTheirNames) {
         EXPECT_EQ(entry.crc, ZlibCrc(image, 16));
     }
     // Ten names were collected (readme-first.zip and notazip.zip give no entry but still count).
-    std::vector<std::string> progress;
-    for (int percent = 10; percent <= 100; percent += 10) progress.push_back("SetProgress " + std::to_string(percent));
-    EXPECT_EQ(f.window.CallsStartingWith("SetProgress"), progress);
+    EXPECT_EQ(f.trace.percents, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
 }
 
 TEST(PathScan, PlainAndZippedCopiesHaveOneIdentityAndSizesRoundedUpToFour) {
@@ -169,21 +167,13 @@ TEST(PathScan, DamagedOrOversizedArchivesNeverCrashTheScan) {
         c.write(f.Rom("damaged.zip"));
         const auto byName = f.ScanByFileName();
         ASSERT_EQ(byName.size(), c.entry ? 1u : 0u);
-        EXPECT_EQ(f.window.CallsStartingWith("SetProgress"), std::vector<std::string>{"SetProgress 100"});
+        EXPECT_EQ(f.trace.percents, std::vector<int>{100});
         if (!c.entry) continue;
         EXPECT_EQ(byName.begin()->second.current.size, c.size);
         if (c.crc) {
             EXPECT_EQ(byName.begin()->second.crc, c.crc);
         }
     }
-}
-
-// The calls with the totals text, which other tests check, left out.
-std::vector<std::string> CallsWithoutTotals(const RecordingWindow& window) {
-    std::vector<std::string> calls;
-    for (const auto& call : window.calls)
-        calls.push_back(call.rfind("ShowOutputInfo", 0) == 0 ? "ShowOutputInfo" : call);
-    return calls;
 }
 
 // An archive of one stored member as Info-ZIP's `zip -fz` writes it: both sizes of the local header
@@ -410,7 +400,7 @@ TEST(PathScan, TakesTheFilesInByteOrderWhateverOrderTheyWereMadeIn) {
         std::vector<std::string> names = made;
         if (reversed) std::reverse(names.begin(), names.end());
         for (const std::string& name : names) WriteBytes(f.Rom(name), InesImage(64));
-        ASSERT_TRUE(LoadPathWorker(f.state, f.window));
+        ASSERT_TRUE(RunScan(f.state, f.trace.Reports()).listed);
         std::vector<std::string> fileNames;
         for (const RomEntry& entry : f.state.catalogue.entries) fileNames.push_back(entry.fileName);
         EXPECT_EQ(fileNames, listed);
@@ -434,73 +424,52 @@ TEST(PathScan, TheFilesPastTheLimitAreTheLastInByteOrder) {
     EXPECT_EQ(scan.notTaken, past);
 }
 
-TEST(PathScan, RunCallsTheWindowInOrderAndSelectsTheFirstTitle) {
+TEST(PathScan, ARunSortsByTitleAndSelectsTheFirstTitle) {
     ScanFixture f;
     WriteBytes(f.Rom("beta.nes"), InesImage(64, 1));
     WriteBytes(f.Rom("Alpha.nes"), InesImage(64, 2));
-    ASSERT_TRUE(LoadPathWorker(f.state, f.window));
-    const std::string rompath = f.state.settings.rompath;
-    const std::vector<std::string> expected = {
-        "ShowRomPath " + rompath, "SetStatusTitle Tarvelin v1.2a - Loading Path",
-        "DisableControls",        "ClearRomList",
-        "SetProgress 50",         "SetProgress 100",
-        "ClearRomList",           "ShowOutputInfo",
-        "SelectRomListLine 0",    "SelectRomListLine 0",
-        "SetNameBox Alpha",       "ShowRomInfo",
-        "NotifyJobFinished",
-    };
-    EXPECT_EQ(CallsWithoutTotals(f.window), expected);
-    EXPECT_EQ(f.window.lines, (std::vector<std::string>{"Alpha.nes", "beta.nes"}));
+    const ScanOutcome scan = RunScan(f.state, f.trace.Reports());
+    EXPECT_TRUE(scan.listed);
+    EXPECT_TRUE(scan.messages.empty());
+    EXPECT_EQ(f.trace.percents, (std::vector<int>{50, 100}));
+    EXPECT_TRUE(f.trace.stages.empty());  // the scan has one stage, which its face shows as it starts it
+    const ListSnapshot list = Snapshot(f.state);
+    EXPECT_EQ(list.lines, (std::vector<std::string>{"Alpha.nes", "beta.nes"}));
+    EXPECT_EQ(list.selected, 0);
+    EXPECT_EQ(list.totals.countText, "2");
     EXPECT_EQ(f.state.catalogue.selected, 0);
 }
 
-TEST(PathScan, EmptyFolderLeavesNoSelectionAndTheProgressWhereItWas) {
+TEST(PathScan, EmptyFolderLeavesNoSelectionAndReportsNoProgress) {
     ScanFixture f;
     WriteBytes(f.Rom("notes.txt"), testing::TextBytes("no roms here"));
-    f.window.progress = 37;
-    ASSERT_TRUE(LoadPathWorker(f.state, f.window));
-    const std::vector<std::string> expected = {
-        "ShowRomPath " + f.state.settings.rompath,
-        "SetStatusTitle Tarvelin v1.2a - Loading Path",
-        "DisableControls",
-        "ClearRomList",
-        "ClearRomList",
-        "ShowOutputInfo",
-        "SelectRomListLine 0",
-        "SelectRomListLine 0",
-        "SetNameBox ",
-        "ShowRomInfo",
-        "NotifyJobFinished",
-    };
-    EXPECT_EQ(CallsWithoutTotals(f.window), expected);
+    const ScanOutcome scan = RunScan(f.state, f.trace.Reports());
+    EXPECT_TRUE(scan.listed);
+    EXPECT_TRUE(scan.messages.empty());
     EXPECT_EQ(f.state.catalogue.count(), 0);
     EXPECT_EQ(f.state.catalogue.selected, -1);
-    EXPECT_EQ(f.window.progress, 37);
-    EXPECT_EQ(f.window.nameBox, "");
+    // The bar stays where it was.
+    EXPECT_TRUE(f.trace.percents.empty());
+    const ListSnapshot list = Snapshot(f.state);
+    EXPECT_TRUE(list.lines.empty());
+    EXPECT_EQ(list.selected, -1);
 }
 
 TEST(PathScan, UnreadableFolderIsReportedAndEmptiesTheCatalogue) {
     ScanFixture f;
     WriteBytes(f.Rom("a.nes"), InesImage(64));
-    ASSERT_TRUE(LoadPathWorker(f.state, f.window));
+    ASSERT_TRUE(RunScan(f.state, f.trace.Reports()).listed);
     ASSERT_EQ(f.state.catalogue.count(), 1);
 
-    RecordingWindow window;
     f.state.settings.rompath = f.dir.Dir() + "missing/";
-    EXPECT_FALSE(LoadPathWorker(f.state, window));
-    const std::vector<std::string> expected = {
-        "ShowRomPath " + f.state.settings.rompath,
-        "SetStatusTitle Tarvelin v1.2a - Loading Path",
-        "DisableControls",
-        "ClearRomList",
-        "ShowMessage Error! Unable To Read\nFiles In Path",
-        "NotifyJobFinished",
-    };
-    EXPECT_EQ(window.calls, expected);
-    ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_EQ(window.messages[0].style, MessageStyle::OkExclamation);
+    const ScanOutcome scan = RunScan(f.state, {});
+    EXPECT_FALSE(scan.listed);
+    ASSERT_EQ(scan.messages.size(), 1u);
+    EXPECT_EQ(testing::ShownOf(scan.messages[0]),
+              (testing::Shown{"Error!", "Unable To Read\nFiles In Path", MessageStyle::OkExclamation}));
     EXPECT_EQ(f.state.catalogue.count(), 0);
     EXPECT_EQ(f.state.catalogue.selected, -1);
+    EXPECT_FALSE(f.state.romPathListed);
 }
 
 TEST(PathScan, PathsBeyondThePathLimitAreNotTaken) {

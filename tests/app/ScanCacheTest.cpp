@@ -12,7 +12,6 @@
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
-#include "app/RecordingWindow.h"
 #include "app/ScanCacheFiles.h"
 #include "catalogue/ScanCache.h"
 #include "common/Version.h"
@@ -370,10 +369,9 @@ TEST(ScanCache, ABuildStopsAtAFileChangedBehindAnUnchangedStamp) {
     }
     ASSERT_TRUE(lying.Save(file));
 
-    testing::RecordingWindow window;
-    ASSERT_TRUE(LoadPathWorker(f.state, window));
+    ASSERT_TRUE(RunScan(f.state, {}).listed);
     EXPECT_EQ(f.state.catalogue.entries[2].crc, testing::ZlibCrc(f.gamma, 16) ^ 1);
-    const BuildResult result = BuildRomWorker(f.state, window);
+    const BuildResult result = RunBuild(f.state, {}).result;
     EXPECT_EQ(result.status, BuildStatus::RomChanged);
     EXPECT_FALSE(fs::exists(f.state.settings.romfile));
 }

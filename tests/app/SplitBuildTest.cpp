@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "app/AppState.h"
+#include "app/JobTrace.h"
 #include "app/Jobs.h"
-#include "app/RecordingWindow.h"
 #include "app/SplitBuild.h"
 #include "menurom/SplitPlan.h"
 #include "support/RomFixtures.h"
@@ -19,8 +19,9 @@ using testing::Append;
 using testing::Bytes;
 using testing::ExpectedHeader;
 using testing::InesImage;
+using testing::JobTrace;
 using testing::ReadBytes;
-using testing::RecordingWindow;
+using testing::ShownOf;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -101,7 +102,7 @@ TEST(SplitPlan, FileNamesTakeTheNumberBeforeTheExtension) {
 struct SplitFixture {
     TempDir dir;
     AppState state = AppState::ForProgramDir(dir.Dir());
-    RecordingWindow window;
+    JobTrace trace;
     Bytes emulator = InesImage(1000, 99);
     std::vector<Bytes> images;
 
@@ -131,8 +132,7 @@ struct SplitFixture {
         plain.catalogue.entries.clear();
         for (int index : entries) plain.catalogue.entries.push_back(state.catalogue.entries[index]);
         plain.settings.romfile = dir.File("plain.gba");
-        RecordingWindow quiet;
-        EXPECT_EQ(BuildRomWorker(plain, quiet).status, BuildStatus::Written);
+        EXPECT_EQ(RunBuild(plain, {}).result.status, BuildStatus::Written);
         return ReadBytes(plain.settings.romfile);
     }
 };
@@ -146,8 +146,8 @@ TEST(SplitBuild, EachFileIsAPlainBuildOfItsRoms) {
     fixture.Add("Delta", 900000, 1);  // excluded: in no file, and no number used up
     fixture.Add("Epsilon", 300000);
     fixture.Add("Gamma", 600000);
-    const SplitBuildResult result = BuildSplitRomsWorker(fixture.state, fixture.window);
-    ASSERT_EQ(result.build.status, BuildStatus::Written);
+    const SplitBuildOutcome result = RunSplitBuild(fixture.state, fixture.trace.Reports());
+    ASSERT_EQ(result.build.result.status, BuildStatus::Written);
     ASSERT_EQ(result.plan.parts.size(), 2u);
     EXPECT_EQ(result.plan.parts[0].entries, (std::vector<int>{0, 1, 3}));
     EXPECT_EQ(result.plan.parts[1].entries, (std::vector<int>{4}));
@@ -164,11 +164,18 @@ TEST(SplitBuild, EachFileIsAPlainBuildOfItsRoms) {
 
     EXPECT_FALSE(std::filesystem::exists(fixture.state.settings.romfile));
     EXPECT_FALSE(std::filesystem::exists(fixture.Part(3)));
-    ASSERT_FALSE(fixture.window.messages.empty());
-    EXPECT_EQ(fixture.window.messages.back().text,
-              "Done!\n2 Menu Roms:\nKestrixMenu-1.gba: 3 Roms, 1048576 bytes\nKestrixMenu-2.gba: 1 Rom, 1048576 bytes");
-    EXPECT_EQ(fixture.window.progress, 100);
-    EXPECT_EQ(fixture.window.calls.back(), "NotifyJobFinished");
+    ASSERT_EQ(result.build.messages.size(), 1u);
+    EXPECT_EQ(
+        ShownOf(result.build.messages[0]),
+        (testing::Shown{"Rom Built",
+                        "Done!\n2 Menu Roms:\nKestrixMenu-1.gba: 3 Roms, 1048576 bytes\nKestrixMenu-2.gba: 1 Rom, "
+                        "1048576 bytes",
+                        MessageStyle::OkExclamation}));
+    EXPECT_EQ(fixture.trace.LastPercent(), 100);
+    // Each file after the first starts again with the emulator image.
+    EXPECT_EQ(fixture.trace.stages,
+              (std::vector<JobStage>{JobStage::AddingRoms, JobStage::Padding, JobStage::AddingKtrx,
+                                     JobStage::AddingRoms, JobStage::Padding}));
 }
 
 TEST(SplitBuild, ARomThatFitsNoFileIsNamedAndNothingIsWritten) {
@@ -176,18 +183,19 @@ TEST(SplitBuild, ARomThatFitsNoFileIsNamedAndNothingIsWritten) {
     fixture.Add("Alpha", 300000);
     fixture.Add("Huge", 1048000);
     WriteBytes(fixture.Part(1), {1, 2, 3});  // an earlier split build's
-    const SplitBuildResult result = BuildSplitRomsWorker(fixture.state, fixture.window);
+    const SplitBuildOutcome result = RunSplitBuild(fixture.state, fixture.trace.Reports());
     EXPECT_EQ(result.plan.tooLarge, 1);
-    EXPECT_NE(result.build.status, BuildStatus::Written);
+    EXPECT_NE(result.build.result.status, BuildStatus::Written);
     EXPECT_TRUE(result.files.empty());
-    ASSERT_EQ(fixture.window.messages.size(), 1u);
-    EXPECT_EQ(fixture.window.messages[0].text,
-              "Rom Too Large For The Cartridge:\nHuge.nes\nWith the emulator image it comes to 1049048 bytes, over "
-              "the 1048576 bytes (1 MiB) of the cartridge size. Nothing was written.");
-    EXPECT_EQ(fixture.window.messages[0].caption, "Error!");
+    ASSERT_EQ(result.build.messages.size(), 1u);
+    EXPECT_EQ(ShownOf(result.build.messages[0]),
+              (testing::Shown{"Error!",
+                              "Rom Too Large For The Cartridge:\nHuge.nes\nWith the emulator image it comes to 1049048 "
+                              "bytes, over the 1048576 bytes (1 MiB) of the cartridge size. Nothing was written.",
+                              MessageStyle::OkExclamation}));
+    EXPECT_FALSE(result.build.refreshesList);
     EXPECT_EQ(ReadBytes(fixture.Part(1)), (Bytes{1, 2, 3}));
     EXPECT_FALSE(std::filesystem::exists(fixture.Part(2)));
-    EXPECT_EQ(fixture.window.calls.back(), "NotifyJobFinished");
 }
 
 TEST(SplitBuild, AFailureInALaterFileLeavesEveryEarlierFileAsItWas) {
@@ -197,16 +205,16 @@ TEST(SplitBuild, AFailureInALaterFileLeavesEveryEarlierFileAsItWas) {
     // Beta, in the second file, changed since the scan: nothing of the set may be kept.
     WriteBytes(fixture.state.settings.rompath + "Beta.nes", InesImage(600000, 77));
     WriteBytes(fixture.Part(1), {1, 2, 3});
-    const SplitBuildResult result = BuildSplitRomsWorker(fixture.state, fixture.window);
-    EXPECT_EQ(result.build.status, BuildStatus::RomChanged);
-    EXPECT_EQ(result.build.changed, 1);
+    const SplitBuildOutcome result = RunSplitBuild(fixture.state, fixture.trace.Reports());
+    EXPECT_EQ(result.build.result.status, BuildStatus::RomChanged);
+    EXPECT_EQ(result.build.result.changed, 1);
     EXPECT_TRUE(result.files.empty());
     EXPECT_EQ(ReadBytes(fixture.Part(1)), (Bytes{1, 2, 3}));
     EXPECT_FALSE(std::filesystem::exists(fixture.Part(2)));
     EXPECT_FALSE(std::filesystem::exists(fixture.Part(1) + ".new"));
     EXPECT_FALSE(std::filesystem::exists(fixture.Part(2) + ".new"));
-    ASSERT_FALSE(fixture.window.messages.empty());
-    EXPECT_EQ(fixture.window.messages.back().text,
+    ASSERT_FALSE(result.build.messages.empty());
+    EXPECT_EQ(MessageText(result.build.messages.back()),
               "Rom File Changed Since The Last Refresh:\nBeta.nes\nRefresh And Make Rom Again");
 }
 

@@ -1,11 +1,10 @@
-// The start-up loading job: what it loads from where, its window calls, and the scan that follows it.
+// The start-up loading job: what it loads from where, and the scan that follows it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
-#include "app/RecordingWindow.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "settings/IniFile.h"
@@ -15,24 +14,15 @@ namespace tarvelin {
 namespace {
 
 using testing::InesImage;
-using testing::RecordingWindow;
 using testing::TempDir;
 using testing::TextBytes;
 using testing::WriteBytes;
-
-const std::vector<std::string> kLoadCalls = {
-    "SetStatusTitle Tarvelin v1.2a - Loading Settings",
-    "DisableControls",
-    "NotifyJobFinished",
-};
 
 TEST(StartupLoad, WithNoFilesTheDatabasesAreEmptyAndTheDefaultsStand) {
     TempDir dir;
     AppState state = AppState::ForProgramDir(dir.Dir());
     state.emulatorImageSize = 1234;  // from an earlier measurement
-    RecordingWindow window;
-    LoadSettingsWorker(state, window);
-    EXPECT_EQ(window.calls, kLoadCalls);
+    RunLoadSettings(state);
     EXPECT_EQ(state.settings.usevars, 0);
     EXPECT_EQ(state.settings.lookupname, 0);
     EXPECT_EQ(state.mainDatabase.loaded, 0);
@@ -46,7 +36,6 @@ TEST(StartupLoad, WithNoFilesTheDatabasesAreEmptyAndTheDefaultsStand) {
 struct LoadFixture {
     TempDir dir;
     AppState state = AppState::ForProgramDir(dir.Dir());
-    RecordingWindow window;
     std::vector<uint8_t> image = InesImage(1024, 9);
     std::string key = CrcKeyText(testing::ZlibCrc(image, 16));
 
@@ -73,8 +62,7 @@ struct LoadFixture {
 
 TEST(StartupLoad, LoadsTheMainDatabaseThatTheIniNamesAndTheScanUsesIt) {
     LoadFixture f;
-    LoadSettingsWorker(f.state, f.window);
-    EXPECT_EQ(f.window.calls, kLoadCalls);
+    RunLoadSettings(f.state);
     EXPECT_EQ(f.state.settings.varsfile, f.dir.Dir() + "other.mdb");
     EXPECT_EQ(f.state.mainDatabase.loaded, 1);
     ASSERT_EQ(f.state.mainDatabase.count(), 1);
@@ -82,18 +70,7 @@ TEST(StartupLoad, LoadsTheMainDatabaseThatTheIniNamesAndTheScanUsesIt) {
     ASSERT_EQ(f.state.customDatabase.count(), 1);
     EXPECT_EQ(f.state.emulatorImageSize, 5000);
 
-    // The runner starts the scan on the same thread once the load has signalled its end.
-    ASSERT_TRUE(LoadPathWorker(f.state, f.window));
-    const std::vector<std::string> titles = {
-        "SetStatusTitle Tarvelin v1.2a - Loading Settings",
-        "NotifyJobFinished",
-        "SetStatusTitle Tarvelin v1.2a - Loading Path",
-        "NotifyJobFinished",
-    };
-    std::vector<std::string> seen;
-    for (const auto& call : f.window.calls)
-        if (call.rfind("SetStatusTitle", 0) == 0 || call == "NotifyJobFinished") seen.push_back(call);
-    EXPECT_EQ(seen, titles);
+    ASSERT_TRUE(RunScan(f.state, {}).listed);
     ASSERT_EQ(f.state.catalogue.count(), 1);
     const RomEntry& entry = f.state.catalogue.entries[0];
     EXPECT_EQ(entry.fullName, "Known Game (U) [!]");
@@ -108,12 +85,12 @@ TEST(StartupLoad, LoadsTheMainDatabaseThatTheIniNamesAndTheScanUsesIt) {
 
 TEST(StartupLoad, ReloadAfterTheCustomDatabaseWasClearedAppliesNoOverrides) {
     LoadFixture f;
-    LoadSettingsWorker(f.state, f.window);
+    RunLoadSettings(f.state);
     ASSERT_EQ(f.state.customDatabase.count(), 1);
     std::filesystem::remove(f.state.CustomDatabasePath());
-    LoadSettingsWorker(f.state, f.window);
+    RunLoadSettings(f.state);
     EXPECT_EQ(f.state.customDatabase.count(), 0);
-    ASSERT_TRUE(LoadPathWorker(f.state, f.window));
+    ASSERT_TRUE(RunScan(f.state, {}).listed);
     ASSERT_EQ(f.state.catalogue.count(), 1);
     EXPECT_EQ(f.state.catalogue.entries[0].current.title, "Known Game");
     EXPECT_EQ(f.state.catalogue.entries[0].current.flags, 5u);

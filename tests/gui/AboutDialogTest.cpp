@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -41,12 +42,14 @@ private slots:
     void aboutText();
     void viewReadMe();
     void readMeRemovedBetweenTwoOpenings();
+    void readMeShownWhereTheDesktopCannotOpenIt();
     void licences();
     void helpOpensTheAboutDialog();
     void tipsOfTheMainWindow();
     void tipsOfTheOptionsDialog();
     void tipsOfTheAboutDialog();
     void messageBoxesFollowTheirStyle();
+    void messageBoxesKeepPathsWhole();
 };
 
 void AboutDialogTest::aboutText() {
@@ -56,7 +59,7 @@ void AboutDialogTest::aboutText() {
         "Basic Usage\r\n"
         "- Unzip program and included files to a directory\r\n"
         "- Put kestrix.gba and a bunch of nes roms/zips in that same directory\r\n"
-        "- Open tarvelw.exe\r\n"
+        "- Open tarvelin-gui (Tarvelin in the desktop's menu)\r\n"
         "- Press \"Make Rom\" button to create menu rom\r\n"
         "- Flash KestrixMenu.gba\r\n"
         "\r\n"
@@ -113,6 +116,29 @@ void AboutDialogTest::viewReadMe() {
         about.findChild<QPushButton*>("ok")->click();
         QCOMPARE(about.result(), int(QDialog::Accepted));
     }
+}
+
+void AboutDialogTest::readMeShownWhereTheDesktopCannotOpenIt() {
+    GuiHome home;
+    home.Write("readme.txt", "Tarvelin\r\nBuilds a menu ROM.\r\n");
+    ScriptedPrompts prompts;
+    prompts.desktopOpens = false;
+    QString shown, title;
+    prompts.onDialog = [&](QDialog& dialog) {
+        title = dialog.windowTitle();
+        shown = dialog.findChild<QPlainTextEdit*>("readMeText")->toPlainText();
+        dialog.accept();
+    };
+    AboutDialog about(home.Dir(), "", prompts);
+    about.findChild<QPushButton*>("viewReadMe")->click();
+    QCOMPARE(prompts.opened.size(), std::size_t{1});
+    QCOMPARE(title, QString("readme.txt"));
+    QCOMPARE(shown, QString("Tarvelin\nBuilds a menu ROM.\n"));
+    // With a handler, the desktop shows it and no viewer opens.
+    prompts.desktopOpens = true;
+    shown.clear();
+    about.findChild<QPushButton*>("viewReadMe")->click();
+    QVERIFY(shown.isEmpty());
 }
 
 void AboutDialogTest::readMeRemovedBetweenTwoOpenings() {
@@ -248,6 +274,29 @@ void AboutDialogTest::messageBoxesFollowTheirStyle() {
         QCOMPARE(box->textFormat(), Qt::PlainText);
         QCOMPARE(box->icon(), c.icon);
         QCOMPARE(box->standardButtons(), c.buttons);
+    }
+}
+
+void AboutDialogTest::messageBoxesKeepPathsWhole() {
+    // Each path is to stand on its line whole: a break inside it would read as two paths.
+    struct Case {
+        QString text, detail, path;
+    };
+    const Case cases[] = {
+        {"Unable To Save Rom File\n/tmp/fid3/h3/KestrixMenu.gba", "", "/tmp/fid3/h3/KestrixMenu.gba"},
+        {"Unable To Find Kestrix Rom", "Looked for /home/user/roms-2024/gba/kestrix-emulator.gba here",
+         "/home/user/roms-2024/gba/kestrix-emulator.gba"},
+    };
+    for (const Case& c : cases) {
+        const auto box = MakeMessageBox(nullptr, c.text, "Error!", MessageStyle::OkExclamation, c.detail);
+        box->show();
+        QCoreApplication::processEvents();
+        const char* name = c.detail.isEmpty() ? "qt_msgbox_label" : "qt_msgbox_informativelabel";
+        auto* label = box->findChild<QLabel*>(name);
+        QVERIFY(label);
+        QCOMPARE(label->text(), c.detail.isEmpty() ? c.text : c.detail);
+        QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(c.path),
+                 qPrintable(QString::number(label->contentsRect().width())));
     }
 }
 

@@ -90,6 +90,25 @@ private:
     std::string home_;
 };
 
+// The captions a window shows, each as it is set, in order; onCaption runs at once with each.
+class CaptionLog : public QObject {
+public:
+    explicit CaptionLog(QWidget* window) : window_(window) { window->installEventFilter(this); }
+    QStringList captions;
+    std::function<void(const QString&)> onCaption;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::WindowTitleChange) {
+            captions << window_->windowTitle();
+            if (onCaption) onCaption(captions.back());
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
 // A main window on a program directory, started as the program starts it.
 class WindowUnderTest {
 public:

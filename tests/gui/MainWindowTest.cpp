@@ -32,14 +32,14 @@ const char* const kBusySet[] = {"infoMode", "menuMode",     "makeRom",    "help"
                                 "nameBox",  "refresh",      "excludeRom", "up",           "down",
                                 "ok",       "cancel",       "reset",      "browseRomPath"};
 
-struct Snapshot {
+struct Seen {
     QString title;
     QStringList enabled;  // the members of the busy set that are enabled
     bool listAndExitEnabled;
 };
 
-Snapshot Take(const WindowUnderTest& w) {
-    Snapshot snapshot{w.window->windowTitle(), {}, w.Enabled("romList") && w.Enabled("exit")};
+Seen Take(const WindowUnderTest& w) {
+    Seen snapshot{w.window->windowTitle(), {}, w.Enabled("romList") && w.Enabled("exit")};
     for (const char* name : kBusySet)
         if (w.Enabled(name)) snapshot.enabled << name;
     return snapshot;
@@ -51,6 +51,33 @@ QStringList IdleEnabled() {
         if (QByteArray(name) != "ok" && QByteArray(name) != "cancel" && QByteArray(name) != "reset") names << name;
     return names;
 }
+
+// What the window shows as a job runs, in order: "title ..." for each caption, "busy" once the whole
+// busy set is off, "idle" once all of it but the edit buttons is on again, "message ..." for each
+// message box with its caption.
+class ScreenLog : public QObject {
+public:
+    explicit ScreenLog(WindowUnderTest& w) : w_(w), captions_(w.window.get()) {
+        captions_.onCaption = [this](const QString& caption) { entries << "title " + caption; };
+        for (const char* name : kBusySet) w.Find<QWidget>(name)->installEventFilter(this);
+        w.prompts.onMessage = [this](const ScriptedPrompts::Shown& shown) { entries << "message " + shown.caption; };
+    }
+    QStringList entries;
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::EnabledChange) return false;
+        const QStringList enabled = Take(w_).enabled;
+        const QString state = enabled.isEmpty() ? "busy" : enabled == IdleEnabled() ? "idle" : QString();
+        if (!state.isEmpty() && state != last_) entries << state;
+        if (!state.isEmpty()) last_ = state;
+        return false;
+    }
+
+private:
+    WindowUnderTest& w_;
+    CaptionLog captions_;
+    QString last_ = "idle";
+};
 
 // Records the order in which controls change their enabled state.
 class EnabledChanges : public QObject {
@@ -172,7 +199,7 @@ void MainWindowTest::startUpWithAndWithoutItsFiles() {
         QCOMPARE(w.Text("romSize"), QString("16KB"));
         QCOMPARE(w.Text("totalRoms"), QString("3"));
         QCOMPARE(w.Text("romPathField"), QString::fromStdString(home.Dir()));
-        const Snapshot idle = Take(w);
+        const Seen idle = Take(w);
         QCOMPARE(idle.title, QString("Tarvelin v1.2a"));
         QCOMPARE(idle.enabled, IdleEnabled());
         QVERIFY(w.prompts.messages.empty());
@@ -180,32 +207,49 @@ void MainWindowTest::startUpWithAndWithoutItsFiles() {
 }
 
 void MainWindowTest::busySetDuringAndAfterEachJob() {
+    // Each job shows its caption, then disables the busy set; its messages come while it is busy;
+    // at its end the caption goes back and the controls come on again. The start-up load leaves the
+    // window idle before the scan begins.
     GuiHome home;
     home.WriteStandardRoms();
     WindowUnderTest w(home);
-    std::vector<std::pair<QString, Snapshot>> seen;
-    QObject::connect(w.window.get(), &QtMainWindow::operationDone, [&](const QString& operation) {
-        if (operation == "DisableControls" || operation == "NotifyJobFinished") seen.emplace_back(operation, Take(w));
-    });
+    ScreenLog log(w);
+    std::vector<Seen> started;
+    QObject::connect(w.window.get(), &QtMainWindow::jobStarted, [&] { started.push_back(Take(w)); });
     w.Start();
     w.ClickAndWait("refresh");
     w.ClickAndWait("makeRom");
 
-    const QString jobTitles[] = {"Tarvelin v1.2a - Loading Settings", "Tarvelin v1.2a - Loading Path",
-                                 "Tarvelin v1.2a - Loading Path", "Tarvelin v1.2a - Building Rom - Adding KTRX Rom"};
-    QCOMPARE(seen.size(), std::size(jobTitles) * 2);
-    for (std::size_t job = 0; job < std::size(jobTitles); ++job) {
-        const auto& [during, busy] = seen[2 * job];
-        QCOMPARE(during, QString("DisableControls"));
-        QCOMPARE(busy.title, jobTitles[job]);
+    const QString idle = "title Tarvelin v1.2a";
+    QCOMPARE(log.entries, QStringList({
+                              "title Tarvelin v1.2a - Loading Settings",
+                              "busy",
+                              idle,
+                              "idle",
+                              "title Tarvelin v1.2a - Loading Path",
+                              "busy",
+                              idle,
+                              "idle",
+                              "title Tarvelin v1.2a - Loading Path",
+                              "busy",
+                              idle,
+                              "idle",
+                              "title Tarvelin v1.2a - Building Rom - Adding KTRX Rom",
+                              "busy",
+                              "title Tarvelin v1.2a - Building Rom - Adding Roms",
+                              "message Rom Built",
+                              idle,
+                              "idle",
+                          }));
+    QCOMPARE(started.size(), std::size_t{4});
+    for (const Seen& busy : started) {
         QCOMPARE(busy.enabled, QStringList());
         QVERIFY(busy.listAndExitEnabled);
-        const auto& [after, idle] = seen[2 * job + 1];
-        QCOMPARE(after, QString("NotifyJobFinished"));
-        QCOMPARE(idle.title, QString("Tarvelin v1.2a"));
-        QCOMPARE(idle.enabled, IdleEnabled());
-        QVERIFY(idle.listAndExitEnabled);
     }
+    const Seen after = Take(w);
+    QCOMPARE(after.title, QString("Tarvelin v1.2a"));
+    QCOMPARE(after.enabled, IdleEnabled());
+    QVERIFY(after.listAndExitEnabled);
     QVERIFY(home.Exists("KestrixMenu.gba"));
 }
 
@@ -260,21 +304,30 @@ void MainWindowTest::jobCommandsAreRefusedWhileAJobIsPending() {
     GuiHome home;
     home.WriteStandardRoms();
     WindowUnderTest w(home);
-    QStringList titles;
+    CaptionLog log(w.window.get());
     bool tried = false;
-    QObject::connect(w.window.get(), &QtMainWindow::operationDone, [&](const QString& operation) {
-        if (operation == "SetStatusTitle") titles << w.window->windowTitle();
-        if (operation == "NotifyJobFinished" && !tried) {
-            tried = true;
-            QVERIFY(w.Enabled("refresh"));
-            w.Click("refresh");
-            w.Click("makeRom");
-            w.Click("options");
+    // The moment the first job has left the busy state: the last control of the busy set is on again.
+    class OnEnabled : public QObject {
+    public:
+        std::function<void()> then;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::EnabledChange && static_cast<QWidget*>(watched)->isEnabled()) then();
+            return false;
         }
-    });
+    } lastOn;
+    lastOn.then = [&] {
+        if (tried) return;
+        tried = true;
+        QCOMPARE(w.window->windowTitle(), QString("Tarvelin v1.2a"));
+        w.Click("refresh");
+        w.Click("makeRom");
+        w.Click("options");
+    };
+    w.Find<QWidget>("browseRomPath")->installEventFilter(&lastOn);
     w.Start();
     QVERIFY(tried);
-    QCOMPARE(titles, QStringList({"Tarvelin v1.2a - Loading Settings", "Tarvelin v1.2a - Loading Path"}));
+    QCOMPARE(log.captions, QStringList({"Tarvelin v1.2a - Loading Settings", "Tarvelin v1.2a",
+                                        "Tarvelin v1.2a - Loading Path", "Tarvelin v1.2a"}));
     QVERIFY(!home.Exists("tarvelw.cdb"));
     QVERIFY(!home.Exists("KestrixMenu.gba"));
 }
@@ -360,16 +413,16 @@ void MainWindowTest::optionsOutcomeIsActedOn() {
         home.WriteStandardRoms();
         WindowUnderTest w(home);
         w.Start();
-        QStringList titles;
-        QObject::connect(w.window.get(), &QtMainWindow::operationDone, [&](const QString& operation) {
-            if (operation == "SetStatusTitle") titles << w.window->windowTitle();
-        });
+        CaptionLog log(w.window.get());
         // The emulator image is measured again after the dialog, whatever its outcome.
         home.Write("kestrix.gba", std::string(2048, '\x2e'));
         QVERIFY(!home.Exists("tarvelw.ini"));
         w.prompts.onDialog = c.inDialog;
         w.ClickAndWait("options");
-        QCOMPARE(titles, c.jobTitles);
+        QStringList jobTitles;
+        for (const QString& caption : log.captions)
+            if (caption != "Tarvelin v1.2a") jobTitles << caption;
+        QCOMPARE(jobTitles, c.jobTitles);
         QCOMPARE(w.Lines().at(0), c.firstLine);
         QCOMPARE(w.state.emulatorImageSize, int64_t{2048});
         QVERIFY2(home.Exists("tarvelw.ini"), c.name);

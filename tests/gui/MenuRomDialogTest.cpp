@@ -22,6 +22,7 @@ private slots:
     void extractWritesTheRomsIntoTheChosenFolder();
     void ctrlOAsksForTheFileAndAFileThatIsNoMenuRomGetsAMessage();
     void anEmptyListStillOffersToOpenAMenuRom();
+    void theColumnsShowTheirWholeTexts();
 };
 
 namespace {
@@ -180,6 +181,22 @@ void MenuRomDialogTest::anEmptyListStillOffersToOpenAMenuRom() {
     // Every other command is off, with no ROM to act on.
     for (const auto& [text, enabled] : w.prompts.menuShown) QVERIFY2(enabled == (text == kOpen), qPrintable(text));
     QCOMPARE(w.prompts.filesAsked.size(), std::size_t{1});
+}
+
+void MenuRomDialogTest::theColumnsShowTheirWholeTexts() {
+    Built b;
+    // The longest title last, below the first screenful of lines.
+    for (int i = 0; i < 40; ++i) b.home.WriteRom("Game " + std::to_string(10 + i) + ".nes", uint8_t(10 + i));
+    b.home.WriteRom("Zelda Adventure Of A Long Name.nes", 7);
+    b.w->ClickAndWait("refresh");
+    b.w->ClickAndWait("makeRom");
+    b.Open("KestrixMenu.gba", [&](MenuRomDialog& dialog) {
+        auto* list = dialog.findChild<QTreeWidget*>("roms");
+        QCOMPARE(Column(list, 1).back(), QString("Zelda Adventure Of A Long Name"));
+        for (int column = 0; column < 7; ++column)
+            for (const QString& text : Column(list, column))
+                QVERIFY2(list->columnWidth(column) > list->fontMetrics().horizontalAdvance(text), qPrintable(text));
+    });
 }
 
 QTEST_MAIN(MenuRomDialogTest)

@@ -359,10 +359,11 @@ void OptionsDialogTest::fileChoosers() {
         bool mayBeNew;
     };
     const Case cases[] = {
-        {"browseSplashfile", "splashfile", &Settings::splashfile, "Splash File (*.raw)", false},
-        {"browseKestrix", "kestrix", &Settings::kestrix, "Kestrix Rom (*.gba)", false},
+        // Every chooser takes a name that does not exist yet, as the template's choosers do.
+        {"browseSplashfile", "splashfile", &Settings::splashfile, "Splash File (*.raw)", true},
+        {"browseKestrix", "kestrix", &Settings::kestrix, "Kestrix Rom (*.gba)", true},
         {"browseRomfile", "romfile", &Settings::romfile, "Kestrix Menu Rom (*.gba)", true},
-        {"browseVarsfile", "varsfile", &Settings::varsfile, "Main Database (*.mdb)", false},
+        {"browseVarsfile", "varsfile", &Settings::varsfile, "Main Database (*.mdb)", true},
     };
     for (const Case& c : cases) {
         OptionsUnderTest t;

@@ -322,8 +322,7 @@ void RomInfoTest::selectionChangesWhileAJobRunsAreIgnored() {
         w.TypeName("Beta Edited");
         w.prompts.setNextAnswer(Answer::Cancel);  // a refresh asks about the edit first: dropped
         int clicked = 0;
-        QObject::connect(w.window.get(), &QtMainWindow::operationDone, [&](const QString& operation) {
-            if (operation != "DisableControls") return;
+        QObject::connect(w.window.get(), &QtMainWindow::jobStarted, [&] {
             ++clicked;
             w.ClickLine(2);
             QCOMPARE(w.SelectedLine(), 1);

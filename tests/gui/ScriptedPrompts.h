@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QString>
 
-#include "app/MainWindow.h"
+#include "app/Messages.h"
 #include "gui/Prompts.h"
 
 namespace tarvelin::testing {
@@ -93,7 +93,12 @@ public:
         }
         return dialog.result();
     }
-    void OpenWithDesktop(const QString& path) override { opened.push_back(path); }
+    bool OpenWithDesktop(const QString& path) override {
+        opened.push_back(path);
+        return desktopOpens;
+    }
+    // Whether the desktop has a handler that opens files.
+    bool desktopOpens = true;
 
     QString nextMenuChoice;
     std::vector<std::pair<QString, bool>> menuShown;

@@ -98,6 +98,7 @@ private slots:
     void pictureBecomesTheSplashFile();
     void pictureThatCannotBeRead();
     void previewShowsAnySplashFile();
+    void theTextsStandBelowTheScreenAndTheDialogsResize();
 };
 
 void SplashDialogTest::pictureBecomesTheSplashFile() {
@@ -267,6 +268,32 @@ void SplashDialogTest::previewShowsAnySplashFile() {
         QVERIFY(t.prompts.messages.empty());
         QCOMPARE(t.home.Exists("splash.raw"), c.bytes != "-");
     }
+}
+
+void SplashDialogTest::theTextsStandBelowTheScreenAndTheDialogsResize() {
+    RgbaImage picture{640, 480, std::vector<uint8_t>(640 * 480 * 4, 0x80)};
+    ScriptedPrompts prompts;
+    SplashImportDialog import(picture, "/tmp/a-rather-long-folder-name/another-one/splash.raw", prompts);
+    SplashPreviewDialog preview("/tmp/a-rather-long-folder-name/another-one/missing-splash.raw");
+    for (QDialog* dialog : {static_cast<QDialog*>(&import), static_cast<QDialog*>(&preview)}) {
+        dialog->show();
+        QCoreApplication::processEvents();
+        QVERIFY(dialog->minimumSize() != dialog->maximumSize());
+        const QRect screen = dialog->findChild<QLabel*>("screen")->geometry();
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->objectName() == "screen" || !label->isVisible() || label->text().isEmpty()) continue;
+            QVERIFY2(!label->geometry().intersects(screen), qPrintable(label->text()));
+            // Each text has the height its wrapped lines take.
+            const int needed =
+                label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            QVERIFY2(label->height() >= needed, qPrintable(label->text()));
+        }
+        // Larger, the screen stays pixel for pixel.
+        dialog->resize(dialog->size() + QSize(200, 100));
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->findChild<QLabel*>("screen")->size(), QSize(242, 162));
+    }
+    QCOMPARE(import.findChild<QLabel*>("pictureSize")->text(), QString("640 x 480 pixels, scaled to 240 x 160"));
 }
 
 QTEST_MAIN(SplashDialogTest)

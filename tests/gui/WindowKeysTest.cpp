@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -121,17 +122,16 @@ void WindowKeysTest::exitDuringAJobSaysTheWindowWillClose() {
     bool exitAsked = false;
     QString exitTextDuringJob;
     bool exitEnabledDuringJob = true;
-    QObject::connect(w.window.get(), &QtMainWindow::operationDone, [&](const QString& operation) {
-        if (operation == "DisableControls" && !exitAsked) {
-            exitAsked = true;
-            // Pressed while the build runs, once this call has returned to the job.
-            QTimer::singleShot(0, w.window.get(), [&] { w.Click("exit"); });
-        }
-        if (operation == "ShowMessage") {
-            exitTextDuringJob = w.Text("exit");
-            exitEnabledDuringJob = w.Enabled("exit");
-        }
+    QObject::connect(w.window.get(), &QtMainWindow::jobStarted, [&] {
+        if (exitAsked) return;
+        exitAsked = true;
+        // Pressed while the build runs.
+        QTimer::singleShot(0, w.window.get(), [&] { w.Click("exit"); });
     });
+    w.prompts.onMessage = [&](const ScriptedPrompts::Shown&) {
+        exitTextDuringJob = w.Text("exit");
+        exitEnabledDuringJob = w.Enabled("exit");
+    };
     w.Click("makeRom");
     QTRY_VERIFY(!w.window->isVisible());
     QCOMPARE(exitTextDuringJob, QString("Closing..."));
@@ -215,8 +215,9 @@ void WindowKeysTest::altAndALetterClicksAButtonOrBox() {
     QCOMPARE(w.state.catalogue.entries[0].committed.excluded, uint8_t{1});
     QTest::keyClick(w.window.get(), Qt::Key_E, Qt::AltModifier);
     QTRY_VERIFY(w.Checked("menuMode"));
+    QSignalSpy scans(w.window.get(), &QtMainWindow::jobStarted);
     QTest::keyClick(w.window.get(), Qt::Key_R, Qt::AltModifier);
-    QTRY_VERIFY(w.window->IsJobPending());
+    QTRY_COMPARE(scans.count(), 1);
     w.window->WaitForJob();
     bool optionsShown = false;
     w.prompts.onDialog = [&](QDialog& dialog) {

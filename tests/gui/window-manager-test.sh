@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The window on a real X server under a window manager (Xvfb and openbox), for what the offscreen
+# platform cannot show: a kept size larger than a screen scaled by QT_SCALE_FACTOR opens on the
+# screen, and the options and about dialogs ask for a title bar without close, minimise and maximise
+# boxes (openbox keeps close and minimise whatever a window asks; closing then is "Cancel").
+#
+#   tests/gui/window-manager-test.sh build/tarvelin-gui
+set -uo pipefail
+program=$1
+for tool in Xvfb openbox xdotool xprop; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup.sh)"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    [ -s "$work/log" ] && sed "s/^/  program: /" "$work/log"
+    exit 1
+}
+
+# A display of its own: Xvfb names the first free one.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+# A window mapped while openbox starts may never be managed: the program starts once openbox says
+# it is running.
+openbox --startup "touch $work/wm-ready" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -e "$work/wm-ready" ] && break; sleep 0.1; done
+[ -e "$work/wm-ready" ] || { echo "FAIL: openbox did not start"; exit 1; }
+
+# Waits until a window of this title is mapped, and prints its id.
+window_named() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+home="$work/home"
+mkdir -p "$home"
+printf 'kestrix' >"$home/kestrix.gba"
+# Kept at 1200 x 750, which QT_SCALE_FACTOR=2 makes 2400 x 1500 on a 1600 x 1000 screen.
+printf 'geometry=100,100,1200,750\r\nview=info\r\n' >"$home/tarvelw.win"
+env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$program" --home "$home" >"$work/log" 2>&1 &
+pids+=($!)
+main=$(window_named "Tarvelin v1.2a") || fail "the main window did not open"
+read -r width height < <(xdotool getwindowgeometry --shell "$main" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2}')
+[ "$width" -le 1600 ] && [ "$height" -le 1000 ] || fail "the window is ${width} x ${height} on a 1600 x 1000 screen"
+
+# Motif hints: flags, functions, decorations; the functions' bits 8 minimise, 16 maximise, 32 close.
+check_dialog() {
+    local title=$1 id hints functions actions
+    id=$(window_named "$title") || fail "$title did not open"
+    hints=$(xprop -id "$id" _MOTIF_WM_HINTS | sed 's/.*= //')
+    IFS=', ' read -r flags functions _ <<<"$hints"
+    (( flags & 1 )) || fail "$title asks nothing of the window manager's functions ($hints)"
+    (( functions & (8 | 16 | 32) )) && fail "$title asks for minimise, maximise or close ($hints)"
+    actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
+    case $actions in *MAXIMIZE*) fail "$title can be maximised: $actions" ;; esac
+    # Closed by the window manager (Alt+F4), it goes, and the main window stays.
+    xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4
+    gone "$title" || fail "$title did not close"
+    xdotool search --onlyvisible --name "^Tarvelin v1.2a\$" >/dev/null || fail "the main window closed with $title"
+}
+xdotool windowactivate --sync "$main" key F1
+check_dialog "About Tarvelw"
+xdotool windowactivate --sync "$main" key alt+o
+check_dialog "Options"
+echo "ok"
