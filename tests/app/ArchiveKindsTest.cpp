@@ -8,7 +8,6 @@
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
-#include "app/RecordingWindow.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/ZipMember.h"
 #include "menurom/MenuRomReader.h"
@@ -171,10 +170,9 @@ TEST(ArchiveKinds, TheBuildWritesEveryTakenArchiveWhole) {
     Folder f;
     for (const Kind& kind : kKinds) std::filesystem::copy_file(kFixtures + kind.file, f.Rom(kind.file));
     WriteBytes(f.state.settings.kestrix, testing::InesImage(2000, 3));
-    testing::RecordingWindow window;
-    ASSERT_TRUE(LoadPathWorker(f.state, window));
+    ASSERT_TRUE(RunScan(f.state, {}).listed);
     const int taken = f.state.catalogue.count();
-    EXPECT_EQ(BuildRomWorker(f.state, window).status, BuildStatus::Written);
+    EXPECT_EQ(RunBuild(f.state, {}).result.status, BuildStatus::Written);
     const MenuRomContents read = ReadMenuRom(f.state.settings.romfile, {.emulatorImageLength = 2000});
     EXPECT_EQ(read.fault.kind, MenuRomFault::None);
     ASSERT_EQ(static_cast<int>(read.entries.size()), taken);

@@ -8,7 +8,6 @@
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
-#include "app/RecordingWindow.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/SevenZipHeader.h"
 #include "catalogue/ZipMember.h"
@@ -147,8 +146,7 @@ TEST(SevenZipHostile, AttacksAreRefusedWithTheirReasonAndCostLittle) {
             f.state.catalogue.entries.push_back(entry);
         }
         const long built = testing::ExtraPeakMemory([&] {
-            testing::RecordingWindow window;
-            (void)BuildRomWorker(f.state, window);
+            (void)RunBuild(f.state, {});
         });
         EXPECT_GE(built, 0) << "the build died";
         EXPECT_LT(built, 128 * static_cast<long>(kMiB));
