@@ -33,9 +33,8 @@ Kept KeptOf(const AppState& state, int index) {
 
 }  // namespace
 
-uint32_t FlagsFromBoxes(bool ppuHack, bool noCpuHack, bool palTiming, bool followMemory) {
-    return (ppuHack ? kFlagPpuHack : 0) | (noCpuHack ? kFlagNoCpuHack : 0) | (palTiming ? kFlagPalTiming : 0) |
-           (followMemory ? kFlagFollowMemory : 0);
+uint32_t FlagsWith(uint32_t flags, uint32_t bit, bool on) {
+    return (on ? flags | bit : flags & ~bit) & kEmulatorFlagBits;
 }
 
 bool HasUnconfirmedEdits(const RomEntry& entry) { return !MenuSettingsEqual(entry.current, entry.committed); }
@@ -94,9 +93,7 @@ RomChange ExcludeChange(bool excluded) {
 RomChange FlagChange(uint32_t flag, bool on) {
     return [flag, on](AppState& state, int index) {
         uint32_t& flags = state.catalogue.entries[index].current.flags;
-        // As with the four boxes, the word keeps their bits alone.
-        flags =
-            (on ? flags | flag : flags & ~flag) & (kFlagPpuHack | kFlagNoCpuHack | kFlagPalTiming | kFlagFollowMemory);
+        flags = FlagsWith(flags, flag, on);
         ConfirmEdits(state, index);
     };
 }

@@ -7,17 +7,13 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "catalogue/EmulatorFlags.h"
 
 namespace tarvelin {
 
-// The flag bits of the four check boxes.
-inline constexpr uint32_t kFlagPpuHack = 1;
-inline constexpr uint32_t kFlagNoCpuHack = 2;
-inline constexpr uint32_t kFlagPalTiming = 4;
-inline constexpr uint32_t kFlagFollowMemory = 32;
-
-// The flags word built from the four boxes; any other bit is dropped.
-uint32_t FlagsFromBoxes(bool ppuHack, bool noCpuHack, bool palTiming, bool followMemory);
+// The flags word with bit (one of kEmulatorFlags) switched on or off, as the boxes switch it: the word
+// keeps the table's bits alone.
+uint32_t FlagsWith(uint32_t flags, uint32_t bit, bool on);
 
 bool HasUnconfirmedEdits(const RomEntry& entry);  // current differs from committed
 bool DiffersFromDefaults(const RomEntry& entry);  // current differs from defaults

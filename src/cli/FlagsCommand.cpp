@@ -1,42 +1,56 @@
 // `tarvelin flags SELECTOR +ppu -pal ...`: the four emulator flags of a ROM, or of several, switched as
 // the info panel's check boxes switch them and confirmed into the custom database.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
+#include "menurom/ListMarks.h"
 
 namespace tarvelin {
 
 namespace {
-
-struct FlagName {
-    const char* name;
-    const char* number;
-    uint32_t bit;
-};
-
-constexpr FlagName kFlagNames[] = {
-    {"ppu", "1", kFlagPpuHack},
-    {"nocpu", "2", kFlagNoCpuHack},
-    {"pal", "4", kFlagPalTiming},
-    {"memory", "32", kFlagFollowMemory},
-};
 
 // "+ppu", "-pal", "+32": the bit, and whether it is switched on. False when the text is none of them.
 bool ParseChange(const std::string& text, uint32_t& bit, bool& on) {
     if (text.size() < 2 || (text[0] != '+' && text[0] != '-')) return false;
     on = text[0] == '+';
     const std::string name = text.substr(1);
-    for (const FlagName& flag : kFlagNames) {
-        if (name == flag.name || name == flag.number) {
+    for (const EmulatorFlag& flag : kEmulatorFlags) {
+        if (name == flag.name || name == std::to_string(flag.bit)) {
             bit = flag.bit;
             return true;
         }
     }
     return false;
+}
+
+// "ppu, nocpu, pal, memory (or 1, 2, 4, 32)"
+std::string FlagNames() {
+    std::string names, numbers;
+    for (const EmulatorFlag& flag : kEmulatorFlags) {
+        names += (names.empty() ? "" : ", ") + std::string(flag.name);
+        numbers += (numbers.empty() ? "" : ", ") + std::to_string(flag.bit);
+    }
+    return names + " (or " + numbers + ")";
+}
+
+// The help's table of the flags: "  ppu     1   Enable PPU Hack (1)", and what the follow memory flag means.
+std::string FlagLines() {
+    std::string lines;
+    for (const EmulatorFlag& flag : kEmulatorFlags) {
+        char line[96];
+        std::snprintf(line, sizeof line, "  %-7s %-3s %s", flag.name, std::to_string(flag.bit).c_str(),
+                      PlainLabel(flag).c_str());
+        lines += line;
+        if (flag.bit == kFlagFollowMemory)
+            lines += ": the follow value is a memory value, not a\n              sprite number";
+        lines += "\n";
+    }
+    return lines;
 }
 
 // The help's one usage line: the parser would show only [OPTIONS], since the command reads its
@@ -132,30 +146,26 @@ void AddFlagsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
     command->prefix_command();
     command->fallthrough(false);
     command->formatter(std::make_shared<FlagsFormatter>(command->get_formatter()));
-    command->footer(
-        "SELECTOR: " + std::string(kSelectorHelp) +
-        ".\n\n"
-        "OPTIONS: --mark MARKS, --match GLOB, --all: the ROMs with any of these marks (bad, inc, unk, ex, ovr,\n"
-        "small), whose file name matches the shell pattern, or every ROM. SELECTORs and these together\n"
-        "take every ROM that any of them names; one that names no ROM fails the command, and nothing is\n"
-        "changed. The -- before the changes may be left out after one SELECTOR alone, or after the\n"
-        "options alone. --dry-run shows what would change and saves nothing.\n\n"
-        "CHANGE: +NAME switches a flag on, -NAME off; NAME is the flag's name or number:\n"
-        "  ppu     1   Enable PPU Hack (1)\n"
-        "  nocpu   2   Disable CPU Hack (2)\n"
-        "  pal     4   Enable PAL Timing (4)\n"
-        "  memory  32  Follow Memory (32): the follow value is a memory value, not a\n"
-        "              sprite number\n"
-        "\n"
-        "As with the check boxes, the flags word becomes these four bits alone: any other bit that the\n"
-        "main database gave the ROM is dropped. One SELECTOR shows the ROM after the change; otherwise\n"
-        "each ROM changed is named.\n\n"
-        "Examples:\n"
-        "  tarvelin flags 2 +pal\n"
-        "  tarvelin flags 'Beta Racer (E).nes' +ppu -pal\n"
-        "  tarvelin flags 1a2b3c4d +memory\n"
-        "  tarvelin flags --mark bad +ppu\n"
-        "  tarvelin flags 3 5 7 -- +pal -ppu");
+    command->footer("SELECTOR: " + std::string(kSelectorHelp) +
+                    ".\n\n"
+                    "OPTIONS: --mark MARKS, --match GLOB, --all: the ROMs with any of these marks (" +
+                    ListMarkNames(", ") +
+                    "), whose file name matches the shell pattern, or every ROM. SELECTORs and these together\n"
+                    "take every ROM that any of them names; one that names no ROM fails the command, and nothing is\n"
+                    "changed. The -- before the changes may be left out after one SELECTOR alone, or after the\n"
+                    "options alone. --dry-run shows what would change and saves nothing.\n\n"
+                    "CHANGE: +NAME switches a flag on, -NAME off; NAME is the flag's name or number:\n" +
+                    FlagLines() +
+                    "\n"
+                    "As with the check boxes, the flags word becomes these four bits alone: any other bit that the\n"
+                    "main database gave the ROM is dropped. One SELECTOR shows the ROM after the change; otherwise\n"
+                    "each ROM changed is named.\n\n"
+                    "Examples:\n"
+                    "  tarvelin flags 2 +pal\n"
+                    "  tarvelin flags 'Beta Racer (E).nes' +ppu -pal\n"
+                    "  tarvelin flags 1a2b3c4d +memory\n"
+                    "  tarvelin flags --mark bad +ppu\n"
+                    "  tarvelin flags 3 5 7 -- +pal -ppu");
     table.Add(command, [&global, command] {
         RomChoice choice;
         std::vector<std::string> arguments;
@@ -168,9 +178,8 @@ void AddFlagsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
         for (const std::string& argument : arguments) {
             Change change{};
             if (!ParseChange(argument, change.bit, change.on)) {
-                std::string error = "flags: \"" + argument +
-                                    "\" is not a change; use +NAME or -NAME with NAME one of " +
-                                    "ppu, nocpu, pal, memory (or 1, 2, 4, 32)";
+                std::string error =
+                    "flags: \"" + argument + "\" is not a change; use +NAME or -NAME with NAME one of " + FlagNames();
                 if (choice.IsOneRom()) error += "; put -- before the changes of several ROMs";
                 PrintError(error);
                 return kExitUsage;
@@ -181,12 +190,8 @@ void AddFlagsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
             .action = "Set flags of", .verb = "flags set", .dryRunVerb = "would set flags", .note = {}};
         return RunRomsCommand(global, choice, texts, [&changes](AppState& state, int index) {
             RomMenuInfo& current = state.catalogue.entries[index].current;
-            bool boxes[4];
-            for (int i = 0; i < 4; ++i) boxes[i] = (current.flags & kFlagNames[i].bit) != 0;
-            for (const Change& change : changes)
-                for (int i = 0; i < 4; ++i)
-                    if (kFlagNames[i].bit == change.bit) boxes[i] = change.on;
-            current.flags = FlagsFromBoxes(boxes[0], boxes[1], boxes[2], boxes[3]);
+            current.flags &= kEmulatorFlagBits;
+            for (const Change& change : changes) current.flags = FlagsWith(current.flags, change.bit, change.on);
             ConfirmEdits(state, index);
         });
     });

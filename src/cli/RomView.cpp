@@ -34,10 +34,8 @@ std::string RomInfoText(const RomEntry& entry) {
     AddLine(text, "Mapper:", std::to_string(info.mapper));
     AddLine(text, "Status:", DumpStatusText(info.status));
     AddLine(text, "Exclude Rom:", OnOff(info.excluded != 0));
-    AddLine(text, "Enable PPU Hack (1):", OnOff(info.flags & kFlagPpuHack));
-    AddLine(text, "Disable CPU Hack (2):", OnOff(info.flags & kFlagNoCpuHack));
-    AddLine(text, "Enable PAL Timing (4):", OnOff(info.flags & kFlagPalTiming));
-    AddLine(text, "Follow Memory (32):", OnOff(info.flags & kFlagFollowMemory));
+    for (const EmulatorFlag& flag : kEmulatorFlags)
+        AddLine(text, (PlainLabel(flag) + ":").c_str(), OnOff((info.flags & flag.bit) != 0));
     AddLine(text, (info.flags & kFlagFollowMemory) ? "Memory Value:" : "Sprite Value:",
             std::to_string(static_cast<int32_t>(info.follow)));
     AddLine(text, "Custom settings:", MenuSettingsEqual(entry.committed, entry.defaults) ? "no" : "yes");

@@ -267,11 +267,13 @@ QGroupBox* MakeRomInfo(const Maker& make, RomInfoControls& p) {
     p.fullName = make.Label("fullName", nullptr, 138, 15);
     p.fullName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     p.excludeRom = make.CheckBox("excludeRom", "E&xclude Rom", "Exclude from from menu", 84);
-    p.ppuHack = make.CheckBox("ppuHack", "Enable &PPU Hack (1)", "Enable PPP speed hack", 90);
-    p.cpuHack = make.CheckBox("cpuHack", "Disable &CPU Hack (2)", "Disable CPU hack", 90);
-    p.palTiming = make.CheckBox("palTiming", "Enable PA&L Timing (4)", "Enable PAL timing, good for (E) games", 90);
-    p.followMemory = make.CheckBox("followMemory", "&Follow Memory (32)",
-                                   "Enable for memory following, disable for sprite number following", 78);
+    const auto flagBox = [&](const char* name, uint32_t bit, int width) {
+        return make.CheckBox(name, EmulatorFlagOf(bit).label, EmulatorFlagOf(bit).tooltip, width);
+    };
+    p.ppuHack = flagBox("ppuHack", kFlagPpuHack, 90);
+    p.cpuHack = flagBox("cpuHack", kFlagNoCpuHack, 90);
+    p.palTiming = flagBox("palTiming", kFlagPalTiming, 90);
+    p.followMemory = flagBox("followMemory", kFlagFollowMemory, 78);
     QLabel* sizeLabel = make.Label(nullptr, "Size:", 24);
     p.romSize = make.Label("romSize", nullptr, 30, 12, Qt::AlignRight, true);
     QLabel* mapperLabel = make.Label(nullptr, "Mapper:", 30);

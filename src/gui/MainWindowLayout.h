@@ -4,11 +4,14 @@
 // list's bottom, and the bottom row keeps its two groups of buttons at the two ends.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include <QRect>
 #include <QSize>
 #include <QStringListModel>
+
+#include "catalogue/EmulatorFlags.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -51,6 +54,10 @@ struct RomInfoControls {
     QLineEdit* nameBox;
     QLabel *fullName, *comment, *country, *romSize, *mapper, *status;
     QCheckBox *excludeRom, *ppuHack, *cpuHack, *palTiming, *followMemory;
+    // The flag boxes in the order of kEmulatorFlags.
+    std::array<QCheckBox*, kEmulatorFlags.size()> FlagBoxes() const {
+        return {ppuHack, cpuHack, palTiming, followMemory};
+    }
     QLabel* followLabel;
     QLineEdit* followBox;
     QPushButton *ok, *cancel, *reset;

@@ -18,20 +18,6 @@
 
 namespace tarvelin {
 
-namespace {
-
-// The four flag boxes and their bits, for the menu's two lists of flags.
-struct FlagCommand {
-    QCheckBox* RomInfoControls::*box;
-    uint32_t bit;
-};
-constexpr FlagCommand kFlagCommands[] = {{&RomInfoControls::ppuHack, kFlagPpuHack},
-                                         {&RomInfoControls::cpuHack, kFlagNoCpuHack},
-                                         {&RomInfoControls::palTiming, kFlagPalTiming},
-                                         {&RomInfoControls::followMemory, kFlagFollowMemory}};
-
-}  // namespace
-
 std::vector<int> QtMainWindow::SelectedListLines() const {
     std::vector<int> lines;
     for (const QModelIndex& index : romList_->selectionModel()->selectedIndexes())
@@ -69,9 +55,9 @@ QtMainWindow::MenuCommands QtMainWindow::AddSelectedRomsActions(QMenu& menu) {
     for (const bool on : {true, false}) {
         QMenu* flags = menu.addMenu(on ? QStringLiteral("Flags On") : QStringLiteral("Flags Off"));
         flags->setEnabled(any);
-        for (const FlagCommand& flag : kFlagCommands)
-            add(*flags, WithoutMnemonic((ui_.panel.*flag.box)->text()),
-                [this, flag, on] { ChangeSelectedRoms(FlagChange(flag.bit, on), MessageId::SaveCustom, false); });
+        for (const EmulatorFlag& flag : kEmulatorFlags)
+            add(*flags, Q(PlainLabel(flag)),
+                [this, &flag, on] { ChangeSelectedRoms(FlagChange(flag.bit, on), MessageId::SaveCustom, false); });
     }
     return commands;
 }

@@ -22,13 +22,11 @@ constexpr int kFollowBoxLimit = 32;
 }  // namespace
 
 RomInfoPanel::RomInfoPanel(QtMainWindow& window, const RomInfoControls& c, AppState& state, Prompts& prompts)
-    : window_(window), state_(state), prompts_(prompts), ppuHack_(c.ppuHack), cpuHack_(c.cpuHack),
-      followMemory_(c.followMemory), palTiming_(c.palTiming), excludeRom_(c.excludeRom), nameBox_(c.nameBox),
-      followBox_(c.followBox), followLabel_(c.followLabel), fullName_(c.fullName), comment_(c.comment),
-      country_(c.country), romSize_(c.romSize), mapper_(c.mapper), status_(c.status), ok_(c.ok), cancel_(c.cancel),
-      reset_(c.reset) {
-    for (QCheckBox* box : {ppuHack_, cpuHack_, followMemory_, palTiming_})
-        connect(box, &QCheckBox::clicked, this, &RomInfoPanel::OnFlagBox);
+    : window_(window), state_(state), prompts_(prompts), flagBoxes_(c.FlagBoxes()), followMemory_(c.followMemory),
+      excludeRom_(c.excludeRom), nameBox_(c.nameBox), followBox_(c.followBox), followLabel_(c.followLabel),
+      fullName_(c.fullName), comment_(c.comment), country_(c.country), romSize_(c.romSize), mapper_(c.mapper),
+      status_(c.status), ok_(c.ok), cancel_(c.cancel), reset_(c.reset) {
+    for (QCheckBox* box : flagBoxes_) connect(box, &QCheckBox::clicked, this, &RomInfoPanel::OnFlagBox);
     connect(nameBox_, &QLineEdit::textChanged, this, &RomInfoPanel::OnNameChanged);
     connect(followBox_, &QLineEdit::textChanged, this, &RomInfoPanel::OnFollowChanged);
     connect(excludeRom_, &QCheckBox::clicked, this, &RomInfoPanel::OnExcludeRom);
@@ -44,10 +42,8 @@ void RomInfoPanel::Show() {
     const RomMenuInfo& info = entry ? entry->current : empty;
     // Setting a box's check state is no click, so the edit commands do not run here.
     excludeRom_->setChecked(info.excluded != 0);
-    ppuHack_->setChecked(info.flags & kFlagPpuHack);
-    cpuHack_->setChecked(info.flags & kFlagNoCpuHack);
-    palTiming_->setChecked(info.flags & kFlagPalTiming);
-    followMemory_->setChecked(info.flags & kFlagFollowMemory);
+    for (std::size_t i = 0; i < kEmulatorFlags.size(); ++i)
+        flagBoxes_[i]->setChecked((info.flags & kEmulatorFlags[i].bit) != 0);
     UpdateFollowLabel();
     // The two edits raise their change commands, which write the same values back.
     nameBox_->setText(Q(info.title));
@@ -123,9 +119,11 @@ void RomInfoPanel::OnFlagBox() {
     if (window_.IsJobPending()) return;
     const int index = SelectedIndex();
     if (index < 0) return;
-    // The four boxes make the whole word; any other bit the ROM had goes.
-    state_.catalogue.entries[index].current.flags = FlagsFromBoxes(ppuHack_->isChecked(), cpuHack_->isChecked(),
-                                                                   palTiming_->isChecked(), followMemory_->isChecked());
+    // The boxes make the whole word; any other bit the ROM had goes.
+    uint32_t flags = 0;
+    for (std::size_t i = 0; i < kEmulatorFlags.size(); ++i)
+        flags = FlagsWith(flags, kEmulatorFlags[i].bit, flagBoxes_[i]->isChecked());
+    state_.catalogue.entries[index].current.flags = flags;
     EnableConfirmWhenEdited();
 }
 

@@ -5,6 +5,8 @@
 // the main window's controls, which the window's template makes.
 #pragma once
 
+#include <array>
+
 #include <QObject>
 
 #include "gui/MainWindowLayout.h"
@@ -60,7 +62,8 @@ private:
     AppState& state_;
     Prompts& prompts_;
 
-    QCheckBox *ppuHack_, *cpuHack_, *followMemory_, *palTiming_, *excludeRom_;
+    std::array<QCheckBox*, kEmulatorFlags.size()> flagBoxes_;  // in the order of kEmulatorFlags
+    QCheckBox *followMemory_, *excludeRom_;
     QLineEdit *nameBox_, *followBox_;
     QLabel *followLabel_, *fullName_, *comment_, *country_, *romSize_, *mapper_, *status_;
     QPushButton *ok_, *cancel_, *reset_;

@@ -136,15 +136,28 @@ TEST(RomEdits, NoSelectionChangesNothing) {
     }
 }
 
-TEST(RomEdits, FlagsFromTheFourBoxes) {
+TEST(RomEdits, FlagsSwitchedOneBitAtATime) {
+    // The word keeps the four boxes' bits 1, 2, 4 and 32 alone: 8, 16 and the high bits a database
+    // gave go with the first switch.
     struct Case {
-        bool ppu, noCpu, pal, followMemory;
-        uint32_t flags;
+        uint32_t flags, bit;
+        bool on;
+        uint32_t result;
     };
-    const Case cases[] = {{false, false, false, false, 0}, {true, false, false, false, 1},
-                          {false, true, false, false, 2},  {false, false, true, false, 4},
-                          {false, false, false, true, 32}, {true, true, true, true, 39}};
-    for (const auto& c : cases) EXPECT_EQ(FlagsFromBoxes(c.ppu, c.noCpu, c.pal, c.followMemory), c.flags) << c.flags;
+    const Case cases[] = {
+        {0, 1, true, 1},
+        {0, 2, true, 2},
+        {0, 4, true, 4},
+        {0, 32, true, 32},
+        {39, 32, false, 7},
+        {39, 1, false, 38},
+        {7, 4, true, 7},
+        {0, 32, false, 0},
+        {0xFFFFFFFFu, 2, true, 39},
+        {0xFFFFFFFFu, 2, false, 37},
+        {8 | 16, 1, true, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FlagsWith(c.flags, c.bit, c.on), c.result) << c.flags << " " << c.bit;
 }
 
 }  // namespace
