@@ -145,9 +145,7 @@ TEST(SevenZipHostile, AttacksAreRefusedWithTheirReasonAndCostLittle) {
             entry.current.size = static_cast<uint32_t>(image.size());
             f.state.catalogue.entries.push_back(entry);
         }
-        const long built = testing::ExtraPeakMemory([&] {
-            (void)RunBuild(f.state, {});
-        });
+        const long built = testing::ExtraPeakMemory([&] { (void)RunBuild(f.state, {}); });
         EXPECT_GE(built, 0) << "the build died";
         EXPECT_LT(built, 128 * static_cast<long>(kMiB));
     }
