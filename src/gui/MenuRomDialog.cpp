@@ -126,7 +126,8 @@ void MenuRomDialog::OnExtract() {
     if (dir.isEmpty()) return;
     std::vector<std::string> lines;
     bool all = true;
-    for (const ExtractedRom& rom : ExtractMenuRom(path_, contents_, dir.toStdString())) {
+    for (const ExtractedRom& rom :
+         ExtractMenuRom(path_, contents_, dir.toStdString(), ExtractNames(contents_, state_.catalogue))) {
         lines.push_back(ExtractedRomText(rom));
         all = all && rom.status == ExtractStatus::Written;
     }
@@ -137,7 +138,7 @@ void OpenMenuRomFile(QWidget* parent, const AppState& state, Prompts& prompts) {
     const QString file = prompts.ChooseFile(parent, kMenuRomFilter, false);
     if (file.isEmpty()) return;
     const std::string path = file.toStdString();
-    MenuRomContents contents = OpenMenuRom(path, state.settings.kestrix, false);
+    MenuRomContents contents = OpenMenuRom(path, state.settings.kestrix, false, state.catalogue, state.mainDatabase);
     const MenuRomFault kind = contents.fault.kind;
     if (kind == MenuRomFault::Unreadable || kind == MenuRomFault::TooLarge || kind == MenuRomFault::NoHeaders) {
         ShowMessage(prompts, parent, MessageId::UnableToOpenMenuRom, file + "\n" + Q(MenuRomFaultText(contents.fault)));

@@ -170,7 +170,6 @@ bool ReadEntry(OffsetReader& file, uint64_t offset, const Link& link, int number
     const auto have = std::min<std::size_t>(ines.size(), link.size);
     if (!file.ReadAt(entry.DataOffset(), std::span<uint8_t>(ines.data(), have))) return false;
     entry.mapper = InesMapperOf(std::span<const uint8_t>(ines.data(), have));
-    const uint64_t described = InesImageLength(std::span<const uint8_t>(ines.data(), have));
 
     // The CRC up to 4 bytes before the end, then byte by byte, so that the CRCs without 1, 2 or 3 of
     // the last bytes are at hand too: the file put in may have ended within the filler.
@@ -195,12 +194,9 @@ bool ReadEntry(OffsetReader& file, uint64_t offset, const Link& link, int number
     std::size_t zeros = 0;
     while (zeros < std::min<std::size_t>(tailLength, 3) && tail[tailLength - 1 - zeros] == 0) ++zeros;
     for (std::size_t k = 0; k < 4; ++k) entry.trimmedCrcs[k] = dropping[k <= zeros ? k : 0];
-    // The ROM ends where its iNES sizes say; bytes put in after that end (a tag some dumps carry) are
-    // kept, up to the filler.
-    entry.romLength =
-        described != 0 && described <= link.size ? std::max<uint64_t>(described, link.size - zeros) : link.size;
-    entry.crc = dropping[static_cast<std::size_t>(link.size - entry.romLength)];
-    entry.paddedCrc = dropping[0];
+    entry.fillerZeros = static_cast<uint32_t>(zeros);
+    entry.romLength = link.size;
+    entry.crc = entry.paddedCrc = dropping[0];
     return read;
 }
 
@@ -417,6 +413,18 @@ MenuRomContents ReadMenuRom(const std::string& path, const MenuRomReadOptions& o
     }
     ReadBySearch(file, dataEnd, buffer, contents);
     return contents;
+}
+
+void TakeKnownLength(MenuRomEntry& entry, const std::function<bool(uint32_t crc)>& known) {
+    entry.romLength = entry.size;
+    entry.crc = entry.paddedCrc;
+    for (uint32_t cut = 1; cut <= std::min<uint32_t>(entry.fillerZeros, entry.size); ++cut) {
+        if (known(entry.trimmedCrcs[cut])) {
+            entry.romLength = entry.size - cut;
+            entry.crc = entry.trimmedCrcs[cut];
+            return;
+        }
+    }
 }
 
 MenuRomFaultAt VerifyMenuRom(const MenuRomContents& contents, int64_t cartridgeLimit) {

@@ -100,7 +100,13 @@ TEST(MenuRomReader, ReadsBackWhatTheWriterWrote) {
                 const Bytes written = f.Build();
                 MenuRomReadOptions options;
                 if (imageKnown) options.emulatorImageLength = f.emulator.size();
-                const MenuRomContents contents = ReadMenuRom(f.settings.romfile, options);
+                MenuRomContents contents = ReadMenuRom(f.settings.romfile, options);
+                // Each ROM at the length whose CRC the catalogue has.
+                for (MenuRomEntry& entry : contents.entries)
+                    TakeKnownLength(entry, [&](uint32_t crc) {
+                        return std::any_of(f.catalogue.entries.begin(), f.catalogue.entries.end(),
+                                           [&](const RomEntry& e) { return e.crc == crc; });
+                    });
 
                 const uint64_t unpadded = FourRoms::kUnpadded + (splash ? kSplashBytes : 0);
                 EXPECT_EQ(contents.fault, MenuRomFaultAt{});
@@ -118,7 +124,7 @@ TEST(MenuRomReader, ReadsBackWhatTheWriterWrote) {
                 const auto extracted = ExtractMenuRom(f.settings.romfile, contents, out);
                 ASSERT_EQ(extracted.size(), 4u);
                 const Bytes* originals[] = {&f.alpha, &f.beta, &f.gamma, &f.delta};
-                const char* names[] = {"1. Alpha.nes", "2. Beta.nes", "3. Gamma.nes", "4. Delta.nes"};
+                const char* names[] = {"Alpha.nes", "Beta.nes", "Gamma.nes", "Delta.nes"};
                 for (std::size_t i = 0; i < 4; ++i) {
                     EXPECT_EQ(extracted[i], (ExtractedRom{static_cast<int>(i) + 1, out + "/" + names[i],
                                                           originals[i]->size(), ExtractStatus::Written}));
