@@ -37,7 +37,8 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
     ClearCatalogue(state.catalogue);
     state.notTaken.clear();
     ScanResult scan = ScanRomPathCached(
-        {state.settings, state.mappers, state.mainDatabase, state.customDatabase},
+        {state.settings, state.mappers, state.mainDatabase, state.customDatabase, state.config.On("softpatch"),
+         state.config.On("autopal")},
         [&](int percent) {
             if (progress.percent) progress.percent(percent);
         },
@@ -122,6 +123,12 @@ ListSnapshot Snapshot(const AppState& state) {
     const int selected = state.catalogue.selected;
     if (!list.lines.empty()) list.selected = selected >= 0 && selected < state.catalogue.count() ? selected : 0;
     return list;
+}
+
+bool RomFolderChangedSinceScan(const AppState& state) {
+    const auto now = StampRomFolder(state.settings.rompath);
+    if (!now) return state.romPathListed;
+    return !state.romPathListed || *now != state.romFolderStamps;
 }
 
 void MeasureEmulatorImage(AppState& state) {

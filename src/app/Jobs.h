@@ -70,6 +70,10 @@ struct ListSnapshot {
 
 ListSnapshot Snapshot(const AppState& state);
 
+// True when the ROM folder no longer holds the files that the last scan found, as it found them:
+// one added, removed or changed, or the folder gone.
+bool RomFolderChangedSinceScan(const AppState& state);
+
 // Sets emulatorImageSize to the emulator image's length; unchanged when it cannot be opened.
 void MeasureEmulatorImage(AppState& state);
 

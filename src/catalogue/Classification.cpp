@@ -113,8 +113,22 @@ DumpStatus DumpStatusOf(std::string_view fullName, bool foundInMainDatabase, boo
     return status;
 }
 
+// The emulator's PAL timing flag.
+constexpr uint32_t kPalFlag = 4;
+
+bool IsPalCountry(std::string_view country) {
+    // Europe and Australia; Brazil's PAL-M and the Asian markets ran at NTSC timing, or at both.
+    static constexpr std::string_view kPal[] = {
+        "Europe",       "German",         "France",      "Sweden",  "Italy",       "Australia", "Spain",
+        "Netherlands",  "United Kingdom", "Scandinavia", "Denmark", "Finland",     "Norway",    "Portugal",
+        "Greece",       "Poland",         "Austria",     "Belgium", "Switzerland", "Ireland",   "New Zealand",
+        "South Africa", "Turkey",         "Croatia",     "Czech",   "Hungary",     "Israel"};
+    return std::ranges::find(kPal, country) != std::end(kPal);
+}
+
 void ClassifyEntry(RomEntry& entry, const Settings& settings, const MapperTable& mappers,
-                   const MainDatabase& mainDatabase, const CustomDatabase& customDatabase, bool noIntroTitles) {
+                   const MainDatabase& mainDatabase, const CustomDatabase& customDatabase, bool noIntroTitles,
+                   bool autoPal, bool palHeader) {
     const MainDbRecord* known = FindMainRecord(mainDatabase, entry.crc);
     if (known) {
         entry.fullName = FirstChars(known->name, kNameMax);
@@ -130,6 +144,7 @@ void ClassifyEntry(RomEntry& entry, const Settings& settings, const MapperTable&
     entry.defaults.country = CountryFromName(entry.fullName);
     entry.defaults.status =
         DumpStatusOf(entry.fullName, known != nullptr, mainDatabase.loaded == 1, entry.defaults.mapper, mappers);
+    if (autoPal && !known && (palHeader || IsPalCountry(entry.defaults.country))) entry.defaults.flags |= kPalFlag;
     entry.committed = entry.defaults;
     if (const CustomDbRecord* custom = FindCustomRecord(customDatabase, entry.crc)) {
         entry.committed.title = CutToTitle(custom->name);

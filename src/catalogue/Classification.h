@@ -17,9 +17,15 @@ struct CustomDatabase;
 
 // Expects the entry as the scan leaves it: fileName, fullName (the cut file name), crc, and in
 // defaults the cut file name as title (whole: the title rule cuts it), size and mapper. With
-// noIntroTitles the title is cleaned by NoIntroTitle instead of CleanTitle.
+// noIntroTitles the title is cleaned by NoIntroTitle instead of CleanTitle. With autoPal, a ROM that
+// the main database does not know gets the PAL flag in its defaults when palHeader (its NES 2.0
+// header says PAL) or its name's country is a PAL one; a custom record still overrides it.
 void ClassifyEntry(RomEntry& entry, const Settings& settings, const MapperTable& mappers,
-                   const MainDatabase& mainDatabase, const CustomDatabase& customDatabase, bool noIntroTitles = false);
+                   const MainDatabase& mainDatabase, const CustomDatabase& customDatabase, bool noIntroTitles = false,
+                   bool autoPal = false, bool palHeader = false);
+
+// True for the countries whose consoles ran at PAL timing.
+bool IsPalCountry(std::string_view country);
 
 // With cleanlist, the title ends before the first '[', '(' or ',' within its first 32 characters
 // (and one blank before it goes too); either way at most 31 characters stay, cut before a UTF-8

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <system_error>
 #include <vector>
 
 #include "catalogue/Classification.h"
+#include "catalogue/PatchedRom.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ScanCache.h"
 #include "catalogue/SevenZipHeader.h"
@@ -157,6 +159,7 @@ const char* NotTakenText(NotTakenReason why) {
         case NotTakenReason::NotA7zArchive: return "not a 7z archive";
         case NotTakenReason::DamagedArchive: return "damaged archive";
         case NotTakenReason::FirstMemberNotNes: return "the archive's first file is not a .nes file";
+        case NotTakenReason::PatchNotApplied: return "patch not applied";
         case NotTakenReason::Encrypted: return "encrypted";
         case NotTakenReason::UnsupportedMethod: return "its compression method is not supported";
         case NotTakenReason::CrcMismatch: return "damaged: CRC mismatch";
@@ -167,7 +170,8 @@ const char* NotTakenText(NotTakenReason why) {
 }
 
 std::string NotTakenText(const NotTakenFile& file) {
-    if (file.detail.empty()) return NotTakenText(file.why);
+    const char* text = NotTakenText(file.why);
+    if (file.detail.empty()) return text;
     switch (file.why) {
         case NotTakenReason::UnsupportedMethod: return "compression method " + file.detail + " is not supported";
         case NotTakenReason::TooManyMembers:
@@ -176,7 +180,7 @@ std::string NotTakenText(const NotTakenFile& file) {
         case NotTakenReason::TooMuchMemory:
             return "needs " + file.detail + " MiB to decode, more than the " + std::to_string(kMaxDecodeNeed >> 20) +
                    " MiB that an archive may take";
-        default: return NotTakenText(file.why);
+        default: return std::string(text) + ": " + file.detail;
     }
 }
 
@@ -197,11 +201,50 @@ struct FileRead {
     bool fromCache = false;
 };
 
-FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, std::vector<uint8_t>& buffer,
-                           const ScanCache* cache, DecodeBudget& budget) {
+// The key of a ROM file and of the patches beside it, which decide what is found for it as much as
+// the ROM does: a patch added, changed or removed makes the finding stale.
+std::optional<ScanKey> KeyWithPatches(const std::string& rompath, const std::string& name,
+                                      const std::vector<std::string>& patches) {
+    auto key = StampKey(rompath, name);
+    if (!key) return key;
+    for (const std::string& patch : patches) {
+        auto stamp = StampFile(rompath, patch);
+        if (!stamp) return std::nullopt;
+        key->push_back(std::move(*stamp));
+    }
+    return key;
+}
+
+ScanFinding ReadRomFile(const std::string& path, std::vector<uint8_t>& buffer, bool& complete, DecodeBudget& budget) {
+    return EqualsFolded(ExtensionOf(path), ".nes") ? ReadPlainRom(path, buffer, complete)
+                                                   : ReadZippedRom(path, buffer, budget);
+}
+
+// A ROM with a patch beside it: the patched image when the patch applies, else the ROM as it is with
+// the reason the patch was refused.
+ScanFinding ReadPatchedRomFile(const std::string& rompath, const std::string& name, const std::string& patch,
+                               std::vector<uint8_t>& buffer, bool& complete, DecodeBudget& budget) {
+    PatchedRom patched = ReadPatchedRom(rompath + name, rompath + patch);
+    if (patched.status == PatchedRomStatus::Patched) {
+        ScanFinding finding;
+        finding.produced = true;
+        finding.patch = patch;
+        finding.digest.Add(patched.image);
+        return finding;
+    }
+    ScanFinding finding = ReadRomFile(rompath + name, buffer, complete, budget);
+    if (patched.status != PatchedRomStatus::RomUnreadable) {
+        finding.patch = patch;
+        finding.patchRefused = Describe(patched);
+    }
+    return finding;
+}
+
+FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, const std::vector<std::string>& patches,
+                           std::vector<uint8_t>& buffer, const ScanCache* cache, DecodeBudget& budget) {
     FileRead read;
     if (cache) read.stampedAt = cache->Now();
-    read.key = StampKey(rompath, name);
+    read.key = KeyWithPatches(rompath, name, patches);
     if (cache && read.key) {
         if (auto found = cache->Find(*read.key)) {
             read.finding = std::move(*found);
@@ -210,16 +253,15 @@ FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, 
         }
     }
     bool complete = true;
-    const std::string path = rompath + name;
-    read.finding = EqualsFolded(ExtensionOf(name), ".nes") ? ReadPlainRom(path, buffer, complete)
-                                                           : ReadZippedRom(path, buffer, budget);
+    read.finding = patches.empty() ? ReadRomFile(rompath + name, buffer, complete, budget)
+                                   : ReadPatchedRomFile(rompath, name, patches.front(), buffer, complete, budget);
     // A file that could not be opened may be readable next time, and one that changed while it was
     // read is read again.
     const bool unreadable = !read.finding.produced && read.finding.why == NotTakenReason::Unreadable;
     // A refusal that names a method, a count or a size costs little to find again, and the cache's
     // records keep no such words.
     read.keep = cache && read.key && complete && !unreadable && read.finding.detail.empty() &&
-                StampKey(rompath, name) == read.key;
+                KeyWithPatches(rompath, name, patches) == read.key;
     return read;
 }
 
@@ -227,12 +269,45 @@ RomEntry EntryOf(const std::string& name, const ScanFinding& finding) {
     RomEntry entry;
     entry.fileName = name;
     entry.crc = finding.digest.crc;
+    if (finding.patchRefused.empty()) entry.patchFile = finding.patch;
     entry.defaults.mapper = finding.digest.Mapper();
     entry.defaults.size = static_cast<uint32_t>(RomImageSize(finding.digest.length));
     // Only the lower-case ".nes", ".zip" and ".7z" are cut: "Game (U).NES" keeps its extension.
     entry.fullName = CutAtFirst(CutAtFirst(CutAtFirst(name, ".nes"), ".zip"), ".7z");
     entry.defaults.title = entry.fullName;
     return entry;
+}
+
+// The names of the patch files among the regular files of dir, for PatchesBeside.
+std::set<std::string> PatchFileNames(const std::string& dir) {
+    std::set<std::string> patches;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+        std::error_code statError;
+        std::string name = it->path().filename().string();
+        if (PatchFormatOfName(name) && it->is_regular_file(statError)) patches.insert(std::move(name));
+    }
+    return patches;
+}
+
+// The patches of each ROM name, the one applied first; none at all with soft-patching off.
+std::vector<std::vector<std::string>> PatchesOfNames(const std::string& rompath, const std::vector<std::string>& names,
+                                                     bool softPatch) {
+    std::vector<std::vector<std::string>> patches(names.size());
+    if (!softPatch) return patches;
+    const std::set<std::string> patchNames = PatchFileNames(rompath);
+    if (patchNames.empty()) return patches;
+    for (std::size_t k = 0; k < names.size(); ++k) patches[k] = PatchesBeside(names[k], patchNames);
+    return patches;
+}
+
+// What the report names of a ROM's patches: the one refused, and those passed over for the first.
+void ReportPatches(const std::vector<std::string>& patches, const ScanFinding& finding,
+                   std::vector<NotTakenFile>& notTaken) {
+    if (!finding.patchRefused.empty())
+        notTaken.push_back({finding.patch, NotTakenReason::PatchNotApplied, finding.patchRefused});
+    for (std::size_t i = 1; i < patches.size(); ++i)
+        notTaken.push_back({patches[i], NotTakenReason::PatchNotApplied, "the ROM takes " + patches.front()});
 }
 
 void SortByName(std::vector<FileStamp>& stamps) {
@@ -254,20 +329,23 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
     // collection order here.
     const int n = static_cast<int>(names.size());
     result.entries.reserve(names.size());
+    const auto patches = PatchesOfNames(rompath, names, tables.softPatch);
     // One budget for every reader at once: a few archives with large models wait for each other.
     DecodeBudget budget;
     ForEachInOrder<FileRead>(
         names.size(),
         [&](std::size_t k, std::vector<uint8_t>& buffer) {
-            return ReadCollectedFile(rompath, names[k], buffer, cache, budget);
+            return ReadCollectedFile(rompath, names[k], patches[k], buffer, cache, budget);
         },
         [&](std::size_t k, FileRead& read) {
             if (read.key) result.stamps.push_back(read.key->front());
             if (read.keep) cache->Keep(*read.key, read.finding, read.stampedAt);
             if (read.fromCache) cache->CountTaken();
+            ReportPatches(patches[k], read.finding, result.notTaken);
             if (read.finding.produced) {
                 RomEntry entry = EntryOf(names[k], read.finding);
-                ClassifyEntry(entry, tables.settings, tables.mappers, tables.mainDatabase, tables.customDatabase);
+                ClassifyEntry(entry, tables.settings, tables.mappers, tables.mainDatabase, tables.customDatabase, false,
+                              tables.autoPal, IsPalHeader(read.finding.digest.header));
                 result.entries.push_back(std::move(entry));
             } else {
                 result.notTaken.push_back({names[k], read.finding.why, read.finding.detail});

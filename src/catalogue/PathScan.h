@@ -37,6 +37,8 @@ struct ScanTables {
     const MapperTable& mappers;
     const MainDatabase& mainDatabase;
     const CustomDatabase& customDatabase;
+    bool softPatch = false;  // a patch beside a ROM is applied (see catalogue/PatchedRom.h)
+    bool autoPal = false;    // the PAL flag for ROMs unknown to the main database whose header or name says PAL
 };
 
 // True for the names of the files that the scan takes: ".nes", ".zip" and ".7z" in any letter case.
@@ -52,6 +54,7 @@ enum class NotTakenReason {
     NotA7zArchive,      // a ".7z" that is no 7z archive
     DamagedArchive,     // an archive whose first member cannot be read
     FirstMemberNotNes,  // an archive whose first member is not a ".nes" file
+    PatchNotApplied,    // a patch file beside a ROM that was not applied; detail: why
     Encrypted,          // an archive whose first member (or, in a 7z, whose header) is encrypted
     UnsupportedMethod,  // detail: the first member's compression method, which cannot be decoded
     CrcMismatch,        // the first member's bytes do not match its CRC
@@ -69,7 +72,7 @@ struct NotTakenFile {
 
 // The reason as a short text: "name too long", "past the 4096 files", ...
 const char* NotTakenText(NotTakenReason why);
-// The same with its detail: "compression method 9 is not supported".
+// The same with its detail where the reason has one: "compression method 9 is not supported".
 std::string NotTakenText(const NotTakenFile& file);
 
 struct ScanResult {

@@ -47,10 +47,11 @@ struct RomMenuInfo {
 };
 
 struct RomEntry {
-    std::string fileName;  // as the directory listing gives it; the data is rompath + fileName
-    std::string fullName;  // the main database's name, else fileName with ".nes", ".zip" and ".7z" cut off
-    std::string comment;   // the main database's comment, else empty
-    uint32_t crc = 0;      // CRC-32 of the image after its 16-byte header
+    std::string fileName;   // as the directory listing gives it; the data is rompath + fileName
+    std::string fullName;   // the main database's name, else fileName with ".nes", ".zip" and ".7z" cut off
+    std::string comment;    // the main database's comment, else empty
+    uint32_t crc = 0;       // CRC-32 of the image after its 16-byte header
+    std::string patchFile;  // the patch beside the ROM that was applied, named as fileName is; else empty
     RomMenuInfo defaults;
     RomMenuInfo committed;
     RomMenuInfo current;

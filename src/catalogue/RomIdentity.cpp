@@ -47,4 +47,8 @@ bool HasInesMagic(std::span<const uint8_t> data) {
     return data.size() >= 4 && data[0] == 'N' && data[1] == 'E' && data[2] == 'S' && data[3] == 0x1A;
 }
 
+bool IsPalHeader(const uint8_t (&header)[kInesHeaderSize]) {
+    return (header[7] & 0x0C) == 0x08 && (header[12] & 0x03) == 1;
+}
+
 }  // namespace tarvelin

@@ -45,6 +45,9 @@ struct RomImageDigest {
     bool operator==(const RomImageDigest&) const = default;
 };
 
+// True when a NES 2.0 header ((byte 7 & 0x0C) == 8) says PAL timing: byte 12's low two bits are 1.
+bool IsPalHeader(const uint8_t (&header)[kInesHeaderSize]);
+
 // True when data begins with the iNES magic "NES" 0x1A.
 bool HasInesMagic(std::span<const uint8_t> data);
 

@@ -21,7 +21,7 @@ namespace {
 // then the CRC-32 of everything before it. Integers are little-endian; a text is its length as a
 // 32-bit integer and its bytes.
 constexpr std::string_view kMagic = "tarvelin scan cache\n";
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;
 // Far more than 4096 records of the longest names take; a larger file is no cache of ours.
 constexpr uint64_t kMaxFileSize = uint64_t{64} << 20;
 constexpr uint32_t kMaxText = 4096;
@@ -126,6 +126,8 @@ void WriteFinding(ByteWriter& out, const ScanFinding& finding) {
     out.U32(finding.digest.crc);
     out.Text(finding.member);
     out.U64(finding.memberSize);
+    out.Text(finding.patch);
+    out.Text(finding.patchRefused);
 }
 
 // False for a finding that this program would not have made.
@@ -138,6 +140,8 @@ bool ReadFinding(ByteReader& in, ScanFinding& finding) {
     finding.digest.crc = in.U32();
     finding.member = in.Text();
     finding.memberSize = in.U64();
+    finding.patch = in.Text();
+    finding.patchRefused = in.Text();
     return produced <= 1 && *NotTakenText(finding.why) != '\0' && finding.digest.length <= kMaxRomSize + 3;
 }
 

@@ -42,6 +42,8 @@ struct ScanFinding {
     RomImageDigest digest;
     std::string member;  // an archive's first member, as it names it; empty for a plain file
     uint64_t memberSize = 0;
+    std::string patch;         // the patch chosen for the ROM, named as the ROM is; empty for none
+    std::string patchRefused;  // why that patch was not applied; empty when it was (or there is none)
 
     bool operator==(const ScanFinding&) const = default;
 };

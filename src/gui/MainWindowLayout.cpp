@@ -214,7 +214,15 @@ QLayout* MakeListGroup(const Maker& make, MainWindowControls& c) {
     c.progress->setValue(0);
     c.progress->setTextVisible(false);
 
+    // Its link is the Refresh command; hidden until the folder changes.
+    c.folderChanged = make.Label("folderChanged", nullptr, 60, 9);
+    c.folderChanged->setTextFormat(Qt::RichText);
+    c.folderChanged->setText(QStringLiteral("The ROM folder has changed: <a href=\"refresh\">Refresh (F5)</a>"));
+    c.folderChanged->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    c.folderChanged->hide();
+
     auto* inside = make.Inside<QVBoxLayout>(c.listGroup, 6, 12, 6, 6);
+    inside->addWidget(c.folderChanged);
     inside->addWidget(c.romList, 1);
     inside->addSpacing(make.Y(4));
     QHBoxLayout* views = Row({c.infoMode, c.menuMode}, 0);

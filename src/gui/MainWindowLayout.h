@@ -68,7 +68,8 @@ struct MainWindowControls {
     QGroupBox* listGroup;
     QLineEdit* filter;
     QPushButton* marks;
-    QLabel* notTaken;  // the filter's count and the files the last scan did not take
+    QLabel* notTaken;       // the filter's count and the files the last scan did not take
+    QLabel* folderChanged;  // above the list, while the ROM folder differs from the last scan
     QListView* romList;
     RomListModel* romLines;
     QRadioButton *infoMode, *menuMode;

@@ -37,6 +37,7 @@
 #include "gui/MenuRomDialog.h"
 #include "gui/OptionsDialog.h"
 #include "gui/Prompts.h"
+#include "gui/RomFolderWatch.h"
 #include "gui/RomInfoPanel.h"
 #include "gui/VisibleText.h"
 #include "menurom/CartridgeFit.h"
@@ -119,6 +120,12 @@ void QtMainWindow::BuildControls() {
                          MessageStyle::OkInformation);
     });
     panel_ = std::make_unique<RomInfoPanel>(*this, ui_.panel, state_, prompts_);
+    // A changed folder is only shown; the line's link refreshes.
+    folderWatch_ = new RomFolderWatch(this);
+    connect(folderWatch_, &RomFolderWatch::changed, this, [this](bool differs) {
+        if (!jobPending_) ui_.folderChanged->setVisible(differs);
+    });
+    connect(ui_.folderChanged, &QLabel::linkActivated, this, &QtMainWindow::OnRefresh);
 
     auto onClick = [this](QAbstractButton* button, void (QtMainWindow::*command)()) {
         connect(button, &QAbstractButton::clicked, this, command);
@@ -183,7 +190,15 @@ void QtMainWindow::OnJobFinished() {
     ApplyFilter();
     jobPending_ = false;
     FollowFilter();
+    WatchRomFolder();
     emit jobEnded();
+}
+
+void QtMainWindow::WatchRomFolder() {
+    const QString folder = QString::fromStdString(state_.settings.rompath);
+    QStringList paths{folder};
+    for (const FileStamp& stamp : state_.romFolderStamps) paths.append(folder + QString::fromStdString(stamp.name));
+    folderWatch_->Watch(paths, [this] { return RomFolderChangedSinceScan(state_); });
 }
 
 void QtMainWindow::StartLoadSettings() {
@@ -217,8 +232,11 @@ void QtMainWindow::ChainLoadPath() {
             }
             LeaveBusyState();
         },
-        // The list empties as the scan begins.
-        [this] { ClearRomList(); });
+        // The list empties as the scan begins, and the line that the folder changed goes.
+        [this] {
+            ClearRomList();
+            ui_.folderChanged->hide();
+        });
 }
 
 void QtMainWindow::PresentBuildEnd(const BuildOutcome& outcome) {

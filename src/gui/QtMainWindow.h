@@ -40,6 +40,7 @@ class QStringListModel;
 namespace tarvelin {
 
 class FilterBar;
+class RomFolderWatch;
 struct AppState;
 class Prompts;
 class RomInfoPanel;
@@ -111,6 +112,8 @@ private:
     void ClearRomList();
     // Shows a save's messages; false when it did not save.
     bool Show(const SaveOutcome& outcome);
+    // Watches the ROM folder and the files the last scan found, for the line that says it changed.
+    void WatchRomFolder();
 
     // Commands.
     // The filter's count and the files that the last scan did not take, beside the list's title.
@@ -170,6 +173,7 @@ private:
     std::vector<QWidget*> busySet_;      // in the order in which they are disabled
     QWidget* focusBeforeJob_ = nullptr;  // a control of the busy set that had the focus
     FilterBar* filterBar_ = nullptr;
+    RomFolderWatch* folderWatch_ = nullptr;
     QString shownCount_;  // "12 of 731 shown" while the filter is active
     std::unique_ptr<RomInfoPanel> panel_;
 

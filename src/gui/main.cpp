@@ -12,6 +12,7 @@
 
 #include "app/AppState.h"
 #include "app/ProgramDir.h"
+#include "app/ScanCacheFiles.h"
 #include "common/DirectoryLock.h"
 #include "common/ReplacingFile.h"
 #include "common/Version.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     tarvelin::DirectoryLock lock;
     if (!tarvelin::LockProgramDirForWindow(lock, programDir, prompts)) return 1;
     tarvelin::AppState state = tarvelin::AppState::ForProgramDir(programDir);
+    state.scanCacheDir = tarvelin::UserCacheDirectory();
     tarvelin::QtMainWindow window(state, prompts, executableDir);
     if (parser.isSet(filter)) window.findChild<QLineEdit*>(QStringLiteral("filter"))->setText(parser.value(filter));
     window.show();

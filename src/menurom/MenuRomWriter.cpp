@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "catalogue/PatchedRom.h"
 #include "catalogue/RomCatalogue.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
@@ -111,11 +112,24 @@ EntryData ReadZippedData(const std::string& path) {
     return data;
 }
 
+// A patched ROM is patched again as the scan patched it, and checked by the same CRC.
+EntryData ReadPatchedData(const std::string& path, const std::string& patchPath) {
+    EntryData data;
+    PatchedRom patched = ReadPatchedRom(path, patchPath);
+    if (patched.status != PatchedRomStatus::Patched) return data;
+    data.readable = true;
+    data.length = patched.image.size();
+    data.bytes = std::move(patched.image);
+    return data;
+}
+
 EntryData ReadEntryData(const Settings& settings, const RomEntry& entry, std::vector<uint8_t>& buffer) {
     if (entry.current.excluded) return {};
     const std::string path = settings.rompath + entry.fileName;
     if (path.size() > kPathMax) return {};
-    EntryData data = HasInesExtension(entry.fileName) ? ReadPlainData(path, buffer) : ReadZippedData(path);
+    EntryData data = !entry.patchFile.empty()           ? ReadPatchedData(path, settings.rompath + entry.patchFile)
+                     : HasInesExtension(entry.fileName) ? ReadPlainData(path, buffer)
+                                                        : ReadZippedData(path);
     if (data.readable && !data.stream)
         data.digest.Add(std::span<const uint8_t>(data.bytes.data(), static_cast<std::size_t>(data.length)));
     return data;
@@ -195,7 +209,8 @@ EntryOutcome WriteEntry(const Settings& settings, const RomEntry& entry, int num
                         std::vector<uint8_t>& buffer, ReplacingFile& output) {
     if (!data.readable) return EntryOutcome::Unreadable;
     const auto header = MenuRomHeader(entry, number, settings);
-    const bool zipped = !HasInesExtension(entry.fileName);
+    // A patched image is whole as it is, as a plain file is: no padding counts in its CRC.
+    const bool zipped = !HasInesExtension(entry.fileName) && entry.patchFile.empty();
     if (data.stream && zipped) return CopyLargeMember(settings.rompath + entry.fileName, entry, header, buffer, output);
     if (data.stream) {
         std::FILE* file = OpenRegularFileForReading(settings.rompath + entry.fileName);

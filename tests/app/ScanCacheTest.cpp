@@ -236,7 +236,7 @@ TEST(ScanCache, TheFileHoldsTheFormatTheWriterTheFolderAndEachRecord) {
 
     FileBytes expected;
     expected.bytes = "tarvelin scan cache\n";
-    expected.U32(1);
+    expected.U32(2);
     expected.Text(std::string("tarvelin ") + kVersion + " readers " + std::to_string(kScanReadersRevision));
     expected.Text("/roms/");
     expected.U32(2);
@@ -251,6 +251,8 @@ TEST(ScanCache, TheFileHoldsTheFormatTheWriterTheFolderAndEachRecord) {
     expected.U32(0);
     expected.Text("x.txt");
     expected.U64(0);
+    expected.Text("");  // no patch
+    expected.Text("");
     expected.U8(1);
     expected.Text("b.zip");
     for (uint64_t v : {0x0102ull, 0x0304ull, 150ull, 1'000'000'007ull, 2'000'000'009ull}) expected.U64(v);
@@ -261,6 +263,8 @@ TEST(ScanCache, TheFileHoldsTheFormatTheWriterTheFolderAndEachRecord) {
     expected.U32(testing::ZlibCrc(Bytes{0xAB, 0xCD}));
     expected.Text("b.nes");
     expected.U64(18);
+    expected.Text("");
+    expected.Text("");
     expected.Crc();
     EXPECT_EQ(testing::ReadText(dir.File("sub/c.scan")), expected.bytes);
 
@@ -293,7 +297,7 @@ TEST(ScanCache, ADamagedForeignOrOldFileIsIgnoredAndRewritten) {
         {"another program's file", [](std::string) { return std::string("[roms]\nalpha.nes=1\n"); }},
         {"an older format", [&](std::string b) { return rechecked(b, versionAt, 0); }},
         {"another writer", [&](std::string b) { return rechecked(b, versionAt + 8, 'X'); }},
-        {"a reason that no reader gives", [&](std::string b) { return rechecked(b, b.size() - 4 - 41, 99); }},
+        {"a reason that no reader gives", [&](std::string b) { return rechecked(b, b.size() - 4 - 49, 99); }},
         {"another folder's", [](std::string b) { return b; }, "/elsewhere/"},
     };
     for (const Case& c : cases) {

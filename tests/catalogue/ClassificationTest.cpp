@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/RomIdentity.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
 #include "database/MainDatabase.h"
@@ -408,6 +409,50 @@ TEST(Classification, CustomRecordAlwaysOverrides) {
         EXPECT_EQ(entry.defaults.excluded, 0u) << c.name;
         EXPECT_NE(entry.defaults.title, c.title) << c.name;
     }
+}
+
+TEST(Classification, AutoPalSetsThePalFlagOfRomsTheDatabaseDoesNotKnow) {
+    MainDatabase main;
+    main.loaded = 1;
+    main.records.push_back(ParseMainRecordLine("0000000a|Known (E)|1|0"));
+    main.Reindex();
+    CustomDatabase custom;
+    custom.records.push_back(ParseCustomRecordLine("0000000c|Mine|2|0|0"));
+    custom.Reindex();
+    MapperTable mappers;
+    mappers.values = {0};
+    struct Case {
+        const char* fileName;
+        uint32_t crc;
+        bool autoPal, palHeader;
+        uint32_t defaults, current;
+    };
+    const Case cases[] = {
+        {"Quest (E).nes", 0xb, true, false, 4, 4},
+        {"Quest (Europe) (Rev 1).nes", 0xb, true, false, 4, 4},
+        {"Quest (Germany).nes", 0xb, true, false, 4, 4},
+        {"Quest (USA).nes", 0xb, true, true, 4, 4},  // the header says PAL
+        {"Quest (USA).nes", 0xb, true, false, 0, 0},
+        {"Quest (USA, Europe).nes", 0xb, true, false, 0, 0},  // World
+        {"Quest (E).nes", 0xb, false, true, 0, 0},            // the setting is off
+        {"Known (E).nes", 0xa, true, true, 1, 1},             // the database's values stand
+        {"Mine (E).nes", 0xc, true, false, 4, 2},             // the custom record's too
+    };
+    for (const auto& c : cases) {
+        Settings settings;
+        settings.usevars = 1;
+        RomEntry entry = Scanned(c.fileName, c.crc, 0);
+        ClassifyEntry(entry, settings, mappers, main, custom, false, c.autoPal, c.palHeader);
+        EXPECT_EQ(entry.defaults.flags, c.defaults) << c.fileName;
+        EXPECT_EQ(entry.current.flags, c.current) << c.fileName;
+    }
+    uint8_t header[16] = {'N', 'E', 'S', 0x1a};
+    header[7] = 0x08, header[12] = 0x01;
+    EXPECT_TRUE(IsPalHeader(header));
+    header[12] = 0x03;  // several timings
+    EXPECT_FALSE(IsPalHeader(header));
+    header[7] = 0x00, header[12] = 0x01;  // not NES 2.0: byte 12 means nothing
+    EXPECT_FALSE(IsPalHeader(header));
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#include "catalogue/PatchedRom.h"
+
+#include <cstdio>
+
+#include "catalogue/ZipMember.h"
+#include "common/FileProbe.h"
+
+namespace tarvelin {
+
+namespace {
+
+std::string BaseName(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? name : name.substr(0, dot);
+}
+
+// The ROM's bytes as the scan reads them: the whole plain file, or the first member at its length.
+std::optional<std::vector<uint8_t>> ReadRomBytes(const std::string& path) {
+    if (!HasInesExtension(path)) {
+        ZipMember member;
+        if (ReadFirstZipMember(path, false, member, kMaxRomSize) != ZipMemberStatus::Read || !member.complete)
+            return std::nullopt;
+        member.bytes.resize(member.size);
+        return std::move(member.bytes);
+    }
+    const auto text = ReadWholeFile(path, kMaxRomSize);
+    if (!text) return std::nullopt;
+    return std::vector<uint8_t>(text->begin(), text->end());
+}
+
+}  // namespace
+
+std::vector<std::string> PatchesBeside(const std::string& romName, const std::set<std::string>& namesInFolder) {
+    const std::string base = BaseName(romName);
+    std::vector<std::string> patches;
+    for (PatchFormat format : kPatchPreference) {
+        // The base name as it is, the extension in any letter case: the names are sorted, so the ones
+        // that begin with base + "." follow each other.
+        for (auto it = namesInFolder.lower_bound(base + "."); it != namesInFolder.end() && it->starts_with(base + ".");
+             ++it)
+            if (it->size() == base.size() + 4 && PatchFormatOfName(*it) == format) patches.push_back(*it);
+    }
+    return patches;
+}
+
+PatchedRom ReadPatchedRom(const std::string& romPath, const std::string& patchPath) {
+    PatchedRom rom;
+    const auto format = PatchFormatOfName(patchPath);
+    const auto patch = ReadWholeFile(patchPath, kMaxPatchFileSize);
+    if (!format || !patch) {
+        rom.status = PatchedRomStatus::PatchUnreadable;
+        return rom;
+    }
+    const auto source = ReadRomBytes(romPath);
+    if (!source) {
+        rom.status = PatchedRomStatus::RomUnreadable;
+        return rom;
+    }
+    const std::span<const uint8_t> patchBytes(reinterpret_cast<const uint8_t*>(patch->data()), patch->size());
+    PatchResult result = ApplyPatch(*format, *source, patchBytes);
+    rom.patchStatus = result.status;
+    if (result.status != PatchStatus::Applied) {
+        rom.status = PatchedRomStatus::NotApplied;
+        return rom;
+    }
+    rom.status = PatchedRomStatus::Patched;
+    rom.image = std::move(result.image);
+    return rom;
+}
+
+std::string Describe(const PatchedRom& rom) {
+    switch (rom.status) {
+        case PatchedRomStatus::Patched: return "applied";
+        case PatchedRomStatus::RomUnreadable: return "patch not applied: the rom cannot be read";
+        case PatchedRomStatus::PatchUnreadable: return "patch cannot be read";
+        case PatchedRomStatus::NotApplied: return Describe(rom.patchStatus);
+    }
+    return "";
+}
+
+}  // namespace tarvelin

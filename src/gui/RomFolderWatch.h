@@ -1,0 +1,43 @@
+// Tells the window when the ROM folder no longer holds what the last scan found: files added,
+// removed or changed. It only tells; nothing is rescanned on its own, since a scan drops the edits
+// that were not confirmed. The file system's notes come in bursts (a copy of many files), so the
+// folder is looked at once they have settled.
+//
+//   RomFolderWatch watch(this);
+//   connect(&watch, &RomFolderWatch::changed, this, [](bool differs) { line->setVisible(differs); });
+//   watch.Watch({rompath, rompath + "a.nes"}, [&] { return FolderDiffers(); });  // after each job
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+
+namespace tarvelin {
+
+class RomFolderWatch : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RomFolderWatch(QObject* parent = nullptr);
+
+    // Watches these folders and files from now on (a folder's notes tell of files added, removed
+    // and renamed, a file's of its bytes changed), and looks soon; differs says whether the ROM
+    // folder now differs from the last scan.
+    void Watch(const QStringList& paths, std::function<bool()> differs);
+
+signals:
+    // Whether the folder differs from the last scan, after each look.
+    void changed(bool differs);
+
+private:
+    void LookSoon();
+
+    QFileSystemWatcher watcher_;
+    QTimer settle_;
+    std::function<bool()> differs_;
+};
+
+}  // namespace tarvelin
