@@ -81,8 +81,10 @@ CLI::App* AddMenuRomCommand(CLI::App& app, MenuRomArguments& arguments, const Me
     } else {
         command->add_option("FILE", arguments.file, "The menu ROM")->required();
     }
-    command->add_option("--emulator", arguments.emulator,
-                        "The emulator image the menu ROM was built with (default: the kestrix setting's)");
+    command
+        ->add_option("--emulator", arguments.emulator,
+                     "The emulator image the menu ROM was built with (default: the kestrix setting's)")
+        ->type_name("FILE");
     command->footer(std::string(help.what) + kFindingHelp + help.exitStatus + "\n\nExamples:\n" + help.examples);
     return command;
 }
