@@ -34,7 +34,8 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::KestrixNotFound, kCaptionError, kExclamation, "Kestrix Rom Not Found"},
     {MessageId::UnableToWriteOutput, kCaptionError, kExclamation, "Unable To Write Output File"},
     {MessageId::RomBuilt, "Rom Built", kExclamation, "Done!"},
-    {MessageId::SplitBuilt, "Rom Built", kExclamation, "Done!"},
+    // News, not a warning: the single build's exclamation icon is its template's own.
+    {MessageId::SplitBuilt, "Rom Built", kInformation, "Done!"},
     {MessageId::SplashLength, kCaptionWarning, kExclamation, "Splash File Left Out"},
     {MessageId::RomChanged, kCaptionError, kExclamation, "Rom File Changed Since The Last Refresh"},
     {MessageId::LeftOut, kCaptionWarning, kExclamation, "Roms Left Out Of The Menu Rom"},

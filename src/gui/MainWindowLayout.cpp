@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -205,7 +206,7 @@ QLayout* MakeListGroup(const Maker& make, MainWindowControls& c) {
     c.romList->setMinimumSize(make.X(60), make.Y(60));
 
     c.infoMode = make.Radio("infoMode", "&Info", "Show files and detailed info", 30);
-    c.menuMode = make.Radio("menuMode", "M&enu", "Show menu as it would look on GBA", 36);
+    c.menuMode = make.Radio("menuMode", "Men&u", "Show menu as it would look on GBA", 36);
     c.up = MoveButton(make, "up", ":/tarvelin/up.png", "U", "Move rom up");
     c.down = MoveButton(make, "down", ":/tarvelin/down.png", "D", "Move rom down");
     c.progress = make.Sized(new QProgressBar(c.listGroup->parentWidget()), "progress", nullptr, 40, 12);
@@ -404,7 +405,9 @@ std::vector<QWidget*> MainWindowControls::BusySet() const {
             browseRomPath};
 }
 
-QSize MainWindowFirstSize(const DialogUnits& units) { return units.Rect(0, 0, 400, 242).size(); }
+QSize MainWindowFirstSize(const DialogUnits& units, const QWidget* menuBar) {
+    return units.Rect(0, 0, 400, 242).size() + QSize(0, menuBar ? menuBar->sizeHint().height() : 0);
+}
 
 QRect FitToScreen(const QRect& kept, const QRect& available, const QSize& minimum) {
     const QSize size = kept.size().boundedTo(available.size()).expandedTo(minimum);
@@ -443,6 +446,9 @@ MainWindowControls LayOutMainWindow(QWidget* window, const DialogUnits& units) {
     grid->addLayout(bottom, 1, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(0, 1);
+    c.menuBar = new QMenuBar(window);
+    c.menuBar->setObjectName("menuBar");
+    grid->setMenuBar(c.menuBar);
     SetFocusOrder(c);
     return c;
 }

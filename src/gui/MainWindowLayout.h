@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -64,6 +65,7 @@ struct RomInfoControls {
 };
 
 struct MainWindowControls {
+    QMenuBar* menuBar;  // above the template's controls
     // The "Rom List" group: the filter row, the list, the views, the arrows and the progress bar.
     QGroupBox* listGroup;
     QLineEdit* filter;
@@ -94,8 +96,9 @@ struct MainWindowControls {
 // list, the panel and the bottom row; Alt and a letter of a button's or box's text clicks it.
 MainWindowControls LayOutMainWindow(QWidget* window, const DialogUnits& units);
 
-// The template's size: the window's first size and, unless its texts need more, its smallest.
-QSize MainWindowFirstSize(const DialogUnits& units);
+// The template's size below the menu bar: the window's first size and, unless its texts need more,
+// its smallest.
+QSize MainWindowFirstSize(const DialogUnits& units, const QWidget* menuBar);
 
 // A kept place and size made to fit the screen's free area: no larger than it, never below the
 // smallest size, and moved in so that the whole window is on it where it fits.

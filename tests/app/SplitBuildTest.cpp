@@ -170,7 +170,7 @@ TEST(SplitBuild, EachFileIsAPlainBuildOfItsRoms) {
         (testing::Shown{"Rom Built",
                         "Done!\n2 Menu Roms:\nKestrixMenu-1.gba: 3 Roms, 1048576 bytes\nKestrixMenu-2.gba: 1 Rom, "
                         "1048576 bytes",
-                        MessageStyle::OkExclamation}));
+                        MessageStyle::OkInformation}));
     EXPECT_EQ(fixture.trace.LastPercent(), 100);
     // Each file after the first starts again with the emulator image.
     EXPECT_EQ(fixture.trace.stages,

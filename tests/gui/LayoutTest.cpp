@@ -44,8 +44,10 @@ void LayoutTest::windowsKeepTheirTemplateSizes() {
         window->show();
         QVERIFY2((window->minimumSize() == window->maximumSize()) == !c.resizable, c.name);
         QVERIFY2(window->minimumSize() == window->size() || !c.resizable, c.name);
-        // The height is the template's; the width may grow a little for fonts with wide letters.
-        QCOMPARE(window->height(), units.Y(c.height));
+        // The height is the template's, below the main window's menu bar; the width may grow a little
+        // for fonts with wide letters.
+        const auto* menuBar = window->findChild<QWidget*>("menuBar");
+        QCOMPARE(window->height() - (menuBar ? menuBar->height() : 0), units.Y(c.height));
         QVERIFY2(window->width() >= units.X(c.width), c.name);
         QVERIFY2(window->width() <= units.X(c.width) * 3 / 2, c.name);
         QList<QAbstractButton*> boxes;
