@@ -47,7 +47,7 @@ inline std::vector<uint8_t> FilteredBytes(const std::vector<uint8_t>& data, int 
 }
 
 inline void AppendLittleEndian(std::vector<uint8_t>& to, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) to.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < bytes; ++i) to.push_back(i < 8 ? static_cast<uint8_t>(value >> (8 * i)) : 0);
 }
 
 inline std::vector<uint8_t> ZipOfMethod(const std::string& name, const std::vector<uint8_t>& data, int method) {
@@ -74,8 +74,9 @@ inline std::vector<uint8_t> ZipOfMethod(const std::string& name, const std::vect
     AppendLittleEndian(zip, 63, 2);
     AppendLittleEndian(zip, 63, 2);
     fields(zip);
-    AppendLittleEndian(zip, 0, 2 + 2 + 2 + 4);  // comment, disk, internal attributes, external attributes
-    AppendLittleEndian(zip, 0, 4);              // the local header's offset
+    AppendLittleEndian(zip, 0, 2 + 2 + 2);  // comment, disk, internal attributes
+    AppendLittleEndian(zip, 0, 4);          // external attributes
+    AppendLittleEndian(zip, 0, 4);          // the local header's offset
     zip.insert(zip.end(), name.begin(), name.end());
     const std::size_t end = zip.size();
     AppendLittleEndian(zip, 0x06054B50, 4);
