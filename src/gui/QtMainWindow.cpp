@@ -53,9 +53,6 @@ namespace tarvelin {
 
 namespace {
 
-// A size that no cartridge holds is shown in this colour.
-const QColor kWarningColour(0xc0, 0x00, 0x00);
-
 // The local files and folders of a drag, in its order.
 std::vector<std::string> LocalPaths(const QMimeData* mime) {
     std::vector<std::string> paths;
@@ -324,7 +321,7 @@ void QtMainWindow::PresentList(const ListSnapshot& list) {
     const std::string& warning = list.cartridgeWarning;
     QPalette palette = ui_.totalSize->palette();
     palette.setColor(QPalette::WindowText,
-                     warning.empty() ? this->palette().color(QPalette::WindowText) : kWarningColour);
+                     warning.empty() ? this->palette().color(QPalette::WindowText) : WarningColour(this->palette()));
     ui_.totalSize->setPalette(palette);
     // As rich text the tip wraps instead of running across the screen.
     ui_.totalSize->setToolTip(warning.empty() ? QString()
@@ -435,6 +432,13 @@ void QtMainWindow::FollowFilter() {
     if (selected < 0 || selected >= romLines_->rowCount() || !romList_->isRowHidden(selected) ||
         HasUnconfirmedEdits(state_.catalogue.entries[selected]))
         return;
+    // The other selected lines still shown stay selected, the first of them now the panel's.
+    if (const std::vector<int> shown = SelectedListLines(); !shown.empty()) {
+        SelectLines(shown, shown.front());
+        SelectEntry(state_.catalogue, shown.front());
+        panel_->ShowNewSelection();
+        return;
+    }
     for (int row = 0; row < romLines_->rowCount(); ++row) {
         if (romList_->isRowHidden(row)) continue;
         SelectLine(row);
