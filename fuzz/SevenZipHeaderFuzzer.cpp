@@ -14,13 +14,7 @@ using namespace tarvelin;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::span<const uint8_t> bytes(data, size);
     DecodeBudget budget;
-    const SevenZipLayout layout = InspectSevenZip(
-        [&](uint64_t offset, std::span<uint8_t> out) {
-            if (offset > bytes.size() || out.size() > bytes.size() - offset) return false;
-            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-            return true;
-        },
-        bytes.size(), budget);
+    const SevenZipLayout layout = InspectSevenZip(ReadAtBytes(bytes), bytes.size(), budget);
     if (layout.verdict == SevenZipVerdict::Readable) {
         fuzz::Require(layout.memory <= kMaxDecodeNeed, "a readable archive needs what a reader may take");
         fuzz::Require(layout.members <= kMaxArchiveMembers, "a readable archive declares a bounded count");

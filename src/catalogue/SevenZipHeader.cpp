@@ -472,6 +472,14 @@ std::string SevenZipMethodName(uint64_t id) {
     return text;
 }
 
+ArchiveReadAt ReadAtBytes(std::span<const uint8_t> bytes) {
+    return [bytes](uint64_t offset, std::span<uint8_t> out) {
+        if (offset > bytes.size() || out.size() > bytes.size() - offset) return false;
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+        return true;
+    };
+}
+
 SevenZipLayout InspectSevenZip(const ArchiveReadAt& readAt, uint64_t length, DecodeBudget& budget) {
     std::array<uint8_t, kSignatureHeaderSize> start{};
     if (length < start.size() || !readAt(0, start) || !std::equal(kSignature.begin(), kSignature.end(), start.begin()))

@@ -42,6 +42,9 @@ struct SevenZipLayout {
 // Reads bytes.size() bytes at offset; false when the archive has fewer there.
 using ArchiveReadAt = std::function<bool(uint64_t offset, std::span<uint8_t> bytes)>;
 
+// The reads of an archive held in memory.
+ArchiveReadAt ReadAtBytes(std::span<const uint8_t> bytes);
+
 // Judges the archive of length bytes. An encoded (compressed) header is decoded here, with memory
 // taken from budget while it is.
 SevenZipLayout InspectSevenZip(const ArchiveReadAt& readAt, uint64_t length, DecodeBudget& budget);

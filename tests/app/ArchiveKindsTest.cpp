@@ -8,6 +8,7 @@
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
+#include "app/RomFolder.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/ZipMember.h"
 #include "menurom/MenuRomReader.h"
@@ -63,26 +64,14 @@ const Kind kKinds[] = {
     {"7z-encrypted-member.7z", "encrypted"},
 };
 
-struct Folder {
-    TempDir dir;
-    AppState state = AppState::ForProgramDir(dir.Dir());
-
-    Folder() {
-        std::filesystem::create_directory(dir.Path() / "roms");
-        state.settings.rompath = dir.Dir() + "roms/";
-        state.mappers.values = {0};
-        state.settings.cleanlist = 0;
-    }
-    std::string Rom(const std::string& name) const { return state.settings.rompath + name; }
-};
+using Folder = testing::RomFolder;
 
 TEST(ArchiveKinds, EachIsTakenWithThePlainFilesBytesOrNamedWithItsReason) {
     const Bytes plain = ReadBytes(kFixtures + "game.nes");
     ASSERT_EQ(plain.size(), 8208u);
     Folder f;
     for (const Kind& kind : kKinds) std::filesystem::copy_file(kFixtures + kind.file, f.Rom(kind.file));
-    const ScanResult scan =
-        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    const ScanResult scan = f.Scan();
     std::map<std::string, RomEntry> taken;
     for (const RomEntry& entry : scan.entries) taken[entry.fileName] = entry;
     std::map<std::string, std::string> reasons;
@@ -116,8 +105,7 @@ TEST(ArchiveKinds, ZipMembersOfOtherMethodsGiveTheirImages) {
             Folder f;
             const Bytes image = testing::InesImage(length, 6);
             WriteBytes(f.Rom("game.zip"), testing::ZipOfMethod("game.nes", image, method));
-            const ScanResult scan =
-                ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+            const ScanResult scan = f.Scan();
             ASSERT_EQ(scan.entries.size(), 1u) << (scan.notTaken.empty() ? "" : NotTakenText(scan.notTaken[0]));
             Bytes filled = image;
             filled.resize(testing::RoundUp4(image.size()), 0);
@@ -149,8 +137,7 @@ TEST(ArchiveKinds, ADamagedMemberIsNamedAndNeverTaken) {
         Bytes bytes = ReadBytes(kFixtures + c.file);
         bytes[c.at] ^= 0x20;
         WriteBytes(f.Rom(c.file), bytes);
-        const ScanResult scan =
-            ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+        const ScanResult scan = f.Scan();
         EXPECT_TRUE(scan.entries.empty());
         ASSERT_EQ(scan.notTaken.size(), 1u);
         const std::string why = NotTakenText(scan.notTaken[0]);

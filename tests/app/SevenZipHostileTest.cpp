@@ -8,6 +8,7 @@
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
+#include "app/RomFolder.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/SevenZipHeader.h"
 #include "catalogue/ZipMember.h"
@@ -71,21 +72,9 @@ SevenZipSpec PpmdRom(const Bytes& image, uint8_t order, uint32_t model) {
     return spec;
 }
 
-struct Folder {
-    TempDir dir;
-    AppState state = AppState::ForProgramDir(dir.Dir());
-
-    Folder() {
-        std::filesystem::create_directory(dir.Path() / "roms");
-        state.settings.rompath = dir.Dir() + "roms/";
-        state.mappers.values = {0};
-        state.settings.cleanlist = 0;
-        WriteBytes(state.settings.kestrix, InesImage(1000, 9));
-    }
-    std::string Rom(const std::string& name) const { return state.settings.rompath + name; }
-    ScanResult Scan() const {
-        return ScanRomPath({state.settings, state.mappers, state.mainDatabase, state.customDatabase});
-    }
+// With an emulator image, for the build.
+struct Folder : testing::RomFolder {
+    Folder() { WriteBytes(state.settings.kestrix, InesImage(1000, 9)); }
 };
 
 TEST(SevenZipHostile, TheArchivesThatTheAttacksStartFromAreTaken) {
@@ -171,13 +160,7 @@ TEST(SevenZipHostile, ModestModelsAndSideStreamsAreJudgedReadable) {
         SCOPED_TRACE(c.name);
         DecodeBudget budget;
         const Bytes& bytes = c.archive;
-        const SevenZipLayout layout = InspectSevenZip(
-            [&](uint64_t offset, std::span<uint8_t> out) {
-                if (offset > bytes.size() || out.size() > bytes.size() - offset) return false;
-                std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
-                return true;
-            },
-            bytes.size(), budget);
+        const SevenZipLayout layout = InspectSevenZip(ReadAtBytes(bytes), bytes.size(), budget);
         EXPECT_EQ(layout.verdict, SevenZipVerdict::Readable);
         EXPECT_LE(layout.memory, kMaxDecodeNeed);
     }
