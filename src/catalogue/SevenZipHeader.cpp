@@ -320,8 +320,13 @@ StreamsCheck ReadStreams(Cursor& in, Streams& streams) {
     return damaged;
 }
 
-// What decoding a folder's first bytes takes: its decoders' models, dictionaries (no larger than
-// what they put out) and, for BCJ2, the side streams that are held whole.
+// The most of a folder that is ever decoded: its first member, within the size cap, and what the
+// reader decodes ahead of it.
+constexpr uint64_t kMostDecoded = (uint64_t{64} << 20) + (uint64_t{4} << 20);
+
+// What decoding a folder's first member takes: its decoders' models, dictionaries (whose memory is
+// touched only as far as they put out, and no more is read than the first member) and, for BCJ2, the
+// side streams that are held whole.
 uint64_t FolderMemory(const Folder& folder, const Streams& streams) {
     uint64_t memory = kReaderOverhead;
     uint64_t in = 0, out = 0;
@@ -331,11 +336,12 @@ uint64_t FolderMemory(const Folder& folder, const Streams& streams) {
         if (coder.id == kLzma) {
             const uint64_t dictionary = Le32(p, 1);
             const unsigned literal = p.empty() ? 0 : p[0] % 9 + (p[0] / 9) % 5;
-            memory += std::min(dictionary, output) + (uint64_t{0x300} << std::min(literal, 12u)) * 2 + (64u << 10);
+            memory += std::min({dictionary, output, kMostDecoded}) + (uint64_t{0x300} << std::min(literal, 12u)) * 2 +
+                      (64u << 10);
         } else if (coder.id == kLzma2) {
             const unsigned bits = p.empty() ? 40 : std::min<unsigned>(p[0], 40);
             const uint64_t dictionary = bits == 40 ? 0xFFFFFFFFu : (uint64_t{2} | (bits & 1)) << (bits / 2 + 11);
-            memory += std::min(dictionary, output) + (128u << 10);
+            memory += std::min({dictionary, output, kMostDecoded}) + (128u << 10);
         } else if (coder.id == kPpmd) {
             memory += Le32(p, 1);
         } else if (coder.id == kBzip2) {

@@ -150,6 +150,13 @@ TEST(SevenZipHostile, ModestModelsAndSideStreamsAreJudgedReadable) {
     const Case cases[] = {
         {"a PPMd model of 64 MiB", SevenZipBytes(PpmdRom(image, 6, 64u << 20))},
         {"BCJ2 side streams of 1 MiB", SevenZipBytes(Bcj2Rom(image, kMiB))},
+        // A solid block of a whole set with the largest dictionary: only its first member is decoded.
+        {"an LZMA2 block of 300 MiB with a 4 GiB dictionary", SevenZipBytes([&] {
+             SevenZipSpec spec = StoredRom(image);
+             spec.coders = {{{0x21}, {40}}};
+             spec.unpackSizes = {300 * kMiB};
+             return spec;
+         }())},
         {"65,536 files", SevenZipBytes([&] {
              SevenZipSpec spec = StoredRom(image);
              spec.files = 65536;
