@@ -238,86 +238,114 @@ struct StreamsCheck {
     uint64_t members = 0;
 };
 
-StreamsCheck ReadStreams(Cursor& in, Streams& streams) {
-    const StreamsCheck damaged{SevenZipVerdict::Damaged};
-    const auto tooMany = [](uint64_t n) { return StreamsCheck{SevenZipVerdict::TooManyMembers, n}; };
-    std::vector<bool> folderCrcs;
-    for (uint64_t id = in.Number(); in.ok(); id = in.Number()) {
-        if (id == kEnd) return {};
-        if (id == kPackInfo) {
-            streams.packPosition = in.Number();
-            const uint64_t n = in.Number();
-            if (n > kMaxArchiveMembers) return tooMany(n);
-            for (uint64_t property = in.Number(); in.ok() && property != kEnd; property = in.Number()) {
-                if (property == kSize) {
-                    for (uint64_t i = 0; i < n && in.ok(); ++i) streams.packSizes.push_back(in.Number());
-                } else if (property == kCrc) {
-                    ReadDigests(in, n);
-                } else {
-                    in.Take(in.Number());
-                }
-            }
-        } else if (id == kUnpackInfo) {
-            if (in.Number() != kFolder) return damaged;
-            const uint64_t n = in.Number();
-            if (n > kMaxArchiveMembers) return tooMany(n);
-            if (in.Byte() != 0) return damaged;  // folders kept in another stream: never written by 7-Zip
-            uint64_t pack = 0;
-            for (uint64_t f = 0; f < n && in.ok(); ++f) {
-                Folder folder;
-                if (!ReadFolder(in, folder)) return damaged;
-                folder.firstPackStream = pack;
-                pack += folder.packedStreams.size();
-                streams.folders.push_back(std::move(folder));
-            }
-            if (in.Number() != kCodersUnpackSize) return damaged;
-            for (Folder& folder : streams.folders)
-                for (uint64_t& size : folder.unpackSizes) size = in.Number();
-            folderCrcs.assign(streams.folders.size(), false);
-            for (uint64_t property = in.Number(); in.ok() && property != kEnd; property = in.Number()) {
-                if (property == kCrc) {
-                    // Which folders have one matters below only as a count.
-                    const uint64_t defined = ReadDefined(in, n);
-                    for (uint64_t f = 0; f < std::min<uint64_t>(defined, n); ++f) folderCrcs[f] = true;
-                    in.Take(defined * 4);
-                } else {
-                    in.Take(in.Number());
-                }
-            }
-        } else if (id == kSubStreamsInfo) {
-            std::vector<uint64_t> perFolder(streams.folders.size(), 1);
-            uint64_t property = in.Number();
-            if (property == kNumUnpackStream) {
-                for (uint64_t& n : perFolder) {
-                    n = in.Number();
-                    if (n > kMaxArchiveMembers) return tooMany(n);
-                }
-                property = in.Number();
-            }
-            uint64_t total = 0;
-            for (const uint64_t n : perFolder) total += n;
-            if (total > kMaxArchiveMembers) return tooMany(total);
-            streams.substreams = total;
-            if (property == kSize) {
-                for (const uint64_t n : perFolder)
-                    for (uint64_t i = 1; i < n && in.ok(); ++i) in.Number();
-                property = in.Number();
-            }
-            for (; in.ok() && property != kEnd; property = in.Number()) {
-                if (property == kCrc) {
-                    uint64_t unknown = 0;
-                    for (std::size_t f = 0; f < perFolder.size(); ++f)
-                        unknown += perFolder[f] == 1 && f < folderCrcs.size() && folderCrcs[f] ? 0 : perFolder[f];
-                    ReadDigests(in, unknown);
-                } else {
-                    in.Take(in.Number());
-                }
-            }
+StreamsCheck TooMany(uint64_t n) { return {SevenZipVerdict::TooManyMembers, n}; }
+constexpr StreamsCheck kDamagedStreams{SevenZipVerdict::Damaged};
+
+// Properties that a reader need not know are sized, and passed over.
+void SkipProperty(Cursor& in) { in.Take(in.Number()); }
+
+StreamsCheck ReadPackInfo(Cursor& in, Streams& streams) {
+    streams.packPosition = in.Number();
+    const uint64_t n = in.Number();
+    if (n > kMaxArchiveMembers) return TooMany(n);
+    for (uint64_t property = in.Number(); in.ok() && property != kEnd; property = in.Number()) {
+        if (property == kSize) {
+            for (uint64_t i = 0; i < n && in.ok(); ++i) streams.packSizes.push_back(in.Number());
+        } else if (property == kCrc) {
+            ReadDigests(in, n);
         } else {
-            return damaged;
+            SkipProperty(in);
         }
     }
-    return damaged;
+    return {};
+}
+
+StreamsCheck ReadUnpackInfo(Cursor& in, Streams& streams, std::vector<bool>& folderCrcs) {
+    if (in.Number() != kFolder) return kDamagedStreams;
+    const uint64_t n = in.Number();
+    if (n > kMaxArchiveMembers) return TooMany(n);
+    if (in.Byte() != 0) return kDamagedStreams;  // folders kept in another stream: never written by 7-Zip
+    uint64_t pack = 0;
+    for (uint64_t f = 0; f < n && in.ok(); ++f) {
+        Folder folder;
+        if (!ReadFolder(in, folder)) return kDamagedStreams;
+        folder.firstPackStream = pack;
+        pack += folder.packedStreams.size();
+        streams.folders.push_back(std::move(folder));
+    }
+    if (in.Number() != kCodersUnpackSize) return kDamagedStreams;
+    for (Folder& folder : streams.folders)
+        for (uint64_t& size : folder.unpackSizes) size = in.Number();
+    folderCrcs.assign(streams.folders.size(), false);
+    for (uint64_t property = in.Number(); in.ok() && property != kEnd; property = in.Number()) {
+        if (property != kCrc) {
+            SkipProperty(in);
+            continue;
+        }
+        // Which folders have a CRC decides how many the substreams list.
+        const bool all = in.Byte() != 0;
+        const auto bits = all ? std::span<const uint8_t>() : in.Take((n + 7) / 8);
+        if (!in.ok()) return kDamagedStreams;
+        uint64_t defined = 0;
+        for (uint64_t f = 0; f < n; ++f) {
+            folderCrcs[f] = all || (bits[f / 8] & (0x80 >> (f % 8))) != 0;
+            defined += folderCrcs[f] ? 1 : 0;
+        }
+        in.Take(defined * 4);
+    }
+    return {};
+}
+
+StreamsCheck ReadSubStreamsInfo(Cursor& in, Streams& streams, const std::vector<bool>& folderCrcs) {
+    std::vector<uint64_t> perFolder(streams.folders.size(), 1);
+    uint64_t property = in.Number();
+    if (property == kNumUnpackStream) {
+        for (uint64_t& n : perFolder) {
+            n = in.Number();
+            if (n > kMaxArchiveMembers) return TooMany(n);
+        }
+        property = in.Number();
+    }
+    uint64_t total = 0;
+    for (const uint64_t n : perFolder) total += n;
+    if (total > kMaxArchiveMembers) return TooMany(total);
+    streams.substreams = total;
+    if (property == kSize) {
+        for (const uint64_t n : perFolder)
+            for (uint64_t i = 1; i < n && in.ok(); ++i) in.Number();
+        property = in.Number();
+    }
+    for (; in.ok() && property != kEnd; property = in.Number()) {
+        if (property != kCrc) {
+            SkipProperty(in);
+            continue;
+        }
+        // A folder of one stream whose CRC is known gives it no second time.
+        uint64_t unknown = 0;
+        for (std::size_t f = 0; f < perFolder.size(); ++f)
+            unknown += perFolder[f] == 1 && f < folderCrcs.size() && folderCrcs[f] ? 0 : perFolder[f];
+        ReadDigests(in, unknown);
+    }
+    return {};
+}
+
+StreamsCheck ReadStreams(Cursor& in, Streams& streams) {
+    std::vector<bool> folderCrcs;
+    for (uint64_t id = in.Number(); in.ok(); id = in.Number()) {
+        StreamsCheck check;
+        if (id == kEnd) return {};
+        if (id == kPackInfo) {
+            check = ReadPackInfo(in, streams);
+        } else if (id == kUnpackInfo) {
+            check = ReadUnpackInfo(in, streams, folderCrcs);
+        } else if (id == kSubStreamsInfo) {
+            check = ReadSubStreamsInfo(in, streams, folderCrcs);
+        } else {
+            return kDamagedStreams;
+        }
+        if (check.verdict != SevenZipVerdict::Readable) return check;
+    }
+    return kDamagedStreams;
 }
 
 // The most of a folder that is ever decoded: its first member, within the size cap, and what the
