@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <span>
 #include <system_error>
@@ -223,8 +224,13 @@ ScanFinding ReadRomFile(const std::string& path, std::vector<uint8_t>& buffer, b
 // A ROM with a patch beside it: the patched image when the patch applies, else the ROM as it is with
 // the reason the patch was refused.
 ScanFinding ReadPatchedRomFile(const std::string& rompath, const std::string& name, const std::string& patch,
-                               std::vector<uint8_t>& buffer, bool& complete, DecodeBudget& budget) {
+                               std::vector<uint8_t>& buffer, bool& complete, DecodeBudget& budget,
+                               std::mutex& patching) {
+    // A patched ROM is held whole, with its patch and its result: one at a time, so that the scan's
+    // memory stays bounded however many large ROMs are patched.
+    std::unique_lock<std::mutex> one(patching);
     PatchedRom patched = ReadPatchedRom(rompath + name, rompath + patch);
+    one.unlock();
     if (patched.status == PatchedRomStatus::Patched) {
         ScanFinding finding;
         finding.produced = true;
@@ -241,7 +247,8 @@ ScanFinding ReadPatchedRomFile(const std::string& rompath, const std::string& na
 }
 
 FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, const std::vector<std::string>& patches,
-                           std::vector<uint8_t>& buffer, const ScanCache* cache, DecodeBudget& budget) {
+                           std::vector<uint8_t>& buffer, const ScanCache* cache, DecodeBudget& budget,
+                           std::mutex& patching) {
     FileRead read;
     if (cache) read.stampedAt = cache->Now();
     read.key = KeyWithPatches(rompath, name, patches);
@@ -253,8 +260,9 @@ FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, 
         }
     }
     bool complete = true;
-    read.finding = patches.empty() ? ReadRomFile(rompath + name, buffer, complete, budget)
-                                   : ReadPatchedRomFile(rompath, name, patches.front(), buffer, complete, budget);
+    read.finding = patches.empty()
+                       ? ReadRomFile(rompath + name, buffer, complete, budget)
+                       : ReadPatchedRomFile(rompath, name, patches.front(), buffer, complete, budget, patching);
     // A file that could not be opened may be readable next time, and one that changed while it was
     // read is read again.
     const bool unreadable = !read.finding.produced && read.finding.why == NotTakenReason::Unreadable;
@@ -332,10 +340,11 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
     const auto patches = PatchesOfNames(rompath, names, tables.softPatch);
     // One budget for every reader at once: a few archives with large models wait for each other.
     DecodeBudget budget;
+    std::mutex patching;
     ForEachInOrder<FileRead>(
         names.size(),
         [&](std::size_t k, std::vector<uint8_t>& buffer) {
-            return ReadCollectedFile(rompath, names[k], patches[k], buffer, cache, budget);
+            return ReadCollectedFile(rompath, names[k], patches[k], buffer, cache, budget, patching);
         },
         [&](std::size_t k, FileRead& read) {
             if (read.key) result.stamps.push_back(read.key->front());
