@@ -291,7 +291,8 @@ TEST(CliList, JsonGivesEachEntryItsLineAndMarksAndTheEstimate) {
     auto marks = [](bool bad, bool incompatible, bool unknown, bool excluded) {
         return nlohmann::json{{"bad", bad},         {"incompatible", incompatible},
                               {"unknown", unknown}, {"excluded", excluded},
-                              {"overdump", false},  {"small", true}};
+                              {"overdump", false},  {"small", true},
+                              {"notines", false},   {"dup", false}};
     };
     const std::vector<Expected> expected = {
         {"alpha (U) [b1].nes", marks(true, false, false, false)},
@@ -375,10 +376,12 @@ TEST(CliList, TwoCopiesOfOneFolderListEqualTitlesAlike) {
         std::vector<std::string> made = names;
         if (reversed) std::reverse(made.begin(), made.end());
         for (const std::string& name : made) {
+            // Each its own ROM: exact copies would be marked.
+            const auto seed = static_cast<uint8_t>(std::find(names.begin(), names.end(), name) - names.begin() + 1);
             if (name.ends_with(".zip")) {
-                WriteZippedRom(folder.File(name), "b.nes", InesImage(64, 2));
+                WriteZippedRom(folder.File(name), "b.nes", InesImage(64, seed));
             } else {
-                folder.Write(name, InesImage(64, 1));
+                folder.Write(name, InesImage(64, seed));
             }
         }
         outputs.push_back(folder.Run({"list", "--numbers"}).out);
