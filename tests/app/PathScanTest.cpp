@@ -339,8 +339,7 @@ TEST(PathScan, DamagedSevenZipMemberIsNamedForItsCrc) {
     damaged[32 + 1000] ^= 0xFF;
     WriteBytes(f.Rom("damaged.7z"), damaged);
 
-    const ScanResult scan =
-        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    const ScanResult scan = ScanRomPath(PlainTables(f.state));
     EXPECT_TRUE(scan.entries.empty());
     EXPECT_EQ(scan.notTaken, (std::vector<NotTakenFile>{{"damaged.7z", NotTakenReason::CrcMismatch}}));
     ZipMember member;
