@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/Classification.h"
 #include "catalogue/RomCatalogue.h"
 #include "common/FileProbe.h"
 
 namespace tarvelin {
 
-struct Settings;
 struct MapperTable;
 struct MainDatabase;
 struct CustomDatabase;
@@ -30,18 +30,17 @@ class ScanCache;
 
 // Raise it whenever a reader finds something else in a file than it did (another reason, a member it
 // now reads): a scan cache kept by a program of another revision is then not trusted.
-inline constexpr int kScanReadersRevision = 1;
+inline constexpr int kScanReadersRevision = 2;
 
-// What the scan classifies against.
+// What the scan reads and classifies against.
 struct ScanTables {
-    const Settings& settings;
+    std::string romFolder;  // the ROM path, ending with its separator
+    ClassificationOptions classification;
     const MapperTable& mappers;
     const MainDatabase& mainDatabase;
     const CustomDatabase& customDatabase;
-    bool softPatch = false;      // a patch beside a ROM is applied (see catalogue/PatchedRom.h)
-    bool autoPal = false;        // the PAL flag for ROMs unknown to the main database whose header or name says PAL
-    bool subfolders = false;     // the folders below rompath too, named "Hacks/Quest (U) [h1].nes"
-    bool noIntroTitles = false;  // titles cleaned the No-Intro way
+    bool softPatch = false;   // a patch beside a ROM is applied (see catalogue/PatchedRom.h)
+    bool subfolders = false;  // the folders below the ROM folder too, named "Hacks/Quest (U) [h1].nes"
 };
 
 // True for the names of the files that the scan takes: ".nes", ".zip" and ".7z" in any letter case.
@@ -59,6 +58,11 @@ enum class NotTakenReason {
     FirstMemberNotNes,  // an archive whose first member is not a ".nes" file
     PatchNotApplied,    // a patch file beside a ROM that was not applied; detail: why
     UnreadableFolder,   // with subfolders, a folder below rompath that could not be listed; its name ends with "/"
+    Encrypted,          // an archive whose first member (or, in a 7z, whose header) is encrypted
+    UnsupportedMethod,  // detail: the first member's compression method, which cannot be decoded
+    CrcMismatch,        // the first member's bytes do not match its CRC
+    TooManyMembers,     // detail: the count of files that the archive declares
+    TooMuchMemory,      // detail: the MiB that decoding the first member would take
 };
 
 struct NotTakenFile {
@@ -71,7 +75,7 @@ struct NotTakenFile {
 
 // The reason as a short text: "name too long", "past the 4096 files", ...
 const char* NotTakenText(NotTakenReason why);
-// The same with its detail where the reason has one.
+// The same with its detail where the reason has one: "compression method 9 is not supported".
 std::string NotTakenText(const NotTakenFile& file);
 
 struct ScanResult {

@@ -19,6 +19,12 @@
 namespace tarvelin {
 namespace {
 
+// The state's tables as the scan takes them, without patches or PAL from the header.
+ScanTables PlainTables(const AppState& state) {
+    return {state.settings.rompath, ClassificationOptions::Of(state.settings), state.mappers, state.mainDatabase,
+            state.customDatabase};
+}
+
 using testing::Bytes;
 using testing::InesImage;
 using testing::JobTrace;
@@ -150,15 +156,16 @@ TEST(PathScan, DamagedOrOversizedArchivesNeverCrashTheScan) {
          [&](const std::string& p) { WriteBytes(p, Bytes(valid.begin(), valid.begin() + valid.size() / 2)); }, false, 0,
          0},
         {"no members", [](const std::string& p) { WriteZip(p, {}); }, false, 0, 0},
-        {"a bad member CRC still gives the member's bytes",
+        // A CRC made of what such a member gives would name another game.
+        {"a bad member CRC gives no entry",
          [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredCrc = 0x12345678}}); },
-         true, 4000, ZlibCrc(image, 16)},
-        {"a member shorter than declared gives its bytes, the rest zero",
-         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredSize = 8000}}); }, true,
-         8000, ZlibCrc(padded, 16)},
-        {"an encrypted member gives an entry of its declared size",
-         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .password = "secret"}}); }, true,
-         4000, 0},
+         false, 0, 0},
+        {"a member shorter than declared gives no entry",
+         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredSize = 8000}}); }, false, 0,
+         0},
+        {"an encrypted member gives no entry",
+         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .password = "secret"}}); }, false, 0,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,8 +308,7 @@ TEST(PathScan, SevenZipArchivesAreTakenAndRefusedAsZipsAre) {
     WriteBytes(f.Rom("seven.zip"), valid);
     WriteBytes(f.Rom("zip.7z"), testing::ZippedRomBytes("game.nes", image));
 
-    const ScanResult scan =
-        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    const ScanResult scan = ScanRomPath(PlainTables(f.state));
     std::map<std::string, RomEntry> byName;
     for (const RomEntry& entry : scan.entries) byName[entry.fileName] = entry;
     ASSERT_EQ(byName.size(), 2u);
@@ -322,9 +328,9 @@ TEST(PathScan, SevenZipArchivesAreTakenAndRefusedAsZipsAre) {
     EXPECT_STREQ(NotTakenText(NotTakenReason::NotA7zArchive), "not a 7z archive");
 }
 
-// A 7z member whose bytes were damaged after it was written: as a zip member with a bad CRC, the scan
-// takes what it gives, and the member is not complete, so that the build leaves it out.
-TEST(PathScan, DamagedSevenZipMemberGivesItsBytesButIsNotComplete) {
+// A 7z member whose bytes were damaged after it was written: as a zip member with a bad CRC, it is
+// read whole but not complete, and the scan names it rather than take a CRC of what it gave.
+TEST(PathScan, DamagedSevenZipMemberIsNamedForItsCrc) {
     ScanFixture f;
     const Bytes image = InesImage(3000, 4);
     Bytes damaged = testing::SevenZippedRomBytes("game.nes", image, "store");
@@ -332,16 +338,15 @@ TEST(PathScan, DamagedSevenZipMemberGivesItsBytesButIsNotComplete) {
     ASSERT_TRUE(std::equal(image.begin(), image.end(), damaged.begin() + 32));
     damaged[32 + 1000] ^= 0xFF;
     WriteBytes(f.Rom("damaged.7z"), damaged);
-    Bytes read = image;
-    read[1000] ^= 0xFF;
 
-    const auto byName = f.ScanByFileName();
-    ASSERT_EQ(byName.count("damaged.7z"), 1u);
-    EXPECT_EQ(byName.at("damaged.7z").crc, ZlibCrc(PaddedToFour(read), 16));
+    const ScanResult scan = ScanRomPath(PlainTables(f.state));
+    EXPECT_TRUE(scan.entries.empty());
+    EXPECT_EQ(scan.notTaken, (std::vector<NotTakenFile>{{"damaged.7z", NotTakenReason::CrcMismatch}}));
     ZipMember member;
     ASSERT_EQ(ReadFirstZipMember(f.Rom("damaged.7z"), true, member), ZipMemberStatus::Read);
     EXPECT_EQ(member.bytesRead, image.size());
     EXPECT_FALSE(member.complete);
+    EXPECT_TRUE(member.crcMismatch);
     WriteSevenZip(f.Rom("undamaged.7z"), {{"game.nes", image}}, "store");
     ASSERT_EQ(ReadFirstZipMember(f.Rom("undamaged.7z"), true, member), ZipMemberStatus::Read);
     EXPECT_TRUE(member.complete);
@@ -364,8 +369,7 @@ TEST(PathScan, NamesTheFilesItDidNotTakeAndWhy) {
         std::filesystem::resize_file(f.Rom(name), length);
     }
     WriteBytes(f.Rom(std::string(240, 'n') + ".nes"), image);
-    const ScanResult scan =
-        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    const ScanResult scan = ScanRomPath(PlainTables(f.state));
     ASSERT_EQ(scan.entries.size(), 1u);
     EXPECT_EQ(scan.entries[0].fileName, "good.nes");
     std::map<std::string, NotTakenReason> reasons;
@@ -386,8 +390,7 @@ TEST(PathScan, FilesPastTheLimitAreNamed) {
     ScanFixture f;
     const Bytes image = InesImage(32, 1);
     for (int i = 0; i < kMaxRoms + 3; ++i) WriteBytes(f.Rom(std::to_string(i) + ".nes"), image);
-    const ScanResult scan =
-        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    const ScanResult scan = ScanRomPath(PlainTables(f.state));
     EXPECT_EQ(scan.entries.size(), static_cast<std::size_t>(kMaxRoms));
     ASSERT_EQ(scan.notTaken.size(), 3u);
     for (const NotTakenFile& file : scan.notTaken) EXPECT_EQ(file.why, NotTakenReason::PastTheLimit);
@@ -418,8 +421,7 @@ TEST(PathScan, TheFilesPastTheLimitAreTheLastInByteOrder) {
     const Bytes image = InesImage(32, 1);
     for (auto name = names.rbegin(); name != names.rend(); ++name) WriteBytes(f.Rom(*name), image);
     std::sort(names.begin(), names.end());
-    const ScanResult scan =
-        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    const ScanResult scan = ScanRomPath(PlainTables(f.state));
     ASSERT_EQ(scan.entries.size(), static_cast<std::size_t>(kMaxRoms));
     for (int i = 0; i < kMaxRoms; ++i) ASSERT_EQ(scan.entries[i].fileName, names[i]) << i;
     const std::vector<NotTakenFile> past = {{names[kMaxRoms], NotTakenReason::PastTheLimit},
@@ -494,7 +496,7 @@ TEST(PathScan, ReturnsTheEntriesOrItsFailure) {
     const Bytes image = InesImage(1024, 1);
     WriteBytes(f.Rom("b.nes"), image);
     WriteBytes(f.Rom("a.nes"), image);
-    const ScanTables tables{f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase};
+    const ScanTables tables = PlainTables(f.state);
     std::vector<int> percents;
     const ScanResult scan = ScanRomPath(tables, [&](int percent) { percents.push_back(percent); });
     EXPECT_TRUE(scan.listed);
@@ -505,7 +507,7 @@ TEST(PathScan, ReturnsTheEntriesOrItsFailure) {
     EXPECT_TRUE(f.state.catalogue.entries.empty());
 
     f.state.settings.rompath = f.dir.Dir() + "missing/";
-    EXPECT_EQ(ScanRomPath(tables), ScanResult{});
+    EXPECT_EQ(ScanRomPath(PlainTables(f.state)), ScanResult{});
 }
 
 }  // namespace
