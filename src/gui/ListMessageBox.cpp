@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "gui/ControlFactory.h"
 #include "gui/DialogUnits.h"
 
 namespace tarvelin {
@@ -27,15 +28,6 @@ QStyle::StandardPixmap IconOf(MessageStyle style) {
         case MessageStyle::OkExclamation: break;
     }
     return QStyle::SP_MessageBoxWarning;
-}
-
-QLabel* PlainLabel(const char* name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
 }
 
 }  // namespace
@@ -54,7 +46,7 @@ ListMessageBox::ListMessageBox(QWidget* parent, const QString& text, const QStri
     icon->setAlignment(Qt::AlignTop);
     auto* top = new QHBoxLayout;
     top->addWidget(icon);
-    top->addWidget(PlainLabel("text", text, this), 1);
+    top->addWidget(SelectableTextLabel("text", text, this), 1);
 
     auto* list = new QListWidget(this);
     list->setObjectName("lines");
@@ -76,7 +68,7 @@ ListMessageBox::ListMessageBox(QWidget* parent, const QString& text, const QStri
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    QLabel* countLabel = PlainLabel("count", count, this);
+    QLabel* countLabel = SelectableTextLabel("count", count, this);
     countLabel->setVisible(!count.isEmpty());
     layout->addWidget(countLabel);
     layout->addWidget(list, 1);
