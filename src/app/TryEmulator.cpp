@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 extern char** environ;
 
@@ -122,6 +124,46 @@ TryCommand ResolveTryCommand(std::string_view setting, const std::string& file, 
     if (!named) command.arguments.push_back(file);
     command.status = TryCommandStatus::Ready;
     return command;
+}
+
+std::string Describe(const TryCommand& command) {
+    const std::string install = "install the Debian package " + std::string(kSuggestedEmulatorPackage) +
+                                ", or name an emulator with `tarvelin set tryemulator 'PROGRAM %f'`";
+    switch (command.status) {
+        case TryCommandStatus::Ready: return {};
+        case TryCommandStatus::NoEmulatorFound:
+            return "no GBA emulator was found on PATH (mgba-qt, mgba, visualboyadvance-m): " + install;
+        case TryCommandStatus::ProgramNotFound:
+            return "the tryemulator setting names " + command.arguments.front() +
+                   ", which is not a program on PATH: " + install;
+        case TryCommandStatus::Unbalanced: return "the tryemulator setting leaves a quote open";
+    }
+    return {};
+}
+
+TryBuild RunTryBuild(AppState& state, const Progress& progress) {
+    TryBuild tried;
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "tarvelin-try-XXXXXX").string();
+    if (error || !::mkdtemp(pattern.data())) {
+        tried.build.result.status = BuildStatus::UnableToOpenOutput;
+        return tried;
+    }
+    tried.directory = pattern;
+    const std::string name = std::filesystem::path(state.settings.romfile).filename().string();
+    tried.file = tried.directory + "/" + (name.empty() ? std::string("menu.gba") : name);
+    // The build's output only: what the state keeps of romfile stays as it was.
+    const std::string romfile = state.settings.romfile;
+    state.settings.romfile = tried.file;
+    tried.build = RunBuild(state, progress);
+    state.settings.romfile = romfile;
+    return tried;
+}
+
+void RemoveTryBuild(const TryBuild& build) {
+    if (build.directory.empty()) return;
+    std::error_code error;
+    std::filesystem::remove_all(build.directory, error);
 }
 
 EmulatorRun RunEmulatorAndWait(const std::vector<std::string>& arguments) {

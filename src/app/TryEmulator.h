@@ -6,9 +6,11 @@
 #pragma once
 
 #include <optional>
+
 #include <string>
 #include <string_view>
 #include <vector>
+#include "app/Jobs.h"
 
 namespace tarvelin {
 
@@ -38,6 +40,23 @@ std::optional<std::string> FindProgram(std::string_view program, std::string_vie
 
 // The command that runs the emulator on file.
 TryCommand ResolveTryCommand(std::string_view setting, const std::string& file, std::string_view searchPath);
+
+// What is wrong with a command that is not Ready, naming the setting and what to install.
+std::string Describe(const TryCommand& command);
+
+// A menu ROM built to be tried: in a directory of its own under the temporary directory, named as
+// romfile is, so that an emulator shows that name and keeps its save file beside it.
+struct TryBuild {
+    BuildOutcome build;
+    std::string directory;  // empty when none could be made
+    std::string file;
+};
+
+// Builds the menu ROM as RunBuild does, but into a new temporary directory: romfile is never written.
+[[nodiscard]] TryBuild RunTryBuild(AppState& state, const Progress& progress);
+
+// Removes the tried menu ROM's directory and what the emulator left in it.
+void RemoveTryBuild(const TryBuild& build);
 
 struct EmulatorRun {
     bool started = false;

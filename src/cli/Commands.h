@@ -41,6 +41,7 @@ void AddMenuRomCommands(CLI::App& app, const GlobalOptions& global, CommandTable
 void AddDedupeCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 void AddUndoCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 void AddCacheCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table);
+void AddTryCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table);
 
 // --cart-size SIZE on a command, into text (checked as it is parsed); ApplyCartSize puts a given size
 // into the state after the start-up load, in place of the one kept in tarvelw.cfg.

@@ -159,6 +159,7 @@ int Run(int argc, char** argv) {
     AddImportDatCommand(app, global, table);
     AddMenuRomCommands(app, global, table);
     AddCacheCommands(app, global, table);
+    AddTryCommand(app, global, table);
     // Answered before the parser runs, so that it takes any command's name as its word.
     std::vector<std::string> helpWords;
     CLI::App* help = app.add_subcommand("help", "Show the help of tarvelin, or of the command named");

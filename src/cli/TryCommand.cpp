@@ -1,0 +1,82 @@
+// `tarvelin try`: builds the menu ROM into a temporary directory, never to romfile, runs a GBA
+// emulator on it, and removes it once the emulator has ended.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/TryEmulator.h"
+#include "cli/Commands.h"
+
+namespace tarvelin {
+
+namespace {
+
+std::string Quoted(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) {
+        if (!text.empty()) text += ' ';
+        const bool plain =
+            !argument.empty() && argument.find_first_of(" \t\n'\"\\$`;&|<>()*?[]#~") == std::string::npos;
+        if (plain) {
+            text += argument;
+            continue;
+        }
+        text += '\'';
+        for (char c : argument) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        text += '\'';
+    }
+    return text;
+}
+
+}  // namespace
+
+void AddTryCommand(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
+    auto* command = app.add_subcommand("try", "Build the menu ROM to a temporary file and run it in a GBA emulator");
+    command->footer(
+        "The menu ROM is built as `tarvelin build` builds it, but into a directory of its own under\n"
+        "$TMPDIR (else /tmp), never to romfile; the custom database is not saved. The emulator is the\n"
+        "tryemulator setting (`tarvelin set tryemulator 'mgba-qt -f %f'`): a program and its\n"
+        "arguments, split as a shell splits words but run without one, %f standing for the menu ROM\n"
+        "(added last when it is not given). Left empty, it is the first of mgba-qt, mgba and\n"
+        "visualboyadvance-m found on PATH (Debian: apt-get install mgba-qt). The menu ROM and what the\n"
+        "emulator saved beside it are removed when the emulator ends. Exit status 0 when the emulator\n"
+        "ended with 0, 1 when the build failed, no emulator could be run, or it ended with another.\n\n"
+        "Examples:\n"
+        "  tarvelin try\n"
+        "  tarvelin set tryemulator 'mgba-qt --scale 3 %f' && tarvelin try");
+    table.Add(command, [&global] {
+        Session session(global);
+        if (!session.LoadAndScan()) return kExitFailed;
+        AppState& state = session.state;
+        const char* path = std::getenv("PATH");
+        // The emulator is looked for before anything is built, so that a missing one costs no build.
+        const TryCommand probe = ResolveTryCommand(state.config.Text("tryemulator"), "%f", path ? path : "");
+        if (probe.status != TryCommandStatus::Ready) {
+            PrintError("try: " + Describe(probe));
+            return kExitFailed;
+        }
+        session.report.ShowStage(JobStage::AddingKtrx);
+        const TryBuild tried = RunTryBuild(state, session.report.JobProgress());
+        session.ShowJobEnd(tried.build.messages);
+        if (tried.build.result.status != BuildStatus::Written) {
+            if (tried.directory.empty()) PrintError("try: no temporary directory could be made");
+            RemoveTryBuild(tried);
+            return kExitFailed;
+        }
+        const TryCommand run = ResolveTryCommand(state.config.Text("tryemulator"), tried.file, path ? path : "");
+        std::fprintf(stderr, "Running %s\n", Quoted(run.arguments).c_str());
+        std::fflush(stderr);
+        const EmulatorRun ran = RunEmulatorAndWait(run.arguments);
+        RemoveTryBuild(tried);
+        if (!ran.started) {
+            PrintError("try: " + run.arguments.front() + " could not be started: " + ran.error);
+            return kExitFailed;
+        }
+        if (ran.exitStatus != 0) {
+            PrintError("try: the emulator ended with status " + std::to_string(ran.exitStatus));
+            return kExitFailed;
+        }
+        return kExitOk;
+    });
+}
+
+}  // namespace tarvelin
