@@ -31,7 +31,7 @@ if [ ! -f "$build/build.ninja" ]; then
         -DTARVELIN_FUZZ=ON -DTARVELIN_GUI=OFF -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=OFF \
         -DTARVELIN_SANITIZE="address;undefined" >/dev/null
 fi
-cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 [ "$build_only" -eq 1 ] && exit 0
 
 mkdir -p "$build/logs" "$build/artifacts"

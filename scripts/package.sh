@@ -27,7 +27,7 @@ for tool in help2man dpkg-shlibdeps file; do
 done
 
 if ((configured)); then
-    cmake --build "$build" --parallel >&2
+    cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >&2
 else
     BUILD=$build scripts/setup.sh --release >&2
 fi

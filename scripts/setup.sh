@@ -37,7 +37,7 @@ develop_packages=(
     xvfb xauth zip unzip                   # screenshots, benchmark comparisons
     openbox xdotool x11-utils              # the window's test under a window manager
     help2man                               # the man pages, made from the help
-    dpkg-dev file                          # the Debian package and its computed dependencies
+    dpkg-dev file lintian                  # the Debian package, its computed dependencies and its check
     desktop-file-utils appstream           # checks of the desktop entry and the AppStream metainfo
 )
 
@@ -68,4 +68,5 @@ else
         -DTARVELIN_TESTS=ON -DTARVELIN_BENCH=ON)
 fi
 cmake -S . -B "$build" -G Ninja "${switches[@]}" -DTARVELIN_GUI=ON
-cmake --build "$build" --parallel
+# CMAKE_BUILD_PARALLEL_LEVEL, when set, limits the build jobs (a bare --parallel would not heed it).
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

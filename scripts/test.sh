@@ -8,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# The builds take CMAKE_BUILD_PARALLEL_LEVEL's number of jobs when it is set, as cmake itself would.
+build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
 export QT_QPA_PLATFORM=offscreen
 
 scripts/setup.sh
@@ -29,7 +31,7 @@ sanitized_build() {
     shift 2
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O1 -g1" -DCMAKE_CXX_FLAGS="-O1 -g1" \
         -DTARVELIN_SANITIZE="$sanitizers" -DTARVELIN_BENCH=OFF -DTARVELIN_GUI=ON >/dev/null
-    cmake --build "$dir" --parallel "$jobs" "$@"
+    cmake --build "$dir" --parallel "$build_jobs" "$@"
 }
 
 echo "test: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"

@@ -12,16 +12,7 @@ namespace tarvelin {
 
 OptionBoxes OptionBoxes::FromSettings(const Settings& s) {
     OptionBoxes boxes;
-    boxes.number = s.number == 1;
-    boxes.showsmall = s.showsmall == 1;
-    boxes.lookupname = s.lookupname == 1;
-    boxes.cleanlist = s.cleanlist == 1;
-    boxes.usevars = s.usevars == 1;
-    boxes.padsize = s.padsize == 1;
-    boxes.usesplash = s.usesplash == 1;
-    boxes.usembyte = s.usembyte == 1;
-    boxes.expert = s.expert == 1;
-    boxes.showsize = s.showsize == 1;
+    for (std::size_t i = 0; i < kOptionSettings.size(); ++i) boxes.checked[i] = s.*kOptionSettings[i].field == 1;
     return boxes;
 }
 
@@ -66,44 +57,36 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
         settings.romfile = opened.romfile;
         failed = true;
     }
-    if ((boxes.lookupname || boxes.usevars) && !CanOpenForReading(settings.varsfile)) {
+    if ((boxes[&Settings::lookupname] || boxes[&Settings::usevars]) && !CanOpenForReading(settings.varsfile)) {
         result.warnings.push_back(MessageId::NoMainDatabase);
         settings.lookupname = 0;
         settings.usevars = 0;
-        boxes.lookupname = false;
-        boxes.usevars = false;
+        boxes[&Settings::lookupname] = false;
+        boxes[&Settings::usevars] = false;
         failed = true;
     }
-    if (boxes.usesplash && !CanOpenForReading(settings.splashfile)) {
+    if (boxes[&Settings::usesplash] && !CanOpenForReading(settings.splashfile)) {
         result.warnings.push_back(MessageId::NoSplash);
         settings.usesplash = 0;
-        boxes.usesplash = false;
+        boxes[&Settings::usesplash] = false;
         return result;
     }
     // Only one screen fits between the emulator image and the first ROM.
-    if (boxes.usesplash && RegularFileLength(settings.splashfile) != kSplashBytes) {
+    if (boxes[&Settings::usesplash] && RegularFileLength(settings.splashfile) != kSplashBytes) {
         result.warnings.push_back(SplashLengthWarning(RegularFileLength(settings.splashfile).value_or(0)));
         settings.usesplash = 0;
-        boxes.usesplash = false;
+        boxes[&Settings::usesplash] = false;
         return result;
     }
     if (failed) return result;
 
     result.closes = true;
     result.outcome = OptionsOutcome::Refill;
-    settings.number = boxes.number;
-    settings.showsmall = boxes.showsmall;
-    settings.padsize = boxes.padsize;
-    settings.usesplash = boxes.usesplash;
-    settings.usembyte = boxes.usembyte;
-    settings.showsize = boxes.showsize;
-    settings.expert = boxes.expert;
-    // Options that change what the scan derives ask for a new scan.
-    for (auto [box, field] :
-         {std::pair{boxes.lookupname, &settings.lookupname}, std::pair{boxes.cleanlist, &settings.cleanlist},
-          std::pair{boxes.usevars, &settings.usevars}}) {
-        if (static_cast<int32_t>(box) != *field) result.outcome = OptionsOutcome::Rescan;
-        *field = box;
+    for (std::size_t i = 0; i < kOptionSettings.size(); ++i) {
+        int32_t& field = settings.*kOptionSettings[i].field;
+        const int32_t box = boxes.checked[i] ? 1 : 0;
+        if (kOptionSettings[i].rescans && box != field) result.outcome = OptionsOutcome::Rescan;
+        field = box;
     }
     // The dialog's chooser keeps the letter case it was given, so any difference counts here.
     if (settings.rompath != opened.rompath) result.outcome = OptionsOutcome::Rescan;

@@ -2,12 +2,14 @@
 // and the outcome that tells the main window what to do once the dialog has closed.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "app/Messages.h"
 #include "settings/ConfigTable.h"
 #include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 namespace tarvelin {
 
@@ -19,11 +21,12 @@ enum class OptionsOutcome {
     Reload,  // reload settings and databases, then rescan
 };
 
-// The ten check boxes of the dialog.
+// The dialog's check boxes, one for each option of kOptionSettings.
 struct OptionBoxes {
-    bool number = false, showsmall = false, lookupname = false, cleanlist = false, usevars = false;
-    bool padsize = false, usesplash = false, usembyte = false, expert = false, showsize = false;
+    std::array<bool, kOptionSettings.size()> checked{};  // in the order of kOptionSettings
 
+    bool& operator[](int32_t Settings::*field) { return checked[OptionIndex(field)]; }
+    bool operator[](int32_t Settings::*field) const { return checked[OptionIndex(field)]; }
     static OptionBoxes FromSettings(const Settings& settings);
 };
 

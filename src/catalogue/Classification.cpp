@@ -13,28 +13,29 @@ namespace tarvelin {
 
 namespace {
 
+// The GoodNES markers, each with the code of its region in kRegions, which spells the country; the
+// last one in this order that a name holds gives its country.
 struct CountryMarker {
     const char* marker;
-    const char* country;
+    const char* region;
 };
 
 constexpr std::array<CountryMarker, 14> kCountryMarkers{{
-    {"(U)", "USA"},
-    {"(J)", "Japan"},
-    {"(E)", "Europe"},
-    {"(JU)", "World"},
-    {"(JUE)", "World"},
-    {"(JE)", "World"},
-    {"(UE)", "World"},
-    {"(F)", "France"},
-    {"(G)", "German"},
-    {"(SW)", "Sweden"},
-    {"(I)", "Italy"},
-    {"(A)", "Australia"},
-    {"(As)", "Asia"},
-    {"(CF)", "Canada"},
+    {"(U)", "U"},
+    {"(J)", "J"},
+    {"(E)", "E"},
+    {"(JU)", "W"},
+    {"(JUE)", "W"},
+    {"(JE)", "W"},
+    {"(UE)", "W"},
+    {"(F)", "F"},
+    {"(G)", "G"},
+    {"(SW)", "SW"},
+    {"(I)", "I"},
+    {"(A)", "A"},
+    {"(As)", "As"},
+    {"(CF)", "CF"},
 }};
-
 // The part of a title that the GoodNES rule looks at: its first 32 characters.
 constexpr std::size_t kRawTitleChars = 32;
 
@@ -94,7 +95,7 @@ std::string NoIntroTitle(std::string_view name) {
 std::string CountryFromName(std::string_view fullName) {
     const char* country = nullptr;
     for (const auto& row : kCountryMarkers)
-        if (fullName.find(row.marker) != std::string_view::npos) country = row.country;
+        if (fullName.find(row.marker) != std::string_view::npos) country = RegionOfWord(row.region)->country;
     if (!country) country = NoIntroCountry(fullName);
     return country ? country : "Unknown";
 }

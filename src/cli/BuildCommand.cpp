@@ -7,7 +7,6 @@
 #include "app/SplitBuild.h"
 #include "cli/Commands.h"
 #include "common/FileProbe.h"
-#include "common/Texts.h"
 #include "menurom/CartridgeFit.h"
 #include "menurom/MenuRomWriter.h"
 
@@ -28,13 +27,11 @@ int BuildOne(Session& session, bool saved) {
     session.ShowJobEnd(outcome.messages);
     const BuildResult& result = outcome.result;
     if (result.status != BuildStatus::Written) return kExitFailed;
+    // The message said where and how large; standard output names the file for a script.
     const std::string& romfile = state.settings.romfile;
-    const auto length = RegularFileLength(romfile);
-    if (!length) {
-        std::printf("Wrote %s\n", romfile.c_str());
-    } else {
-        std::printf("Wrote %s (%llu bytes)\n", romfile.c_str(), static_cast<unsigned long long>(*length));
-        // The estimate counts one screen for the splash, whatever the splash file's length.
+    std::printf("%s\n", romfile.c_str());
+    // The estimate counts one screen for the splash, whatever the splash file's length.
+    if (const auto length = RegularFileLength(romfile)) {
         const std::string tooBig = CartridgeFileWarning(static_cast<int64_t>(*length), state.CartSize());
         if (!tooBig.empty()) PrintError("build: " + tooBig);
     }
@@ -47,10 +44,8 @@ int BuildSplit(Session& session, bool saved) {
     const SplitBuildOutcome split = RunSplitBuild(session.state, session.report.JobProgress());
     session.ShowJobEnd(split.build.messages);
     if (split.build.result.status != BuildStatus::Written) return kExitFailed;
-    for (const SplitFile& file : split.files)
-        std::printf("Wrote %s (%s, %llu bytes)\n", file.path.c_str(),
-                    CountOf(static_cast<std::size_t>(file.roms), "ROM", "ROMs").c_str(),
-                    static_cast<unsigned long long>(file.length));
+    // The message gave each file's ROMs and size; standard output names the files, a line each.
+    for (const SplitFile& file : split.files) std::printf("%s\n", file.path.c_str());
     return saved && split.build.result.leftOut.empty() ? kExitOk : kExitFailed;
 }
 
@@ -68,8 +63,10 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
         "listed ROM was left out (named on standard error) or a ROM file changed since the scan.\n"
         "--split writes several menu ROMs instead, each within the cartridge size: KestrixMenu-1.gba,\n"
         "KestrixMenu-2.gba and so on beside romfile, each with the emulator image, the splash and its\n"
-        "share of the ROMs in list order (no ROM is cut in two), and a line per file with its ROMs and\n"
-        "size. A ROM that does not fit even alone is named, and nothing is written.\n\n"
+        "share of the ROMs in list order (no ROM is cut in two). A ROM that does not fit even alone is\n"
+        "named, and nothing is written.\n"
+        "Standard output names each file written, a line each; the message on standard error says how\n"
+        "large each is and, after --split, how many ROMs it holds.\n\n"
         "Examples:\n"
         "  tarvelin build\n"
         "  tarvelin build --force\n"

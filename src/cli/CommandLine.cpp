@@ -70,7 +70,21 @@ public:
     }
 
     std::string make_option(const CLI::Option* option, bool positional) const override {
-        return Row(make_option_name(option, positional) + make_option_opts(option), make_option_desc(option));
+        return Row(make_option_name(option, positional) + make_option_opts(option),
+                   make_option_desc(option) + InWords(" (needs ", option->get_needs(), ")") +
+                       InWords(" (not with ", option->get_excludes(), ")"));
+    }
+
+    // What the user types after the option's name, and nothing of the parser's own: a positional's
+    // name says it all, and "REQUIRED", "..." and the checks' names ("SIZE:SIZE") are left out. A
+    // choice shows its choices: "--scale {fit,fill,stretch}".
+    std::string make_option_opts(const CLI::Option* option) const override {
+        if (option->get_positional() || option->get_type_size() == 0) return {};
+        const std::string type = option->get_type_name();
+        const std::size_t colon = type.find(':');
+        if (colon == std::string::npos) return type.empty() ? "" : " " + type;
+        const std::string check = type.substr(colon + 1);
+        return " " + (check.rfind('{', 0) == 0 ? check : type.substr(0, colon));
     }
 
     // "[OPTIONS]" only where there is an option besides --help: `splash render [SPLASH] PNG`.
@@ -98,6 +112,18 @@ public:
     }
 
 private:
+    // " (not with --json or --menu)": the options named in words, or nothing.
+    template <typename Options>
+    static std::string InWords(const char* before, const Options& options, const char* after) {
+        std::vector<std::string> names;
+        for (const CLI::Option* option : options) names.push_back(option->get_name());
+        if (names.empty()) return {};
+        std::string text = before;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+        return text + after;
+    }
+
     // "  NAME" in the first column, the description after it, its words wrapped at kHelpWidth under
     // the second column; a name too long for its column puts the description on the next line.
     std::string Row(const std::string& name, const std::string& description) const {
@@ -113,19 +139,23 @@ private:
     }
 };
 
+// The slips between a and b: a letter left out, added, changed, or two neighbours swapped, each one
+// slip ("biuld" is one from "build", as git counts it).
 std::size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    // Three rows: the one two letters back is where a swap is counted from.
+    std::vector<std::size_t> twoBack(b.size() + 1), previous(b.size() + 1), row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
+            row[j] = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                row[j] = std::min(row[j], twoBack[j - 2] + 1);
         }
+        std::swap(twoBack, previous);
+        std::swap(previous, row);
     }
-    return row[b.size()];
+    return previous[b.size()];
 }
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
@@ -263,6 +293,8 @@ CommandWords FindCommandWords(const CLI::App& app, const std::vector<std::string
         if (word == "--") break;
         if (IsOptionWord(word)) {
             if (TakesValue(*found.command, word)) ++i;
+            const std::string name = word.substr(0, word.find('='));
+            if (found.unknownOption.empty() && OptionNamed(*found.command, name) == nullptr) found.unknownOption = name;
             continue;
         }
         if (found.command == &app && !found.help && word == "help") {
@@ -276,6 +308,7 @@ CommandWords FindCommandWords(const CLI::App& app, const std::vector<std::string
             break;
         }
         found.command = next;
+        found.next = i + 1;
     }
     return found;
 }

@@ -35,7 +35,11 @@ std::string DidYouMean(const std::string& word, const std::vector<std::string>& 
 struct CommandWords {
     const CLI::App* command = nullptr;  // the deepest command named; the program itself for none
     std::string unknown;                // the first word that should name a sub-command but names none
-    bool help = false;                  // the words start with "help": they name the command to show
+    // The first option before it that the command named so far does not have: the word after it
+    // may be its value ("--hom gba list"), so this, not the word, is what is wrong.
+    std::string unknownOption;
+    bool help = false;     // the words start with "help": they name the command to show
+    std::size_t next = 0;  // the index of the first word after the command's name
 };
 CommandWords FindCommandWords(const CLI::App& app, const std::vector<std::string>& words);
 

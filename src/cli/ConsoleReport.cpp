@@ -10,9 +10,15 @@ constexpr int kBarWidth = 30;
 
 std::string MessageLine(const std::string& text, const std::string& caption) {
     std::string line = caption + " ";
+    bool listing = false;  // past a line that ends with ':': a line each
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // one blank for CR LF
-        line += (text[i] == '\n' || text[i] == '\r') ? ' ' : text[i];
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // one break for CR LF
+        if (text[i] != '\n' && text[i] != '\r') {
+            line += text[i];
+            continue;
+        }
+        listing = listing || (!line.empty() && line.back() == ':');
+        line += listing ? "\n  " : " ";
     }
     return line;
 }

@@ -1,6 +1,7 @@
 // The console's presenter of what the jobs report and return: messages go to standard error as one
-// line each with their hint under it, a progress bar is drawn there when it is a terminal and, when
-// asked, the jobs' stages. A command asks nothing: the command itself is the user's confirmation.
+// line each (and a line for each item of a list they hold) with their hint under it, a progress bar
+// is drawn there when it is a terminal and, when asked, the jobs' stages. A command asks nothing:
+// the command itself is the user's confirmation.
 #pragma once
 
 #include <cstdio>
@@ -17,7 +18,8 @@
 
 namespace tarvelin {
 
-// A message as one line: the caption, a blank and the text, line breaks in the text as blanks.
+// A message as one line: the caption, a blank and the text, line breaks in the text as blanks; but
+// the lines after one that ends with ':' (a list of files, say) each keep a line, indented by two.
 std::string MessageLine(const std::string& text, const std::string& caption);
 
 class ConsoleReport {

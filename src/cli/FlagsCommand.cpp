@@ -120,9 +120,12 @@ bool SplitArguments(const std::vector<std::string>& arguments, RomChoice& choice
     bool on = false;
     for (const std::string& selector : choice.selectors) {
         if (ParseChange(selector, bit, on)) {
+            std::vector<std::string> words = choice.selectors;
+            words.insert(words.end(), changes.begin(), changes.end());
+            std::stable_partition(words.begin(), words.end(),
+                                  [&](const std::string& word) { return !ParseChange(word, bit, on); });
             std::string example = "tarvelin flags";
-            for (const std::string& word : changes) example += " " + word;
-            for (const std::string& word : choice.selectors) example += " " + word;
+            for (const std::string& word : words) example += " " + word;
             PrintError("flags: the ROMs come before the changes, e.g. " + example);
             return false;
         }
@@ -169,7 +172,7 @@ void AddFlagsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
     table.Add(command, [&global, command] {
         RomChoice choice;
         std::vector<std::string> arguments;
-        if (!SplitArguments(command->remaining(), choice, arguments)) return kExitUsage;
+        if (!SplitArguments(global.commandWords, choice, arguments)) return kExitUsage;
         struct Change {
             uint32_t bit;
             bool on;

@@ -181,6 +181,12 @@ int Run(int argc, char** argv) {
     if (!words.empty() && words.front() == "__complete") return Complete(app, words);
     const CommandWords named = FindCommandWords(app, words);
     if (named.help) return ShowHelp(app, words);
+    if (!named.unknown.empty() && !named.unknownOption.empty()) {
+        SetCommandName(CommandPathName(*named.command));
+        PrintError("unknown option '" + named.unknownOption + "'" +
+                   DidYouMean(named.unknownOption, OptionNames(*named.command)));
+        return kExitUsage;
+    }
     if (!named.unknown.empty()) {
         SetCommandName(CommandPathName(*named.command));
         std::vector<std::string> names;
@@ -189,8 +195,20 @@ int Run(int argc, char** argv) {
         return kExitUsage;
     }
 
+    // A command that reads its own words gets them as typed, and the parser the words before them.
+    std::vector<std::string> parsed(words.rbegin(), words.rend());
+    if (named.command != &app && named.command->get_prefix_command()) {
+        global.commandWords.assign(words.begin() + static_cast<std::ptrdiff_t>(named.next), words.end());
+        const auto dash = std::find(global.commandWords.begin(), global.commandWords.end(), "--");
+        if (std::find_if(global.commandWords.begin(), dash,
+                         [](const std::string& word) { return word == "-h" || word == "--help"; }) != dash) {
+            std::cout << HelpText(*named.command);
+            return kExitOk;
+        }
+        parsed.assign(words.rend() - static_cast<std::ptrdiff_t>(named.next), words.rend());
+    }
     try {
-        app.parse(argc, argv);
+        app.parse(parsed);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {

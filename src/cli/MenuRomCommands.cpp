@@ -69,8 +69,10 @@ constexpr MenuRomHelp kExtractHelp{
 CLI::App* AddMenuRomCommand(CLI::App& app, MenuRomArguments& arguments, const MenuRomHelp& help) {
     auto* command = app.add_subcommand(help.name, help.description);
     command->add_option("FILE", arguments.file, "The menu ROM")->required();
-    command->add_option("--emulator", arguments.emulator,
-                        "The emulator image the menu ROM was built with (default: the kestrix setting's)");
+    command
+        ->add_option("--emulator", arguments.emulator,
+                     "The emulator image the menu ROM was built with (default: the kestrix setting's)")
+        ->type_name("FILE");
     command->footer(std::string(help.what) + kFindingHelp + help.exitStatus + "\n\nExamples:\n" + help.examples);
     return command;
 }

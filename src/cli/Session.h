@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/Saves.h"
@@ -25,6 +26,9 @@ struct GlobalOptions {
                        // the per-user directory
     bool verbose = false;
     bool noCache = false;  // scans read every file and leave the scan cache alone
+    // The words after the name of a command that reads its own (`flags`), as they were typed: the
+    // parser would drop the "--" that parts its ROMs from its changes.
+    std::vector<std::string> commandWords;
 };
 
 // The program directory that the options name.

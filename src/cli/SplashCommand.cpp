@@ -33,10 +33,12 @@ void AddImport(CLI::App& splash, const GlobalOptions& global, CommandTable& tabl
     auto dither = std::make_shared<std::string>("none");
     command->add_option("IMAGE", *image, "The picture: PNG, BMP or JPEG")->required();
     command->add_option("OUT", *out, "The splash file to write (default: the splashfile path)");
-    command->add_option("--scale", *scale, "fit (whole picture, black borders), fill (cover and crop) or stretch")
+    command
+        ->add_option("--scale", *scale,
+                     "fit (whole picture, black borders; the default), fill (cover and crop) or stretch")
         ->check(CLI::IsMember({"fit", "fill", "stretch"}))
         ->capture_default_str();
-    command->add_option("--dither", *dither, "none, ordered (Bayer pattern) or floyd (Floyd-Steinberg)")
+    command->add_option("--dither", *dither, "none (the default), ordered (Bayer pattern) or floyd (Floyd-Steinberg)")
         ->check(CLI::IsMember({"none", "ordered", "floyd"}))
         ->capture_default_str();
     command->footer(

@@ -51,9 +51,10 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
         return box;
     };
     // The options' and the paths' texts are those of the settings table.
-    auto optionBox = [&controls](const char* key, int x, int y, int w, int h) {
-        const OptionSetting& option = *FindOptionSetting(key);
-        return controls.CheckBox(option.key, Q(option.label), Q(option.tooltip), x, y, w, h);
+    auto optionBox = [this, &controls](int32_t Settings::*field, int x, int y, int w, int h) {
+        const OptionSetting& option = kOptionSettings[OptionIndex(field)];
+        optionBoxes_[OptionIndex(field)] =
+            controls.CheckBox(option.key, Q(option.label), Q(option.tooltip), x, y, w, h);
     };
     auto pathGroup = [&controls](const char* key, int x, int y, int w, int h) {
         controls.Group(Q(FindPathSetting(key)->label), x, y, w, h);
@@ -62,13 +63,13 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
         return controls.Button(name, QStringLiteral(".."), Q(FindPathSetting(key)->tooltip), x, y, w, h);
     };
     controls.Group(QStringLiteral("Options"), 216, 6, 108, 138);
-    number_ = optionBox("number", 222, 18, 96, 12);
-    showsmall_ = optionBox("showsmall", 222, 30, 84, 12);
-    lookupname_ = optionBox("lookupname", 222, 42, 96, 12);
-    cleanlist_ = optionBox("cleanlist", 222, 66, 78, 12);
-    usevars_ = optionBox("usevars", 222, 54, 78, 12);
-    padsize_ = optionBox("padsize", 222, 78, 66, 12);
-    usesplash_ = optionBox("usesplash", 222, 90, 84, 12);
+    optionBox(&Settings::number, 222, 18, 96, 12);
+    optionBox(&Settings::showsmall, 222, 30, 84, 12);
+    optionBox(&Settings::lookupname, 222, 42, 96, 12);
+    optionBox(&Settings::cleanlist, 222, 66, 78, 12);
+    optionBox(&Settings::usevars, 222, 54, 78, 12);
+    optionBox(&Settings::padsize, 222, 78, 66, 12);
+    optionBox(&Settings::usesplash, 222, 90, 84, 12);
 
     pathGroup("splashfile", 6, 150, 204, 30);
     splashfile_ = pathBox("splashfile", 12, 162, 180, 12);
@@ -94,9 +95,9 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
     QPushButton* ok = controls.Button("ok", QStringLiteral("OK"), QStringLiteral("Confirm changes"), 198, 234, 60, 12);
     QPushButton* cancel =
         controls.Button("cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel changes"), 264, 234, 60, 12);
-    usembyte_ = optionBox("usembyte", 222, 102, 90, 12);
-    expert_ = optionBox("expert", 222, 126, 96, 12);
-    showsize_ = optionBox("showsize", 222, 114, 96, 12);
+    optionBox(&Settings::usembyte, 222, 102, 90, 12);
+    optionBox(&Settings::expert, 222, 126, 96, 12);
+    optionBox(&Settings::showsize, 222, 114, 96, 12);
     // The additions take the free row left of "OK", below the splash file and the settings that
     // tarvelw.ini has no line for, so that the template's controls keep their places.
     QPushButton* importSplash =
@@ -164,30 +165,12 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
 
 OptionBoxes OptionsDialog::Boxes() const {
     OptionBoxes boxes;
-    boxes.number = number_->isChecked();
-    boxes.showsmall = showsmall_->isChecked();
-    boxes.lookupname = lookupname_->isChecked();
-    boxes.cleanlist = cleanlist_->isChecked();
-    boxes.usevars = usevars_->isChecked();
-    boxes.padsize = padsize_->isChecked();
-    boxes.usesplash = usesplash_->isChecked();
-    boxes.usembyte = usembyte_->isChecked();
-    boxes.expert = expert_->isChecked();
-    boxes.showsize = showsize_->isChecked();
+    for (std::size_t i = 0; i < optionBoxes_.size(); ++i) boxes.checked[i] = optionBoxes_[i]->isChecked();
     return boxes;
 }
 
 void OptionsDialog::ShowBoxes(const OptionBoxes& boxes) {
-    number_->setChecked(boxes.number);
-    showsmall_->setChecked(boxes.showsmall);
-    lookupname_->setChecked(boxes.lookupname);
-    cleanlist_->setChecked(boxes.cleanlist);
-    usevars_->setChecked(boxes.usevars);
-    padsize_->setChecked(boxes.padsize);
-    usesplash_->setChecked(boxes.usesplash);
-    usembyte_->setChecked(boxes.usembyte);
-    expert_->setChecked(boxes.expert);
-    showsize_->setChecked(boxes.showsize);
+    for (std::size_t i = 0; i < optionBoxes_.size(); ++i) optionBoxes_[i]->setChecked(boxes.checked[i]);
 }
 
 void OptionsDialog::OnBrowseRomPath() {
@@ -265,7 +248,7 @@ void OptionsDialog::OnImportSplash() {
     // undone by "Cancel" like any other change here.
     state_.settings.splashfile = import.WrittenPath().toStdString();
     splashfile_->setText(import.WrittenPath());
-    usesplash_->setChecked(true);
+    optionBoxes_[OptionIndex(&Settings::usesplash)]->setChecked(true);
 }
 
 void OptionsDialog::OnPreviewSplash() {
@@ -287,7 +270,7 @@ void OptionsDialog::OnImportDat() {
     // The file on disk changed, so the main window loads it again however the dialog ends.
     if (result.written) databaseImported_ = true;
     QString summary = Q(DatImportSummary(result, database));
-    if (result.written && !(lookupname_->isChecked() && usevars_->isChecked()))
+    if (result.written && !(Boxes()[&Settings::lookupname] && Boxes()[&Settings::usevars]))
         summary += QStringLiteral(
             "\n\nNames and values are taken from it with \"Look Up Database Name\" and "
             "\"Look Up Variables\" on.");

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <vector>
 
 #include "app/OptionsEdit.h"
@@ -63,9 +64,7 @@ private:
     bool finished_ = false;
     OptionsOutcome outcome_ = OptionsOutcome::Nothing;
 
-    QCheckBox *number_ = nullptr, *showsmall_ = nullptr, *lookupname_ = nullptr, *cleanlist_ = nullptr,
-              *usevars_ = nullptr, *padsize_ = nullptr, *usesplash_ = nullptr, *usembyte_ = nullptr, *expert_ = nullptr,
-              *showsize_ = nullptr;
+    std::array<QCheckBox*, kOptionSettings.size()> optionBoxes_{};  // in the order of kOptionSettings
     QComboBox* cartSize_ = nullptr;
     struct ConfigBox {
         const ConfigSetting* setting;

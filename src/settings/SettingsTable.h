@@ -19,6 +19,7 @@ struct OptionSetting {
     const char* label;       // the options dialog's check box
     const char* tooltip;     // and its tooltip
     int32_t Settings::*field;
+    bool rescans = false;  // what the scan derives depends on it: a change asks for a new scan
 };
 
 struct PathSetting {
@@ -35,10 +36,11 @@ inline constexpr std::array<OptionSetting, 10> kOptionSettings{{
     {"showsmall", "# 1 to show multibootable roms <190k in the menu", "Mark Small Roms",
      "Mark roms smaller than 192k in the menu", &Settings::showsmall},
     {"lookupname", "# 1 to use names in database for menu", "Look Up Database Name", "Look up rom names in database",
-     &Settings::lookupname},
+     &Settings::lookupname, true},
     {"cleanlist", "# 1 to clean out the ( and [ stuff from GoodNES roms", "Clean Rom Names",
-     "Clean markers like (U) and [a1] from rom names", &Settings::cleanlist},
-    {"usevars", "# 1 to use variables from list", "Look Up Variables", "Use database variables", &Settings::usevars},
+     "Clean markers like (U) and [a1] from rom names", &Settings::cleanlist, true},
+    {"usevars", "# 1 to use variables from list", "Look Up Variables", "Use database variables", &Settings::usevars,
+     true},
     {"padsize", "# 1 to pad file to power of 2 size for multibooting", "Pad Rom Size",
      "Pad rom size for turbo flash carts", &Settings::padsize},
     {"usesplash", "# 1 to use splash screen", "Use Splash Screen", "Use splash screen", &Settings::usesplash},
@@ -61,6 +63,8 @@ inline constexpr std::array<PathSetting, 5> kPathSettings{{
 
 // The row with this key (letter case counts), or nullptr.
 const OptionSetting* FindOptionSetting(std::string_view key);
+// The place in kOptionSettings of the option with this field; every option field has one.
+std::size_t OptionIndex(int32_t Settings::*field);
 const PathSetting* FindPathSetting(std::string_view key);
 
 }  // namespace tarvelin

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <span>
 #include <string>
 #include <tuple>
@@ -47,6 +48,13 @@ inline MemberRead HeldMember(const std::string& path, InflateWay way) {
     MemberRead read;
     read.status = ReadFirstZipMember(path, true, read.member, kMaxZipMemberSize, way);
     return read;
+}
+
+// A failed comparison shows what was read, not the record's bytes.
+inline void PrintTo(const MemberRead& r, std::ostream* out) {
+    *out << "status " << static_cast<int>(r.status) << ", " << r.member.name << " of " << r.member.size << " crc "
+         << r.member.crc << ", " << r.member.bytesRead << " read" << (r.member.complete ? " completely" : "") << ", "
+         << r.member.bytes.size() << " held, " << r.streamed.size() << " streamed";
 }
 
 }  // namespace tarvelin::testing

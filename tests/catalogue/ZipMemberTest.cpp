@@ -25,12 +25,6 @@ Bytes ZipOfDeflated(const Bytes& compressed, uint32_t size, uint32_t crc) {
     return testing::ReadBytes(scratch.File("raw.zip"));
 }
 
-void PrintTo(const MemberRead& r, std::ostream* out) {
-    *out << "status " << static_cast<int>(r.status) << ", " << r.member.name << " of " << r.member.size << " crc "
-         << r.member.crc << ", " << r.member.bytesRead << " read" << (r.member.complete ? " completely" : "") << ", "
-         << r.member.bytes.size() << " held, " << r.streamed.size() << " streamed";
-}
-
 TEST(ZipMember, OneStepInflateGivesWhatTheStreamGivesOnAnyArchive) {
     const Bytes image = InesImage(70001, 6);
     const Bytes compressed = testing::RawDeflate(image);

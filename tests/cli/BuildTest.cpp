@@ -33,7 +33,7 @@ TEST(CliBuild, AListedRomLeftOutIsNamedAndFailsTheCommand) {
     const RunResult result = folder.Run({"build"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
-              "Warning! Roms Left Out Of The Menu Rom: Broken.nes (not an iNES image)\nRom Built Done!\n"
+              "Warning! Roms Left Out Of The Menu Rom:\n  Broken.nes (not an iNES image)\nRom Built Done!\n"
               "  the menu ROM is " +
                   folder.File("KestrixMenu.gba") + " (22448 bytes)\n");
     EXPECT_TRUE(folder.Exists("KestrixMenu.gba"));
@@ -72,9 +72,9 @@ TEST(CliBuild, WritesTheMenuRomByteForByte) {
 
     const RunResult result = folder.Run({"build"});
     EXPECT_EQ(result.status, 0);
-    // Where and how big on standard error after the message; standard output as before.
+    // Where and how big on standard error after the message, once; standard output names the file.
     EXPECT_EQ(result.err, "Rom Built Done!\n  the menu ROM is " + folder.File("KestrixMenu.gba") + " (65536 bytes)\n");
-    EXPECT_EQ(result.out, "Wrote " + folder.File("KestrixMenu.gba") + " (65536 bytes)\n");
+    EXPECT_EQ(result.out, folder.File("KestrixMenu.gba") + "\n");
     EXPECT_EQ(ReadBytes(folder.File("KestrixMenu.gba")), expected);
     // The custom database was saved as loaded; the settings were not written.
     EXPECT_EQ(folder.Text("tarvelw.cdb"), custom);

@@ -88,10 +88,12 @@ TEST(CliCartSize, SplitBuildWritesAFilePerCartridge) {
     const RunResult run = folder.Run({"build", "--split", "--cart-size", "1M"});
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string first = folder.File("KestrixMenu-1.gba"), second = folder.File("KestrixMenu-2.gba");
-    EXPECT_EQ(run.out, "Wrote " + first + " (2 ROMs, 806128 bytes)\nWrote " + second + " (1 ROM, 406064 bytes)\n");
+    // The files on standard output, the message once on standard error, a line per file.
+    EXPECT_EQ(run.out, first + "\n" + second + "\n");
     EXPECT_EQ(run.err,
-              "Rom Built Done! 2 Menu Roms: KestrixMenu-1.gba: 2 Roms, 806128 bytes KestrixMenu-2.gba: 1 Rom, 406064 "
-              "bytes\n");
+              "Rom Built Done! 2 Menu Roms:\n"
+              "  KestrixMenu-1.gba: 2 Roms, 806128 bytes\n"
+              "  KestrixMenu-2.gba: 1 Rom, 406064 bytes\n");
 
     Bytes expected = folder.kestrix;
     Append(expected, ExpectedHeader("Alpha", 400016));
@@ -113,8 +115,8 @@ TEST(CliCartSize, SplitBuildNamesARomThatFitsNoCartridge) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
-              "Error! Rom Too Large For The Cartridge: Alpha.nes With the emulator image it comes to 1054064 bytes, "
-              "over the 1048576 bytes (1 MiB) of the cartridge size. Nothing was written.\n");
+              "Error! Rom Too Large For The Cartridge:\n  Alpha.nes\n  With the emulator image it comes to 1054064 "
+              "bytes, over the 1048576 bytes (1 MiB) of the cartridge size. Nothing was written.\n");
     EXPECT_FALSE(folder.Exists("KestrixMenu-1.gba"));
     EXPECT_FALSE(folder.Exists("KestrixMenu-1.gba.new"));
 }

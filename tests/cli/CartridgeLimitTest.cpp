@@ -69,7 +69,7 @@ TEST(CliCartridgeLimit, BuildRefusesUnlessForced) {
 
     const RunResult forced = folder.Run({"build", "--force"});
     EXPECT_EQ(forced.status, 0) << forced.err;
-    EXPECT_EQ(forced.out, "Wrote " + folder.Home() + "KestrixMenu.gba (33554436 bytes)\n");
+    EXPECT_EQ(forced.out, folder.Home() + "KestrixMenu.gba\n");
     EXPECT_NE(forced.err.find("tarvelin: build: Too big for a GBA cartridge: the menu ROM is 33554436 bytes"),
               std::string::npos)
         << forced.err;
@@ -80,7 +80,7 @@ TEST(CliCartridgeLimit, BuildAtTheLimitNeedsNoForce) {
     LimitFolder folder(0);
     const RunResult built = folder.Run({"build"});
     EXPECT_EQ(built.status, 0) << built.err;
-    EXPECT_EQ(built.out, "Wrote " + folder.Home() + "KestrixMenu.gba (33554432 bytes)\n");
+    EXPECT_EQ(built.out, folder.Home() + "KestrixMenu.gba\n");
     EXPECT_EQ(std::filesystem::file_size(folder.File("KestrixMenu.gba")), kLimit);
 }
 

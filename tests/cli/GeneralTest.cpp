@@ -37,6 +37,26 @@ TEST(CliStatus, ExitStatusAndMessages) {
         {"no command", {}, false, 2, "", "Tarvelin builds a GBA menu ROM"},
         {"unknown command", {"frobnicate"}, false, 2, "tarvelin: unknown command 'frobnicate'\n", ""},
         {"a mistyped command", {"lst"}, false, 2, "tarvelin: unknown command 'lst' (did you mean 'list'?)\n", ""},
+        {"two letters swapped", {"biuld"}, false, 2, "tarvelin: unknown command 'biuld' (did you mean 'build'?)\n", ""},
+        {"two letters swapped in a short name",
+         {"lsit"},
+         false,
+         2,
+         "tarvelin: unknown command 'lsit' (did you mean 'list'?)\n",
+         ""},
+        {"a swap and a slip are too many for a short name", {"lsi"}, false, 2, "tarvelin: unknown command 'lsi'\n", ""},
+        {"a mistyped global option before the command, its value taken for a command",
+         {"--hom", "gba", "list"},
+         false,
+         2,
+         "tarvelin: unknown option '--hom' (did you mean '--home'?)\n",
+         ""},
+        {"a mistyped option of a command, swapped",
+         {"list", "--josn"},
+         false,
+         2,
+         "tarvelin: list: unknown option '--josn' (did you mean '--json'?)\n",
+         ""},
         {"a mistyped command under splash",
          {"splash", "imprt", "x.png"},
          false,
@@ -287,6 +307,36 @@ TEST(CliHelp, LinesFitEightyColumnsAndUsagesReadPlainly) {
                   .out.find("  --home DIR              The program directory: its tarvelw.ini, databases and\n"
                             "                          default paths\n"),
               std::string::npos);
+}
+
+TEST(CliHelp, EveryHelpShowsWhatToTypeAndNoneOfTheParsersWords) {
+    CliFolder folder;
+    std::istringstream commands(folder.Run({"__complete", "--", ""}).out);
+    std::vector<std::vector<std::string>> helps = {
+        {"--help"}, {"splash", "import", "--help"}, {"splash", "render", "--help"}};
+    for (std::string command; std::getline(commands, command);) helps.push_back({command, "--help"});
+    for (const std::vector<std::string>& args : helps) {
+        SCOPED_TRACE(args.front());
+        const std::string help = folder.Run(args).out;
+        for (const char* artefact : {"REQUIRED", "Excludes:", "Needs:", "SIZE:", "TEXT:", " TEXT ", "=fit", " ...  "})
+            EXPECT_EQ(help.find(artefact), std::string::npos) << artefact << " in\n" << help;
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;  // a line of the help
+    };
+    const std::vector<Case> cases = {
+        {{"list", "--help"}, "  --cart-size SIZE        The cartridge size, 1M to 32M"},
+        {{"list", "--help"}, "  --json                  Print every ROM with all its values"},
+        {{"inspect", "--help"}, "  --emulator FILE         The emulator image"},
+        {{"splash", "import", "--help"}, "  --scale {fit,fill,stretch}\n"},
+    };
+    for (const Case& c : cases) EXPECT_NE(folder.Run(c.args).out.find(c.line), std::string::npos) << c.line;
+    // The exclusions in words, at the end of the description.
+    const std::string mappers = folder.Run({"mappers", "--help"}).out;
+    EXPECT_NE(mappers.find("(not with\n                          NUMBERS or --none)"), std::string::npos) << mappers;
+    const std::string list = folder.Run({"list", "--help"}).out;
+    EXPECT_NE(list.find("(not with --menu or --numbers)"), std::string::npos) << list;
 }
 
 TEST(CliHelp, Version) {

@@ -327,7 +327,9 @@ TEST(CliList, WrongUsageIsRefusedBeforeTheScan) {
         const RunResult result = folder.Run(c.args);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
-        if (!c.err.empty()) EXPECT_EQ(result.err, c.err);
+        if (!c.err.empty()) {
+            EXPECT_EQ(result.err, c.err);
+        }
     }
 }
 

@@ -114,6 +114,10 @@ TEST(CliRomEdits, SeveralRomsChangeWithOneSave) {
          "flags set  1  Alpha (U).nes\nflags set  2  Beta (E).nes\n2 ROMs changed\n",
          {"G|My Gamma|2|0|0", "A|Alpha Quest|5|7|0", "B|Beta|1|0|0"}},
         {{"flags", "--match=Gamma*", "-nocpu"}, "flags set  3  Gamma.nes\n1 ROM changed\n", {"G|My Gamma|0|0|0"}},
+        {{"flags", "--mark", "unk", "--", "-nocpu"}, "flags set  3  Gamma.nes\n1 ROM changed\n", {"G|My Gamma|0|0|0"}},
+        {{"flags", "--all", "--", "+memory"},
+         "flags set  1  Alpha (U).nes\nflags set  2  Beta (E).nes\nflags set  3  Gamma.nes\n3 ROMs changed\n",
+         {"G|My Gamma|34|0|0", "A|Alpha Quest|37|7|0", "B|Beta|32|0|0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1]);
@@ -147,6 +151,8 @@ TEST(CliRomEdits, ASelectorThatNamesNoRomChangesNothing) {
         {{"exclude"}, 2, "name the ROMs: a SELECTOR, --mark MARKS, --match GLOB or --all"},
         {{"exclude", "--mark", "unk,bogus"}, 2, "\"bogus\" is not a mark"},
         {{"flags", "1", "2", "+ppu"}, 2, "\"2\" is not a change"},
+        {{"flags", "+pal", "2"}, 2, "flags: the ROMs come before the changes, e.g. tarvelin flags 2 +pal\n"},
+        {{"flags", "+pal", "-ppu", "2"}, 2, "the ROMs come before the changes, e.g. tarvelin flags 2 +pal -ppu\n"},
         {{"flags", "--all"}, 2, "give a ROM and at least one change"},
         {{"flags", "--mark"}, 2, "--mark needs a value"},
     };

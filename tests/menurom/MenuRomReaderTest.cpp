@@ -240,7 +240,9 @@ TEST(MenuRomReader, VerifyNamesEachFault) {
             const MenuRomContents contents = ReadMenuRom(f.settings.romfile, options);
             EXPECT_EQ(VerifyMenuRom(contents, kCartridgeLimit), c.fault);
             // The ROMs before the fault are still there to be shown and extracted.
-            if (c.fault.rom > 0) EXPECT_EQ(contents.entries.size(), static_cast<std::size_t>(c.fault.rom - 1));
+            if (c.fault.rom > 0) {
+                EXPECT_EQ(contents.entries.size(), static_cast<std::size_t>(c.fault.rom - 1));
+            }
         }
     }
 }
