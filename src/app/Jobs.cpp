@@ -90,13 +90,15 @@ BuildOutcome RunBuild(AppState& state, const Progress& progress) {
     return EndBuild(state, result, MessageId::RomBuilt);
 }
 
-BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message& built) {
+BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message& built,
+                      const std::optional<Message>& failed) {
     BuildOutcome outcome;
     outcome.result = result;
     std::vector<Message>& messages = outcome.messages;
     if (result.status == BuildStatus::UnableToOpenOutput || result.status == BuildStatus::EmulatorImageNotFound) {
-        messages.push_back(result.status == BuildStatus::UnableToOpenOutput ? MessageId::UnableToOpenOutput
-                                                                            : MessageId::KestrixNotFound);
+        messages.push_back(result.status == BuildStatus::EmulatorImageNotFound
+                               ? Message(MessageId::KestrixNotFound)
+                               : failed.value_or(MessageId::UnableToOpenOutput));
         return outcome;
     }
     // A splash that could not be taken is left out, and the option goes off with it.
@@ -107,7 +109,7 @@ BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message&
     if (result.status == BuildStatus::RomChanged) {
         messages.push_back(RomChangedMessage(state.catalogue.entries[result.changed].fileName));
     } else if (result.status == BuildStatus::UnableToWriteOutput) {
-        messages.push_back(MessageId::UnableToWriteOutput);
+        messages.push_back(failed.value_or(MessageId::UnableToWriteOutput));
     } else {
         if (!result.leftOut.empty()) messages.push_back(LeftOutMessage(state.catalogue, result.leftOut));
         messages.push_back(built);

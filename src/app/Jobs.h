@@ -81,9 +81,11 @@ void MeasureEmulatorImage(AppState& state);
 // outputs would replace a file that the build reads or the program keeps. BuildProgressTo: the
 // writer's progress as the part-th (from 0) of parts files. EndBuild: what follows the writer (the
 // splash option off when the splash was left out, the messages in their order, the list shown
-// again), with built the message of a build that wrote everything.
+// again), with built the message of a build that wrote everything and, when given, failed the message
+// of an output that could not be opened or written.
 std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::vector<std::string>& outputs);
 BuildProgress BuildProgressTo(const Progress& progress, int part, int parts);
-BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message& built);
+BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message& built,
+                      const std::optional<Message>& failed = std::nullopt);
 
 }  // namespace tarvelin

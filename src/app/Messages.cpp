@@ -34,11 +34,14 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::KestrixNotFound, kCaptionError, kExclamation, "Kestrix Rom Not Found"},
     {MessageId::UnableToWriteOutput, kCaptionError, kExclamation, "Unable To Write Output File"},
     {MessageId::RomBuilt, "Rom Built", kExclamation, "Done!"},
-    {MessageId::SplitBuilt, "Rom Built", kExclamation, "Done!"},
+    // News, not a warning: the single build's exclamation icon is its template's own.
+    {MessageId::SplitBuilt, "Rom Built", kInformation, "Done!"},
     {MessageId::SplashLength, kCaptionWarning, kExclamation, "Splash File Left Out"},
     {MessageId::RomChanged, kCaptionError, kExclamation, "Rom File Changed Since The Last Refresh"},
     {MessageId::LeftOut, kCaptionWarning, kExclamation, "Roms Left Out Of The Menu Rom"},
     {MessageId::RomTooLargeForCart, kCaptionError, kExclamation, "Rom Too Large For The Cartridge"},
+    {MessageId::SplitPartNotWritten, kCaptionError, kExclamation, "Unable To Write Output File"},
+    {MessageId::SplitPartNotPlaced, kCaptionError, kExclamation, "Unable To Put Output File In Place"},
     {MessageId::OutputIsInputRefused, kCaptionError, kExclamation, "Output Rom File Is One Of The Input Files"},
     {MessageId::UnableToSaveCustom, kCaptionError, kExclamation, "Unable To Save Custom INI"},
     {MessageId::UnableToSaveIni, kCaptionError, kExclamation, "Unable To Save INI File"},
@@ -126,6 +129,10 @@ std::string MessageText(const Message& message) {
             return start + ":\n" + a.at(0) + "\nWith the emulator image it comes to " + a.at(1) + " bytes, over the " +
                    a.at(2) + " bytes (" + std::to_string(std::stoll(a.at(2)) / kMebibyte) +
                    " MiB) of the cartridge size. Nothing was written.";
+        case MessageId::SplitPartNotWritten:
+            return start + ":\n" + a.at(0) + "\nThe Earlier Menu Roms Are As They Were";
+        case MessageId::SplitPartNotPlaced:
+            return start + ":\n" + a.at(0) + " (" + a.at(1) + ")\nThe Earlier Menu Roms Are As They Were";
         case MessageId::OtherVersions: {
             const std::size_t count = Count(a.at(0));
             return start + CountOf(count, "Rom", "Roms") + " That " +
@@ -161,6 +168,11 @@ Message LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutE
 
 Message RomTooLargeForCartMessage(const std::string& fileName, int64_t length, int64_t cartSize) {
     return {MessageId::RomTooLargeForCart, {fileName, std::to_string(length), std::to_string(cartSize)}};
+}
+
+Message SplitPartFailedMessage(const std::string& path, const std::string& reason) {
+    if (reason.empty()) return {MessageId::SplitPartNotWritten, {path}};
+    return {MessageId::SplitPartNotPlaced, {path, reason}};
 }
 
 Message SplitBuiltMessage(const std::vector<SplitFile>& files) {
@@ -248,6 +260,8 @@ std::string CommandLineHint(const Message& message, const Settings& settings, co
                    setRomfile;
         case MessageId::UnableToWriteOutput:
             return "writing " + settings.romfile + " failed; check the free space there" + setRomfile;
+        case MessageId::SplitPartNotWritten: return "check the free space there, then build again";
+        case MessageId::SplitPartNotPlaced: return "give the file its name back or move it away, then build again";
         case MessageId::UnableToSaveCustom:
             return "could not write " + ProgramFilePath(programDir, ProgramFile::CustomDatabase) +
                    "; check that the folder can be written";

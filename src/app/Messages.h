@@ -35,11 +35,15 @@ enum class MessageId {
     KestrixNotFound,
     UnableToWriteOutput,
     RomBuilt,
-    SplitBuilt,            // the files written: a name, its ROMs and its bytes each
-    SplashLength,          // the splash file's length
-    RomChanged,            // the ROM's file name
-    LeftOut,               // a file name and why, for each ROM
-    RomTooLargeForCart,    // the file name, the length it comes to, the cartridge size
+    SplitBuilt,          // the files written: a name, its ROMs and its bytes each
+    SplashLength,        // the splash file's length
+    RomChanged,          // the ROM's file name
+    LeftOut,             // a file name and why, for each ROM
+    RomTooLargeForCart,  // the file name, the length it comes to, the cartridge size
+    // A part of a split build that could not be written (its path), or put in its place (its path
+    // and why): the earlier set of files is as it was.
+    SplitPartNotWritten,
+    SplitPartNotPlaced,
     OutputIsInputRefused,  // a build refused: the output would replace one of its inputs
     // The saves'.
     UnableToSaveCustom,
@@ -118,6 +122,8 @@ Message RomChangedMessage(const std::string& fileName);
 Message LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutEntry>& leftOut);
 struct SplitFile;
 Message SplitBuiltMessage(const std::vector<SplitFile>& files);
+// reason empty: the part could not be written; else it could not be put in place, for that reason.
+Message SplitPartFailedMessage(const std::string& path, const std::string& reason);
 Message RomTooLargeForCartMessage(const std::string& fileName, int64_t length, int64_t cartSize);
 Message OtherVersionsQuestion(std::size_t count, const std::string& regions);
 Message CopyRomsQuestion(const std::string& romFolder, std::size_t copies, std::size_t alreadyThere,

@@ -1,5 +1,8 @@
 #include "app/Saves.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "app/MenuOrder.h"
 #include "app/SaveHistory.h"
 #include "app/WindowState.h"
@@ -22,6 +25,15 @@ SaveOutcome OutcomeOf(const HistorySaveOutcome& outcome, MessageId failed) {
 }
 
 }  // namespace
+
+bool CustomDatabaseUnsaved(const AppState& state) {
+    // A file that could not be understood is never written over: there is nothing to save.
+    if (!state.customDatabase.understood) return false;
+    std::ifstream file(state.CustomDatabasePath(), std::ios::binary);
+    if (!file) return state.customDatabase.count() > 0;
+    const std::string saved{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return saved != FormatCustomDatabase(state.customDatabase);
+}
 
 SaveOutcome SaveCustomDatabaseFile(const AppState& state, const std::string& description) {
     if (!state.customDatabase.understood) return Failed(MessageId::UnableToSaveCustom);

@@ -26,6 +26,10 @@ struct [[nodiscard]] SaveOutcome {
     std::vector<Message> messages;
 };
 
+// Whether the custom database holds what tarvelw.cdb does not yet (edits confirmed since the last
+// save); an empty one and no file are the same.
+bool CustomDatabaseUnsaved(const AppState& state);
+
 // tarvelw.cdb; on failure "Unable To Save Custom INI".
 SaveOutcome SaveCustomDatabaseFile(const AppState& state, const std::string& description = kSaveCustomDescription);
 

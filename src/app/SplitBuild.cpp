@@ -1,29 +1,105 @@
 #include "app/SplitBuild.h"
 
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "app/Jobs.h"
 #include "app/Messages.h"
 #include "common/FileProbe.h"
+#include "common/FileSet.h"
+#include "common/ReplacingFile.h"
 
 namespace tarvelin {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // Each file is written beside its place first; only when all are complete do they take their names,
-// so that a failure leaves the earlier set as it was.
-std::string StagingPath(const std::string& path) { return path + ".new"; }
+// together (common/FileSet.h), so that a failure leaves the earlier set as it was.
+constexpr std::string_view kStagingSuffix = ".new";
+std::string StagingPath(const std::string& path) { return path + std::string(kStagingSuffix); }
 
 void RemoveFiles(const std::vector<std::string>& paths) {
     std::error_code error;
-    for (const std::string& path : paths) std::filesystem::remove(path, error);
+    for (const std::string& path : paths) fs::remove(path, error);
+}
+
+// True when name is the file name of a part of romfile's split set ("KestrixMenu-2.gba").
+bool IsSplitPartName(const std::string& romfile, std::string_view name) {
+    const fs::path path(romfile);
+    const std::string stem = path.stem().string() + "-", extension = path.extension().string();
+    if (name.size() <= stem.size() + extension.size() || !name.starts_with(stem) || !name.ends_with(extension))
+        return false;
+    const std::string_view number = name.substr(stem.size(), name.size() - stem.size() - extension.size());
+    return number.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// What an earlier split build left when it was ended outright: staged parts go, and an old part that
+// was set aside goes back to its name, unless a new one has it.
+void ClearStaleStaging(const std::string& romfile) {
+    const fs::path folder = fs::path(romfile).parent_path();
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, error)) {
+        const std::string name = item.path().filename().string();
+        const std::string_view view(name);
+        std::error_code itemError;
+        if (!fs::is_regular_file(fs::symlink_status(item.path(), itemError))) continue;
+        if (view.ends_with(kStagingSuffix) &&
+            IsSplitPartName(romfile, view.substr(0, view.size() - kStagingSuffix.size()))) {
+            fs::remove(item.path(), itemError);
+        } else if (view.starts_with('.') && view.ends_with(".old") &&
+                   IsSplitPartName(romfile, view.substr(1, view.size() - 5))) {
+            const fs::path part = item.path().parent_path() / std::string(view.substr(1, view.size() - 5));
+            if (fs::symlink_status(part, itemError).type() == fs::file_type::not_found) {
+                fs::rename(item.path(), part, itemError);
+            } else {
+                fs::remove(item.path(), itemError);
+            }
+        }
+    }
 }
 
 // Back from the indices of a part's own catalogue to the whole catalogue's.
 void IntoCatalogueIndices(BuildResult& result, const std::vector<int>& entries) {
     for (LeftOutEntry& left : result.leftOut) left.index = entries[static_cast<std::size_t>(left.index)];
     if (result.changed >= 0) result.changed = entries[static_cast<std::size_t>(result.changed)];
+}
+
+// Writes each part to its staged file; stops at the first part that fails. The message that names a
+// part that could not be written, if one could not.
+std::optional<Message> WriteParts(AppState& state, const Progress& progress, const std::vector<std::string>& paths,
+                                  const std::vector<std::string>& staged, SplitBuildOutcome& split,
+                                  BuildResult& build) {
+    const int parts = static_cast<int>(paths.size());
+    build.status = BuildStatus::Written;
+    for (int k = 0; k < parts && build.status == BuildStatus::Written; ++k) {
+        const SplitPart& part = split.plan.parts[static_cast<std::size_t>(k)];
+        // The writer numbers the menu from 1 and takes every entry it is given: this file's ROMs.
+        RomCatalogue own;
+        own.entries.reserve(part.entries.size());
+        for (int index : part.entries) own.entries.push_back(state.catalogue.entries[index]);
+        Settings settings = state.settings;
+        settings.romfile = staged[static_cast<std::size_t>(k)];
+        if (k > 0 && progress.stage) progress.stage(JobStage::AddingKtrx);
+        BuildResult written = WriteMenuRom(own, settings, BuildProgressTo(progress, k, parts));
+        IntoCatalogueIndices(written, part.entries);
+        if (k == 0) {
+            build.splash = written.splash;
+            build.splashLength = written.splashLength;
+        }
+        build.leftOut.insert(build.leftOut.end(), written.leftOut.begin(), written.leftOut.end());
+        build.status = written.status;
+        build.changed = written.changed;
+        split.files.push_back(
+            {paths[static_cast<std::size_t>(k)], static_cast<int>(part.entries.size() - written.leftOut.size()), 0});
+        if (written.status == BuildStatus::UnableToOpenOutput || written.status == BuildStatus::UnableToWriteOutput)
+            return SplitPartFailedMessage(paths[static_cast<std::size_t>(k)], "");
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -52,39 +128,19 @@ SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress) {
         return split;
     }
 
+    ClearStaleStaging(state.settings.romfile);
+    // A stopped build leaves none of its staged files behind.
+    std::vector<std::unique_ptr<TemporaryFileGuard>> guards;
+    for (const std::string& path : staged) guards.push_back(std::make_unique<TemporaryFileGuard>(path));
     BuildResult build;
-    build.status = BuildStatus::Written;
-    for (int k = 0; k < parts && build.status == BuildStatus::Written; ++k) {
-        const SplitPart& part = split.plan.parts[static_cast<std::size_t>(k)];
-        // The writer numbers the menu from 1 and takes every entry it is given: this file's ROMs.
-        RomCatalogue own;
-        own.entries.reserve(part.entries.size());
-        for (int index : part.entries) own.entries.push_back(state.catalogue.entries[index]);
-        Settings settings = state.settings;
-        settings.romfile = staged[static_cast<std::size_t>(k)];
-        if (k > 0 && progress.stage) progress.stage(JobStage::AddingKtrx);
-        BuildResult written = WriteMenuRom(own, settings, BuildProgressTo(progress, k, parts));
-        IntoCatalogueIndices(written, part.entries);
-        if (k == 0) {
-            build.splash = written.splash;
-            build.splashLength = written.splashLength;
-        }
-        build.leftOut.insert(build.leftOut.end(), written.leftOut.begin(), written.leftOut.end());
-        build.status = written.status;
-        build.changed = written.changed;
-        split.files.push_back(
-            {paths[static_cast<std::size_t>(k)], static_cast<int>(part.entries.size() - written.leftOut.size()), 0});
-    }
+    std::optional<Message> failed = WriteParts(state, progress, paths, staged, split, build);
     if (build.status == BuildStatus::Written) {
-        for (int k = 0; k < parts; ++k) {
-            std::error_code error;
-            std::filesystem::rename(staged[static_cast<std::size_t>(k)], paths[static_cast<std::size_t>(k)], error);
-            if (error) {
-                build.status = BuildStatus::UnableToWriteOutput;
-                break;
-            }
-            split.files[static_cast<std::size_t>(k)].length =
-                RegularFileLength(paths[static_cast<std::size_t>(k)]).value_or(0);
+        const FileSetPlacement placed = PutFileSetInPlace(staged, paths);
+        if (placed.ok) {
+            for (SplitFile& file : split.files) file.length = RegularFileLength(file.path).value_or(0);
+        } else {
+            build.status = BuildStatus::UnableToWriteOutput;
+            failed = SplitPartFailedMessage(placed.failedPath, placed.reason);
         }
     }
     if (build.status != BuildStatus::Written) {
@@ -92,7 +148,7 @@ SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress) {
         RemoveFiles(staged);
         split.files.clear();
     }
-    split.build = EndBuild(state, build, SplitBuiltMessage(split.files));
+    split.build = EndBuild(state, build, SplitBuiltMessage(split.files), failed);
     return split;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -38,7 +39,7 @@ struct TemporarySlot {
     char path[PATH_MAX] = {};
 };
 static_assert(std::atomic<int>::is_always_lock_free);
-constexpr int kTemporarySlots = 32;
+constexpr int kTemporarySlots = 128;
 TemporarySlot temporarySlots[kTemporarySlots];
 
 // The slot now holding path, or -1 when none is free (the next Open of the target still removes the
@@ -68,7 +69,16 @@ void ReleaseTemporaryFile(int& registration) {
     registration = -1;
 }
 
+// Scopes that ask the signals to wait, and the signal that came meanwhile.
+std::atomic<int> deferringScopes{0};
+volatile std::sig_atomic_t deferredSignal = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
+
 void RemoveTemporaryFilesAndReraise(int signal) {
+    if (deferringScopes.load() > 0) {
+        deferredSignal = signal;
+        return;
+    }
     const pid_t self = ::getpid();
     for (auto& slot : temporarySlots) {
         int expected = kSlotHeld;
@@ -293,6 +303,36 @@ void InstallTemporaryFileCleanup() {
         sigemptyset(&action.sa_mask);
         for (const int other : kCleanupSignals) sigaddset(&action.sa_mask, other);
         ::sigaction(signal, &action, nullptr);
+    }
+#endif
+}
+
+TemporaryFileGuard::TemporaryFileGuard(const std::string& path) {
+#ifndef _WIN32
+    registration_ = RegisterTemporaryFile(path);
+#else
+    (void)path;
+#endif
+}
+
+TemporaryFileGuard::~TemporaryFileGuard() {
+#ifndef _WIN32
+    ReleaseTemporaryFile(registration_);
+#endif
+}
+
+SignalsDeferred::SignalsDeferred() {
+#ifndef _WIN32
+    ++deferringScopes;
+#endif
+}
+
+SignalsDeferred::~SignalsDeferred() {
+#ifndef _WIN32
+    if (--deferringScopes == 0 && deferredSignal != 0) {
+        const int signal = deferredSignal;
+        deferredSignal = 0;
+        RemoveTemporaryFilesAndReraise(signal);
     }
 #endif
 }

@@ -52,6 +52,30 @@ private:
 // already handled is left so.
 void InstallTemporaryFileCleanup();
 
+// A file that the signals of InstallTemporaryFileCleanup remove too, for as long as the guard lives:
+// one that is complete but not yet in its place (a part of a set of files that replace another set
+// together). Without a free place in the handlers' list the file is only not removed.
+class TemporaryFileGuard {
+public:
+    explicit TemporaryFileGuard(const std::string& path);
+    ~TemporaryFileGuard();
+    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+
+private:
+    int registration_ = -1;
+};
+
+// While one lives, those signals wait: a few steps that must not be cut in half (renames that put
+// a set of files in place) end first, and the signal is acted on when the last such scope ends.
+class SignalsDeferred {
+public:
+    SignalsDeferred();
+    ~SignalsDeferred();
+    SignalsDeferred(const SignalsDeferred&) = delete;
+    SignalsDeferred& operator=(const SignalsDeferred&) = delete;
+};
+
 // Writes the whole text to path through a ReplacingFile; false when it could not be written.
 bool ReplaceFileWith(const std::string& path, std::string_view text);
 

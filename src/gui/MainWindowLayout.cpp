@@ -1,5 +1,7 @@
 #include "gui/MainWindowLayout.h"
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -205,7 +208,7 @@ QLayout* MakeListGroup(const Maker& make, MainWindowControls& c) {
     c.romList->setMinimumSize(make.X(60), make.Y(60));
 
     c.infoMode = make.Radio("infoMode", "&Info", "Show files and detailed info", 30);
-    c.menuMode = make.Radio("menuMode", "M&enu", "Show menu as it would look on GBA", 36);
+    c.menuMode = make.Radio("menuMode", "Men&u", "Show menu as it would look on GBA", 36);
     c.up = MoveButton(make, "up", ":/tarvelin/up.png", "U", "Move rom up");
     c.down = MoveButton(make, "down", ":/tarvelin/down.png", "D", "Move rom down");
     c.progress = make.Sized(new QProgressBar(c.listGroup->parentWidget()), "progress", nullptr, 40, 12);
@@ -404,7 +407,39 @@ std::vector<QWidget*> MainWindowControls::BusySet() const {
             browseRomPath};
 }
 
-QSize MainWindowFirstSize(const DialogUnits& units) { return units.Rect(0, 0, 400, 242).size(); }
+QSize MainWindowFirstSize(const DialogUnits& units, const QWidget* menuBar) {
+    return units.Rect(0, 0, 400, 242).size() + QSize(0, menuBar ? menuBar->sizeHint().height() : 0);
+}
+
+namespace {
+
+double RelativeLuminance(const QColor& colour) {
+    auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QColor WarningColour(const QPalette& palette) {
+    const QColor ground = palette.color(QPalette::Window);
+    // From dark to light: the first that reads well (4.5 to 1, the guideline for text), else the one
+    // that reads best.
+    const QColor reds[] = {QColor(0xc0, 0x00, 0x00), QColor(0x90, 0x00, 0x00), QColor(0xff, 0x60, 0x60),
+                           QColor(0xff, 0x90, 0x90), QColor(0xff, 0xc0, 0xc0)};
+    QColor best = reds[0];
+    for (const QColor& red : reds) {
+        if (ContrastRatio(red, ground) >= 4.5) return red;
+        if (ContrastRatio(red, ground) > ContrastRatio(best, ground)) best = red;
+    }
+    return best;
+}
 
 QRect FitToScreen(const QRect& kept, const QRect& available, const QSize& minimum) {
     const QSize size = kept.size().boundedTo(available.size()).expandedTo(minimum);
@@ -443,6 +478,9 @@ MainWindowControls LayOutMainWindow(QWidget* window, const DialogUnits& units) {
     grid->addLayout(bottom, 1, 0, 1, 2);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(0, 1);
+    c.menuBar = new QMenuBar(window);
+    c.menuBar->setObjectName("menuBar");
+    grid->setMenuBar(c.menuBar);
     SetFocusOrder(c);
     return c;
 }

@@ -7,6 +7,8 @@
 #include <array>
 #include <vector>
 
+#include <QColor>
+#include <QPalette>
 #include <QRect>
 #include <QSize>
 #include <QStringListModel>
@@ -18,6 +20,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -64,6 +67,7 @@ struct RomInfoControls {
 };
 
 struct MainWindowControls {
+    QMenuBar* menuBar;  // above the template's controls
     // The "Rom List" group: the filter row, the list, the views, the arrows and the progress bar.
     QGroupBox* listGroup;
     QLineEdit* filter;
@@ -94,8 +98,16 @@ struct MainWindowControls {
 // list, the panel and the bottom row; Alt and a letter of a button's or box's text clicks it.
 MainWindowControls LayOutMainWindow(QWidget* window, const DialogUnits& units);
 
-// The template's size: the window's first size and, unless its texts need more, its smallest.
-QSize MainWindowFirstSize(const DialogUnits& units);
+// The template's size below the menu bar: the window's first size and, unless its texts need more,
+// its smallest.
+QSize MainWindowFirstSize(const DialogUnits& units, const QWidget* menuBar);
+
+// The colour of a total that no cartridge holds: a red that stands out from the palette's window
+// colour, dark on a light palette and light on a dark one.
+QColor WarningColour(const QPalette& palette);
+// The contrast of two colours, from 1 (none) to 21 (black on white), as accessibility guidelines
+// measure it.
+double ContrastRatio(const QColor& a, const QColor& b);
 
 // A kept place and size made to fit the screen's free area: no larger than it, never below the
 // smallest size, and moved in so that the whole window is on it where it fits.

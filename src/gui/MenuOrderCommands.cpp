@@ -1,37 +1,31 @@
-// The main window's commands of the menu order: the arrows, and the list's context menu with Move to
-// Top, Move to Bottom and Sort by Title (and, after them, Open Menu ROM). Each move is kept in
-// tarvelw.ord at once; Sort by Title removes the file, so that the next scan is a first scan's again.
-#include <filesystem>
-#include <system_error>
+#include "gui/MenuOrderCommands.h"
+
+#include <algorithm>
 
 #include <QListView>
 #include <QMenu>
 
 #include "app/Jobs.h"
 #include "app/MenuOrder.h"
-#include "app/SaveHistory.h"
 #include "app/Saves.h"
-#include "gui/MenuRomDialog.h"
-#include "gui/Prompts.h"
+#include "gui/MainWindowLayout.h"
 #include "gui/QtMainWindow.h"
+#include "gui/RomInfoPanel.h"
 #include "gui/VisibleText.h"
 
 namespace tarvelin {
 
-void QtMainWindow::OnMoveUp() {
-    if (jobPending_) return;
-    // A move takes the ROM's pending edits along and leaves the panel as it is.
+void MenuOrderCommands::MoveUp() {
+    if (window_.IsJobPending()) return;
     if (MoveEntryUp(state_.catalogue)) OrderChanged();
 }
 
-void QtMainWindow::OnMoveDown() {
-    if (jobPending_) return;
+void MenuOrderCommands::MoveDown() {
+    if (window_.IsJobPending()) return;
     if (MoveEntryDown(state_.catalogue)) OrderChanged();
 }
 
-void QtMainWindow::OnListMenu(const QPoint& at) {
-    if (jobPending_) return;
-    QMenu menu(this);
+MenuCommands MenuOrderCommands::AddActions(QMenu& menu) {
     const int selected = SelectedEntry(state_.catalogue);
     const int last = state_.catalogue.count() - 1;
     QAction* top = menu.addAction(QStringLiteral("Move to Top"));
@@ -41,45 +35,62 @@ void QtMainWindow::OnListMenu(const QPoint& at) {
     menu.addSeparator();
     QAction* sort = menu.addAction(QStringLiteral("Sort by Title"));
     sort->setEnabled(last >= 0);
-    menu.addSeparator();
-    MenuCommands commands = AddSelectedRomsActions(menu);
-    for (auto& command : AddCartridgeActions(menu)) commands.push_back(std::move(command));
-    // The window has no menu bar: opening an existing menu ROM lives here and on Ctrl+O.
-    menu.addSeparator();
-    QAction* open = menu.addAction(QString::fromUtf8(kOpenMenuRomText));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction* chosen = prompts_.ChooseFromMenu(menu, romList_->viewport()->mapToGlobal(at));
-    if (chosen == top) MoveSelectedTo(0);
-    if (chosen == bottom) MoveSelectedTo(last);
-    if (chosen == sort) SortListByTitle();
-    for (const auto& [action, run] : commands)
-        if (chosen == action) run();
-    if (chosen == open) OpenMenuRomFile(this, state_, prompts_);
+    return {{top, [this] { MoveSelectedTo(0); }}, {bottom, [this, last] { MoveSelectedTo(last); }}, {sort, [this] {
+                                                                                                         SortByTitle();
+                                                                                                     }}};
 }
 
-void QtMainWindow::MoveSelectedTo(int to) {
+void MenuOrderCommands::MoveSelectedTo(int to) {
     if (MoveEntryTo(state_.catalogue, SelectedEntry(state_.catalogue), to)) OrderChanged();
 }
 
-void QtMainWindow::SortListByTitle() {
+void MenuOrderCommands::SortByTitle() {
     // Back to the order of a first scan: no order file, the ROMs by title, the selection on its ROM.
     RomCatalogue& catalogue = state_.catalogue;
     const int selected = SelectedEntry(state_.catalogue);
     const RomEntry* keep = selected >= 0 ? &catalogue.entries[selected] : nullptr;
     const std::string file = keep ? keep->fileName : std::string();
-    SortByTitle(catalogue);
+    tarvelin::SortByTitle(catalogue);
     for (int i = 0; keep && i < catalogue.count(); ++i)
         if (catalogue.entries[i].fileName == file) catalogue.selected = i;
-    Show(RemoveMenuOrderFile(state_));
-    RefreshRomList();
+    window_.Show(RemoveMenuOrderFile(state_));
+    window_.RefreshRomList();
 }
 
-void QtMainWindow::OrderChanged() {
-    RefreshRomList();
+void MenuOrderCommands::OrderChanged() {
+    window_.RefreshRomList();
     // The order is kept at once, so that the next scan or command finds it.
     // A failure names the file under the message.
     for (const Message& message : SaveMenuOrderFile(state_, "Move ROMs").messages)
-        Show(message, message.id == MessageId::UnableToSaveOrder ? Q(state_.OrderPath()) : QString());
+        window_.Show(message, message.id == MessageId::UnableToSaveOrder ? Q(state_.OrderPath()) : QString());
+}
+
+bool MenuOrderCommands::DropLines(const QMimeData* mime, const QPoint& at) {
+    QListView* list = window_.RomList();
+    const RomListModel* lines = window_.RomLines();
+    std::vector<int> rows = lines->RowsOf(mime);
+    if (window_.IsJobPending() || rows.empty()) return false;
+    std::erase_if(rows, [&](int row) { return row < 0 || row >= lines->rowCount() || list->isRowHidden(row); });
+    // Over a line, the drop goes before it or, on its lower half, after it; below the lines, at the end.
+    const QModelIndex over = list->indexAt(at);
+    int before = state_.catalogue.count();
+    if (over.isValid()) {
+        const QRect line = list->visualRect(over);
+        before = over.row() + (at.y() >= line.center().y() ? 1 : 0);
+    }
+    window_.Panel().LeaveSelectedRom();
+    const int first = MoveEntriesBefore(state_.catalogue, rows, before);
+    if (first < 0) return true;
+    OrderChanged();
+    // The moved lines are the selection afterwards; the panel keeps its ROM when that is among them.
+    std::vector<int> moved;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) moved.push_back(first + i);
+    const int selected = SelectedEntry(state_.catalogue);
+    const bool keepsRom = std::find(moved.begin(), moved.end(), selected) != moved.end();
+    SelectEntry(state_.catalogue, keepsRom ? selected : first);
+    window_.SelectLines(moved, SelectedEntry(state_.catalogue));
+    if (!keepsRom) window_.Panel().ShowNewSelection();
+    return true;
 }
 
 }  // namespace tarvelin

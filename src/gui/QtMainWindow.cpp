@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,14 +33,18 @@
 #include "app/WindowState.h"
 #include "catalogue/RomCatalogue.h"
 #include "gui/AboutDialog.h"
+#include "gui/CartridgeCommands.h"
 #include "gui/ControlFactory.h"
 #include "gui/FilterBar.h"
 #include "gui/MainWindowLayout.h"
+#include "gui/MenuOrderCommands.h"
 #include "gui/MenuRomDialog.h"
 #include "gui/OptionsDialog.h"
 #include "gui/Prompts.h"
 #include "gui/RomFolderWatch.h"
 #include "gui/RomInfoPanel.h"
+#include "gui/SelectedRomsCommands.h"
+#include "gui/UndoCommands.h"
 #include "gui/VisibleText.h"
 #include "menurom/CartridgeFit.h"
 #include "menurom/MenuList.h"
@@ -46,9 +52,6 @@
 namespace tarvelin {
 
 namespace {
-
-// A size that no cartridge holds is shown in this colour.
-const QColor kWarningColour(0xc0, 0x00, 0x00);
 
 // The local files and folders of a drag, in its order.
 std::vector<std::string> LocalPaths(const QMimeData* mime) {
@@ -86,7 +89,7 @@ QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string execut
 }
 
 void QtMainWindow::KeepMinimumSize() {
-    setMinimumSize(MainWindowFirstSize(units_).expandedTo(layout()->minimumSize()));
+    setMinimumSize(MainWindowFirstSize(units_, ui_.menuBar).expandedTo(layout()->minimumSize()));
 }
 
 void QtMainWindow::RestoreGeometry(const QRect& kept) {
@@ -120,6 +123,13 @@ void QtMainWindow::BuildControls() {
                          MessageStyle::OkInformation);
     });
     panel_ = std::make_unique<RomInfoPanel>(*this, ui_.panel, state_, prompts_);
+    order_ = std::make_unique<MenuOrderCommands>(*this, state_);
+    selectedRoms_ = std::make_unique<SelectedRomsCommands>(*this, state_, ui_.panel);
+    cartridge_ = std::make_unique<CartridgeCommands>(*this, state_);
+    undo_ = std::make_unique<UndoCommands>(*this, state_, prompts_);
+    QMenu* edit = ui_.menuBar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName("editMenu");
+    undo_->AddTo(*edit);
     // A changed folder is only shown; the line's link refreshes.
     folderWatch_ = new RomFolderWatch(this);
     connect(folderWatch_, &RomFolderWatch::changed, this, [this](bool differs) {
@@ -151,16 +161,18 @@ void QtMainWindow::BuildControls() {
     connect(romList_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QtMainWindow::OnSelectionChange);
     onClick(ui_.infoMode, &QtMainWindow::OnListMode);
     onClick(ui_.menuMode, &QtMainWindow::OnListMode);
-    onClick(ui_.up, &QtMainWindow::OnMoveUp);
+    connect(ui_.up, &QPushButton::clicked, this, [this] { order_->MoveUp(); });
     romList_->setContextMenuPolicy(Qt::CustomContextMenu);
     romList_->viewport()->installEventFilter(this);
     connect(romList_, &QListView::customContextMenuRequested, this, &QtMainWindow::OnListMenu);
-    onClick(ui_.down, &QtMainWindow::OnMoveDown);
+    connect(ui_.down, &QPushButton::clicked, this, [this] { order_->MoveDown(); });
 }
 
 // --- jobs -----------------------------------------------------------------------------------------
 
 void QtMainWindow::StartUp() { StartLoadSettings(); }
+
+void QtMainWindow::ReloadFiles() { StartLoadSettings(); }
 
 bool QtMainWindow::StartJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present) {
     // Also refused while a job's end is shown, and in the moment between the two jobs of a chain,
@@ -309,7 +321,7 @@ void QtMainWindow::PresentList(const ListSnapshot& list) {
     const std::string& warning = list.cartridgeWarning;
     QPalette palette = ui_.totalSize->palette();
     palette.setColor(QPalette::WindowText,
-                     warning.empty() ? this->palette().color(QPalette::WindowText) : kWarningColour);
+                     warning.empty() ? this->palette().color(QPalette::WindowText) : WarningColour(this->palette()));
     ui_.totalSize->setPalette(palette);
     // As rich text the tip wraps instead of running across the screen.
     ui_.totalSize->setToolTip(warning.empty() ? QString()
@@ -420,6 +432,13 @@ void QtMainWindow::FollowFilter() {
     if (selected < 0 || selected >= romLines_->rowCount() || !romList_->isRowHidden(selected) ||
         HasUnconfirmedEdits(state_.catalogue.entries[selected]))
         return;
+    // The other selected lines still shown stay selected, the first of them now the panel's.
+    if (const std::vector<int> shown = SelectedListLines(); !shown.empty()) {
+        SelectLines(shown, shown.front());
+        SelectEntry(state_.catalogue, shown.front());
+        panel_->ShowNewSelection();
+        return;
+    }
     for (int row = 0; row < romLines_->rowCount(); ++row) {
         if (romList_->isRowHidden(row)) continue;
         SelectLine(row);
@@ -430,7 +449,7 @@ void QtMainWindow::FollowFilter() {
 }
 
 void QtMainWindow::OnMakeRom() {
-    if (jobPending_ || !MayBuild()) return;
+    if (jobPending_ || !cartridge_->MayBuild()) return;
     // Asked whatever the expert mode says: such a file cannot run.
     const std::string warning = Snapshot(state_).cartridgeWarning;
     if (!warning.empty() && prompts_.Message(this, Q(warning + "\n\nWrite it anyway?"), kCaptionWarning,
@@ -557,6 +576,76 @@ void QtMainWindow::OnListMode() {
     if (jobPending_) return;
     state_.listMode = ui_.infoMode->isChecked() ? ListMode::Info : ListMode::Menu;
     RefreshRomList();
+}
+
+// --- selection, the context menu and drags within the list -----------------------------------
+
+std::vector<int> QtMainWindow::SelectedListLines() const {
+    std::vector<int> lines;
+    for (const QModelIndex& index : romList_->selectionModel()->selectedIndexes())
+        if (!romList_->isRowHidden(index.row())) lines.push_back(index.row());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+void QtMainWindow::SelectLines(const std::vector<int>& lines, int current) {
+    SelectLine(current);
+    ++selectingLine_;
+    QItemSelection selection;
+    for (int line : lines)
+        if (line != current && line >= 0 && line < romLines_->rowCount())
+            selection.select(romLines_->index(line), romLines_->index(line));
+    romList_->selectionModel()->select(selection, QItemSelectionModel::Select);
+    --selectingLine_;
+}
+
+void QtMainWindow::OnListMenu(const QPoint& at) {
+    if (jobPending_) return;
+    QMenu menu(this);
+    MenuCommands commands = order_->AddActions(menu);
+    menu.addSeparator();
+    for (auto& command : selectedRoms_->AddActions(menu)) commands.push_back(std::move(command));
+    for (auto& command : cartridge_->AddActions(menu)) commands.push_back(std::move(command));
+    // Opening an existing menu ROM lives here and on Ctrl+O.
+    menu.addSeparator();
+    QAction* open = menu.addAction(QString::fromUtf8(kOpenMenuRomText));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* chosen = prompts_.ChooseFromMenu(menu, romList_->viewport()->mapToGlobal(at));
+    for (const auto& [action, run] : commands)
+        if (chosen == action) run();
+    if (chosen == open) OpenMenuRomFile(this, state_, prompts_);
+}
+
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != romList_->viewport()) return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (romLines_->RowsOf(drag->mimeData()).empty()) return false;
+            // While a job runs the catalogue is the job's: lines cannot move.
+            if (jobPending_) {
+                drag->ignore();
+                return true;
+            }
+            // A copy to the list's eyes: the view must not remove the dragged lines itself.
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (romLines_->RowsOf(drop->mimeData()).empty()) return false;
+            if (!order_->DropLines(drop->mimeData(), drop->position().toPoint())) {
+                drop->ignore();
+                return true;
+            }
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            return true;
+        }
+        default: return false;
+    }
 }
 
 }  // namespace tarvelin

@@ -39,7 +39,11 @@ class QStringListModel;
 
 namespace tarvelin {
 
+class CartridgeCommands;
 class FilterBar;
+class MenuOrderCommands;
+class SelectedRomsCommands;
+class UndoCommands;
 class RomFolderWatch;
 struct AppState;
 class Prompts;
@@ -54,6 +58,8 @@ public:
 
     // The start-up job: settings and databases, then the scan.
     void StartUp();
+    // The same job once the program's files have changed under the window (an undo).
+    void ReloadFiles();
     // True from a job's start until the window has seen it end.
     bool IsJobPending() const { return jobPending_; }
     // Waits, handling events, until no job is pending.
@@ -70,6 +76,19 @@ public:
     Answer Show(const Message& message, const QString& detail = QString());
     // The list and the totals again from the state, with the selection restored.
     void RefreshRomList();
+    // Shows a save's messages; false when it did not save.
+    bool Show(const SaveOutcome& outcome);
+    // Selects these lines, with current the one whose ROM the panel shows.
+    void SelectLines(const std::vector<int>& lines, int current);
+    QListView* RomList() const { return romList_; }
+    const RomListModel* RomLines() const { return romLines_; }
+    RomInfoPanel& Panel() { return *panel_; }
+
+    // A job: its caption and the busy state, work on the worker, then present on the window's
+    // thread once the work has returned, in the busy state still. Refused while a job is pending.
+    bool StartJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present);
+    // The messages of a build's end, with the list shown again after the first listAfter of them.
+    void PresentBuildEnd(const BuildOutcome& outcome);
 
 signals:
     // A job has started: the caption is its stage's and the busy set is disabled.
@@ -92,10 +111,7 @@ private:
     // A kept place and size, fitted to the screen it was on.
     void RestoreGeometry(const QRect& kept);
 
-    // A job: its caption and the busy state, work on the worker, then present on the window's
-    // thread once the work has returned, in the busy state still. Refused while a job is pending.
-    bool StartJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present);
-    // The same, for the job that a job's present starts; begun runs once the busy state is entered.
+    // The same as StartJob, for the job that a job's present starts; begun runs once the busy state is entered.
     void ChainJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present,
                   const std::function<void()>& begun = nullptr);
     void OnJobFinished();
@@ -106,12 +122,8 @@ private:
     void StartLoadSettings();
     void StartLoadPath();
     void ChainLoadPath();
-    // The messages of a job's end, with the list shown again after the first listAfter of them.
-    void PresentBuildEnd(const BuildOutcome& outcome);
     void PresentList(const ListSnapshot& list);
     void ClearRomList();
-    // Shows a save's messages; false when it did not save.
-    bool Show(const SaveOutcome& outcome);
     // Watches the ROM folder and the files the last scan found, for the line that says it changed.
     void WatchRomFolder();
 
@@ -132,35 +144,11 @@ private:
     // scanned.
     void TakeRomPath(const QString& chosen);
     void OnSelectionChange();
-    void OnMoveUp();
-    void OnMoveDown();
-    // The list's context menu: Move to Top, Move to Bottom, Sort by Title, the commands for the
-    // selected ROMs, the cartridge's and Open Menu ROM.
+    // The list's context menu: the order's commands, those for the selected ROMs, the cartridge's
+    // and Open Menu ROM.
     void OnListMenu(const QPoint& at);
-    // A context menu's commands; each entry runs when its action is chosen.
-    using MenuCommands = std::vector<std::pair<QAction*, std::function<void()>>>;
-    void MoveSelectedTo(int to);
-    void SortListByTitle();
-    // After a move: the list again, and the order kept in tarvelw.ord.
-    void OrderChanged();
-    // The context menu's cartridge commands, after a separator.
-    MenuCommands AddCartridgeActions(QMenu& menu);
-    // Before any build: false, after the message or the question, when there is nothing to build.
-    bool MayBuild();
-    void OnMakeRomsSplit();
-    void OnKeepOneVersion();
     void OnListMode();
-
     void SelectLine(int index);
-    // Selects these lines, with current the one whose ROM the panel shows.
-    void SelectLines(const std::vector<int>& lines, int current);
-    // The context menu's commands for the selected ROMs.
-    MenuCommands AddSelectedRomsActions(QMenu& menu);
-    // One change made to every selected ROM, confirmed as "OK" confirms one ROM, after one question:
-    // asked for several ROMs, or for one too with alwaysAsk, and never in expert mode.
-    void ChangeSelectedRoms(const std::function<void(AppState&, int)>& change, MessageId question, bool alwaysAsk);
-    // A drop of list lines at a place of the viewport; false when it is not one.
-    bool DropListLines(const QMimeData* mime, const QPoint& at);
 
     AppState& state_;
     Prompts& prompts_;
@@ -176,6 +164,10 @@ private:
     RomFolderWatch* folderWatch_ = nullptr;
     QString shownCount_;  // "12 of 731 shown" while the filter is active
     std::unique_ptr<RomInfoPanel> panel_;
+    std::unique_ptr<MenuOrderCommands> order_;
+    std::unique_ptr<SelectedRomsCommands> selectedRoms_;
+    std::unique_ptr<CartridgeCommands> cartridge_;
+    std::unique_ptr<UndoCommands> undo_;
 
     JobWorker worker_;
     std::function<void()> presentJob_;  // what the running job's end shows

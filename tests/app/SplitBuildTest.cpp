@@ -1,16 +1,21 @@
 // Split builds: which ROMs go into which file (the plan), the files' names, and the files themselves,
 // each the bytes of a plain build of its ROMs; a ROM that fits no file, and a failure half-way, leave
-// every earlier file as it was.
+// every earlier file as it was, and so does a part that cannot be put in place or a build stopped by
+// a signal.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "app/AppState.h"
 #include "app/JobTrace.h"
 #include "app/Jobs.h"
 #include "app/SplitBuild.h"
+#include "common/ReplacingFile.h"
 #include "menurom/SplitPlan.h"
+#include "support/ChildProcess.h"
 #include "support/RomFixtures.h"
+#include "support/TestFiles.h"
 
 namespace tarvelin {
 namespace {
@@ -170,7 +175,7 @@ TEST(SplitBuild, EachFileIsAPlainBuildOfItsRoms) {
         (testing::Shown{"Rom Built",
                         "Done!\n2 Menu Roms:\nKestrixMenu-1.gba: 3 Roms, 1048576 bytes\nKestrixMenu-2.gba: 1 Rom, "
                         "1048576 bytes",
-                        MessageStyle::OkExclamation}));
+                        MessageStyle::OkInformation}));
     EXPECT_EQ(fixture.trace.LastPercent(), 100);
     // Each file after the first starts again with the emulator image.
     EXPECT_EQ(fixture.trace.stages,
@@ -216,6 +221,67 @@ TEST(SplitBuild, AFailureInALaterFileLeavesEveryEarlierFileAsItWas) {
     ASSERT_FALSE(result.build.messages.empty());
     EXPECT_EQ(MessageText(result.build.messages.back()),
               "Rom File Changed Since The Last Refresh:\nBeta.nes\nRefresh And Make Rom Again");
+}
+
+TEST(SplitBuild, APartThatCannotBePutInPlaceLeavesTheWholeOldSet) {
+    SplitFixture fixture;
+    fixture.Add("Alpha", 600000);
+    fixture.Add("Beta", 600000);
+    WriteBytes(fixture.Part(1), {1, 2, 3});  // an earlier split build's
+    std::filesystem::create_directory(fixture.Part(2));
+    WriteBytes(fixture.Part(2) + "/mine", {4});
+    const SplitBuildOutcome result = RunSplitBuild(fixture.state, fixture.trace.Reports());
+    EXPECT_EQ(result.build.result.status, BuildStatus::UnableToWriteOutput);
+    EXPECT_TRUE(result.files.empty());
+    EXPECT_EQ(ReadBytes(fixture.Part(1)), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadBytes(fixture.Part(2) + "/mine"), (Bytes{4}));
+    EXPECT_EQ(testing::NamesIn(fixture.dir),
+              (std::vector<std::string>{"KestrixMenu-1.gba", "KestrixMenu-2.gba", "kestrix.gba", "roms"}));
+    ASSERT_FALSE(result.build.messages.empty());
+    EXPECT_EQ(testing::ShownOf(result.build.messages.back()),
+              (testing::Shown{"Error!",
+                              "Unable To Put Output File In Place:\n" + fixture.Part(2) +
+                                  " (it is a folder)\nThe Earlier Menu Roms Are As They Were",
+                              MessageStyle::OkExclamation}));
+}
+
+// What a build stopped outright left: its staged parts go, and an old part that waited aside gets
+// its name back; files of other names stay.
+TEST(SplitBuild, StaleStagedPartsAreClearedAtTheStart) {
+    SplitFixture fixture;
+    fixture.Add("Alpha", 300000);
+    for (const char* name :
+         {"KestrixMenu-1.gba.new", "KestrixMenu-7.gba.new", "Other-1.gba.new", "KestrixMenu-x.gba.new"})
+        WriteBytes(fixture.dir.File(name), {9});
+    WriteBytes(fixture.dir.File(".KestrixMenu-3.gba.old"), {3});
+    const SplitBuildOutcome result = RunSplitBuild(fixture.state, fixture.trace.Reports());
+    ASSERT_EQ(result.build.result.status, BuildStatus::Written);
+    EXPECT_EQ(testing::NamesIn(fixture.dir),
+              (std::vector<std::string>{"KestrixMenu-1.gba", "KestrixMenu-3.gba", "KestrixMenu-x.gba.new",
+                                        "Other-1.gba.new", "kestrix.gba", "roms"}));
+    EXPECT_EQ(ReadBytes(fixture.dir.File("KestrixMenu-3.gba")), (Bytes{3}));
+}
+
+// Stopped by a signal while its second part is written, the build leaves the earlier set and no
+// staged part.
+TEST(SplitBuild, ASignalLeavesNoStagedPart) {
+    SplitFixture fixture;
+    fixture.Add("Alpha", 600000);
+    fixture.Add("Beta", 600000);
+    WriteBytes(fixture.Part(1), {1, 2, 3});
+    const auto child = testing::RunInChild([&] {
+        std::signal(SIGTERM, SIG_DFL);
+        InstallTemporaryFileCleanup();
+        int parts = 0;
+        const Progress stopping{.stage = [&](JobStage stage) {
+            if (stage == JobStage::AddingRoms && ++parts == 2) ::kill(::getpid(), SIGTERM);
+        }};
+        (void)RunSplitBuild(fixture.state, stopping);
+        return std::string("survived");
+    });
+    EXPECT_EQ(child.signal, SIGTERM) << child.report;
+    EXPECT_EQ(ReadBytes(fixture.Part(1)), (Bytes{1, 2, 3}));
+    EXPECT_EQ(testing::NamesIn(fixture.dir), (std::vector<std::string>{"KestrixMenu-1.gba", "kestrix.gba", "roms"}));
 }
 
 }  // namespace

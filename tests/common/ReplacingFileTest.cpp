@@ -216,6 +216,29 @@ TEST(ReplacingFile, SignalMidWriteLeavesNoTemporaryFile) {
     }
 }
 
+// A signal waits for the end of a scope that must not be cut in half, and still ends the process
+// then, removing a guarded file on the way.
+TEST(ReplacingFile, SignalsWaitForADeferringScope) {
+    TempDir dir;
+    WriteText(dir.File("part.new"), "staged");
+    testing::Child child([&](int fd) {
+        std::signal(SIGTERM, SIG_DFL);
+        InstallTemporaryFileCleanup();
+        const TemporaryFileGuard guard(dir.File("part.new"));
+        {
+            const SignalsDeferred wait;
+            ::kill(::getpid(), SIGTERM);
+            testing::WriteAll(fd, "finished the scope;");
+        }
+        testing::WriteAll(fd, "survived");
+    });
+    ASSERT_TRUE(child.Started());
+    const auto ended = child.Wait();
+    EXPECT_EQ(ended.signal, SIGTERM);
+    EXPECT_EQ(ended.report, "finished the scope;");
+    EXPECT_EQ(testing::NamesIn(dir), std::vector<std::string>{});
+}
+
 TEST(ReplacingFile, NextWriteRemovesTemporaryFilesOfDeadProcessesOnly) {
     TempDir dir;
     const pid_t dead = LeaveTemporaryFile(dir.File("out.txt"));

@@ -76,6 +76,7 @@ void CartridgeCommandsTest::splitBuildWritesAFilePerCartridge() {
              QString("Done!\n2 Menu Roms:\nKestrixMenu-1.gba: 1 Rom, 601072 bytes\nKestrixMenu-2.gba: 1 Rom, "
                      "601072 bytes"));
     QCOMPARE(w.prompts.messages.back().caption, QString("Rom Built"));
+    QCOMPARE(w.prompts.messages.back().style, MessageStyle::OkInformation);
     QCOMPARE(w.window->windowTitle(), QString("Tarvelin v1.2a"));
     QVERIFY(w.Enabled("makeRom"));
 }

@@ -18,6 +18,7 @@ private slots:
     void textAndMarksHideLinesAndTheCountSaysHowMany();
     void ctrlFGoesToTheFilter();
     void theSelectionStaysWhileItMatches();
+    void hidingTheLineClickedLastKeepsTheOthersSelected();
 };
 
 namespace {
@@ -95,6 +96,27 @@ void FilterTest::theSelectionStaysWhileItMatches() {
     QCOMPARE(w.SelectedLine(), 1);
     QCOMPARE(w.Text("nameBox"), QString("Beta Mine"));
     QVERIFY(w.prompts.messages.empty());
+}
+
+void FilterTest::hidingTheLineClickedLastKeepsTheOthersSelected() {
+    GuiHome home;
+    home.WriteRom("Alpha.nes", 1);
+    home.WriteRom("Alpine.nes", 2);
+    home.WriteRom("Gamma.nes", 3);
+    home.Write("kestrix.gba", std::string(1024, 'k'));
+    WindowUnderTest w(home);
+    w.Start();
+    w.ClickLine(0);
+    w.ClickLine(2, Qt::ShiftModifier);  // Gamma clicked last
+    QCOMPARE(w.Text("nameBox"), QString("Gamma"));
+    QTest::keyClicks(w.Find<QLineEdit>("filter"), "Alp");
+    QCOMPARE(Shown(w), QStringList({"Alpha.nes", "Alpine.nes"}));
+    QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{0, 1}));
+    QCOMPARE(w.Text("nameBox"), QString("Alpha"));
+    // With none of them shown, the first line shown takes their place.
+    w.Find<QLineEdit>("filter")->setText("Gam");
+    QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{2}));
+    QCOMPARE(w.Text("nameBox"), QString("Gamma"));
 }
 
 QTEST_MAIN(FilterTest)

@@ -209,11 +209,11 @@ void WindowKeysTest::altAndALetterClicksAButtonOrBox() {
     QCOMPARE(QApplication::focusWidget(), w.Find<QWidget>("nameBox"));
     QTest::keyClick(w.window.get(), Qt::Key_V, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), w.Find<QWidget>("followBox"));
-    // Alt+K confirms, Alt+E shows the menu, and the bottom row's Alt+R scans again.
+    // Alt+K confirms, Alt+U shows the menu, and the bottom row's Alt+R scans again.
     QTest::keyClick(w.window.get(), Qt::Key_K, Qt::AltModifier);
     QTRY_VERIFY(!w.Enabled("ok"));
     QCOMPARE(w.state.catalogue.entries[0].committed.excluded, uint8_t{1});
-    QTest::keyClick(w.window.get(), Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(w.window.get(), Qt::Key_U, Qt::AltModifier);
     QTRY_VERIFY(w.Checked("menuMode"));
     QSignalSpy scans(w.window.get(), &QtMainWindow::jobStarted);
     QTest::keyClick(w.window.get(), Qt::Key_R, Qt::AltModifier);
