@@ -41,10 +41,9 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
 
 echo "test: the job and window tests under ThreadSanitizer"
-# Only the core's and the window's tests are built, and the window itself, which gui.WindowManager
-# runs; the command line's tests are not run here.
+# Only the core's and the window's tests are built; the command line's tests are not run here.
 sanitized_build build-tsan thread --target tests/common/all tests/settings/all tests/database/all tests/splash/all \
-    tests/catalogue/all tests/menurom/all tests/app/all tests/gui/all tarvelin-gui
+    tests/catalogue/all tests/menurom/all tests/app/all tests/gui/all
 # The suites whose code runs on several threads: the scan (and its cache), the writer (alone and split), the start-up
 # load, the job runner, the ordered parallel work, and every window test. A suite that was renamed would drop out
 # of the filter without a word, so each must still name tests.
@@ -54,9 +53,11 @@ for suite in "${tsan_suites[@]}"; do
     [ "${tests:-0}" -gt 0 ] || { echo "test: no test suite $suite for ThreadSanitizer" >&2; exit 1; }
 done
 # Qt's own libraries are not built with the sanitizer; the file suppresses reports inside them only.
+# The real window under a window manager is left out: its program is not built here, and Qt's X11
+# connection thread races inside Qt itself.
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-suppressions.txt" \
     ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" \
-    -R "^($(IFS='|'; echo "${tsan_suites[*]}"))\\."
+    -R "^($(IFS='|'; echo "${tsan_suites[*]}"))\\." -E "^gui\\.WindowManager$"
 
 echo "test: a short run of every fuzz target"
 scripts/fuzz.sh 20
