@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package (scripts/package.sh) and checks it as a user gets it: the files it holds,
-# its computed dependencies, stripped programs, a valid desktop entry and AppStream metainfo, and the
-# command line, run from the unpacked package, building a menu ROM of a copy of demo/ that matches
-# the one build/tarvelin makes.
+# Builds the Debian package (scripts/package.sh) and checks it as a user gets it: lintian finds no
+# error or warning, the files it holds, its computed dependencies, stripped and hardened programs, its
+# changelog, a valid desktop entry and AppStream metainfo, and the command line, run from the unpacked
+# package, building a menu ROM of a copy of demo/ that matches the one build/tarvelin makes.
 #
 #   scripts/check-package.sh                  # the package as scripts/package.sh makes it
 #   scripts/check-package.sh --build build    # the package of the test command's build/, built already
@@ -20,6 +20,12 @@ version=$(sed -n 's/^project(Tarvelin VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Debian's own check, at its error and warning levels (a spelling that the Parts fix, "Orignal", is
+# only noted).
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh --deps)"
+lintian --fail-on error,warning "$package" 2>"$work/lintian" || fail "lintian: $(cat "$work/lintian")
+$(lintian --fail-on none "$package" 2>/dev/null)"
+
 field() { dpkg-deb --field "$package" "$1"; }
 [ "$(field Package)" = tarvelin ] || fail "the package is named '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "the package's version is '$(field Version)', the project's $version"
@@ -32,6 +38,8 @@ for library in libc6 libstdc++6 libqt6widgets6 libminizip1 libarchive13 libdefla
 done
 
 [[ "$(field Recommends)" == *qt6-wayland* ]] || fail "the package does not recommend qt6-wayland"
+[ "$(field Section)" = utils ] || fail "the package's section is '$(field Section)', not utils"
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "the maintainer '$(field Maintainer)' has no address"
 
 # Every file of the package, and nothing else.
 expected_files=(
@@ -39,6 +47,7 @@ expected_files=(
     usr/bin/tarvelin-gui
     usr/share/applications/org.tarvelin.Tarvelin.desktop
     usr/share/bash-completion/completions/tarvelin
+    usr/share/doc/tarvelin/changelog.gz
     usr/share/doc/tarvelin/copyright
     usr/share/doc/tarvelin/readme.txt
     usr/share/icons/hicolor/16x16/apps/tarvelin.png
@@ -72,7 +81,14 @@ done
 for program in tarvelin tarvelin-gui; do
     description=$(file -b "$root/usr/bin/$program")
     [[ "$description" == ELF*", stripped"* ]] || fail "usr/bin/$program is not stripped: $description"
+    # Bound at start (relro with now), and with the checked string and memory calls.
+    dynamic=$(readelf -d -W "$root/usr/bin/$program")
+    [[ "$dynamic" == *BIND_NOW* ]] || fail "usr/bin/$program is not bound at start"
+    [[ "$(readelf --dyn-syms -W "$root/usr/bin/$program")" == *_chk@* ]] || fail "usr/bin/$program has no checked calls"
 done
+# The changelog's entry is the package's version.
+[[ "$(gzip -dc "$root/usr/share/doc/tarvelin/changelog.gz" | head -n 1)" == "tarvelin ($version) "* ]] ||
+    fail "the changelog's first entry is not version $version"
 # The man pages hold the help: tarvelin(1) every command's.
 for page in tarvelin tarvelin-gui; do
     text=$(gzip -dc "$root/usr/share/man/man1/$page.1.gz") || fail "$page.1.gz is no gzip file"
@@ -99,4 +115,8 @@ cp -R demo "$work/built"
 build/tarvelin --home "$work/built" build >/dev/null 2>&1 || fail "build/tarvelin could not build the demo"
 cmp "$work/packaged/KestrixMenu.gba" "$work/built/KestrixMenu.gba" ||
     fail "the packaged tarvelin made another menu ROM of the demo than build/tarvelin"
+# The scripts' builds take CMAKE_BUILD_PARALLEL_LEVEL: a bare --parallel would not heed it.
+if grep -n -- '--parallel *\(>\|$\|--\)' scripts/*.sh bench/*.sh; then
+    fail "the lines above run cmake --build --parallel without a number of jobs"
+fi
 echo "check-package: $package"

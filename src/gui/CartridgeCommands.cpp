@@ -4,11 +4,14 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include "app/Jobs.h"
 #include "app/RomEdits.h"
 #include "app/Saves.h"
 #include "app/SplitBuild.h"
+#include "app/TryEmulator.h"
 #include "catalogue/GameVersions.h"
 #include "gui/QtMainWindow.h"
 #include "gui/RomInfoPanel.h"
@@ -18,12 +21,17 @@ namespace tarvelin {
 
 MenuCommands CartridgeCommands::AddActions(QMenu& menu) {
     menu.addSeparator();
+    QAction* tryIt = menu.addAction(QStringLiteral("Try in Emulator"));
+    tryIt->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    tryIt->setToolTip(QStringLiteral("Build the menu ROM to a temporary file and run it in a GBA emulator"));
     QAction* split = menu.addAction(QStringLiteral("Make Roms (Split)\u2026"));
     split->setToolTip(QStringLiteral("Write several menu ROMs, each within the cartridge size of the options"));
     QAction* oneVersion = menu.addAction(QStringLiteral("Keep One Version of Each Game\u2026"));
     oneVersion->setToolTip(QStringLiteral("Exclude the other versions of each game"));
-    for (QAction* action : {split, oneVersion}) action->setEnabled(state_.catalogue.count() > 0);
-    return {{split, [this] { MakeRomsSplit(); }}, {oneVersion, [this] { KeepOneVersion(); }}};
+    for (QAction* action : {tryIt, split, oneVersion}) action->setEnabled(state_.catalogue.count() > 0);
+    return {{tryIt, [this] { TryInEmulator(); }}, {split, [this] { MakeRomsSplit(); }}, {oneVersion, [this] {
+                                                                                             KeepOneVersion();
+                                                                                         }}};
 }
 
 bool CartridgeCommands::MayBuild() {
@@ -45,6 +53,56 @@ void CartridgeCommands::MakeRomsSplit() {
     window_.StartJob(
         JobStage::AddingKtrx, [this, outcome](const Progress& progress) { *outcome = RunSplitBuild(state_, progress); },
         [this, outcome] { window_.PresentBuildEnd(outcome->build); });
+}
+
+void CartridgeCommands::TryInEmulator() {
+    if (window_.IsJobPending() || !MayBuild()) return;
+    const std::string path = QProcessEnvironment::systemEnvironment().value("PATH").toStdString();
+    const std::string setting = state_.config.Text("tryemulator");
+    // The emulator is looked for before anything is built, so that a missing one costs no build.
+    if (const TryCommand probe = ResolveTryCommand(setting, "%f", path); probe.status != TryCommandStatus::Ready) {
+        window_.ShowWarning(Q(Describe(probe)));
+        return;
+    }
+    auto tried = std::make_shared<TryBuild>();
+    window_.StartJob(
+        JobStage::AddingKtrx, [this, tried](const Progress& progress) { *tried = RunTryBuild(state_, progress); },
+        [this, tried, setting, path] { RunTriedMenuRom(tried, setting, path); });
+}
+
+void CartridgeCommands::RunTriedMenuRom(const std::shared_ptr<TryBuild>& tried, const std::string& setting,
+                                        const std::string& path) {
+    if (tried->build.result.status != BuildStatus::Written) {
+        window_.PresentBuildEnd(tried->build);
+        RemoveTryBuild(*tried);
+        return;
+    }
+    // What the build says but its "Done!", which would stand between the user and the emulator.
+    BuildOutcome shown = tried->build;
+    std::erase_if(shown.messages, [](const Message& message) { return message.id == MessageId::RomBuilt; });
+    window_.PresentBuildEnd(shown);
+    const TryCommand command = ResolveTryCommand(setting, tried->file, path);
+    // A process of its own: the window stays usable while the emulator runs, and the menu ROM goes
+    // once it has ended.
+    auto* emulator = new QProcess(&window_);
+    emulator->setProgram(Q(command.arguments.front()));
+    QStringList arguments;
+    for (std::size_t i = 1; i < command.arguments.size(); ++i) arguments << Q(command.arguments[i]);
+    emulator->setArguments(arguments);
+    emulator->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(emulator, &QProcess::finished, emulator, [emulator, tried] {
+        RemoveTryBuild(*tried);
+        emulator->deleteLater();
+    });
+    QObject::connect(emulator, &QProcess::errorOccurred, emulator,
+                     [this, emulator, tried](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart) return;
+                         RemoveTryBuild(*tried);
+                         window_.ShowWarning(emulator->program() + QStringLiteral(" could not be started: ") +
+                                             emulator->errorString());
+                         emulator->deleteLater();
+                     });
+    emulator->start();
 }
 
 void CartridgeCommands::KeepOneVersion() {

@@ -149,6 +149,8 @@ void QtMainWindow::BuildControls() {
     };
     shortcut(QKeySequence(Qt::Key_F1), &QtMainWindow::OnHelp);
     shortcut(QKeySequence(Qt::Key_F5), &QtMainWindow::OnRefresh);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this), &QShortcut::activated, this,
+            [this] { cartridge_->TryInEmulator(); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, filterBar_,
             &FilterBar::Focus);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QtMainWindow::close);
@@ -285,6 +287,10 @@ void QtMainWindow::LeaveBusyState() {
     if (focusBeforeJob_ && focusBeforeJob_->isEnabled() && focusWidget() == romList_)
         focusBeforeJob_->setFocus(Qt::OtherFocusReason);
     focusBeforeJob_ = nullptr;
+}
+
+void QtMainWindow::ShowWarning(const QString& text) {
+    prompts_.Message(this, text, kCaptionWarning, MessageStyle::OkExclamation);
 }
 
 Answer QtMainWindow::Show(const Message& message, const QString& detail) {

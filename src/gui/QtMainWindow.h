@@ -74,6 +74,8 @@ public:
 
     // Shows a message box of the program's, with its detail under it; the button pressed.
     Answer Show(const Message& message, const QString& detail = QString());
+    // A warning of the window's own that no message id names (an emulator that cannot be run).
+    void ShowWarning(const QString& text);
     // The list and the totals again from the state, with the selection restored.
     void RefreshRomList();
     // Shows a save's messages; false when it did not save.

@@ -48,6 +48,10 @@ void RomInfoPanel::Show() {
     // The two edits raise their change commands, which write the same values back.
     nameBox_->setText(Q(info.title));
     fullName_->setText(entry ? VisibleText(entry->fullName) : QString());
+    // A patched ROM is not the file of its name: the tip says which patch made it.
+    fullName_->setToolTip(entry && !entry->patchFile.empty()
+                              ? QStringLiteral("Patched with ") + VisibleText(entry->patchFile)
+                              : QString());
     comment_->setText(entry ? VisibleText(entry->comment) : QString());
     country_->setText(Q(info.country));
     romSize_->setText(QStringLiteral("%1KB").arg(static_cast<int32_t>(info.size) / 1024));

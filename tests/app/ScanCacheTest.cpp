@@ -75,7 +75,9 @@ struct CacheFixture {
     ScanResult ScanWith(std::optional<ScanCache>& cache) const {
         cache = ScanCache::Load(cacheFile, state.settings.rompath, AnHourFromNow);
         ScanResult scan = ScanRomPath(Tables(), {}, &*cache);
-        if (cache->NeedsSaving()) EXPECT_TRUE(cache->Save(cacheFile));
+        if (cache->NeedsSaving()) {
+            EXPECT_TRUE(cache->Save(cacheFile));
+        }
         return scan;
     }
     ScanResult ScanWith() const {
@@ -171,7 +173,9 @@ TEST(ScanCache, EachWayAFileChangesMakesTheScanReadItAgain) {
                 if (file.name == c.changed) what = NotTakenText(file.why);
             return what;
         };
-        if (std::string(c.name).find("modification time") == std::string::npos) EXPECT_NE(found(after), found(before));
+        if (std::string(c.name).find("modification time") == std::string::npos) {
+            EXPECT_NE(found(after), found(before));
+        }
     }
 }
 
@@ -326,7 +330,8 @@ TEST(ScanCache, TwoProcessesWritingAtOnceLeaveOneWholeFile) {
             bool ok = true;
             for (int i = 0; i < 40; ++i) ok = cache.Save(f.cacheFile) && ok;
             const char answer = ok ? 'y' : 'n';
-            (void)::write(report, &answer, 1);
+            // The parent reads what arrives; a failed write shows there as no answer.
+            [[maybe_unused]] const ssize_t written = ::write(report, &answer, 1);
         };
     };
     testing::Child one(writer(*full)), two(writer(partial));

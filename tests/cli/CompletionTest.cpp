@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cli/CliRun.h"
+#include "settings/ProgramFiles.h"
 
 namespace tarvelin::testing {
 namespace {
@@ -88,6 +89,35 @@ TEST(CliManPage, TheManPagesHoldTheHelp) {
     EXPECT_EQ(shown.status, 0) << shown.err;
     EXPECT_NE(shown.out.find("clear-custom"), std::string::npos);
     EXPECT_NE(shown.out.find("COMMANDS"), std::string::npos);
+}
+
+TEST(CliManPage, BothPagesNameTheFilesTheEnvironmentAndTheExitStatus) {
+    std::vector<std::string> pages = {"tarvelin.1"};
+#ifdef TARVELIN_GUI_EXECUTABLE
+    pages.push_back("tarvelin-gui.1");
+#endif
+    for (const std::string& name : pages) {
+        SCOPED_TRACE(name);
+        const std::string page = ReadText(std::string(TARVELIN_MAN_DIR) + "/" + name);
+        for (const char* section : {".SH FILES\n", ".SH ENVIRONMENT\n", ".SH \"EXIT STATUS\"\n", ".SH \"SEE ALSO\"\n"})
+            EXPECT_NE(page.find(section), std::string::npos) << section;
+        const std::string files = page.substr(page.find(".SH FILES"));
+        // Every file that the program keeps in its directory, and the scan cache.
+        for (const ProgramFileName& file : kProgramFileNames) {
+            std::string shown = file.name;
+            for (std::size_t at = 0; (at = shown.find('-', at)) != std::string::npos; at += 2) shown.insert(at, "\\");
+            EXPECT_NE(files.find(".I " + shown), std::string::npos) << file.name;
+        }
+        EXPECT_NE(files.find("XDG_CACHE_HOME/tarvelin/"), std::string::npos);
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME"})
+            EXPECT_NE(page.find(".B " + std::string(variable) + "\n"), std::string::npos) << variable;
+    }
+#ifdef TARVELIN_GUI_EXECUTABLE
+    // The window's page describes the window and its keys, not only its options.
+    const std::string gui = ReadText(std::string(TARVELIN_MAN_DIR) + "/tarvelin-gui.1");
+    for (const char* part : {".SH KEYS", "Ctrl+Z", "Make Rom", ".BR tarvelin (1)"})
+        EXPECT_NE(gui.find(part), std::string::npos) << part;
+#endif
 }
 #endif
 

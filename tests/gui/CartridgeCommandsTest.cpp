@@ -1,8 +1,10 @@
-// The list's context menu for the cartridge: "Make Roms (Split)..." writes a file per cartridge of the
+// The list's context menu for the cartridge: "Try in Emulator" runs an emulator on a temporary menu
+// ROM, "Make Roms (Split)..." writes a file per cartridge of the
 // size the options set, and "Keep One Version of Each Game..." asks, then excludes the other versions
 // into the custom database.
 #include <algorithm>
 
+#include <QFile>
 #include <QListView>
 #include <QTest>
 
@@ -18,6 +20,7 @@ private slots:
     void contextMenuOffersTheActions();
     void splitBuildWritesAFilePerCartridge();
     void oneVersionOfEachGameAsksThenExcludes();
+    void tryInEmulatorRunsItOnATemporaryMenuRom();
 };
 
 namespace {
@@ -115,6 +118,37 @@ void CartridgeCommandsTest::oneVersionOfEachGameAsksThenExcludes() {
     ChooseFromListMenu(w, kOneVersion);
     QCOMPARE(w.prompts.messages.back().text, QString("Every Game Is There Once:\nNo Other Version To Exclude"));
     QCOMPARE(w.prompts.messages.back().style, MessageStyle::OkInformation);
+}
+
+void CartridgeCommandsTest::tryInEmulatorRunsItOnATemporaryMenuRom() {
+    GuiHome home;
+    home.Write("kestrix.gba", std::string(1024, '\x2e'));
+    home.WriteRom("Alpha.nes", 1);
+    const std::string record = home.Dir() + "record", copy = home.Dir() + "copy.gba";
+    home.Write("emulator", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + ".new'\ncp \"$1\" '" + copy + "'\nmv '" +
+                               record + ".new' '" + record + "'\n");
+    QFile::setPermissions(QString::fromStdString(home.Dir() + "emulator"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    home.Write("tarvelw.cfg", "tryemulator=no-such-emulator-here %f\r\n");
+    {
+        WindowUnderTest missing(home);
+        missing.Start();
+        ChooseFromListMenu(missing, "Try in Emulator");
+        QVERIFY(!missing.prompts.messages.empty());
+        QVERIFY(missing.prompts.messages.back().text.contains("no-such-emulator-here, which is not a program on PATH"));
+        missing.window->close();
+    }
+    home.Write("tarvelw.cfg", "tryemulator='" + home.Dir() + "emulator' %f\r\n");
+    WindowUnderTest w(home);
+    w.Start();
+    ChooseFromListMenu(w, "Try in Emulator");
+    QTRY_VERIFY(home.Exists("record"));
+    const std::string file = home.Read("record").substr(0, home.Read("record").size() - 1);
+    QVERIFY(file.ends_with("/KestrixMenu.gba"));
+    QVERIFY(!home.Exists("KestrixMenu.gba"));  // never romfile
+    QCOMPARE(home.Read("copy.gba").substr(1024, 5), std::string("Alpha"));
+    QTRY_VERIFY(!QFile::exists(QString::fromStdString(file)));  // removed once the emulator ended
+    QVERIFY(w.Enabled("makeRom"));
 }
 
 QTEST_MAIN(CartridgeCommandsTest)

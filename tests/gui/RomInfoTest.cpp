@@ -61,6 +61,7 @@ class RomInfoTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void aPatchedRomNamesItsPatchInTheTip();
     void aFlagSetAndClearedLeavesOkEnabled();
     void okStoresChangedValuesAndEnablesReset();
     void leavingAnEditedRom();
@@ -356,6 +357,19 @@ void RomInfoTest::emptyListShowsAnEmptyPanel() {
     w.TypeName("Nothing");
     QCOMPARE(EditButtons(w), (Buttons{false, false, false}));
     QCOMPARE(w.state.customDatabase.count(), 0);
+}
+
+void RomInfoTest::aPatchedRomNamesItsPatchInTheTip() {
+    GuiHome home;
+    home.WriteRom("Alpha.nes", 1);
+    home.WriteRom("Beta.nes", 2);
+    home.Write("Alpha.ips", std::string("PATCH\0\0\x10\0\x01XEOF", 14));
+    WindowUnderTest w(home);
+    w.Start();
+    w.ClickLine(0);
+    QCOMPARE(w.Find<QLabel>("fullName")->toolTip(), QString("Patched with Alpha.ips"));
+    w.ClickLine(1);
+    QCOMPARE(w.Find<QLabel>("fullName")->toolTip(), QString());
 }
 
 QTEST_MAIN(RomInfoTest)

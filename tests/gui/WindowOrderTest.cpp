@@ -48,6 +48,7 @@ void WindowOrderTest::contextMenuMovesToTopOrBottomAndSortsByTitle() {
         {"Reset Selected", true},
         {"Flags On", true},
         {"Flags Off", true},
+        {"Try in Emulator", true},
         {QString::fromUtf8("Make Roms (Split)\u2026"), true},
         {QString::fromUtf8("Keep One Version of Each Game\u2026"), true},
         {QString::fromUtf8("Open Menu ROM\u2026"), true}};
