@@ -265,6 +265,12 @@ void ReportPatches(const std::vector<std::string>& patches, const ScanFinding& f
         notTaken.push_back({patches[i], NotTakenReason::PatchNotApplied, "the ROM takes " + patches.front()});
 }
 
+// The stamps of the patch files of rompath, which a scan with soft-patching reads beside the ROMs.
+void AddPatchStamps(const std::string& rompath, std::vector<FileStamp>& stamps) {
+    for (const std::string& patch : PatchFileNames(rompath))
+        if (auto stamp = StampFile(rompath, patch)) stamps.push_back(std::move(*stamp));
+}
+
 void SortByName(std::vector<FileStamp>& stamps) {
     std::sort(stamps.begin(), stamps.end(), [](const FileStamp& a, const FileStamp& b) { return a.name < b.name; });
 }
@@ -279,6 +285,7 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
     result.listed = true;
     for (const NotTakenFile& file : result.notTaken)
         if (auto stamp = StampFile(rompath, file.name)) result.stamps.push_back(std::move(*stamp));
+    AddPatchStamps(rompath, result.stamps);
 
     // The files are read on a few threads ahead; entries, classification and progress follow the
     // collection order here.
@@ -319,6 +326,7 @@ std::optional<std::vector<FileStamp>> StampRomFolder(const std::string& rompath)
     for (const NotTakenFile& file : notTaken) names.push_back(file.name);
     for (const std::string& name : names)
         if (auto stamp = StampFile(rompath, name)) stamps.push_back(std::move(*stamp));
+    AddPatchStamps(rompath, stamps);
     SortByName(stamps);
     return stamps;
 }

@@ -46,6 +46,7 @@ void FolderWatchTest::aChangedRomFileIsShownAndNotRescanned() {
         {"a ROM added", [](const GuiHome& home) { home.WriteRom("Delta.nes", 4); }, true},
         {"a ROM removed", [](const GuiHome& home) { std::filesystem::remove(home.Dir() + "Beta.nes"); }, true},
         {"a ROM changed", [](const GuiHome& home) { home.WriteRom("Gamma.nes", 9); }, true},
+        {"a patch added beside a ROM", [](const GuiHome& home) { home.Write("Alpha.ips", "PATCHEOF"); }, true},
         {"another file", [](const GuiHome& home) { home.Write("notes.txt", "mine"); }, false},
     };
     for (const Case& c : cases) {
