@@ -55,7 +55,9 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
     catalogue.entries = std::move(scan.entries);
     state.notTaken = std::move(scan.notTaken);
     SortByTitle(catalogue);
-    ApplyMenuOrder(catalogue, LoadMenuOrder(state.OrderPath()));
+    bool orderCut = false;
+    ApplyMenuOrder(catalogue, LoadMenuOrder(state.OrderPath(), &orderCut));
+    if (orderCut) outcome.messages.push_back(MessageId::MenuOrderCut);
     catalogue.selected = catalogue.count() > 0 ? 0 : -1;
     return outcome;
 }

@@ -30,9 +30,10 @@ std::string Identity(std::string_view key, std::string_view fileName) {
 
 }  // namespace
 
-MenuOrder LoadMenuOrder(const std::string& path) {
+MenuOrder LoadMenuOrder(const std::string& path, bool* cut) {
     MenuOrder order;
-    TextLines lines(path);
+    TextLines lines(path, kMenuOrderLimits);
+    if (cut) *cut = false;
     if (!lines.IsOpen()) return order;
     std::unordered_map<std::string, bool> seen;
     std::string line;
@@ -43,6 +44,7 @@ MenuOrder LoadMenuOrder(const std::string& path) {
         if (!seen.emplace(Identity(entry.crcKey, entry.fileName), true).second) continue;
         order.push_back(std::move(entry));
     }
+    if (cut) *cut = lines.Cut();
     return order;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/RomCatalogue.h"
+#include "common/TextLines.h"
 
 namespace tarvelin {
 
@@ -19,9 +20,15 @@ struct MenuOrderLine {
 
 using MenuOrder = std::vector<MenuOrderLine>;
 
+// The file is read as far as a catalogue can use it: one line a ROM, each at most a key, a "|" and
+// a file name.
+inline constexpr TextLimits kMenuOrderLimits{
+    .maxLines = kMaxRoms, .maxBytes = uint64_t{kMaxRoms} * 1024, .asCustomDatabase = true};
+
 // The file's lines; a missing file gives none. A line that is not an eight-digit key, a "|" and a
-// file name is skipped, and so is a repeat of an earlier line.
-MenuOrder LoadMenuOrder(const std::string& path);
+// file name is skipped, and so is a repeat of an earlier line. cut, when given, tells whether the
+// file held more than kMenuOrderLimits let through, which is passed over.
+MenuOrder LoadMenuOrder(const std::string& path, bool* cut = nullptr);
 
 // The file's bytes for the catalogue in its present order: one line a ROM, CR LF.
 std::string FormatMenuOrder(const RomCatalogue& catalogue);

@@ -43,6 +43,8 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::SplitPartNotWritten, kCaptionError, kExclamation, "Unable To Write Output File"},
     {MessageId::SplitPartNotPlaced, kCaptionError, kExclamation, "Unable To Put Output File In Place"},
     {MessageId::OutputIsInputRefused, kCaptionError, kExclamation, "Output Rom File Is One Of The Input Files"},
+    {MessageId::MenuOrderCut, kCaptionWarning, kExclamation,
+     "The Saved Menu Order Is Longer Than 4096 Roms:\nThe Rest Of It Was Passed Over"},
     {MessageId::UnableToSaveCustom, kCaptionError, kExclamation, "Unable To Save Custom INI"},
     {MessageId::UnableToSaveIni, kCaptionError, kExclamation, "Unable To Save INI File"},
     {MessageId::UnableToSaveConfig, kCaptionError, kExclamation, "Unable To Save CFG File"},
@@ -226,7 +228,7 @@ std::string NotTakenSummary(std::size_t count) { return CountOf(count, "file", "
 std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken) {
     std::string text;
     for (const NotTakenFile& file : notTaken)
-        text += (text.empty() ? "" : "\n") + file.name + ": " + NotTakenText(file.why);
+        text += (text.empty() ? "" : "\n") + file.name + ": " + NotTakenText(file);
     return text;
 }
 

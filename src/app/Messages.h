@@ -45,6 +45,8 @@ enum class MessageId {
     SplitPartNotWritten,
     SplitPartNotPlaced,
     OutputIsInputRefused,  // a build refused: the output would replace one of its inputs
+    // The saved menu order holds more lines than a catalogue has ROMs: the rest is passed over.
+    MenuOrderCut,
     // The saves'.
     UnableToSaveCustom,
     UnableToSaveIni,

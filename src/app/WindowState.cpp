@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/FileProbe.h"
 #include "common/ReplacingFile.h"
 #include "common/TextLines.h"
 #include "settings/CartSize.h"
@@ -10,7 +11,7 @@
 namespace tarvelin {
 
 std::optional<WindowState> LoadWindowState(const std::string& path) {
-    TextLines file(path);
+    TextLines file(path, {.maxBytes = kMaxWindowStateBytes});
     if (!file.IsOpen()) return std::nullopt;
     WindowState state;
     bool geometry = false;
@@ -19,11 +20,13 @@ std::optional<WindowState> LoadWindowState(const std::string& path) {
             geometry = state.width > 0 && state.height > 0 && state.width < 100000 && state.height < 100000;
         if (line == "view=menu") state.listMode = ListMode::Menu;
     }
-    if (!geometry) return std::nullopt;
+    if (!geometry || file.Cut()) return std::nullopt;
     return state;
 }
 
 bool SaveWindowState(const std::string& path, const WindowState& state) {
+    // A file far longer than its few lines is none that the window wrote.
+    if (RegularFileLength(path).value_or(0) > kMaxWindowStateBytes) return false;
     const std::string text = "geometry=" + std::to_string(state.x) + "," + std::to_string(state.y) + "," +
                              std::to_string(state.width) + "," + std::to_string(state.height) + kLineEnd +
                              "view=" + (state.listMode == ListMode::Menu ? "menu" : "info") + kLineEnd;
@@ -32,7 +35,7 @@ bool SaveWindowState(const std::string& path, const WindowState& state) {
 
 int64_t LoadCartSize(const std::string& path) {
     constexpr std::string_view kCartSizeKey = "cartsize=";
-    TextLines file(path);
+    TextLines file(path, {.maxBytes = kMaxWindowStateBytes});
     int64_t cartSize = kCartridgeLimit;
     for (std::string line; file.IsOpen() && file.NextLine(line);)
         if (line.starts_with(kCartSizeKey))

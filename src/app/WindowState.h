@@ -19,6 +19,9 @@ struct WindowState {
 };
 
 // The place, size and view; nullopt without a usable geometry line.
+// A file of a few lines; one longer than this is not read, and not written over.
+inline constexpr uint64_t kMaxWindowStateBytes = 64 * 1024;
+
 std::optional<WindowState> LoadWindowState(const std::string& path);
 [[nodiscard]] bool SaveWindowState(const std::string& path, const WindowState& state);
 

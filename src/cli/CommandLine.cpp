@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <sstream>
 
-#include "menurom/ListMarks.h"
-#include "settings/ConfigTable.h"
-#include "settings/SettingsTable.h"
-
 namespace tarvelin {
 
 namespace {
@@ -158,11 +154,24 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     return previous[b.size()];
 }
 
-bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+}  // namespace
+
+std::shared_ptr<CLI::Formatter> MakeHelpFormatter() { return std::make_shared<HelpFormatter>(); }
+
+std::string CommandPathName(const CLI::App& command) {
+    std::string name;
+    for (const CLI::App* level = &command; level->get_parent() != nullptr; level = level->get_parent())
+        name = level->get_name() + (name.empty() ? "" : " ") + name;
+    return name;
+}
+
+std::vector<const CLI::App*> NamedSubcommands(const CLI::App& command) {
+    return command.get_subcommands(
+        [](const CLI::App* sub) { return !sub->get_name().empty() && !sub->get_disabled(); });
+}
 
 bool IsOptionWord(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
 
-// The option that word names for command, where the option is not given with "=VALUE"; null for none.
 const CLI::Option* OptionNamed(const CLI::App& command, const std::string& word) {
     if (word.find('=') != std::string::npos) return nullptr;
     for (const CLI::App* level = &command; level != nullptr; level = level->get_parent())
@@ -179,75 +188,6 @@ const CLI::App* SubcommandNamed(const CLI::App& command, const std::string& word
     for (const CLI::App* sub : NamedSubcommands(command))
         if (sub->check_name(word)) return sub;
     return nullptr;
-}
-
-std::vector<std::string> Matching(const std::vector<std::string>& words, const std::string& start) {
-    if (words.size() == 1 && words[0] == kCompleteFiles) return words;
-    std::vector<std::string> matching;
-    for (const std::string& word : words)
-        if (StartsWith(word, start)) matching.push_back(word);
-    return matching;
-}
-
-std::vector<std::string> SubcommandNames(const CLI::App& command) {
-    std::vector<std::string> names;
-    for (const CLI::App* sub : NamedSubcommands(command)) names.push_back(sub->get_name());
-    return names;
-}
-
-// The values an option takes: the list's marks for --mark, those of its choices
-// ("TEXT:{fit,fill,stretch}"), else a path.
-std::vector<std::string> OptionValues(const CLI::Option& option) {
-    if (option.check_lname("mark")) {
-        std::vector<std::string> marks;
-        for (const ListMark& mark : kListMarks) marks.emplace_back(mark.name);
-        return marks;
-    }
-    const std::string type = option.get_type_name();
-    const auto open = type.find('{');
-    const auto close = type.find('}', open);
-    if (open == std::string::npos || close == std::string::npos) return {kCompleteFiles};
-    std::vector<std::string> values;
-    std::istringstream choices(type.substr(open + 1, close - open - 1));
-    for (std::string choice; std::getline(choices, choice, ',');) values.push_back(choice);
-    return values;
-}
-
-// The values of `set`: the setting names, then on or off for an option and a file for a path.
-std::vector<std::string> SetCompletions(const std::vector<std::string>& positionals, const std::string& current) {
-    if (positionals.empty()) {
-        std::vector<std::string> names;
-        for (const OptionSetting& option : kOptionSettings) names.emplace_back(option.key);
-        for (const PathSetting& path : kPathSettings) names.emplace_back(path.key);
-        for (const ConfigSetting& setting : kConfigSettings) names.emplace_back(setting.key);
-        return Matching(names, current);
-    }
-    if (positionals.size() > 1) return {};
-    if (const ConfigSetting* setting = FindConfigSetting(positionals[0])) {
-        if (setting->kind == ConfigKind::OnOff) return Matching({"on", "off"}, current);
-        std::vector<std::string> sizes;
-        for (int64_t size : kCartSizeChoices) sizes.push_back(CartSizeText(size));
-        return Matching(sizes, current);
-    }
-    for (const OptionSetting& option : kOptionSettings)
-        if (positionals[0] == option.key) return Matching({"on", "off"}, current);
-    return {kCompleteFiles};
-}
-
-}  // namespace
-
-std::shared_ptr<CLI::Formatter> MakeHelpFormatter() { return std::make_shared<HelpFormatter>(); }
-
-std::string CommandPathName(const CLI::App& command) {
-    std::string name;
-    for (const CLI::App* level = &command; level->get_parent() != nullptr; level = level->get_parent())
-        name = level->get_name() + (name.empty() ? "" : " ") + name;
-    return name;
-}
-
-std::vector<const CLI::App*> NamedSubcommands(const CLI::App& command) {
-    return command.get_subcommands(
-        [](const CLI::App* sub) { return !sub->get_name().empty() && !sub->get_disabled(); });
 }
 
 std::vector<std::string> OptionNames(const CLI::App& command) {
@@ -311,39 +251,6 @@ CommandWords FindCommandWords(const CLI::App& app, const std::vector<std::string
         found.next = i + 1;
     }
     return found;
-}
-
-std::vector<std::string> Completions(const CLI::App& app, const std::vector<std::string>& before,
-                                     const std::string& current) {
-    const CLI::App* command = &app;
-    bool help = false;
-    std::vector<std::string> positionals;
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        const std::string& word = before[i];
-        if (IsOptionWord(word)) {
-            if (!TakesValue(*command, word)) continue;
-            if (i + 1 == before.size()) return Matching(OptionValues(*OptionNamed(*command, word)), current);
-            ++i;
-            continue;
-        }
-        if (command == &app && !help && word == "help") {
-            help = true;
-            continue;
-        }
-        if (!NamedSubcommands(*command).empty()) {
-            command = SubcommandNamed(*command, word);
-            if (command == nullptr) return {};
-            continue;
-        }
-        positionals.push_back(word);
-    }
-    if (IsOptionWord(current) || current == "-") return Matching(OptionNames(*command), current);
-    if (!NamedSubcommands(*command).empty()) return Matching(SubcommandNames(*command), current);
-    if (help) return {};
-    if (CommandPathName(*command) == "set") return SetCompletions(positionals, current);
-    const bool takesPositionals =
-        !command->get_options([](const CLI::Option* o) { return o->get_positional(); }).empty();
-    return takesPositionals ? std::vector<std::string>{kCompleteFiles} : std::vector<std::string>{};
 }
 
 }  // namespace tarvelin

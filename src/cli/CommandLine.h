@@ -1,5 +1,5 @@
 // What the command line does around the commands: the help's layout, the name of a command as it is
-// typed, the closest name to a mistyped one, and the words that bash's completion offers.
+// typed, the closest name to a mistyped one, and how its words name commands and options.
 #pragma once
 
 #include <memory>
@@ -43,10 +43,17 @@ struct CommandWords {
 };
 CommandWords FindCommandWords(const CLI::App& app, const std::vector<std::string>& words);
 
-// The completions of the last word after the words before it: matching words, one a line, or the
-// single line "__files__" when file names complete it.
-std::vector<std::string> Completions(const CLI::App& app, const std::vector<std::string>& before,
-                                     const std::string& current);
-inline constexpr const char* kCompleteFiles = "__files__";
+// A word that is an option ("-v", "--json", "--mark=bad"), not a value or a command.
+bool IsOptionWord(const std::string& word);
+
+// The option that word names for command or, as they fall through, the commands above it, where the
+// option is not given with "=VALUE"; null for none.
+const CLI::Option* OptionNamed(const CLI::App& command, const std::string& word);
+
+// True when the option that word names takes a value in the next word.
+bool TakesValue(const CLI::App& command, const std::string& word);
+
+// The named sub-command of command that word names, or null.
+const CLI::App* SubcommandNamed(const CLI::App& command, const std::string& word);
 
 }  // namespace tarvelin

@@ -68,7 +68,7 @@ void PrintReport(const std::vector<NotTakenFile>& notTaken) {
     }
     std::printf("%zu %s not taken:\n", notTaken.size(), notTaken.size() == 1 ? "file" : "files");
     for (const NotTakenFile& file : notTaken)
-        std::printf("%s: %s\n", PrintableText(file.name).c_str(), NotTakenText(file.why));
+        std::printf("%s: %s\n", PrintableText(file.name).c_str(), NotTakenText(file).c_str());
 }
 
 int PrintJson(const AppState& state, const std::vector<int>& shown, bool report) {
@@ -105,7 +105,7 @@ int PrintJson(const AppState& state, const std::vector<int>& shown, bool report)
         for (const NotTakenFile& file : state.notTaken) {
             out.BeginObject();
             out.Key("name").String(JsonText(file.name));
-            out.Key("reason").String(NotTakenText(file.why));
+            out.Key("reason").String(JsonText(NotTakenText(file)));
             out.EndObject();
         }
         out.EndArray();

@@ -8,6 +8,7 @@
 #include "app/ProgramDir.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/Completion.h"
 #include "common/ReplacingFile.h"
 #include "common/Version.h"
 
@@ -106,15 +107,33 @@ int ShowHelp(const CLI::App& app, const std::vector<std::string>& words) {
 }
 
 // `tarvelin __complete WORD... -- CURRENT`: the words that complete CURRENT, for the bash completion.
-int Complete(const CLI::App& app, const std::vector<std::string>& words) {
+// The last "--" parts the words from CURRENT, since the words may hold one of their own (`flags`).
+int Complete(const CLI::App& app, const std::vector<std::string>& words, const std::string& argv0) {
     std::vector<std::string> before(words.begin() + 1, words.end());
     std::string current;
-    const auto separator = std::find(before.begin(), before.end(), "--");
-    if (separator != before.end()) {
-        if (separator + 1 != before.end()) current = *(separator + 1);
-        before.erase(separator, before.end());
+    if (!before.empty() && before.back() == "--") {
+        before.pop_back();
+    } else if (before.size() >= 2 && before[before.size() - 2] == "--") {
+        current = before.back();
+        before.resize(before.size() - 2);
     }
-    for (const std::string& completion : tarvelin::Completions(app, before, current))
+    // The ROM folder of the program directory that the words name, as the command would find it.
+    const tarvelin::RomNamesSource romNames = [&argv0](const std::vector<std::string>& words) {
+        tarvelin::GlobalOptions options;
+        options.argv0 = argv0;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (words[i] == "--home" && i + 1 < words.size()) options.home = words[i + 1];
+            if (words[i].starts_with("--home=")) options.home = words[i].substr(7);
+        }
+        std::string error;
+        if (!options.home.empty()) {
+            const auto dir = tarvelin::ProgramDirFromOption(options.home, error);
+            if (!dir) return std::vector<std::string>{};
+            options.home = *dir;
+        }
+        return tarvelin::RomFileNamesOf(tarvelin::ProgramDirFor(options));
+    };
+    for (const std::string& completion : tarvelin::Completions(app, before, current, romNames))
         std::printf("%s\n", completion.c_str());
     return tarvelin::kExitOk;
 }
@@ -178,7 +197,7 @@ int Run(int argc, char** argv) {
     }
 
     const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (!words.empty() && words.front() == "__complete") return Complete(app, words);
+    if (!words.empty() && words.front() == "__complete") return Complete(app, words, global.argv0);
     const CommandWords named = FindCommandWords(app, words);
     if (named.help) return ShowHelp(app, words);
     if (!named.unknown.empty() && !named.unknownOption.empty()) {

@@ -41,6 +41,7 @@ std::string RomInfoText(const RomEntry& entry) {
     const RomMenuInfo& info = entry.current;
     std::string text;
     AddLine(text, "File:", entry.fileName);
+    if (!entry.patchFile.empty()) AddLine(text, "Patch:", entry.patchFile);
     AddLine(text, "CRC:", CrcKeyText(entry.crc));
     AddLine(text, "Name:", info.title);
     AddLine(text, "Full name:", entry.fullName);

@@ -87,7 +87,7 @@ bool Session::Scan() {
         std::fprintf(stderr, "%zu %s not taken:\n", state.notTaken.size(),
                      state.notTaken.size() == 1 ? "file was" : "files were");
         for (const NotTakenFile& file : state.notTaken)
-            std::fprintf(stderr, "  %s: %s\n", file.name.c_str(), NotTakenText(file.why));
+            std::fprintf(stderr, "  %s: %s\n", file.name.c_str(), NotTakenText(file).c_str());
     }
     return listed;
 }

@@ -36,7 +36,7 @@ void ParseMapperList(std::string_view line, MapperTable& mappers) {
 }
 
 IniRead ReadSettings(const std::string& path, Settings& settings, MapperTable& mappers) {
-    TextLines file(path);
+    TextLines file(path, {.maxBytes = kMaxIniBytes});
     if (!file.IsOpen()) {
         ParseMapperList(kDefaultMapperList, mappers);
         std::error_code error;
@@ -73,7 +73,8 @@ IniRead ReadSettings(const std::string& path, Settings& settings, MapperTable& m
     }
     if (!mapperLineSeen) ParseMapperList(kDefaultMapperList, mappers);
     // Text without one setting in it (another program's file, or one in UTF-16) is no INI file
-    // of ours: writing the settings over it would lose it.
+    // of ours, nor is one far longer than the 45 lines: writing the settings over it would lose it.
+    if (file.Cut()) return IniRead::NotUnderstood;
     return settingSeen || !otherSeen ? IniRead::Read : IniRead::NotUnderstood;
 }
 

@@ -2,6 +2,7 @@
 // closing, always as the same 45 CR LF lines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,11 +14,15 @@ inline constexpr const char* kDefaultMapperList =
     "mappers=0|1|2|3|4|7|9|11|15|16|17|18|19|21|22|23|24|25|26|32|33|34|65|66|67|68|69|70|71|72|73|75|76|78|"
     "79|80|86|87|92|93|94|97|99|105|151|152|180|228|232|";
 
+// The 45 lines with every path at its longest come to some 12 KB; a file longer than this is none
+// that the program wrote, and is read only so far.
+inline constexpr uint64_t kMaxIniBytes = 64 * 1024;
+
 enum class IniRead {
     Read,
     Missing,
-    // The file is there but cannot be read, or holds lines without one setting among them: it must
-    // not be written over.
+    // The file is there but cannot be read, is longer than kMaxIniBytes, or holds lines without one
+    // setting among them: it must not be written over.
     NotUnderstood,
 };
 

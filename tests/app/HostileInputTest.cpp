@@ -18,6 +18,8 @@
 #include "app/AppState.h"
 #include "app/JobTrace.h"
 #include "app/Jobs.h"
+#include "app/MenuOrder.h"
+#include "app/WindowState.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
@@ -582,6 +584,26 @@ TEST(HostileInput, LargeDatabasesAndDatsCostLittleMemory) {
                  dir.File("set.dat"), "<datafile>", [](long) { return std::string("<a>"); }, 12 * kMiB, "");
          },
          refused},
+        {"reading a settings file of 64 MiB",
+         [&](const TempDir& dir) { WriteLarge(dir.File("tarvelw.ini"), "number=1\r\n", filler, 64 * kMiB); },
+         [](const TempDir& dir) {
+             Settings settings;
+             MapperTable mappers;
+             if (ReadSettings(dir.File("tarvelw.ini"), settings, mappers) != IniRead::NotUnderstood) ::_exit(3);
+         }},
+        {"reading a window state of one line of 64 MiB",
+         [&](const TempDir& dir) { WriteLarge(dir.File("tarvelw.win"), "geometry=", letterLine, 64 * kMiB); },
+         [](const TempDir& dir) {
+             if (LoadWindowState(dir.File("tarvelw.win"))) ::_exit(3);
+         }},
+        {"reading a menu order of three million lines",
+         [&](const TempDir& dir) {
+             WriteLarge(
+                 dir.File("tarvelw.ord"), "", [](long i) { return CrcKeyText(i) + "|R.nes\r\n"; }, 48 * kMiB);
+         },
+         [](const TempDir& dir) {
+             if (LoadMenuOrder(dir.File("tarvelw.ord")).size() != kMaxRoms) ::_exit(3);
+         }},
         {"importing a Logiqx tag of 32 MiB",
          [&](const TempDir& dir) {
              long n = 0;

@@ -35,6 +35,16 @@ TEST(WindowStateFile, AMissingOrDamagedFileGivesNothing) {
     EXPECT_EQ(LoadWindowState(dir.File("tarvelw.win")), (WindowState{5, 6, 700, 400, ListMode::Info}));
 }
 
+// A file far longer than the window writes is none of its own: not read, and not written over.
+TEST(WindowStateFile, AFileLongerThanTheWindowWritesIsLeftAlone) {
+    TempDir dir;
+    const std::string text = "geometry=5,6,700,400\r\n" + std::string(kMaxWindowStateBytes, '#') + "\r\n";
+    WriteText(dir.File("tarvelw.win"), text);
+    EXPECT_EQ(LoadWindowState(dir.File("tarvelw.win")), std::nullopt);
+    EXPECT_FALSE(SaveWindowState(dir.File("tarvelw.win"), WindowState{1, 2, 300, 200, ListMode::Info}));
+    EXPECT_EQ(ReadText(dir.File("tarvelw.win")), text);
+}
+
 TEST(WindowStateFile, TheOldCartridgeSizeLineIsReadButNoLongerWritten) {
     TempDir dir;
     const std::string path = dir.File("tarvelw.win");

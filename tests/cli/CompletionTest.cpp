@@ -71,6 +71,46 @@ TEST(CliCompletion, CompletesCommandsOptionsSettingsAndFiles) {
     }
 }
 
+TEST(CliCompletion, CompletesMarksRegionsRomNamesAndChanges) {
+    if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no bash";
+    // The ROM folder is the program directory: two ROM files among other files and a folder.
+    TempDir home;
+    WriteBytes(home.File("Alpha (U).nes"), InesImage(64, 1));
+    WriteBytes(home.File("Beta.zip"), TextBytes("PK"));
+    WriteBytes(home.File("notes.txt"), TextBytes(""));
+    std::filesystem::create_directory(home.File("Gamma.nes"));
+    const std::string h = "--home " + home.Dir() + " ";
+    struct Case {
+        std::string line, offered;
+    };
+    const std::vector<Case> cases = {
+        {"list --mark b", "bad\n"},
+        {"list --mark bad,", "bad,ex\nbad,inc\nbad,ovr\nbad,small\nbad,unk\n"},
+        {"list --mark=o", "--mark=ovr\n"},
+        {"dedupe --prefer A", "A\nAs\n"},
+        {"dedupe --prefer U,E,",
+         "U,E,A\nU,E,As\nU,E,B\nU,E,C\nU,E,CF\nU,E,F\nU,E,G\nU,E,H\nU,E,I\nU,E,J\nU,E,K\nU,E,S\n"
+         "U,E,SW\nU,E,W\n"},
+        {h + "rom ", "Alpha (U).nes\nBeta.zip\n"},
+        {h + "exclude 1 B", "Beta.zip\n"},
+        {h + "rename A", "Alpha (U).nes\n"},
+        {h + "rename 1 ", "\n"},
+        {h + "move 1 ", "first\nlast\n"},
+        {h + "flags B", "Beta.zip\n"},
+        {h + "flags 1 +p", "+pal\n+ppu\n"},
+        {h + "flags 1 2 -- -", "-memory\n-nocpu\n-pal\n-ppu\n"},
+        {h + "flags --mark e", "ex\n"},
+        {h + "flags --a", "--all\n"},
+        {"--home " + home.File("missing") + " rom ", "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("tarvelin " + c.line);
+        EXPECT_EQ(Complete(c.line, home.Path()), c.offered);
+    }
+    // Completing wrote nothing into the program directory.
+    EXPECT_EQ(Snapshot(home.Path()).size(), 3u);
+}
+
 #ifdef TARVELIN_MAN_DIR
 TEST(CliManPage, TheManPagesHoldTheHelp) {
     const std::string page = ReadText(std::string(TARVELIN_MAN_DIR) + "/tarvelin.1");

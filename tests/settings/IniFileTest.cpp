@@ -259,6 +259,10 @@ TEST(IniFile, AFileWithoutOneSettingIsNotUnderstood) {
         {"an empty file", "", IniRead::Read},
         {"another program's file", "[settings]\r\nhello world\r\n", IniRead::NotUnderstood},
         {"UTF-16", std::string("n\0u\0m\0b\0e\0r\0=\0001\0\r\0\n\0", 20), IniRead::NotUnderstood},
+        {"settings, then more than a settings file holds", "number=1\r\n# " + std::string(kMaxIniBytes, 'c') + "\r\n",
+         IniRead::NotUnderstood},
+        {"one setting longer than a settings file", "kestrix=" + std::string(kMaxIniBytes, 'k'),
+         IniRead::NotUnderstood},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -1,0 +1,59 @@
+// Patches beside ROMs on the command line: `rom` names the patch, `list --report` names a patch that
+// was not applied with its reason, `build` writes the patched image, and `set softpatch off` leaves
+// every ROM as its file is.
+#include <gtest/gtest.h>
+
+#include "cli/CliRun.h"
+
+namespace tarvelin::testing {
+namespace {
+
+Bytes Ips(uint32_t offset, const std::string& bytes) {
+    Bytes patch = TextBytes("PATCH");
+    for (int shift : {16, 8, 0}) patch.push_back(uint8_t(offset >> shift));
+    patch.push_back(uint8_t(bytes.size() >> 8));
+    patch.push_back(uint8_t(bytes.size()));
+    Append(patch, TextBytes(bytes + "EOF"));
+    return patch;
+}
+
+TEST(CliPatch, ThePatchedImageIsListedNamedAndBuilt) {
+    CliFolder folder;
+    folder.Write("kestrix.gba", InesImage(1024, 9));
+    const Bytes quest = InesImage(16400, 1);
+    folder.Write("Quest (J).nes", quest);
+    folder.Write("Quest (J).ips", Ips(16, "Translated"));
+    folder.Write("Other (J).nes", InesImage(16400, 2));
+    folder.Write("Other (J).bps", TextBytes("BPS1 is not enough"));
+    Bytes patched = quest;
+    const std::string text = "Translated";
+    std::copy(text.begin(), text.end(), patched.begin() + 16);
+
+    const RunResult rom = folder.Run({"rom", "Quest (J).nes"});
+    EXPECT_EQ(rom.status, 0);
+    EXPECT_NE(rom.out.find("File:                  Quest (J).nes\nPatch:                 Quest (J).ips\nCRC:"
+                           "                   " +
+                           KeyOf(patched) + "\n"),
+              std::string::npos)
+        << rom.out;
+
+    const RunResult report = folder.Run({"list", "--report"});
+    EXPECT_NE(report.out.find("1 file not taken:\nOther (J).bps: patch not applied: damaged patch: CRC mismatch\n"),
+              std::string::npos)
+        << report.out;
+
+    ASSERT_EQ(folder.Run({"build"}).status, 0);
+    const Bytes menu = ReadBytes(folder.File("KestrixMenu.gba"));
+    const Bytes other = InesImage(16400, 2);
+    // The emulator image, then Other (J) and Quest (J) in title order, each behind its header.
+    ASSERT_EQ(menu.size(), 1024u + 48 + other.size() + 48 + patched.size());
+    EXPECT_EQ(Bytes(menu.end() - static_cast<long>(patched.size()), menu.end()), patched);
+
+    ASSERT_EQ(folder.Run({"set", "softpatch", "off"}).status, 0);
+    EXPECT_NE(folder.Run({"rom", "Quest (J).nes"}).out.find("CRC:                   " + KeyOf(quest) + "\n"),
+              std::string::npos);
+    EXPECT_EQ(folder.Run({"list", "--report"}).out.find("not taken"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvelin::testing
