@@ -124,10 +124,13 @@ int main(int argc, char** argv) {
                 static_cast<double>(collectionBytes) / (1 << 20),
                 dropped ? "whole (root)" : "file by file with posix_fadvise (not root: inodes stay cached)");
     tarvelin::bench::Heading();
-    Row("unchanged rescan, bytes read", rescanBytes / (1 << 20), "MiB", "a first scan's bytes read",
-        firstBytes / (1 << 20), 0.01);
-    Row("unchanged rescan, bytes read", rescanBytes / (1 << 20), "MiB", "the collection's bytes",
-        static_cast<double>(collectionBytes) / (1 << 20), 0.01);
+    // As shares in per cent, since the ratios are far below what two decimals show.
+    Row("unchanged rescan's bytes read", 100 * rescanBytes / firstBytes, "%", "1 % of a first scan's bytes read", 1,
+        1.0);
+    Row("unchanged rescan's bytes read", 100 * rescanBytes / static_cast<double>(collectionBytes), "%",
+        "1 % of the collection's bytes", 1, 1.0);
+    std::printf("(an unchanged rescan read %.2f MiB, a first scan %.2f MiB)\n", rescanBytes / (1 << 20),
+                firstBytes / (1 << 20));
     Row("warm rescan with the cache", withCache, "s", "a warm scan without it", withoutCache, 0);
     Row("tarvelin list --json", json, "s", "tarvelin list", list, 1.5);
     Row("tarvelin list --json --no-cache", jsonRead, "s", "tarvelin list --no-cache", listRead, 1.5);
