@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 build=build-package
 configured=0
 if [ "${1:-}" = "--build" ]; then
-    [ -f "${2:-}/CPackConfig.cmake" ] || { echo "package: ${2:-(none)} is no configured build directory" >&2; exit 2; }
+    [ -f "${2:-}/CPackConfig.cmake" ] || { echo "package: ${2:-(none)} is not a configured build directory" >&2; exit 2; }
     build=$2
     configured=1
 elif [ $# -gt 0 ]; then

@@ -270,25 +270,29 @@ HistorySaveOutcome SaveWithHistory(const std::string& programDir, std::string_vi
     return outcome;
 }
 
-HistoryStepOutcome UndoLastSave(const std::string& programDir) {
-    SaveHistory history;
-    HistoryStepOutcome outcome = LoadForStep(programDir, history);
-    if (outcome.status == HistoryStepStatus::Failed) return outcome;
+std::optional<std::size_t> NextStep(const SaveHistory& history, bool undo) {
     const auto& steps = history.steps;
+    // The done steps come first: undo takes the last of them, redo the first undone one.
     const auto undone = std::find_if(steps.begin(), steps.end(), [](const HistoryStep& s) { return !s.done; });
-    if (undone == steps.begin()) return outcome;
-    return SwapStep(programDir, history, static_cast<std::size_t>(undone - steps.begin() - 1), true);
+    if (undo ? undone == steps.begin() : undone == steps.end()) return std::nullopt;
+    return static_cast<std::size_t>(undone - steps.begin()) - (undo ? 1 : 0);
 }
 
-HistoryStepOutcome RedoLastUndo(const std::string& programDir) {
+namespace {
+
+HistoryStepOutcome TakeStep(const std::string& programDir, bool undo) {
     SaveHistory history;
     HistoryStepOutcome outcome = LoadForStep(programDir, history);
     if (outcome.status == HistoryStepStatus::Failed) return outcome;
-    const auto& steps = history.steps;
-    const auto undone = std::find_if(steps.begin(), steps.end(), [](const HistoryStep& s) { return !s.done; });
-    if (undone == steps.end()) return outcome;
-    return SwapStep(programDir, history, static_cast<std::size_t>(undone - steps.begin()), false);
+    const auto next = NextStep(history, undo);
+    return next ? SwapStep(programDir, history, *next, undo) : outcome;
 }
+
+}  // namespace
+
+HistoryStepOutcome UndoLastSave(const std::string& programDir) { return TakeStep(programDir, true); }
+
+HistoryStepOutcome RedoLastUndo(const std::string& programDir) { return TakeStep(programDir, false); }
 
 bool IsInSaveHistory(const std::string& programDir, const std::string& path) {
     std::error_code error;

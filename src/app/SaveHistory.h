@@ -82,6 +82,9 @@ struct HistoryStepOutcome {
     std::string error;
 };
 
+// The index of the step that undo (or redo) would take next, or nothing.
+std::optional<std::size_t> NextStep(const SaveHistory& history, bool undo);
+
 // Puts back the file that the latest done save replaced, keeping the file it replaces for redo.
 [[nodiscard]] HistoryStepOutcome UndoLastSave(const std::string& programDir);
 // Applies the earliest undone step again: the file as it was when it was undone.

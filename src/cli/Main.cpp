@@ -138,6 +138,29 @@ int Complete(const CLI::App& app, const std::vector<std::string>& words, const s
     return tarvelin::kExitOk;
 }
 
+// A word where a command should be that names none: the option before it when one was mistyped
+// ("--hom gba list"), else the word.
+int PrintUnknownWord(const tarvelin::CommandWords& named) {
+    using namespace tarvelin;
+    SetCommandName(CommandPathName(*named.command));
+    if (!named.unknownOption.empty()) {
+        PrintError("unknown option '" + named.unknownOption + "'" +
+                   DidYouMean(named.unknownOption, OptionNames(*named.command)));
+        return kExitUsage;
+    }
+    std::vector<std::string> names;
+    for (const CLI::App* sub : NamedSubcommands(*named.command)) names.push_back(sub->get_name());
+    PrintError("unknown command '" + named.unknown + "'" + DidYouMean(named.unknown, names));
+    return kExitUsage;
+}
+
+// -h or --help among a command's own words, before any "--".
+bool AsksForHelp(const std::vector<std::string>& words) {
+    const auto dash = std::find(words.begin(), words.end(), "--");
+    return std::find_if(words.begin(), dash,
+                        [](const std::string& word) { return word == "-h" || word == "--help"; }) != dash;
+}
+
 int Run(int argc, char** argv) {
     using namespace tarvelin;
     GlobalOptions global;
@@ -200,27 +223,13 @@ int Run(int argc, char** argv) {
     if (!words.empty() && words.front() == "__complete") return Complete(app, words, global.argv0);
     const CommandWords named = FindCommandWords(app, words);
     if (named.help) return ShowHelp(app, words);
-    if (!named.unknown.empty() && !named.unknownOption.empty()) {
-        SetCommandName(CommandPathName(*named.command));
-        PrintError("unknown option '" + named.unknownOption + "'" +
-                   DidYouMean(named.unknownOption, OptionNames(*named.command)));
-        return kExitUsage;
-    }
-    if (!named.unknown.empty()) {
-        SetCommandName(CommandPathName(*named.command));
-        std::vector<std::string> names;
-        for (const CLI::App* sub : NamedSubcommands(*named.command)) names.push_back(sub->get_name());
-        PrintError("unknown command '" + named.unknown + "'" + DidYouMean(named.unknown, names));
-        return kExitUsage;
-    }
+    if (!named.unknown.empty()) return PrintUnknownWord(named);
 
     // A command that reads its own words gets them as typed, and the parser the words before them.
     std::vector<std::string> parsed(words.rbegin(), words.rend());
     if (named.command != &app && named.command->get_prefix_command()) {
         global.commandWords.assign(words.begin() + static_cast<std::ptrdiff_t>(named.next), words.end());
-        const auto dash = std::find(global.commandWords.begin(), global.commandWords.end(), "--");
-        if (std::find_if(global.commandWords.begin(), dash,
-                         [](const std::string& word) { return word == "-h" || word == "--help"; }) != dash) {
+        if (AsksForHelp(global.commandWords)) {
             std::cout << HelpText(*named.command);
             return kExitOk;
         }

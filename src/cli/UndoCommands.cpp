@@ -44,15 +44,10 @@ int ListHistory(const std::string& programDir) {
 // The step that undo (or redo) would take, without taking it.
 int ShowNextStep(const std::string& programDir, bool undo) {
     const SaveHistory history = LoadSaveHistory(programDir);
-    const HistoryStep* next = nullptr;
-    for (const HistoryStep& step : history.steps) {
-        if (step.done && undo) next = &step;
-        if (!step.done && !undo && next == nullptr) next = &step;
-    }
-    if (next == nullptr) {
-        std::printf("nothing to %s\n", undo ? "undo" : "redo");
+    if (const auto next = NextStep(history, undo)) {
+        std::printf("would %s: %s\n", undo ? "undo" : "redo", StepLine(history.steps[*next]).c_str());
     } else {
-        std::printf("would %s: %s\n", undo ? "undo" : "redo", StepLine(*next).c_str());
+        std::printf("nothing to %s\n", undo ? "undo" : "redo");
     }
     std::printf("%s\n", kDryRunNothingSaved);
     return kExitOk;

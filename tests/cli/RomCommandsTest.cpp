@@ -10,28 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CliRun.h"
+#include "cli/RomFolder.h"
 #include "common/DirectoryLock.h"
 
 namespace tarvelin::testing {
 namespace {
-
-// Three ROMs in list order: Alpha Quest (in the main database, with flag bits beyond the four boxes),
-// Beta (unknown) and My Gamma (renamed in the custom database).
-struct RomFolder : CliFolder {
-    const Bytes alpha = InesImage(16400, 1);
-    const Bytes beta = InesImage(16400, 2);
-    const Bytes gamma = InesImage(16400, 3);
-    const std::string a = KeyOf(alpha), b = KeyOf(beta), g = KeyOf(gamma);
-
-    RomFolder() {
-        WriteText("kestrix.gba", "KTRX");
-        Write("Alpha (U).nes", alpha);
-        Write("Beta (E).nes", beta);
-        Write("Gamma.nes", gamma);
-        WriteText("tarvelw.mdb", MainDatabaseText({a + "|Alpha Quest (U)|69|7 (x)"}));
-        WriteText("tarvelw.cdb", CustomDatabaseText({g + "|My Gamma|2|0|0"}));
-    }
-};
 
 TEST(CliRomEdits, LeaveTheCustomDatabaseAsTheInfoPanelWould) {
     struct Case {

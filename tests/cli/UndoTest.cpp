@@ -6,25 +6,10 @@
 #include <regex>
 
 #include "cli/CliRun.h"
+#include "cli/RomFolder.h"
 
 namespace tarvelin::testing {
 namespace {
-
-// Three ROMs in title order, Gamma renamed in the custom database.
-struct UndoFolder : CliFolder {
-    const Bytes alpha = InesImage(16400, 1);
-    const Bytes beta = InesImage(16400, 2);
-    const Bytes gamma = InesImage(16400, 3);
-    const std::string a = KeyOf(alpha), b = KeyOf(beta), g = KeyOf(gamma);
-
-    UndoFolder() {
-        WriteText("kestrix.gba", "KTRX");
-        Write("Alpha (U).nes", alpha);
-        Write("Beta (E).nes", beta);
-        Write("Gamma.nes", gamma);
-        WriteText("tarvelw.cdb", CustomDatabaseText({g + "|My Gamma|2|0|0"}));
-    }
-};
 
 // undo --list without the times, which the run sets.
 std::string ListWithoutTimes(const RunResult& list) {
@@ -32,12 +17,12 @@ std::string ListWithoutTimes(const RunResult& list) {
 }
 
 TEST(CliUndo, UndoAndRedoStepThroughTheChangesOfBothFiles) {
-    UndoFolder folder;
+    RomFolder folder;
     const std::string original = folder.Text("tarvelw.cdb");
     ASSERT_EQ(folder.Run({"exclude", "1", "2"}).status, 0);
     const std::string excluded = folder.Text("tarvelw.cdb");
-    ASSERT_EQ(excluded,
-              CustomDatabaseText({folder.g + "|My Gamma|2|0|0", folder.a + "|Alpha|0|0|1", folder.b + "|Beta|0|0|1"}));
+    ASSERT_EQ(excluded, CustomDatabaseText({folder.g + "|My Gamma|2|0|0", folder.a + "|Alpha Quest|69|7|1",
+                                            folder.b + "|Beta|0|0|1"}));
     ASSERT_EQ(folder.Run({"move", "3", "first"}).status, 0);
     const std::string moved = folder.Text("tarvelw.ord");
     // A build saves the custom database unchanged: nothing to undo for it.
@@ -74,7 +59,7 @@ TEST(CliUndo, UndoAndRedoStepThroughTheChangesOfBothFiles) {
 }
 
 TEST(CliUndo, ClearCustomAndOrderResetCanBeUndone) {
-    UndoFolder folder;
+    RomFolder folder;
     const std::string original = folder.Text("tarvelw.cdb");
     ASSERT_EQ(folder.Run({"move", "1", "last"}).status, 0);
     const std::string order = folder.Text("tarvelw.ord");
@@ -92,7 +77,7 @@ TEST(CliUndo, ClearCustomAndOrderResetCanBeUndone) {
 }
 
 TEST(CliUndo, AnEmptyHistory) {
-    UndoFolder folder;
+    RomFolder folder;
     const RunResult list = RunChangingNothing(folder, {"undo", "--list"});
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.out, "no saves to undo in " + folder.Home() + "\n");
@@ -126,7 +111,7 @@ TEST(CliDryRun, EverySavingCommandShowsWhatWouldChangeAndSavesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args[1]);
-        UndoFolder folder;
+        RomFolder folder;
         const RunResult result = RunChangingNothing(folder, c.args);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
@@ -135,7 +120,7 @@ TEST(CliDryRun, EverySavingCommandShowsWhatWouldChangeAndSavesNothing) {
 }
 
 TEST(CliDryRun, UndoShowsTheStepItWouldTake) {
-    UndoFolder folder;
+    RomFolder folder;
     ASSERT_EQ(folder.Run({"exclude", "2"}).status, 0);
     const RunResult dry = RunChangingNothing(folder, {"undo", "--dry-run"});
     EXPECT_EQ(std::regex_replace(dry.out, std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  "), ""),
