@@ -19,6 +19,7 @@ std::optional<WindowState> LoadWindowState(const std::string& path) {
         if (std::sscanf(line.c_str(), "geometry=%d,%d,%d,%d", &state.x, &state.y, &state.width, &state.height) == 4)
             geometry = state.width > 0 && state.height > 0 && state.width < 100000 && state.height < 100000;
         if (line == "view=menu") state.listMode = ListMode::Menu;
+        if (line == "view=table") state.tableView = true;
     }
     if (!geometry || file.Cut()) return std::nullopt;
     return state;
@@ -28,8 +29,11 @@ bool SaveWindowState(const std::string& path, const WindowState& state) {
     // A file far longer than its few lines is none that the window wrote.
     if (RegularFileLength(path).value_or(0) > kMaxWindowStateBytes) return false;
     const std::string text = "geometry=" + std::to_string(state.x) + "," + std::to_string(state.y) + "," +
-                             std::to_string(state.width) + "," + std::to_string(state.height) + kLineEnd +
-                             "view=" + (state.listMode == ListMode::Menu ? "menu" : "info") + kLineEnd;
+                             std::to_string(state.width) + "," + std::to_string(state.height) + kLineEnd + "view=" +
+                             (state.tableView                    ? "table"
+                              : state.listMode == ListMode::Menu ? "menu"
+                                                                 : "info") +
+                             kLineEnd;
     return ReplaceFileWith(path, text);
 }
 

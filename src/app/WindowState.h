@@ -14,6 +14,7 @@ namespace tarvelin {
 struct WindowState {
     int x = 0, y = 0, width = 0, height = 0;
     ListMode listMode = ListMode::Info;
+    bool tableView = false;  // the table of the ROMs instead of the list; its lines are Info's
 
     bool operator==(const WindowState&) const = default;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <span>
 #include <system_error>
@@ -181,8 +182,12 @@ ScanFinding ReadRomFile(const std::string& path, std::vector<uint8_t>& buffer, b
 // A ROM with a patch beside it: the patched image when the patch applies, else the ROM as it is with
 // the reason the patch was refused.
 ScanFinding ReadPatchedRomFile(const std::string& rompath, const std::string& name, const std::string& patch,
-                               std::vector<uint8_t>& buffer, bool& complete) {
+                               std::vector<uint8_t>& buffer, bool& complete, std::mutex& patching) {
+    // A patched ROM is held whole, with its patch and its result: one at a time, so that the scan's
+    // memory stays bounded however many large ROMs are patched.
+    std::unique_lock<std::mutex> one(patching);
     PatchedRom patched = ReadPatchedRom(rompath + name, rompath + patch);
+    one.unlock();
     if (patched.status == PatchedRomStatus::Patched) {
         ScanFinding finding;
         finding.produced = true;
@@ -199,7 +204,7 @@ ScanFinding ReadPatchedRomFile(const std::string& rompath, const std::string& na
 }
 
 FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, const std::vector<std::string>& patches,
-                           std::vector<uint8_t>& buffer, const ScanCache* cache) {
+                           std::vector<uint8_t>& buffer, const ScanCache* cache, std::mutex& patching) {
     FileRead read;
     if (cache) read.stampedAt = cache->Now();
     read.key = KeyWithPatches(rompath, name, patches);
@@ -212,7 +217,7 @@ FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, 
     }
     bool complete = true;
     read.finding = patches.empty() ? ReadRomFile(rompath + name, buffer, complete)
-                                   : ReadPatchedRomFile(rompath, name, patches.front(), buffer, complete);
+                                   : ReadPatchedRomFile(rompath, name, patches.front(), buffer, complete, patching);
     // A file that could not be opened may be readable next time, and one that changed while it was
     // read is read again.
     const bool unreadable = !read.finding.produced && read.finding.why == NotTakenReason::Unreadable;
@@ -292,10 +297,11 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
     const int n = static_cast<int>(names.size());
     result.entries.reserve(names.size());
     const auto patches = PatchesOfNames(rompath, names, tables.softPatch);
+    std::mutex patching;
     ForEachInOrder<FileRead>(
         names.size(),
         [&](std::size_t k, std::vector<uint8_t>& buffer) {
-            return ReadCollectedFile(rompath, names[k], patches[k], buffer, cache);
+            return ReadCollectedFile(rompath, names[k], patches[k], buffer, cache, patching);
         },
         [&](std::size_t k, FileRead& read) {
             if (read.key) result.stamps.push_back(read.key->front());

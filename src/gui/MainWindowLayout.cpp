@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "gui/DialogUnits.h"
@@ -188,9 +190,9 @@ std::vector<int> RomListModel::RowsOf(const QMimeData* mime) const {
 namespace {
 
 // The "Rom List" group, and the filter row over its top edge right of its title.
-QLayout* MakeListGroup(const Maker& make, MainWindowControls& c) {
-    c.listGroup = make.Group("listGroup", "Rom List");
-    c.romList = new QListView(c.listGroup->parentWidget());
+// The list and, in its place for the table view, the table.
+void MakeRomViews(const Maker& make, QWidget* window, MainWindowControls& c) {
+    c.romList = new QListView(window);
     c.romList->setObjectName(QStringLiteral("romList"));
     c.romLines = new RomListModel(c.romList);
     c.romList->setModel(c.romLines);
@@ -207,8 +209,45 @@ QLayout* MakeListGroup(const Maker& make, MainWindowControls& c) {
     // Small, so that the template's size is the smallest: the list takes what the rest leaves.
     c.romList->setMinimumSize(make.X(60), make.Y(60));
 
+    c.romTable = new QTableView(window);
+    c.romTable->setObjectName(QStringLiteral("romTable"));
+    c.romTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    c.romTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    c.romTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    c.romTable->setWordWrap(false);
+    c.romTable->setShowGrid(false);
+    c.romTable->verticalHeader()->hide();
+    c.romTable->verticalHeader()->setDefaultSectionSize(c.romTable->fontMetrics().height() + 4);
+    c.romTable->horizontalHeader()->setStretchLastSection(true);
+    c.romTable->horizontalHeader()->setSectionsMovable(true);
+    c.romTable->setMinimumSize(make.X(60), make.Y(60));
+    c.romTable->hide();
+}
+
+// Beside the list's title: the filter (Ctrl+F) and its marks, then how many lines it shows and the
+// files that the last scan did not take.
+QHBoxLayout* MakeFilterRow(const Maker& make, MainWindowControls& c) {
+    c.filter =
+        make.Edit("filter", "Show only the ROMs whose file name, title or full name holds this text (Ctrl+F)", 76, 11);
+    c.filter->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    c.marks = make.Button("marks", "Marks", "Show only the ROMs with one of the marks chosen", 26, 11);
+    c.notTaken = make.Label("notTaken", nullptr, 40, 9, Qt::AlignRight);
+    // As wide as its text, however long: the smallest window grows rather than cut it.
+    c.notTaken->setMinimumWidth(0);
+    c.notTaken->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    c.notTaken->setTextFormat(Qt::RichText);  // its count of files not taken is a link
+    QHBoxLayout* filterRow = Row({c.filter, c.marks, c.notTaken}, make.X(2));
+    filterRow->setAlignment(c.notTaken, Qt::AlignRight | Qt::AlignVCenter);
+    filterRow->setContentsMargins(make.X(40), 0, make.X(4), 0);
+    return filterRow;
+}
+
+QLayout* MakeListGroup(const Maker& make, MainWindowControls& c) {
+    c.listGroup = make.Group("listGroup", "Rom List");
+    MakeRomViews(make, c.listGroup->parentWidget(), c);
     c.infoMode = make.Radio("infoMode", "&Info", "Show files and detailed info", 30);
     c.menuMode = make.Radio("menuMode", "Men&u", "Show menu as it would look on GBA", 36);
+    c.tableMode = make.Radio("tableMode", "Ta&ble", "Show the roms in a table, sorted by a click on a column", 32);
     c.up = MoveButton(make, "up", ":/tarvelin/up.png", "U", "Move rom up");
     c.down = MoveButton(make, "down", ":/tarvelin/down.png", "D", "Move rom down");
     c.progress = make.Sized(new QProgressBar(c.listGroup->parentWidget()), "progress", nullptr, 40, 12);
@@ -227,8 +266,9 @@ QLayout* MakeListGroup(const Maker& make, MainWindowControls& c) {
     auto* inside = make.Inside<QVBoxLayout>(c.listGroup, 6, 12, 6, 6);
     inside->addWidget(c.folderChanged);
     inside->addWidget(c.romList, 1);
+    inside->addWidget(c.romTable, 1);
     inside->addSpacing(make.Y(4));
-    QHBoxLayout* views = Row({c.infoMode, c.menuMode}, 0);
+    QHBoxLayout* views = Row({c.infoMode, c.menuMode, c.tableMode}, 0);
     views->addSpacing(make.X(12));
     views->addWidget(c.up);
     views->addSpacing(make.X(6));
@@ -236,21 +276,7 @@ QLayout* MakeListGroup(const Maker& make, MainWindowControls& c) {
     views->addSpacing(make.X(6));
     views->addWidget(c.progress, 1);
     inside->addLayout(views);
-
-    // Beside the list's title: the filter (Ctrl+F) and its marks, then how many lines it shows and
-    // the files that the last scan did not take.
-    c.filter =
-        make.Edit("filter", "Show only the ROMs whose file name, title or full name holds this text (Ctrl+F)", 76, 11);
-    c.filter->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    c.marks = make.Button("marks", "Marks", "Show only the ROMs with one of the marks chosen", 26, 11);
-    c.notTaken = make.Label("notTaken", nullptr, 40, 9, Qt::AlignRight);
-    // As wide as its text, however long: the smallest window grows rather than cut it.
-    c.notTaken->setMinimumWidth(0);
-    c.notTaken->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    c.notTaken->setTextFormat(Qt::RichText);  // its count of files not taken is a link
-    QHBoxLayout* filterRow = Row({c.filter, c.marks, c.notTaken}, make.X(2));
-    filterRow->setAlignment(c.notTaken, Qt::AlignRight | Qt::AlignVCenter);
-    filterRow->setContentsMargins(make.X(40), 0, make.X(4), 0);
+    QHBoxLayout* filterRow = MakeFilterRow(make, c);
 
     // The group stands 3 units below the filter row's top, as in the template.
     auto* area = new QGridLayout;
@@ -264,6 +290,33 @@ QLayout* MakeListGroup(const Maker& make, MainWindowControls& c) {
     c.marks->raise();
     c.notTaken->raise();
     return area;
+}
+
+// The five boxes down the left, with size, mapper and status right of the first three.
+QGridLayout* BoxesBesideValues(const Maker& make, RomInfoControls& p) {
+    QLabel* sizeLabel = make.Label(nullptr, "Size:", 24);
+    p.romSize = make.Label("romSize", nullptr, 30, 12, Qt::AlignRight, true);
+    QLabel* mapperLabel = make.Label(nullptr, "Mapper:", 30);
+    p.mapper = make.Label("mapper", nullptr, 18, 12, Qt::AlignRight, true);
+    p.status = make.Label("status", nullptr, 48, 12, Qt::AlignLeft, true);
+    p.status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* boxes = new QGridLayout;
+    boxes->setContentsMargins(0, 0, 0, 0);
+    boxes->setSpacing(0);
+    boxes->setColumnStretch(0, 1);
+    boxes->setColumnMinimumWidth(1, make.X(47));
+    const std::pair<QWidget*, QLayout*> rows[] = {
+        {p.excludeRom, Row({sizeLabel, nullptr, p.romSize}, 0)},
+        {p.ppuHack, Row({mapperLabel, nullptr, p.mapper}, 0)},
+        {p.cpuHack, Row({p.status}, 0)},
+        {p.palTiming, nullptr},
+        {p.followMemory, nullptr},
+    };
+    for (int row = 0; row < 5; ++row) {
+        boxes->addWidget(rows[row].first, row, 0, Qt::AlignLeft);
+        if (rows[row].second) boxes->addLayout(rows[row].second, row, 1);
+    }
+    return boxes;
 }
 
 // The "Rom Info" group: rows of 12 units, the comment taking what a taller window adds.
@@ -285,12 +338,6 @@ QGroupBox* MakeRomInfo(const Maker& make, RomInfoControls& p) {
     p.cpuHack = flagBox("cpuHack", kFlagNoCpuHack, 90);
     p.palTiming = flagBox("palTiming", kFlagPalTiming, 90);
     p.followMemory = flagBox("followMemory", kFlagFollowMemory, 78);
-    QLabel* sizeLabel = make.Label(nullptr, "Size:", 24);
-    p.romSize = make.Label("romSize", nullptr, 30, 12, Qt::AlignRight, true);
-    QLabel* mapperLabel = make.Label(nullptr, "Mapper:", 30);
-    p.mapper = make.Label("mapper", nullptr, 18, 12, Qt::AlignRight, true);
-    p.status = make.Label("status", nullptr, 48, 12, Qt::AlignLeft, true);
-    p.status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     // Wide enough for the longer of its two texts.
     p.followLabel = make.Label("followLabel", "Sprite &Value", 48, 12, Qt::AlignRight);
     p.followLabel->setMinimumWidth(
@@ -314,22 +361,7 @@ QGroupBox* MakeRomInfo(const Maker& make, RomInfoControls& p) {
     p.reset = make.Button("reset", "Re&set", "Clear all customization", 42);
     for (QPushButton* button : {p.ok, p.cancel, p.reset}) button->setEnabled(false);
 
-    auto* boxes = new QGridLayout;
-    boxes->setContentsMargins(0, 0, 0, 0);
-    boxes->setSpacing(0);
-    boxes->setColumnStretch(0, 1);
-    boxes->setColumnMinimumWidth(1, make.X(47));
-    const std::pair<QWidget*, QLayout*> rows[] = {
-        {p.excludeRom, Row({sizeLabel, nullptr, p.romSize}, 0)},
-        {p.ppuHack, Row({mapperLabel, nullptr, p.mapper}, 0)},
-        {p.cpuHack, Row({p.status}, 0)},
-        {p.palTiming, nullptr},
-        {p.followMemory, nullptr},
-    };
-    for (int row = 0; row < 5; ++row) {
-        boxes->addWidget(rows[row].first, row, 0, Qt::AlignLeft);
-        if (rows[row].second) boxes->addLayout(rows[row].second, row, 1);
-    }
+    QGridLayout* boxes = BoxesBesideValues(make, p);
     auto* inside = make.Inside<QVBoxLayout>(p.group, 6, 12, 5, 7);
     inside->addLayout(Row({nameLabel, nullptr, countryLabel, p.country}, 0));
     inside->addWidget(p.nameBox);
@@ -376,10 +408,10 @@ QLayout* MakeBottomRow(const Maker& make, MainWindowControls& c) {
 // Filter, list, the panel, then the bottom row.
 void SetFocusOrder(const MainWindowControls& c) {
     const RomInfoControls& p = c.panel;
-    QWidget* const order[] = {c.filter,       c.marks,         c.romList,    c.infoMode, c.menuMode, c.up,
-                              c.down,         p.nameBox,       p.excludeRom, p.ppuHack,  p.cpuHack,  p.palTiming,
-                              p.followMemory, p.followBox,     p.ok,         p.cancel,   p.reset,    c.makeRom,
-                              c.refresh,      c.browseRomPath, c.options,    c.help,     c.exit};
+    QWidget* const order[] = {
+        c.filter,  c.marks,      c.romList, c.romTable,      c.infoMode,  c.menuMode,     c.tableMode, c.up, c.down,
+        p.nameBox, p.excludeRom, p.ppuHack, p.cpuHack,       p.palTiming, p.followMemory, p.followBox, p.ok, p.cancel,
+        p.reset,   c.makeRom,    c.refresh, c.browseRomPath, c.options,   c.help,         c.exit};
     for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -388,6 +420,7 @@ void SetFocusOrder(const MainWindowControls& c) {
 std::vector<QWidget*> MainWindowControls::BusySet() const {
     return {infoMode,
             menuMode,
+            tableMode,
             makeRom,
             help,
             panel.ppuHack,

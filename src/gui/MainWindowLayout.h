@@ -24,6 +24,7 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTableView;
 class QWidget;
 
 namespace tarvelin {
@@ -76,7 +77,8 @@ struct MainWindowControls {
     QLabel* folderChanged;  // above the list, while the ROM folder differs from the last scan
     QListView* romList;
     RomListModel* romLines;
-    QRadioButton *infoMode, *menuMode;
+    QTableView* romTable;  // in the list's place in the table view
+    QRadioButton *infoMode, *menuMode, *tableMode;
     QPushButton *up, *down;
     QProgressBar* progress;
 

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStringListModel>
+#include <QTableView>
 
 #include "app/AppState.h"
 #include "app/DropPlan.h"
@@ -43,6 +44,7 @@
 #include "gui/Prompts.h"
 #include "gui/RomFolderWatch.h"
 #include "gui/RomInfoPanel.h"
+#include "gui/RomTable.h"
 #include "gui/SelectedRomsCommands.h"
 #include "gui/UndoCommands.h"
 #include "gui/VisibleText.h"
@@ -83,8 +85,12 @@ QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string execut
     resize(minimumSize());
     if (const auto kept = LoadWindowState(state_.WindowStatePath())) {
         RestoreGeometry(QRect(kept->x, kept->y, kept->width, kept->height));
-        state_.listMode = kept->listMode;
-        (kept->listMode == ListMode::Menu ? ui_.menuMode : ui_.infoMode)->setChecked(true);
+        state_.listMode = kept->tableView ? ListMode::Info : kept->listMode;
+        (kept->tableView                    ? ui_.tableMode
+         : kept->listMode == ListMode::Menu ? ui_.menuMode
+                                            : ui_.infoMode)
+            ->setChecked(true);
+        ShowView();
     }
 }
 
@@ -143,6 +149,26 @@ void QtMainWindow::BuildControls() {
     onClick(ui_.makeRom, &QtMainWindow::OnMakeRom);
     onClick(ui_.refresh, &QtMainWindow::OnRefresh);
     connect(ui_.exit, &QPushButton::clicked, this, &QtMainWindow::close);
+    AddKeys();
+    onClick(ui_.help, &QtMainWindow::OnHelp);
+    onClick(ui_.options, &QtMainWindow::OnOptions);
+    onClick(ui_.browseRomPath, &QtMainWindow::OnBrowseRomPath);
+    connect(romList_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QtMainWindow::OnSelectionChange);
+    onClick(ui_.infoMode, &QtMainWindow::OnListMode);
+    onClick(ui_.menuMode, &QtMainWindow::OnListMode);
+    onClick(ui_.tableMode, &QtMainWindow::OnListMode);
+    table_ = new RomTable(ui_.romTable, romList_);
+    ui_.romTable->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_.romTable, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowListMenu(ui_.romTable->viewport()->mapToGlobal(at)); });
+    connect(ui_.up, &QPushButton::clicked, this, [this] { order_->MoveUp(); });
+    romList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    romList_->viewport()->installEventFilter(this);
+    connect(romList_, &QListView::customContextMenuRequested, this, &QtMainWindow::OnListMenu);
+    connect(ui_.down, &QPushButton::clicked, this, [this] { order_->MoveDown(); });
+}
+
+void QtMainWindow::AddKeys() {
     // The keys of the commands; their buttons and tips stay as they are.
     const auto shortcut = [this](QKeySequence keys, void (QtMainWindow::*slot)()) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
@@ -157,17 +183,6 @@ void QtMainWindow::BuildControls() {
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this, [this] {
         if (!jobPending_) OpenMenuRomFile(this, state_, prompts_);
     });
-    onClick(ui_.help, &QtMainWindow::OnHelp);
-    onClick(ui_.options, &QtMainWindow::OnOptions);
-    onClick(ui_.browseRomPath, &QtMainWindow::OnBrowseRomPath);
-    connect(romList_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QtMainWindow::OnSelectionChange);
-    onClick(ui_.infoMode, &QtMainWindow::OnListMode);
-    onClick(ui_.menuMode, &QtMainWindow::OnListMode);
-    connect(ui_.up, &QPushButton::clicked, this, [this] { order_->MoveUp(); });
-    romList_->setContextMenuPolicy(Qt::CustomContextMenu);
-    romList_->viewport()->installEventFilter(this);
-    connect(romList_, &QListView::customContextMenuRequested, this, &QtMainWindow::OnListMenu);
-    connect(ui_.down, &QPushButton::clicked, this, [this] { order_->MoveDown(); });
 }
 
 // --- jobs -----------------------------------------------------------------------------------------
@@ -308,6 +323,7 @@ void QtMainWindow::ClearRomList() {
     ++selectingLine_;
     romLines_->setStringList({});
     --selectingLine_;
+    table_->Fill(RomCatalogue{});
 }
 
 void QtMainWindow::RefreshRomList() { PresentList(Snapshot(state_)); }
@@ -319,6 +335,7 @@ void QtMainWindow::PresentList(const ListSnapshot& list) {
     ++selectingLine_;
     romLines_->setStringList(lines);
     --selectingLine_;
+    table_->Fill(state_.catalogue);
     ApplyFilter();
     ui_.totalRoms->setText(Q(list.totals.countText));
     ui_.totalSize->setText(Q(list.totals.sizeText));
@@ -333,31 +350,6 @@ void QtMainWindow::PresentList(const ListSnapshot& list) {
     ui_.totalSize->setToolTip(warning.empty() ? QString()
                                               : QStringLiteral("<p>%1</p>").arg(Q(warning).toHtmlEscaped()));
     SelectLine(list.selected);
-}
-
-void QtMainWindow::SelectLine(int index) {
-    ++selectingLine_;
-    shownLine_ = index;
-    QItemSelectionModel* selection = romList_->selectionModel();
-    if (index >= 0 && index < romLines_->rowCount()) {
-        const QModelIndex line = romLines_->index(index);
-        selection->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect);
-        romList_->scrollTo(line);
-    } else {
-        selection->clearSelection();
-        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    }
-    --selectingLine_;
-}
-
-void QtMainWindow::FocusList() { romList_->setFocus(Qt::OtherFocusReason); }
-
-int QtMainWindow::SelectedListLine() const {
-    const QItemSelectionModel* selection = romList_->selectionModel();
-    const QModelIndex current = selection->currentIndex();
-    if (current.isValid() && selection->isSelected(current)) return current.row();
-    const std::vector<int> lines = SelectedListLines();
-    return lines.empty() ? -1 : lines.front();
 }
 
 // --- closing ---------------------------------------------------------------------------------------
@@ -384,7 +376,8 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         // Where the window stood is no setting: a failure to keep it is not worth a message.
         // tarvelw.cfg first: until it is there, the cartridge size is read from tarvelw.win's old line.
         Show(WriteConfigFile(state_));
-        if (!SaveWindowState(state_.WindowStatePath(), {pos().x(), pos().y(), width(), height(), state_.listMode})) {
+        if (!SaveWindowState(state_.WindowStatePath(),
+                             {pos().x(), pos().y(), width(), height(), state_.listMode, ui_.tableMode->isChecked()})) {
             // Where the window stood is no setting: a failure to keep it is not worth a message.
         }
         Show(WriteSettingsFile(state_));
@@ -427,7 +420,10 @@ void QtMainWindow::ShowNotTaken() {
 
 void QtMainWindow::ApplyFilter() {
     // Lines of a list being refilled have no entries yet; they are filtered once it is full.
-    if (romLines_->rowCount() == state_.catalogue.count()) shownCount_ = filterBar_->Apply(romList_, state_.catalogue);
+    if (romLines_->rowCount() == state_.catalogue.count()) {
+        shownCount_ = filterBar_->Apply(romList_, state_.catalogue);
+        table_->FollowFilter();
+    }
     ShowNotTaken();
 }
 
@@ -556,102 +552,6 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
     }
     if (!failed.empty()) Show(CopyFailedMessage(state_.settings.rompath, failed));
     if (failed.size() < plan.copies.size()) OnRefresh();
-}
-
-// --- the list --------------------------------------------------------------------------------------
-
-void QtMainWindow::OnSelectionChange() {
-    if (selectingLine_ > 0) return;
-    const int pending = SelectedListLine();
-    if (jobPending_ || pending < 0) {
-        // While a job runs the list keeps the job's selection; and a click beside the lines selects
-        // nothing, so the selection stays.
-        SelectLine(shownLine_);
-        return;
-    }
-    // More lines or fewer with Shift or Ctrl, and the panel's ROM still among them: it stays.
-    if (pending == shownLine_) return;
-    const std::vector<int> lines = SelectedListLines();
-    panel_->LeaveSelectedRom();
-    SelectLines(lines, pending);
-    SelectEntry(state_.catalogue, SelectedListLine());
-    panel_->ShowNewSelection();
-}
-
-void QtMainWindow::OnListMode() {
-    if (jobPending_) return;
-    state_.listMode = ui_.infoMode->isChecked() ? ListMode::Info : ListMode::Menu;
-    RefreshRomList();
-}
-
-// --- selection, the context menu and drags within the list -----------------------------------
-
-std::vector<int> QtMainWindow::SelectedListLines() const {
-    std::vector<int> lines;
-    for (const QModelIndex& index : romList_->selectionModel()->selectedIndexes())
-        if (!romList_->isRowHidden(index.row())) lines.push_back(index.row());
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
-void QtMainWindow::SelectLines(const std::vector<int>& lines, int current) {
-    SelectLine(current);
-    ++selectingLine_;
-    QItemSelection selection;
-    for (int line : lines)
-        if (line != current && line >= 0 && line < romLines_->rowCount())
-            selection.select(romLines_->index(line), romLines_->index(line));
-    romList_->selectionModel()->select(selection, QItemSelectionModel::Select);
-    --selectingLine_;
-}
-
-void QtMainWindow::OnListMenu(const QPoint& at) {
-    if (jobPending_) return;
-    QMenu menu(this);
-    MenuCommands commands = order_->AddActions(menu);
-    menu.addSeparator();
-    for (auto& command : selectedRoms_->AddActions(menu)) commands.push_back(std::move(command));
-    for (auto& command : cartridge_->AddActions(menu)) commands.push_back(std::move(command));
-    // Opening an existing menu ROM lives here and on Ctrl+O.
-    menu.addSeparator();
-    QAction* open = menu.addAction(QString::fromUtf8(kOpenMenuRomText));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction* chosen = prompts_.ChooseFromMenu(menu, romList_->viewport()->mapToGlobal(at));
-    for (const auto& [action, run] : commands)
-        if (chosen == action) run();
-    if (chosen == open) OpenMenuRomFile(this, state_, prompts_);
-}
-
-bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != romList_->viewport()) return QDialog::eventFilter(watched, event);
-    switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (romLines_->RowsOf(drag->mimeData()).empty()) return false;
-            // While a job runs the catalogue is the job's: lines cannot move.
-            if (jobPending_) {
-                drag->ignore();
-                return true;
-            }
-            // A copy to the list's eyes: the view must not remove the dragged lines itself.
-            drag->setDropAction(Qt::CopyAction);
-            drag->accept();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (romLines_->RowsOf(drop->mimeData()).empty()) return false;
-            if (!order_->DropLines(drop->mimeData(), drop->position().toPoint())) {
-                drop->ignore();
-                return true;
-            }
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
-            return true;
-        }
-        default: return false;
-    }
 }
 
 }  // namespace tarvelin

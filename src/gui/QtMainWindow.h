@@ -45,6 +45,7 @@ class MenuOrderCommands;
 class SelectedRomsCommands;
 class UndoCommands;
 class RomFolderWatch;
+class RomTable;
 struct AppState;
 class Prompts;
 class RomInfoPanel;
@@ -108,6 +109,8 @@ protected:
 
 private:
     void BuildControls();
+    // F1, F5, Ctrl+T, Ctrl+F, Ctrl+Q and Ctrl+O.
+    void AddKeys();
     // The template's size, or what the layout needs when its texts take more room.
     void KeepMinimumSize();
     // A kept place and size, fitted to the screen it was on.
@@ -149,6 +152,10 @@ private:
     // The list's context menu: the order's commands, those for the selected ROMs, the cartridge's
     // and Open Menu ROM.
     void OnListMenu(const QPoint& at);
+    // The same menu at a place of the screen (the list's or the table's).
+    void ShowListMenu(const QPoint& at);
+    // The list or the table, as "Table" says.
+    void ShowView();
     void OnListMode();
     void SelectLine(int index);
 
@@ -163,6 +170,7 @@ private:
     std::vector<QWidget*> busySet_;      // in the order in which they are disabled
     QWidget* focusBeforeJob_ = nullptr;  // a control of the busy set that had the focus
     FilterBar* filterBar_ = nullptr;
+    RomTable* table_ = nullptr;
     RomFolderWatch* folderWatch_ = nullptr;
     QString shownCount_;  // "12 of 731 shown" while the filter is active
     std::unique_ptr<RomInfoPanel> panel_;

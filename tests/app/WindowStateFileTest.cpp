@@ -16,11 +16,22 @@ using testing::TempDir;
 using testing::WriteText;
 
 TEST(WindowStateFile, WritesTwoLinesAndReadsThemBack) {
-    TempDir dir;
-    const WindowState state{10, -20, 800, 480, ListMode::Menu};
-    ASSERT_TRUE(SaveWindowState(dir.File("tarvelw.win"), state));
-    EXPECT_EQ(ReadText(dir.File("tarvelw.win")), "geometry=10,-20,800,480\r\nview=menu\r\n");
-    EXPECT_EQ(LoadWindowState(dir.File("tarvelw.win")), state);
+    struct Case {
+        WindowState state;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {{10, -20, 800, 480, ListMode::Menu}, "geometry=10,-20,800,480\r\nview=menu\r\n"},
+        {{0, 0, 700, 424, ListMode::Info}, "geometry=0,0,700,424\r\nview=info\r\n"},
+        // The table shows Info's lines behind it.
+        {{5, 6, 900, 620, ListMode::Info, true}, "geometry=5,6,900,620\r\nview=table\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ASSERT_TRUE(SaveWindowState(dir.File("tarvelw.win"), c.state));
+        EXPECT_EQ(ReadText(dir.File("tarvelw.win")), c.bytes);
+        EXPECT_EQ(LoadWindowState(dir.File("tarvelw.win")), c.state);
+    }
 }
 
 TEST(WindowStateFile, AMissingOrDamagedFileGivesNothing) {
