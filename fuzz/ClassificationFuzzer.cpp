@@ -52,7 +52,7 @@ void CheckNameRules(const std::string& title, const std::string& fullName, uint3
                   "a country from the table");
     if (fullName.find('(') == std::string::npos) fuzz::Require(country == "Unknown", "no marker, no country");
 
-    const std::string status = DumpStatusOf(fullName, found, loaded, mapper, mappers);
+    const std::string status = DumpStatusText(DumpStatusOf(fullName, found, loaded, mapper, mappers));
     fuzz::Require(IsOneOf(status, {"", "Bad Dump", "Over Dump", "Unknown", "Incompatible"}), "a known status");
     fuzz::Require((status == "Incompatible") == !mappers.Supports(mapper), "Incompatible exactly when unsupported");
 }

@@ -34,6 +34,8 @@ struct AppState {
     bool iniUnderstood = true;
     // The ".nes", ".zip" and ".7z" files that the last scan did not take, and why.
     std::vector<NotTakenFile> notTaken;
+    // The folders right below the ROM path that the last scan did not look into (subfolders off).
+    int subfoldersNotScanned = 0;
     // False until a scan has listed the ROM path, and after one that could not: a build then would
     // replace a good menu ROM with the bare emulator image.
     bool romPathListed = false;

@@ -36,9 +36,10 @@ void RunLoadSettings(AppState& state) {
 ScanOutcome RunScan(AppState& state, const Progress& progress) {
     ClearCatalogue(state.catalogue);
     state.notTaken.clear();
+    state.subfoldersNotScanned = 0;
     ScanResult scan = ScanRomPathCached(
         {state.settings, state.mappers, state.mainDatabase, state.customDatabase, state.config.On("softpatch"),
-         state.config.On("autopal")},
+         state.config.On("autopal"), state.config.On("subfolders"), state.config.On("nointrotitles")},
         [&](int percent) {
             if (progress.percent) progress.percent(percent);
         },
@@ -54,10 +55,12 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
     RomCatalogue& catalogue = state.catalogue;
     catalogue.entries = std::move(scan.entries);
     state.notTaken = std::move(scan.notTaken);
+    state.subfoldersNotScanned = scan.subfoldersNotScanned;
     SortByTitle(catalogue);
     bool orderCut = false;
     ApplyMenuOrder(catalogue, LoadMenuOrder(state.OrderPath(), &orderCut));
     if (orderCut) outcome.messages.push_back(MessageId::MenuOrderCut);
+    MarkExactCopies(catalogue);
     catalogue.selected = catalogue.count() > 0 ? 0 : -1;
     return outcome;
 }
@@ -130,7 +133,7 @@ ListSnapshot Snapshot(const AppState& state) {
 }
 
 bool RomFolderChangedSinceScan(const AppState& state) {
-    const auto now = StampRomFolder(state.settings.rompath);
+    const auto now = StampRomFolder(state.settings.rompath, state.config.On("subfolders"));
     if (!now) return state.romPathListed;
     return !state.romPathListed || *now != state.romFolderStamps;
 }

@@ -139,7 +139,7 @@ std::string MessageText(const Message& message) {
             const std::size_t count = Count(a.at(0));
             return start + CountOf(count, "Rom", "Roms") + " That " +
                    (count == 1 ? "Is Another Version" : "Are Other Versions") +
-                   " Of A Game?\nKept of each game: the preferred region (" + a.at(1) +
+                   " Of A Game?\nKept of each game: a clean dump, the preferred region (" + a.at(1) +
                    "), a verified dump, the newest revision.\nInclude takes a Rom back.";
         }
         case MessageId::CopyRoms:
@@ -191,13 +191,15 @@ Message OtherVersionsQuestion(std::size_t count, const std::string& regions) {
     return {MessageId::OtherVersions, {std::to_string(count), regions}};
 }
 
-std::string OtherVersionsDetail(const RomCatalogue& catalogue, const VersionPlan& plan) {
-    std::string text;
+std::vector<std::string> OtherVersionsLines(const RomCatalogue& catalogue, const VersionPlan& plan) {
+    std::vector<std::string> lines;
     for (const OtherVersion& other : plan.excluded)
-        text += (text.empty() ? "" : "\n") + catalogue.entries[other.index].fileName + " (keeping " +
-                catalogue.entries[other.kept].fileName + ")";
-    return text;
+        lines.push_back(catalogue.entries[other.index].fileName + " (keeping " +
+                        catalogue.entries[other.kept].fileName + ")");
+    return lines;
 }
+
+std::string OtherVersionsCount(std::size_t count) { return CountOf(count, "Rom", "Roms") + " to exclude:"; }
 
 Message CopyRomsQuestion(const std::string& romFolder, std::size_t copies, std::size_t alreadyThere,
                          std::size_t ignored) {
@@ -222,15 +224,6 @@ Message PathTooLongMessage(const std::string& path) { return {MessageId::PathToo
 Message HistoryNotKeptMessage(const std::string& why) { return {MessageId::HistoryNotKept, {why}}; }
 
 Message LockUnavailableMessage(const std::string& problem) { return {MessageId::LockUnavailable, {problem}}; }
-
-std::string NotTakenSummary(std::size_t count) { return CountOf(count, "file", "files") + " not taken"; }
-
-std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken) {
-    std::string text;
-    for (const NotTakenFile& file : notTaken)
-        text += (text.empty() ? "" : "\n") + file.name + ": " + NotTakenText(file);
-    return text;
-}
 
 std::string WindowDetail(const Message& message, const Settings& settings) {
     switch (message.id) {

@@ -140,11 +140,9 @@ Message HistoryNotKeptMessage(const std::string& why);
 // Keeping one version of each game: the ROMs that would go, a line each with the version kept.
 inline constexpr const char* kCaptionOneVersion = "One Version Of Each Game";
 struct VersionPlan;
-std::string OtherVersionsDetail(const RomCatalogue& catalogue, const VersionPlan& plan);
-
-// The files that the last scan did not take: "3 files not taken", and one line a file with why.
-std::string NotTakenSummary(std::size_t count);
-std::string NotTakenDetail(const std::vector<NotTakenFile>& notTaken);
+std::vector<std::string> OtherVersionsLines(const RomCatalogue& catalogue, const VersionPlan& plan);
+// Their count above them: "912 Roms to exclude:".
+std::string OtherVersionsCount(std::size_t count);
 
 // Tarvelin's own licence and the libraries that the two programs are built with, for the about box;
 // the README lists the same libraries.

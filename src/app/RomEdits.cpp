@@ -33,6 +33,17 @@ Kept KeptOf(const AppState& state, int index) {
 
 }  // namespace
 
+std::optional<uint32_t> FollowValueOfText(std::string_view text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (value > kMaxFollowValue) return std::nullopt;
+    return static_cast<uint32_t>(value);
+}
+
 uint32_t FlagsWith(uint32_t flags, uint32_t bit, bool on) {
     return (on ? flags | bit : flags & ~bit) & kEmulatorFlagBits;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/AppState.h"
@@ -14,6 +16,12 @@ namespace tarvelin {
 // The flags word with bit (one of kEmulatorFlags) switched on or off, as the boxes switch it: the word
 // keeps the table's bits alone.
 uint32_t FlagsWith(uint32_t flags, uint32_t bit, bool on);
+
+// A follow value as the panel's box and the command line take it: digits alone, at most
+// kMaxFollowValue; nothing for any other text (a larger number is refused, never cut down).
+inline constexpr uint32_t kMaxFollowValue = 2147483647;
+inline constexpr const char* kFollowValueRule = "a whole number from 0 to 2147483647";
+std::optional<uint32_t> FollowValueOfText(std::string_view text);
 
 bool HasUnconfirmedEdits(const RomEntry& entry);  // current differs from committed
 bool DiffersFromDefaults(const RomEntry& entry);  // current differs from defaults

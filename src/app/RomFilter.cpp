@@ -15,7 +15,7 @@ bool ContainsFolded(std::string_view haystack, const std::string& foldedNeedle) 
 
 bool RomFilter::Keeps(const RomEntry& entry) const {
     bool marked = marks.empty();
-    for (const RomMark mark : marks) marked = marked || ListMarkOf(mark).carries(entry.current);
+    for (const RomMark mark : marks) marked = marked || ListMarkOf(mark).carries(entry);
     if (!marked) return false;
     if (text.empty()) return true;
     const std::string folded = FoldAscii(text);

@@ -66,6 +66,7 @@ void ClearStaleStaging(const std::string& romfile) {
 // Back from the indices of a part's own catalogue to the whole catalogue's.
 void IntoCatalogueIndices(BuildResult& result, const std::vector<int>& entries) {
     for (LeftOutEntry& left : result.leftOut) left.index = entries[static_cast<std::size_t>(left.index)];
+    for (int& index : result.notRoms) index = entries[static_cast<std::size_t>(index)];
     if (result.changed >= 0) result.changed = entries[static_cast<std::size_t>(result.changed)];
 }
 
@@ -92,10 +93,12 @@ std::optional<Message> WriteParts(AppState& state, const Progress& progress, con
             build.splashLength = written.splashLength;
         }
         build.leftOut.insert(build.leftOut.end(), written.leftOut.begin(), written.leftOut.end());
+        build.notRoms.insert(build.notRoms.end(), written.notRoms.begin(), written.notRoms.end());
         build.status = written.status;
         build.changed = written.changed;
-        split.files.push_back(
-            {paths[static_cast<std::size_t>(k)], static_cast<int>(part.entries.size() - written.leftOut.size()), 0});
+        split.files.push_back({paths[static_cast<std::size_t>(k)],
+                               static_cast<int>(part.entries.size() - written.leftOut.size() - written.notRoms.size()),
+                               0});
         if (written.status == BuildStatus::UnableToOpenOutput || written.status == BuildStatus::UnableToWriteOutput)
             return SplitPartFailedMessage(paths[static_cast<std::size_t>(k)], "");
     }

@@ -1,5 +1,7 @@
 #include "app/WindowState.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
@@ -10,14 +12,42 @@
 
 namespace tarvelin {
 
+namespace {
+
+// The four numbers of a "geometry=X,Y,WIDTH,HEIGHT" line, each a whole int; nothing for any other line.
+std::optional<WindowState> GeometryOfLine(std::string_view line) {
+    constexpr std::string_view kKey = "geometry=";
+    if (!line.starts_with(kKey)) return std::nullopt;
+    line.remove_prefix(kKey.size());
+    WindowState state;
+    int* fields[] = {&state.x, &state.y, &state.width, &state.height};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t comma = i < 3 ? line.find(',') : line.size();
+        if (comma == std::string_view::npos) return std::nullopt;
+        const std::string_view number = line.substr(0, comma);
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), *fields[i]);
+        if (error != std::errc() || end != number.data() + number.size() || number.empty()) return std::nullopt;
+        line.remove_prefix(std::min(line.size(), comma + 1));
+    }
+    return state;
+}
+
+}  // namespace
+
 std::optional<WindowState> LoadWindowState(const std::string& path) {
     TextLines file(path, {.maxBytes = kMaxWindowStateBytes});
     if (!file.IsOpen()) return std::nullopt;
     WindowState state;
     bool geometry = false;
     for (std::string line; file.NextLine(line);) {
-        if (std::sscanf(line.c_str(), "geometry=%d,%d,%d,%d", &state.x, &state.y, &state.width, &state.height) == 4)
-            geometry = state.width > 0 && state.height > 0 && state.width < 100000 && state.height < 100000;
+        // A line is taken whole or not at all: a damaged later line leaves an earlier one as it was.
+        if (const auto read = GeometryOfLine(line)) {
+            geometry = read->width > 0 && read->height > 0 && read->width < 100000 && read->height < 100000;
+            state.x = read->x;
+            state.y = read->y;
+            state.width = read->width;
+            state.height = read->height;
+        }
         if (line == "view=menu") state.listMode = ListMode::Menu;
         if (line == "view=table") state.tableView = true;
     }

@@ -241,14 +241,19 @@ VersionPlan PlanOneVersionEach(const RomCatalogue& catalogue, const std::vector<
     };
     // A game's versions in menu order, by the game's key.
     std::map<std::string, std::vector<Candidate>> games;
+    std::map<uint32_t, int> firstOfCrc;
+    VersionPlan plan;
     for (int i = 0; i < catalogue.count(); ++i) {
         const RomEntry& entry = catalogue.entries[i];
         if (entry.current.excluded) continue;
+        if (const auto [first, added] = firstOfCrc.emplace(entry.crc, i); !added) {
+            plan.copies.push_back({i, first->second});
+            continue;
+        }
         Tags tags;
         std::string key = ReadName(entry.fullName, tags);
         games[std::move(key)].push_back({i, StandingOf(entry, tags, regions)});
     }
-    VersionPlan plan;
     for (auto& [key, versions] : games) {
         if (versions.size() < 2) continue;
         // Stable: of equals, the first in menu order stays.

@@ -1,7 +1,9 @@
-// One version of each game: ROMs whose full names are equal once the region, version, revision and
-// dump tags are taken out are versions of one game ("Super Mario Bros. (U) [!]" and "Super Mario Bros.
-// (E) (PRG1)"). Of each game one is kept: the preferred region first, then a verified dump [!], bad
-// dumps (and ROMs whose mapper is not supported) last of all, then the newest revision.
+// One version of each game: ROMs whose full names are equal once the region, version, revision, dump and
+// release tags are taken out are versions of one game ("Super Mario Bros. (U) [!]", "Super Mario Bros.
+// (E) (PRG1)", "Super Mario Bros. (World) (Beta)"). Of each game one is kept: a clean dump (verified,
+// plain or alternate) before hacks, overdumps, bad dumps, pirates, trainers, fixes, betas, prototypes,
+// samples and demos, and a ROM whose mapper is not supported last of all; then the preferred region,
+// the better dump ([!], plain, [a]) and the latest version and revision.
 //
 //   const auto regions = ParseRegionPreference("U,E,J");
 //   const VersionPlan plan = PlanOneVersionEach(catalogue, *regions);
@@ -38,12 +40,15 @@ struct OtherVersion {
 
 struct VersionPlan {
     std::vector<OtherVersion> excluded;  // by catalogue index
+    // Exact copies (the same CRC as an earlier ROM of the list): never excluded, since the custom
+    // database keys its records by CRC and would exclude the first with them; kept names the first.
+    std::vector<OtherVersion> copies;
 
     bool operator==(const VersionPlan&) const = default;
 };
 
-// Among the ROMs not excluded already; regions as ParseRegionPreference gives them. Equal in every
-// respect, the first in menu order is kept.
+// Among the ROMs not excluded already, each CRC once; regions as ParseRegionPreference gives them.
+// Equal in every respect, the first in menu order is kept.
 VersionPlan PlanOneVersionEach(const RomCatalogue& catalogue, const std::vector<std::string>& regions);
 
 }  // namespace tarvelin

@@ -1,12 +1,16 @@
 #include "catalogue/PathScan.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <span>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "catalogue/Classification.h"
@@ -24,34 +28,83 @@ namespace tarvelin {
 
 namespace {
 
-// The names of the regular files in dir (symbolic links followed, dangling ones left out) that the
-// scan takes, in byte order, at most kMaxRoms. The directory's
-// own order is the file system's (a hash order on Linux), so two copies of one folder would list
-// equal titles, and keep files past the limit, differently. A name too long for the catalogue, or
-// whose path would pass the path limit, is not taken, and neither is any past the limit; each goes
-// into notTaken. False when the directory cannot be listed.
-bool CollectRomNames(const std::string& dir, std::vector<std::string>& names, std::vector<NotTakenFile>& notTaken) {
+// What the listing of the ROM path found.
+struct Listing {
+    std::vector<std::string> names;  // relative to the ROM path, "/" between folders
+    int subfoldersNotScanned = 0;    // without the setting, the folders right below it that hold ROMs
+};
+
+// A folder's identity, so that a folder reached again through a link is not listed twice.
+using FolderId = std::pair<dev_t, ino_t>;
+
+std::optional<FolderId> FolderIdOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FolderId{info.st_dev, info.st_ino};
+}
+
+// Lists the folder dir + relative ("" or "Hacks/", the prefix of its names) and each folder below it
+// once, however many links lead to it: the names of the regular files that the scan takes (symbolic
+// links followed, dangling ones left out) go into found, the folders that cannot be listed into
+// unreadable. False when the folder itself cannot be listed.
+bool ListTree(const std::string& dir, const std::string& relative, std::set<FolderId>& visited,
+              std::vector<std::string>& found, std::vector<std::string>& unreadable) {
     std::error_code error;
-    std::filesystem::directory_iterator it(dir, error);
+    std::filesystem::directory_iterator it(dir + relative, error);
     if (error) return false;
-    std::vector<std::string> found;
+    std::vector<std::string> folders;
     for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
         if (error) break;
         std::error_code statError;
-        if (!it->is_regular_file(statError)) continue;
-        std::string name = it->path().filename().string();
-        if (IsRomFileName(name)) found.push_back(std::move(name));
+        std::string name = relative + it->path().filename().string();
+        if (it->is_directory(statError)) {
+            folders.push_back(std::move(name));
+        } else if (it->is_regular_file(statError) && IsRomFileName(name)) {
+            found.push_back(std::move(name));
+        }
     }
-    // An error part way through ends the listing; what was listed is taken.
+    // An error part way through ends the listing; what was listed is taken. The folders go in byte
+    // order, so that the path by which a linked folder is listed does not depend on the file system's.
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& folder : folders) {
+        const auto id = FolderIdOf(dir + folder);
+        if (id && !visited.insert(*id).second) continue;
+        if (!id || !ListTree(dir, folder + "/", visited, found, unreadable)) unreadable.push_back(folder + "/");
+    }
+    return true;
+}
+
+// The names of the files in dir, and with subfolders in the folders below it, that the scan takes,
+// in byte order, at most kMaxRoms; without subfolders, how many folders right below dir hold such
+// files. The directory's own order is the file system's (a hash order on Linux), so two copies of one
+// folder would list equal titles, and keep files past the limit, differently. A name too long for the
+// catalogue, or whose path would pass the path limit, is not taken, and neither is any past the
+// limit; each goes into notTaken, as does a folder that cannot be read. False when dir cannot be
+// listed.
+bool CollectRomNames(const std::string& dir, bool subfolders, Listing& listing, std::vector<NotTakenFile>& notTaken) {
+    std::vector<std::string> found, unreadable;
+    std::set<FolderId> visited;
+    if (const auto id = FolderIdOf(dir)) visited.insert(*id);
+    if (!ListTree(dir, "", visited, found, unreadable)) return false;
     std::sort(found.begin(), found.end());
+    std::set<std::string> skippedFolders;
     for (std::string& name : found) {
-        if (name.size() > kNameMax || dir.size() + name.size() > kPathMax) {
+        if (const auto slash = name.find('/'); !subfolders && slash != std::string::npos) {
+            skippedFolders.insert(name.substr(0, slash));
+        } else if (name.size() > kNameMax || dir.size() + name.size() > kPathMax) {
             notTaken.push_back({std::move(name), NotTakenReason::NameTooLong});
-        } else if (names.size() >= static_cast<std::size_t>(kMaxRoms)) {
+        } else if (listing.names.size() >= static_cast<std::size_t>(kMaxRoms)) {
             notTaken.push_back({std::move(name), NotTakenReason::PastTheLimit});
         } else {
-            names.push_back(std::move(name));
+            listing.names.push_back(std::move(name));
         }
+    }
+    listing.subfoldersNotScanned = static_cast<int>(skippedFolders.size());
+    if (subfolders) {
+        for (std::string& folder : unreadable)
+            notTaken.push_back({std::move(folder), NotTakenReason::UnreadableFolder});
+        std::sort(notTaken.begin(), notTaken.end(),
+                  [](const NotTakenFile& a, const NotTakenFile& b) { return a.name < b.name; });
     }
     return true;
 }
@@ -135,6 +188,7 @@ const char* NotTakenText(NotTakenReason why) {
         case NotTakenReason::DamagedArchive: return "damaged archive";
         case NotTakenReason::FirstMemberNotNes: return "the archive's first file is not a .nes file";
         case NotTakenReason::PatchNotApplied: return "patch not applied";
+        case NotTakenReason::UnreadableFolder: return "the folder cannot be read";
     }
     return "";
 }
@@ -232,8 +286,14 @@ RomEntry EntryOf(const std::string& name, const ScanFinding& finding) {
     if (finding.patchRefused.empty()) entry.patchFile = finding.patch;
     entry.defaults.mapper = finding.digest.Mapper();
     entry.defaults.size = static_cast<uint32_t>(RomImageSize(finding.digest.length));
-    // Only the lower-case ".nes", ".zip" and ".7z" are cut: "Game (U).NES" keeps its extension.
-    entry.fullName = CutAtFirst(CutAtFirst(CutAtFirst(name, ".nes"), ".zip"), ".7z");
+    // A file shorter than its header, without the magic or with nothing after it stays in the list,
+    // marked; the build leaves it out.
+    entry.notInes = finding.digest.length <= kInesHeaderSize ||
+                    !HasInesMagic(std::span<const uint8_t>(finding.digest.header, kInesHeaderSize));
+    // The file's own name, without its folders; only the lower-case ".nes", ".zip" and ".7z" are cut:
+    // "Game (U).NES" keeps its extension.
+    const std::string_view ownName = std::string_view(name).substr(name.rfind('/') + 1);
+    entry.fullName = CutAtFirst(CutAtFirst(CutAtFirst(ownName, ".nes"), ".zip"), ".7z");
     entry.defaults.title = entry.fullName;
     return entry;
 }
@@ -285,9 +345,11 @@ void SortByName(std::vector<FileStamp>& stamps) {
 ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, ScanCache* cache) {
     ScanResult result;
     const std::string& rompath = tables.settings.rompath;
-    std::vector<std::string> names;
-    if (!CollectRomNames(rompath, names, result.notTaken)) return result;
+    Listing listing;
+    if (!CollectRomNames(rompath, tables.subfolders, listing, result.notTaken)) return result;
     result.listed = true;
+    result.subfoldersNotScanned = listing.subfoldersNotScanned;
+    const std::vector<std::string>& names = listing.names;
     for (const NotTakenFile& file : result.notTaken)
         if (auto stamp = StampFile(rompath, file.name)) result.stamps.push_back(std::move(*stamp));
     AddPatchStamps(rompath, result.stamps);
@@ -310,8 +372,8 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
             ReportPatches(patches[k], read.finding, result.notTaken);
             if (read.finding.produced) {
                 RomEntry entry = EntryOf(names[k], read.finding);
-                ClassifyEntry(entry, tables.settings, tables.mappers, tables.mainDatabase, tables.customDatabase, false,
-                              tables.autoPal, IsPalHeader(read.finding.digest.header));
+                ClassifyEntry(entry, tables.settings, tables.mappers, tables.mainDatabase, tables.customDatabase,
+                              tables.noIntroTitles, tables.autoPal, IsPalHeader(read.finding.digest.header));
                 result.entries.push_back(std::move(entry));
             } else {
                 result.notTaken.push_back({names[k], read.finding.why});
@@ -324,11 +386,12 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
     return result;
 }
 
-std::optional<std::vector<FileStamp>> StampRomFolder(const std::string& rompath) {
-    std::vector<std::string> names;
+std::optional<std::vector<FileStamp>> StampRomFolder(const std::string& rompath, bool subfolders) {
+    Listing listing;
     std::vector<NotTakenFile> notTaken;
-    if (!CollectRomNames(rompath, names, notTaken)) return std::nullopt;
+    if (!CollectRomNames(rompath, subfolders, listing, notTaken)) return std::nullopt;
     std::vector<FileStamp> stamps;
+    std::vector<std::string>& names = listing.names;
     for (const NotTakenFile& file : notTaken) names.push_back(file.name);
     for (const std::string& name : names)
         if (auto stamp = StampFile(rompath, name)) stamps.push_back(std::move(*stamp));

@@ -1,6 +1,7 @@
-// The ROM path scan: lists rompath, reads every ".nes" file and the first member of every ".zip" and
-// ".7z" archive, and identifies and classifies each ROM. The entries come back in the byte order of the
-// file names; sorting and showing them is the caller's.
+// The ROM path scan: lists rompath (and, when asked, the folders below it), reads every ".nes" file and
+// the first member of every ".zip" and ".7z" archive, and identifies and classifies each ROM. A file
+// that is no iNES image still gives its entry, marked notInes. The entries come back in the byte order
+// of the file names; sorting and showing them is the caller's.
 //
 //   ScanResult scan = ScanRomPath({settings, mappers, mainDatabase, customDatabase},
 //                                 [&](int percent) { window.SetProgress(percent); }, &cache);
@@ -37,8 +38,10 @@ struct ScanTables {
     const MapperTable& mappers;
     const MainDatabase& mainDatabase;
     const CustomDatabase& customDatabase;
-    bool softPatch = false;  // a patch beside a ROM is applied (see catalogue/PatchedRom.h)
-    bool autoPal = false;    // the PAL flag for ROMs unknown to the main database whose header or name says PAL
+    bool softPatch = false;      // a patch beside a ROM is applied (see catalogue/PatchedRom.h)
+    bool autoPal = false;        // the PAL flag for ROMs unknown to the main database whose header or name says PAL
+    bool subfolders = false;     // the folders below rompath too, named "Hacks/Quest (U) [h1].nes"
+    bool noIntroTitles = false;  // titles cleaned the No-Intro way
 };
 
 // True for the names of the files that the scan takes: ".nes", ".zip" and ".7z" in any letter case.
@@ -55,6 +58,7 @@ enum class NotTakenReason {
     DamagedArchive,     // an archive whose first member cannot be read
     FirstMemberNotNes,  // an archive whose first member is not a ".nes" file
     PatchNotApplied,    // a patch file beside a ROM that was not applied; detail: why
+    UnreadableFolder,   // with subfolders, a folder below rompath that could not be listed; its name ends with "/"
 };
 
 struct NotTakenFile {
@@ -78,6 +82,7 @@ struct ScanResult {
     // every patch file, in the byte order of the names; another listing that differs means the folder
     // has changed since.
     std::vector<FileStamp> stamps;
+    int subfoldersNotScanned = 0;  // without subfolders, the folders right below rompath that hold ROMs
 
     bool operator==(const ScanResult&) const = default;
 };
@@ -90,8 +95,8 @@ using ScanProgress = std::function<void(int percent)>;
 [[nodiscard]] ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress = {},
                                      ScanCache* cache = nullptr);
 
-// The stamps of the ROM and patch files of rompath as ScanResult::stamps lists them;
-// nothing when it cannot be listed.
-std::optional<std::vector<FileStamp>> StampRomFolder(const std::string& rompath);
+// The stamps of the ROM files of rompath (with subfolders, of the folders below it too) and of its
+// patch files, as ScanResult::stamps lists them; nothing when it cannot be listed.
+std::optional<std::vector<FileStamp>> StampRomFolder(const std::string& rompath, bool subfolders = false);
 
 }  // namespace tarvelin

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <numeric>
+#include <unordered_set>
 #include <utility>
 
 #include "common/Texts.h"
@@ -21,6 +22,11 @@ const char* DumpStatusText(DumpStatus status) {
 void ClearCatalogue(RomCatalogue& catalogue) {
     catalogue.entries.clear();
     catalogue.selected = -1;
+}
+
+void MarkExactCopies(RomCatalogue& catalogue) {
+    std::unordered_set<uint32_t> seen;
+    for (RomEntry& entry : catalogue.entries) entry.copy = !entry.notInes && !seen.insert(entry.crc).second;
 }
 
 void SwapEntries(RomCatalogue& catalogue, int i, int j) {

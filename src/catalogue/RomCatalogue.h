@@ -47,11 +47,13 @@ struct RomMenuInfo {
 };
 
 struct RomEntry {
-    std::string fileName;   // as the directory listing gives it; the data is rompath + fileName
-    std::string fullName;   // the main database's name, else fileName with ".nes", ".zip" and ".7z" cut off
+    std::string fileName;   // relative to rompath ("Hacks/Quest (U) [h1].nes" below it); the data is rompath + fileName
+    std::string fullName;   // the main database's name, else the file's own name with ".nes", ".zip" and ".7z" cut off
     std::string comment;    // the main database's comment, else empty
     uint32_t crc = 0;       // CRC-32 of the image after its 16-byte header
     std::string patchFile;  // the patch beside the ROM that was applied, named as fileName is; else empty
+    bool notInes = false;   // the file or archive member is no iNES image (a build leaves it out)
+    bool copy = false;      // an exact copy of an earlier entry: the same CRC
     RomMenuInfo defaults;
     RomMenuInfo committed;
     RomMenuInfo current;
@@ -71,6 +73,10 @@ struct RomCatalogue {
 std::string CutToTitle(std::string_view text);
 
 void ClearCatalogue(RomCatalogue& catalogue);
+
+// Marks every entry after the first of its CRC, in the catalogue's order, as a copy (and the others
+// as none). Files that are no iNES image are no copies: their CRCs say nothing of a ROM.
+void MarkExactCopies(RomCatalogue& catalogue);
 // Exchanges two whole entries; an index outside the table changes nothing.
 void SwapEntries(RomCatalogue& catalogue, int i, int j);
 // Ascending by current title, folding A-Z; equal titles end up exactly where the exchange sort puts

@@ -26,15 +26,21 @@ void AddDedupeCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
     command->add_option("--prefer", options->prefer, "The regions, best first (default U,E,J)")->type_name("REGIONS");
     AddDryRunFlag(command, options->dryRun);
     command->footer(
-        "ROMs whose names are equal without their region, version, revision and dump tags are versions\n"
-        "of one game: \"Super Mario Bros. (U) [!]\" and \"Super Mario Bros. (E) (PRG1)\". Of each game one\n"
-        "is kept, chosen in this order: a bad dump or a ROM of an unsupported mapper only when there is\n"
-        "nothing else; the preferred region (a World release counts as every region); a verified dump\n"
-        "[!]; the newest version and revision; then the first in list order. Translations ([T+Eng]) are\n"
-        "games of their own. ROMs excluded already are left as they are.\n"
+        "ROMs whose names are equal without their region, language, version, revision, dump and release\n"
+        "tags are versions of one game: \"Super Mario Bros. (U) [!]\", \"Super Mario Bros. (E) (PRG1)\"\n"
+        "and \"Super Mario Bros. (World) (Beta)\". Of each game one is kept, chosen in this order: a clean\n"
+        "dump (verified [!], plain or alternate [a1]) before hacks [h], overdumps [o], bad dumps [b],\n"
+        "pirates [p], trainers [t], fixes [f] and (Beta), (Proto), (Sample), (Demo), (Pirate) and (Hack)\n"
+        "releases, and a ROM of an unsupported mapper only when there is nothing else; then the\n"
+        "preferred region (a World release counts as every region); then [!] before plain before [a];\n"
+        "then the latest version and revision ((Rev 2), (PRG1)); then the first in list order.\n"
+        "Translations ([T+Eng]) are games of their own. ROMs excluded already are left as they are.\n"
         "Each ROM excluded is named with the version kept; `tarvelin include` takes one back.\n"
+        "Exact copies (the same ROM under two names, marked [dup]) are never excluded, since the custom\n"
+        "database keys its settings by CRC and would exclude both: they are listed with the files to\n"
+        "remove.\n"
         "Regions: codes U, E, J, W, F, G, SW, I, A, As, CF, K, C, S, H, B or names such as USA, Europe,\n"
-        "Japan, comma-separated.\n\n"
+        "Japan, Taiwan, Hong Kong, comma-separated.\n\n"
         "Examples:\n"
         "  tarvelin dedupe --dry-run\n"
         "  tarvelin dedupe --prefer E,U,J\n"
@@ -60,10 +66,24 @@ void AddDedupeCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
                            PrintableText(state.catalogue.entries[other.kept].fileName) + ")";
             return std::string();
         };
+        // Excluding a copy would exclude the first with it: the custom database keys by CRC.
+        const auto copies = [plan](const AppState& state) {
+            if (plan->copies.empty()) return std::string();
+            std::string text = CountOf(plan->copies.size(), "exact copy", "exact copies") +
+                               " of another ROM, left in (excluding one would exclude both); remove the " +
+                               (plan->copies.size() == 1 ? "file" : "files") + ":\n";
+            for (const OtherVersion& copy : plan->copies)
+                text += "copy  " + std::to_string(copy.index + 1) + "  " +
+                        PrintableText(state.settings.rompath + state.catalogue.entries[copy.index].fileName) +
+                        "  (the same as " + std::to_string(copy.kept + 1) + "  " +
+                        PrintableText(state.catalogue.entries[copy.kept].fileName) + ")\n";
+            return text;
+        };
         const RomsRunTexts texts{.action = "Keep one version of each game: exclude",
                                  .verb = "excluded",
                                  .dryRunVerb = "would exclude",
-                                 .note = note};
+                                 .note = note,
+                                 .after = copies};
         return RunChosenRomsCommand(global, choose, texts, options->dryRun,
                                     [](AppState& state, int index) { ConfirmExclusion(state, index, true); });
     });

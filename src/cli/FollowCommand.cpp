@@ -21,13 +21,13 @@ void AddFollowCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
         "  tarvelin follow 2 12\n"
         "  tarvelin follow 'Beta Racer (E).nes' 0");
     table.Add(command, [&global, selector, value, dryRun] {
-        // The panel's box takes digits only.
-        if (value->empty() || value->size() > 10 || value->find_first_not_of("0123456789") != std::string::npos ||
-            std::stoll(*value) > 2147483647LL) {
-            PrintError("follow: \"" + *value + "\" is not a whole number from 0 to 2147483647");
+        // As the panel's box takes it.
+        const std::optional<uint32_t> parsed = FollowValueOfText(*value);
+        if (!parsed) {
+            PrintError("follow: \"" + *value + "\" is not " + kFollowValueRule);
             return kExitUsage;
         }
-        const auto follow = static_cast<uint32_t>(ParseLeadingInt(*value));
+        const uint32_t follow = *parsed;
         const RomsRunTexts texts{.action = "Set follow value of", .verb = {}, .dryRunVerb = {}, .note = {}};
         return RunRomCommand(global, *selector, texts, *dryRun, [follow](AppState& state, int index) {
             state.catalogue.entries[index].current.follow = follow;

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "app/RomFilter.h"
+#include "app/ScanReport.h"
 #include "cli/Commands.h"
 #include "cli/JsonOutput.h"
 #include "cli/RomView.h"
@@ -61,14 +62,14 @@ std::string NumberedLine(int number, const std::string& text) {
     return text.empty() ? std::string(prefix) : prefix + ("  " + text);
 }
 
-void PrintReport(const std::vector<NotTakenFile>& notTaken) {
-    if (notTaken.empty()) {
+void PrintReport(const AppState& state) {
+    const ScanReport report = ScanReportOf(state);
+    if (report.Empty()) {
         std::printf("No file was left out.\n");
         return;
     }
-    std::printf("%zu %s not taken:\n", notTaken.size(), notTaken.size() == 1 ? "file" : "files");
-    for (const NotTakenFile& file : notTaken)
-        std::printf("%s: %s\n", PrintableText(file.name).c_str(), NotTakenText(file).c_str());
+    for (const std::string& line : ScanReportLines(report, state.catalogue, kSubfoldersHintCommandLine))
+        std::printf("%s\n", PrintableText(line).c_str());
 }
 
 int PrintJson(const AppState& state, const std::vector<int>& shown, bool report) {
@@ -101,14 +102,27 @@ int PrintJson(const AppState& state, const std::vector<int>& shown, bool report)
     out.Key("estimatedBytes").Number(static_cast<int64_t>(totals.estimate));
     out.Key("shown").Number(static_cast<int64_t>(shown.size()));
     if (report) {
+        const ScanReport scan = ScanReportOf(state);
         out.Key("notTaken").BeginArray();
-        for (const NotTakenFile& file : state.notTaken) {
+        for (const NotTakenFile& file : scan.notTaken) {
             out.BeginObject();
             out.Key("name").String(JsonText(file.name));
             out.Key("reason").String(JsonText(NotTakenText(file)));
             out.EndObject();
         }
         out.EndArray();
+        out.Key("notRoms").BeginArray();
+        for (const int index : scan.notRoms) out.String(JsonText(state.catalogue.entries[index].fileName));
+        out.EndArray();
+        out.Key("copies").BeginArray();
+        for (const ExactCopy& copy : scan.copies) {
+            out.BeginObject();
+            out.Key("name").String(JsonText(state.catalogue.entries[copy.index].fileName));
+            out.Key("copyOf").String(JsonText(state.catalogue.entries[copy.first].fileName));
+            out.EndObject();
+        }
+        out.EndArray();
+        out.Key("subfoldersNotScanned").Number(scan.subfoldersNotScanned);
     }
     out.EndObject();
     out.Finish();
@@ -129,7 +143,7 @@ int PrintText(const AppState& state, const ListOptions& options, const std::vect
     const std::string warning = CartridgeWarning(totals, state.settings, state.CartSize());
     if (!warning.empty()) std::printf("Warning: %s\n", warning.c_str());
     if (filtered) std::printf("%zu of %d shown\n", shown.size(), state.catalogue.count());
-    if (options.report) PrintReport(state.notTaken);
+    if (options.report) PrintReport(state);
     return kExitOk;
 }
 
@@ -154,12 +168,14 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
         ->delimiter(',')
         ->type_name("MARKS");
     command->add_flag("--report", options->report,
-                      "Name the .nes, .zip and .7z files that the scan did not take, and why");
+                      "Name the .nes, .zip and .7z files that the scan did not take and why, the files that are no "
+                      "ROM, the exact copies and the subfolders not scanned");
     AddCartSizeOption(command, options->cartSize);
     command->footer(
         "Each line of the file view is a ROM's file name behind its marks: [ex] excluded, [bad] bad dump,\n"
-        "[inc] unsupported mapper, [unk] not in the main database, [ovr] over dump, [NKB] its size\n"
-        "(with showsize on). The line number of a ROM is what the other commands take as SELECTOR;\n"
+        "[inc] unsupported mapper, [unk] not in the main database, [ovr] over dump, [not] no iNES\n"
+        "image (--mark notines; a build leaves it out), [dup] an exact copy of an earlier ROM, [NKB] its\n"
+        "size (with showsize on). The line number of a ROM is what the other commands take as SELECTOR;\n"
         "--numbers prints it.\n"
         "--filter and --mark (" +
         ListMarkNames(", ") +

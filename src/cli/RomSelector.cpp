@@ -230,6 +230,7 @@ int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, 
         std::printf("%s %s\n", CountOf(outcome.changed.size(), "ROM", "ROMs").c_str(), would);
     }
     session.report.Show(done.save.messages);
+    if (texts.after) std::fputs(texts.after(state).c_str(), stdout);
     return outcome.notKept >= 0 ? kExitFailed : kExitOk;
 }
 

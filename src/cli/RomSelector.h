@@ -68,6 +68,8 @@ struct RomsRunTexts {
     std::string dryRunVerb;  // before each ROM that a dry run would change: "would exclude"
     // After a ROM's name on its line: " (kept 2 Alpha (U).nes)"; nothing when unset.
     std::function<std::string(const AppState&, int)> note;
+    // Lines after the count of ROMs changed; nothing when unset.
+    std::function<std::string(const AppState&)> after;
 };
 
 // The run of a per-ROM command: apply changes the ROM at index in the state (through the info

@@ -115,8 +115,10 @@ void CartridgeCommands::KeepOneVersion() {
         window_.Show(MessageId::NoOtherVersions);
         return;
     }
-    if (window_.Show(OtherVersionsQuestion(plan.excluded.size(), kDefaultRegionPreference),
-                     Q(OtherVersionsDetail(state_.catalogue, plan))) != Answer::Ok)
+    QStringList lines;
+    for (const std::string& line : OtherVersionsLines(state_.catalogue, plan)) lines << VisibleText(line);
+    if (window_.ShowWithList(OtherVersionsQuestion(plan.excluded.size(), kDefaultRegionPreference),
+                             Q(OtherVersionsCount(plan.excluded.size())), lines) != Answer::Ok)
         return;
     std::vector<int> others;
     for (const OtherVersion& other : plan.excluded) others.push_back(other.index);

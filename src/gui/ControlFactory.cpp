@@ -101,4 +101,13 @@ QWidget* ControlFactory::Placed(QWidget* control, const ControlSpec& row) {
     return control;
 }
 
+QLabel* SelectableTextLabel(const char* name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
 }  // namespace tarvelin

@@ -71,4 +71,8 @@ T* FindControl(const QWidget* window, const char* name) {
     return control;
 }
 
+// A label of plain text that wraps and can be selected with the mouse, for the texts of a dialog laid
+// out by Qt's layouts: a summary, a fault, a message.
+QLabel* SelectableTextLabel(const char* name, const QString& text, QWidget* parent);
+
 }  // namespace tarvelin

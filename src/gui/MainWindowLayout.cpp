@@ -20,11 +20,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QValidator>
 
+#include "app/RomEdits.h"
 #include "gui/DialogUnits.h"
 #include "gui/VisibleText.h"
 
@@ -33,6 +35,17 @@ namespace tarvelin {
 namespace {
 
 constexpr int kNameBoxLimit = 32;
+
+// The follow value box takes what the command line takes: digits, up to the largest value. A
+// longer number is refused as it is typed or pasted, never cut down to that value.
+class FollowValueValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        if (input.isEmpty()) return Intermediate;
+        return FollowValueOfText(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
 
 // Makes the controls, each a named child of the window with its tip, of the template's size in
 // dialog units: as wide as the template makes it or as its text needs, and exactly as high.
@@ -344,8 +357,12 @@ QGroupBox* MakeRomInfo(const Maker& make, RomInfoControls& p) {
         qMax(make.X(48), p.followLabel->fontMetrics().horizontalAdvance("Memory Value") + 2));
     p.followBox = make.Edit("followBox", nullptr, 36);
     p.followBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    p.followBox->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), p.followBox));
+    p.followBox->setValidator(new FollowValueValidator(p.followBox));
+    // A key that would make the value larger than it may be does nothing; the tip says why.
+    QObject::connect(p.followBox, &QLineEdit::inputRejected, p.followBox, [box = p.followBox] {
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())),
+                           QStringLiteral("The value is ") + QString::fromUtf8(kFollowValueRule), box);
+    });
     p.followLabel->setBuddy(p.followBox);
     p.comment = make.Label("comment", nullptr, 138, 21);
     p.comment->setMinimumHeight(make.Y(12));

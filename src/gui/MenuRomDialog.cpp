@@ -14,6 +14,7 @@
 
 #include "app/AppState.h"
 #include "app/MenuRomReport.h"
+#include "gui/ControlFactory.h"
 #include "gui/DialogUnits.h"
 #include "gui/Prompts.h"
 #include "gui/VisibleText.h"
@@ -26,15 +27,6 @@ QString Lines(const std::vector<std::string>& lines) {
     QStringList joined;
     for (const std::string& line : lines) joined << Q(line);
     return joined.join('\n');
-}
-
-QLabel* AddSelectableText(const char* name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
 }
 
 QTreeWidget* AddRomList(const std::vector<MenuRomRow>& rows, QWidget* parent) {
@@ -88,11 +80,11 @@ MenuRomDialog::MenuRomDialog(std::string path, MenuRomContents contents, const A
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(AddSelectableText("summary", SummaryText(path_, contents_), this));
+    layout->addWidget(SelectableTextLabel("summary", SummaryText(path_, contents_), this));
     layout->addWidget(AddRomList(MenuRomRows(contents_, state_.mainDatabase), this), 1);
     // What was read up to a fault is shown; the fault says where the rest went wrong.
     const bool faulty = contents_.fault.kind != MenuRomFault::None;
-    QLabel* fault = AddSelectableText("fault", faulty ? Q(MenuRomFaultText(contents_.fault)) : QString(), this);
+    QLabel* fault = SelectableTextLabel("fault", faulty ? Q(MenuRomFaultText(contents_.fault)) : QString(), this);
     fault->setVisible(faulty);
     layout->addWidget(fault);
 

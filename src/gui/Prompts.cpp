@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "gui/ListMessageBox.h"
+
 namespace tarvelin {
 
 namespace {
@@ -61,6 +63,12 @@ Answer DesktopPrompts::Message(QWidget* parent, const QString& text, const QStri
     const auto box = MakeMessageBox(parent, text, caption, style, detail);
     // Only "OK" is a yes; closing the box any other way is not.
     return box->exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+Answer DesktopPrompts::MessageWithList(QWidget* parent, const QString& text, const QString& caption, MessageStyle style,
+                                       const QString& count, const QStringList& lines) {
+    ListMessageBox box(parent, text, caption, style, count, lines);
+    return box.exec() == QDialog::Accepted ? Answer::Ok : Answer::Cancel;
 }
 
 QString DesktopPrompts::ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) {

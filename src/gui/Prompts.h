@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 
 #include "app/Messages.h"
 
@@ -27,6 +28,12 @@ public:
     // detail, when given, is a second text under the message: where it happened.
     virtual Answer Message(QWidget* parent, const QString& text, const QString& caption, MessageStyle style,
                            const QString& detail = QString()) = 0;
+    // The same over many lines (ListMessageBox): the lines scroll in a list under their count, in a
+    // box that fits the screen. Unless a prompt shows it so, the count and the lines are the detail.
+    virtual Answer MessageWithList(QWidget* parent, const QString& text, const QString& caption, MessageStyle style,
+                                   const QString& count, const QStringList& lines) {
+        return Message(parent, text, caption, style, count + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+    }
     // The chosen folder, or an empty text when cancelled.
     virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) = 0;
     // The chosen file, or an empty text when cancelled. With mayBeNew a name that does not exist yet
@@ -57,6 +64,8 @@ class DesktopPrompts : public Prompts {
 public:
     Answer Message(QWidget* parent, const QString& text, const QString& caption, MessageStyle style,
                    const QString& detail = QString()) override;
+    Answer MessageWithList(QWidget* parent, const QString& text, const QString& caption, MessageStyle style,
+                           const QString& count, const QStringList& lines) override;
     QString ChooseFolder(QWidget* parent, const QString& title, const QString& startDir) override;
     QString ChooseFile(QWidget* parent, const QString& filter, bool mayBeNew) override;
     QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& startPath) override;

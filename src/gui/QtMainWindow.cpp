@@ -31,6 +31,7 @@
 #include "app/RomEdits.h"
 #include "app/RomPathChoice.h"
 #include "app/Saves.h"
+#include "app/ScanReport.h"
 #include "app/WindowState.h"
 #include "catalogue/RomCatalogue.h"
 #include "gui/AboutDialog.h"
@@ -125,8 +126,12 @@ void QtMainWindow::BuildControls() {
     });
     // A click on the count names the files and why they were not taken.
     connect(ui_.notTaken, &QLabel::linkActivated, this, [this] {
-        prompts_.Message(this, Q(NotTakenDetail(state_.notTaken)), Q(NotTakenSummary(state_.notTaken.size())),
-                         MessageStyle::OkInformation);
+        const ScanReport report = ScanReportOf(state_);
+        QStringList lines;
+        for (const std::string& line : ScanReportLines(report, state_.catalogue, kSubfoldersHintWindow))
+            lines << VisibleText(line);
+        prompts_.MessageWithList(this, QStringLiteral("What the last scan of the Rom Path left out or marked:"),
+                                 Q(ScanReportSummary(report)), MessageStyle::OkInformation, QString(), lines);
     });
     panel_ = std::make_unique<RomInfoPanel>(*this, ui_.panel, state_, prompts_);
     order_ = std::make_unique<MenuOrderCommands>(*this, state_);
@@ -314,6 +319,11 @@ Answer QtMainWindow::Show(const Message& message, const QString& detail) {
                             detail.isEmpty() ? Q(WindowDetail(message, state_.settings)) : detail);
 }
 
+Answer QtMainWindow::ShowWithList(const Message& message, const QString& count, const QStringList& lines) {
+    return prompts_.MessageWithList(this, Q(MessageText(message)), Q(MessageCaption(message.id)),
+                                    MessageStyleOf(message.id), count, lines);
+}
+
 bool QtMainWindow::Show(const SaveOutcome& outcome) {
     for (const Message& message : outcome.messages) Show(message);
     return outcome.saved;
@@ -399,18 +409,21 @@ void QtMainWindow::keyPressEvent(QKeyEvent* event) {
 // --- commands -----------------------------------------------------------------------------------
 
 void QtMainWindow::ShowNotTaken() {
-    const std::vector<NotTakenFile>& files = state_.notTaken;
-    // The filter's count first, then the files not taken, as a link to their names.
+    const ScanReport report = ScanReportOf(state_);
+    // The filter's count first, then what the scan left out or marked, as a link to the names.
     QString text = shownCount_;
-    if (!files.empty())
+    if (!report.Empty())
         text += (text.isEmpty() ? QString() : QStringLiteral(" \u00b7 ")) +
-                QStringLiteral("<a href=\"#\">%1</a>").arg(Q(NotTakenSummary(files.size())));
+                QStringLiteral("<a href=\"#\">%1</a>").arg(Q(ScanReportSummary(report)).toHtmlEscaped());
     ui_.notTaken->setText(text);
-    // As rich text the tip wraps; each file on a line of its own.
-    ui_.notTaken->setToolTip(
-        files.empty()
-            ? QString()
-            : QStringLiteral("<p>%1</p>").arg(Q(NotTakenDetail(files)).toHtmlEscaped().replace('\n', "<br>")));
+    // As rich text the tip wraps; each file on a line of its own, and a long report cut short, since
+    // the link shows it whole.
+    constexpr std::size_t kTipLines = 30;
+    QStringList tip;
+    const std::vector<std::string> lines = ScanReportLines(report, state_.catalogue, kSubfoldersHintWindow);
+    for (std::size_t i = 0; i < lines.size() && i < kTipLines; ++i) tip << VisibleText(lines[i]).toHtmlEscaped();
+    if (lines.size() > kTipLines) tip << QStringLiteral("\u2026");
+    ui_.notTaken->setToolTip(report.Empty() ? QString() : QStringLiteral("<p>%1</p>").arg(tip.join("<br>")));
     // A longer text widens the smallest window rather than being cut.
     if (layout()) {
         layout()->activate();

@@ -75,6 +75,8 @@ public:
 
     // Shows a message box of the program's, with its detail under it; the button pressed.
     Answer Show(const Message& message, const QString& detail = QString());
+    // The same over many lines, which scroll in a list under their count.
+    Answer ShowWithList(const Message& message, const QString& count, const QStringList& lines);
     // A warning of the window's own that no message id names (an emulator that cannot be run).
     void ShowWarning(const QString& text);
     // The list and the totals again from the state, with the selection restored.

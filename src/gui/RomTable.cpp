@@ -34,10 +34,10 @@ QString FlagsText(uint32_t flags) {
     return names.join(QLatin1Char(' '));
 }
 
-QString MarksText(const RomMenuInfo& info) {
+QString MarksText(const RomEntry& entry) {
     QStringList names;
     for (const ListMark& mark : kListMarks)
-        if (mark.carries(info)) names << QString::fromLatin1(mark.name);
+        if (mark.carries(entry)) names << QString::fromLatin1(mark.name);
     return names.join(QLatin1Char(' '));
 }
 
@@ -82,7 +82,7 @@ void RomTableModel::Fill(const RomCatalogue& catalogue) {
         const auto kb = static_cast<int32_t>(info.size) / 1024;
         rows_.push_back({{VisibleText(info.title), VisibleText(entry.fileName), VisibleText(info.country),
                           QStringLiteral("%1KB").arg(kb), QString::number(static_cast<int32_t>(info.mapper)),
-                          QString::fromUtf8(DumpStatusText(info.status)), FlagsText(info.flags), MarksText(info)},
+                          QString::fromUtf8(DumpStatusText(info.status)), FlagsText(info.flags), MarksText(entry)},
                          static_cast<qint64>(info.size),
                          static_cast<int>(info.mapper)});
     }

@@ -14,7 +14,7 @@ namespace tarvelin {
 
 inline constexpr uint32_t kSmallRomLimit = 192000;  // below it a ROM fits a multiboot image
 
-enum class RomMark { Bad, Incompatible, Unknown, Excluded, Overdump, Small };
+enum class RomMark { Bad, Incompatible, Unknown, Excluded, Overdump, Small, NotInes, Copy };
 
 // Where the Info view's line shows a mark: not at all, right before the file name, or before that
 // (and the size mark before all of them).
@@ -22,27 +22,35 @@ enum class MarkPlace { NotShown, BeforeName, BeforeMarks };
 
 struct ListMark {
     RomMark mark;
-    const char* name;         // the Info line's "[name] " and the word of --mark
+    const char* name;         // the word of --mark, and the Info line's "[name] " unless shownAs says
     const char* jsonName;     // its key in the JSON's "marks"
     const char* filterLabel;  // its line in the window's filter menu
     MarkPlace place;
-    bool (*carries)(const RomMenuInfo& info);
+    bool (*carries)(const RomEntry& entry);
+    const char* shownAs = nullptr;  // the Info line's word when it is not name
+
+    // The Info line's word: "bad", "not".
+    const char* InfoWord() const { return shownAs ? shownAs : name; }
 };
 
 // In the order of the filter menu and the JSON.
-inline constexpr std::array<ListMark, 6> kListMarks{{
+inline constexpr std::array<ListMark, 8> kListMarks{{
     {RomMark::Bad, "bad", "bad", "Bad Dump [bad]", MarkPlace::BeforeMarks,
-     [](const RomMenuInfo& info) { return info.status == DumpStatus::BadDump; }},
+     [](const RomEntry& entry) { return entry.current.status == DumpStatus::BadDump; }},
     {RomMark::Incompatible, "inc", "incompatible", "Incompatible Mapper [inc]", MarkPlace::BeforeMarks,
-     [](const RomMenuInfo& info) { return info.status == DumpStatus::Incompatible; }},
+     [](const RomEntry& entry) { return entry.current.status == DumpStatus::Incompatible; }},
     {RomMark::Unknown, "unk", "unknown", "Unknown [unk]", MarkPlace::BeforeMarks,
-     [](const RomMenuInfo& info) { return info.status == DumpStatus::Unknown; }},
+     [](const RomEntry& entry) { return entry.current.status == DumpStatus::Unknown; }},
     {RomMark::Excluded, "ex", "excluded", "Excluded [ex]", MarkPlace::BeforeName,
-     [](const RomMenuInfo& info) { return info.excluded != 0; }},
+     [](const RomEntry& entry) { return entry.current.excluded != 0; }},
     {RomMark::Overdump, "ovr", "overdump", "Over Dump [ovr]", MarkPlace::BeforeMarks,
-     [](const RomMenuInfo& info) { return info.status == DumpStatus::OverDump; }},
+     [](const RomEntry& entry) { return entry.current.status == DumpStatus::OverDump; }},
     {RomMark::Small, "small", "small", "Small (under 192k)", MarkPlace::NotShown,
-     [](const RomMenuInfo& info) { return info.size < kSmallRomLimit; }},
+     [](const RomEntry& entry) { return entry.current.size < kSmallRomLimit; }},
+    {RomMark::NotInes, "notines", "notines", "Not A Rom [not]", MarkPlace::BeforeMarks,
+     [](const RomEntry& entry) { return entry.notInes; }, "not"},
+    {RomMark::Copy, "dup", "dup", "Exact Copy [dup]", MarkPlace::BeforeMarks,
+     [](const RomEntry& entry) { return entry.copy; }},
 }};
 
 // The row of a mark; every RomMark has one.

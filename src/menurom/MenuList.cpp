@@ -21,7 +21,7 @@ std::string BuildInfoLine(const RomEntry& entry, const Settings& settings) {
     std::string marks;
     for (const MarkPlace place : {MarkPlace::BeforeMarks, MarkPlace::BeforeName})
         for (const ListMark& mark : kListMarks)
-            if (mark.place == place && mark.carries(entry.current)) marks += "[" + std::string(mark.name) + "] ";
+            if (mark.place == place && mark.carries(entry)) marks += "[" + std::string(mark.InfoWord()) + "] ";
     std::string line = marks + entry.fileName;
     if (settings.showsize) line = "[" + std::to_string(entry.current.size / 1024) + "KB] " + line;
     return line;

@@ -124,7 +124,7 @@ EntryData ReadPatchedData(const std::string& path, const std::string& patchPath)
 }
 
 EntryData ReadEntryData(const Settings& settings, const RomEntry& entry, std::vector<uint8_t>& buffer) {
-    if (entry.current.excluded) return {};
+    if (entry.current.excluded || entry.notInes) return {};
     const std::string path = settings.rompath + entry.fileName;
     if (path.size() > kPathMax) return {};
     EntryData data = !entry.patchFile.empty()           ? ReadPatchedData(path, settings.rompath + entry.patchFile)
@@ -295,7 +295,11 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const Settings& settings
         },
         [&](std::size_t i, EntryData& data) {
             const RomEntry& entry = catalogue.entries[i];
-            if (!entry.current.excluded) {
+            if (!entry.current.excluded && entry.notInes) {
+                // No iNES image at the scan: left out unread, its number used up as for any left out.
+                result.notRoms.push_back(static_cast<int>(i));
+                ++number;
+            } else if (!entry.current.excluded) {
                 const EntryOutcome outcome = WriteEntry(settings, entry, number, data, buffer, output);
                 if (outcome == EntryOutcome::Changed) {
                     result.changed = static_cast<int>(i);

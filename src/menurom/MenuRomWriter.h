@@ -71,6 +71,9 @@ struct BuildResult {
     // Included entries whose data could not be read or is no iNES image: their menu numbers are used
     // up, their headers and data left out.
     std::vector<LeftOutEntry> leftOut;
+    // Included entries that the scan found to be no iNES image (notInes), left out unread, their
+    // numbers used up: what the list marks, and no fault of the build.
+    std::vector<int> notRoms;
     int changed = -1;  // with RomChanged, the entry whose file changed
 
     bool operator==(const BuildResult&) const = default;

@@ -101,8 +101,9 @@ std::optional<std::string> FormatConfig(std::string_view oldText, const ConfigVa
         const ConfigSetting* setting = SettingOfLine(line.text, value);
         if (!setting) {
             out += line.bytes;
-            // A last line without its line end gets one before the lines that follow it.
-            if (!line.bytes.ends_with('\n')) out += kLineEnd;
+            // A last line without its line end gets one before the lines that follow it; one that
+            // ends with a CR already, only the LF that makes it one line end.
+            if (!line.bytes.ends_with('\n')) out += line.bytes.ends_with('\r') ? "\n" : kLineEnd;
             continue;
         }
         bool& done = written[static_cast<std::size_t>(setting - kConfigSettings.data())];

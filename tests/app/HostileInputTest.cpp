@@ -230,8 +230,11 @@ TEST(HostileInput, FilesAroundTheHeaderSize) {
         EXPECT_EQ(zipped.current.size, size);
         EXPECT_EQ(plain.current.mapper, c.mapper);
         EXPECT_EQ(zipped.current.mapper, c.mapper);
-        // Four bytes hold the magic; the writer fills each ROM with zeros to its header's size.
-        if (c.length >= 4) {
+        // A file with nothing after its header is no ROM, and the build leaves it out; the writer fills
+        // each ROM with zeros to its header's size.
+        EXPECT_EQ(plain.notInes, c.length <= 16);
+        EXPECT_EQ(zipped.notInes, c.length <= 16);
+        if (c.length > 16) {
             AppendEntry(expected, plain.current.title, size, padded);
             AppendEntry(expected, zipped.current.title, size, padded);
         }

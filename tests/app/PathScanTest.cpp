@@ -276,6 +276,10 @@ TEST(PathScan, SevenZipArchiveGivesTheEntryOfItsZipForm) {
         EXPECT_EQ(sevenZipped.crc, ZlibCrc(PaddedToFour(image), 16));
         EXPECT_EQ(sevenZipped.defaults.size, PaddedToFour(image).size());
         sevenZipped.fileName = zipped.fileName;
+        // The same ROM twice: the later in the list is its exact copy, unless it is no ROM at all.
+        EXPECT_EQ(sevenZipped.notInes, c.length <= 16);
+        EXPECT_EQ(sevenZipped.copy != zipped.copy, c.length > 16);
+        sevenZipped.copy = zipped.copy;
         EXPECT_EQ(sevenZipped, zipped);
     }
 }

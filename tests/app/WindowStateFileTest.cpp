@@ -44,6 +44,11 @@ TEST(WindowStateFile, AMissingOrDamagedFileGivesNothing) {
     }
     WriteText(dir.File("tarvelw.win"), "geometry=5,6,700,400\n");
     EXPECT_EQ(LoadWindowState(dir.File("tarvelw.win")), (WindowState{5, 6, 700, 400, ListMode::Info}));
+    // A damaged line after a good one changes none of its numbers.
+    for (const char* damaged : {"geometry=1,2,99999999999,4\n", "geometry=1,2,3x,4\n", "geometry=1,2,3\n"}) {
+        WriteText(dir.File("tarvelw.win"), std::string("geometry=5,6,700,400\n") + damaged);
+        EXPECT_EQ(LoadWindowState(dir.File("tarvelw.win")), (WindowState{5, 6, 700, 400, ListMode::Info})) << damaged;
+    }
 }
 
 // A file far longer than the window writes is none of its own: not read, and not written over.

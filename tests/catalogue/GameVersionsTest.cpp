@@ -75,12 +75,14 @@ TEST(GameVersions, KeepsOneOfEachGame) {
         const char* fullName;
         DumpStatus status = DumpStatus::Good;
         uint32_t excluded = 0;
+        uint32_t crc = 0;  // 0: one of its own
     };
     struct Case {
         const char* name;
         std::vector<Rom> roms;
         const char* prefer;
         std::vector<OtherVersion> excluded;  // catalogue indices: the ROM left out, the one kept
+        std::vector<OtherVersion> copies = {};
     };
     const Case cases[] = {
         {"the preferred region", {{"Game (E)"}, {"Game (U)"}, {"Game (J)"}}, "U,E,J", {{0, 1}, {2, 1}}},
@@ -152,6 +154,22 @@ TEST(GameVersions, KeepsOneOfEachGame) {
         {"the better dump before the revision", {{"Race (U) (PRG1) [a1]"}, {"Race (U) (PRG0)"}}, "U", {{0, 1}}},
         {"one game across the tags", {{"Race (USA) (Rev 1)"}, {"Race (Europe) (Beta)"}}, "E", {{1, 0}}},
         {"languages do not part a game", {{"Race (Europe) (En,Fr,De)"}, {"Race (USA)"}}, "E,U", {{1, 0}}},
+        // An exact copy is never excluded: the custom database would exclude the first with it. Excluding
+        // the first excludes both.
+        {"exact copies are named, not excluded",
+         {{"Race (USA)", DumpStatus::Good, 0, 7}, {"Race (USA) copy", DumpStatus::Good, 0, 7}, {"Other (USA)"}},
+         "U",
+         {},
+         {{1, 0}}},
+        {"the first of a copy may go as another version",
+         {{"Race (Europe)", DumpStatus::Good, 0, 7}, {"Race (USA)"}, {"Race (Europe)", DumpStatus::Good, 0, 7}},
+         "U",
+         {{0, 1}},
+         {{2, 0}}},
+        {"an excluded copy takes no part",
+         {{"Race (USA)", DumpStatus::Good, 1, 7}, {"Race (USA)", DumpStatus::Good, 0, 7}},
+         "U",
+         {}},
     };
     for (const Case& c : cases) {
         RomCatalogue catalogue;
@@ -160,11 +178,14 @@ TEST(GameVersions, KeepsOneOfEachGame) {
             entry.fullName = rom.fullName;
             entry.current.status = rom.status;
             entry.current.excluded = rom.excluded;
+            entry.crc = rom.crc ? rom.crc : 0x1000 + static_cast<uint32_t>(catalogue.entries.size());
             catalogue.entries.push_back(entry);
         }
         const auto regions = ParseRegionPreference(c.prefer);
         ASSERT_TRUE(regions) << c.name;
-        EXPECT_EQ(PlanOneVersionEach(catalogue, *regions).excluded, c.excluded) << c.name;
+        const VersionPlan plan = PlanOneVersionEach(catalogue, *regions);
+        EXPECT_EQ(plan.excluded, c.excluded) << c.name;
+        EXPECT_EQ(plan.copies, c.copies) << c.name;
     }
 }
 

@@ -25,18 +25,31 @@ TEST(CliBuild, FailsAfterTheCustomDatabaseCouldNotBeSaved) {
     EXPECT_TRUE(folder.Exists("KestrixMenu.gba"));
 }
 
-TEST(CliBuild, AListedRomLeftOutIsNamedAndFailsTheCommand) {
-    CliFolder folder;
-    folder.Write("kestrix.gba", InesImage(6000, 9));
-    folder.Write("Alpha.nes", InesImage(16400, 1));
-    folder.WriteText("Broken.nes", "no iNES image at all");
-    const RunResult result = folder.Run({"build"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "Warning! Roms Left Out Of The Menu Rom:\n  Broken.nes (not an iNES image)\nRom Built Done!\n"
-              "  the menu ROM is " +
-                  folder.File("KestrixMenu.gba") + " (22448 bytes)\n");
-    EXPECT_TRUE(folder.Exists("KestrixMenu.gba"));
+TEST(CliBuild, AFileThatIsNoRomIsLeftOutWithoutFailing) {
+    // Marked "[not]" at the scan, so no fault of the build: it is left out, and nothing is wrong.
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"no magic", "no iNES image at all"},
+        {"empty", ""},
+        {"shorter than its header", "NES\x1a\x02\x01"},
+        {"nothing after its header", std::string("NES\x1a\x02\x01\0\0\0\0\0\0\0\0\0\0", 16)},
+    };
+    for (const Case& c : cases) {
+        CliFolder folder;
+        folder.Write("kestrix.gba", InesImage(6000, 9));
+        folder.Write("Alpha.nes", InesImage(16400, 1));
+        folder.WriteText("Broken.nes", c.text);
+        EXPECT_NE(folder.Run({"list"}).out.find("[not] Broken.nes\n"), std::string::npos) << c.name;
+        const RunResult result = folder.Run({"build"});
+        EXPECT_EQ(result.status, 0) << c.name;
+        EXPECT_EQ(result.err,
+                  "Rom Built Done!\n  the menu ROM is " + folder.File("KestrixMenu.gba") + " (22448 bytes)\n")
+            << c.name;
+        EXPECT_EQ(folder.Text("KestrixMenu.gba").size(), 22448u) << c.name;
+    }
 }
 
 TEST(CliBuild, WritesTheMenuRomByteForByte) {

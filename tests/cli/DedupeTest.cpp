@@ -84,5 +84,40 @@ TEST(CliDedupe, PreferAnotherRegion) {
               "Europe, Japan\n");
 }
 
+TEST(CliDedupe, ExactCopiesAreNamedForRemovalNotExcluded) {
+    VersionsFolder folder;
+    folder.Write("Zelda copy (E).nes", folder.roms["Zelda (E).nes"]);
+    const RunResult dry = RunChangingNothing(folder, {"dedupe", "--dry-run"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    const std::string list = folder.Run({"list"}).out;
+    EXPECT_NE(list.find("\n[dup] Zelda copy (E).nes\n"), std::string::npos) << list;
+    EXPECT_NE(dry.out.find("2 ROMs would change\n1 exact copy of another ROM, left in (excluding one would exclude "
+                           "both); remove the file:\ncopy  6  " +
+                           folder.File("Zelda copy (E).nes") + "  (the same as 5  Zelda (E).nes)\n"),
+              std::string::npos)
+        << dry.out;
+    // Excluding it would have excluded its first too: both stay in.
+    const RunResult run = folder.Run({"dedupe"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(folder.Text("tarvelw.cdb").find(KeyOf(folder.roms["Zelda (E).nes"])), std::string::npos);
+}
+
+TEST(CliDedupe, NoIntroNamesKeepTheCleanDumpOfThePreferredRegion) {
+    CliFolder folder;
+    folder.Write("kestrix.gba", InesImage(6000, 9));
+    uint8_t seed = 1;
+    for (const char* name : {"Race (Europe) (Beta).nes", "Race (USA) (Rev 1).nes", "Race (USA).nes", "Race (Japan).nes",
+                             "Quest (USA) [h1].nes", "Quest (Japan).nes"})
+        folder.Write(name, InesImage(16400, seed++));
+    const RunResult dry = RunChangingNothing(folder, {"dedupe", "--dry-run"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    for (const char* kept : {"Race (USA) (Rev 1).nes", "Quest (Japan).nes"})
+        EXPECT_EQ(dry.out.find(std::string("would exclude  ") + "?" + kept), std::string::npos);
+    for (const char* gone : {"Race (Europe) (Beta).nes  (kept", "Race (USA).nes  (kept", "Race (Japan).nes  (kept",
+                             "Quest (USA) [h1].nes  (kept"})
+        EXPECT_NE(dry.out.find(gone), std::string::npos) << gone << "\n" << dry.out;
+    EXPECT_NE(dry.out.find("4 ROMs would change\n"), std::string::npos) << dry.out;
+}
+
 }  // namespace
 }  // namespace tarvelin::testing

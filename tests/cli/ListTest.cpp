@@ -2,6 +2,8 @@
 // of text and marks, the files the scan did not take, the JSON form, and that looking writes nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -344,7 +346,8 @@ TEST(CliList, JsonGivesEachEntryItsLineAndMarksAndTheEstimate) {
     auto marks = [](bool bad, bool incompatible, bool unknown, bool excluded) {
         return nlohmann::json{{"bad", bad},         {"incompatible", incompatible},
                               {"unknown", unknown}, {"excluded", excluded},
-                              {"overdump", false},  {"small", true}};
+                              {"overdump", false},  {"small", true},
+                              {"notines", false},   {"dup", false}};
     };
     const std::vector<Expected> expected = {
         {"alpha (U) [b1].nes", marks(true, false, false, false)},
@@ -419,6 +422,37 @@ TEST(CliList, ReportNamesTheFilesThatWereNotTaken) {
     EXPECT_EQ(json["notTaken"], nlohmann::json::parse(R"([{"name": "notes.zip", "reason": "not a zip archive"}])"));
 }
 
+TEST(CliList, TheReportNamesFilesThatAreNoRomCopiesAndSubfolders) {
+    CliFolder folder;
+    folder.Write("Alpha.nes", InesImage(64, 1));
+    folder.Write("Alpha copy.nes", InesImage(64, 1));
+    folder.WriteText("readme.nes", "notes");
+    folder.WriteText("notes.zip", "not an archive");
+    std::filesystem::create_directories(folder.File("Hacks"));
+    folder.Write("Hacks/Alpha (Hack).nes", InesImage(64, 2));
+    const RunResult text = folder.Run({"list", "--report"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    const std::string report = text.out.substr(text.out.find("1 file not taken:"));
+    EXPECT_EQ(report,
+              "1 file not taken:\nnotes.zip: not a zip archive\n"
+              "1 file is no ROM, marked [not]:\nreadme.nes: not an iNES image, left out of the menu ROM\n"
+              "1 exact copy, marked [dup]:\nAlpha copy.nes: the same ROM as Alpha.nes\n"
+              "1 subfolder not scanned: `tarvelin set subfolders on` scans them\n");
+    const auto json = nlohmann::json::parse(folder.Run({"list", "--json", "--report"}).out);
+    EXPECT_EQ(json["notRoms"], nlohmann::json::parse(R"(["readme.nes"])"));
+    EXPECT_EQ(json["copies"], nlohmann::json::parse(R"([{"name": "Alpha copy.nes", "copyOf": "Alpha.nes"}])"));
+    EXPECT_EQ(json["subfoldersNotScanned"], 1);
+
+    // With the setting the folder's ROMs are in the list by their paths, and the report has no line for it.
+    ASSERT_EQ(folder.Run({"set", "subfolders", "on"}).status, 0);
+    const RunResult tree = folder.Run({"list", "--report", "--mark", "notines,dup"});
+    EXPECT_EQ(folder.Run({"list"}).out.find("Hacks/Alpha (Hack).nes\n") != std::string::npos, true);
+    EXPECT_EQ(tree.out.find("subfolder"), std::string::npos) << tree.out;
+    EXPECT_NE(tree.out.find("[dup] Alpha copy.nes\n"), std::string::npos) << tree.out;
+    EXPECT_NE(tree.out.find("[not] readme.nes\n"), std::string::npos) << tree.out;
+    EXPECT_EQ(tree.out.find("Hacks/"), std::string::npos) << tree.out;
+}
+
 TEST(CliList, TwoCopiesOfOneFolderListEqualTitlesAlike) {
     // "A" and "a" are one title to the sort: the scan's byte order decides between them.
     const std::vector<std::string> names = {"a.nes", "b.zip", "A.nes", "B.nes"};
@@ -428,10 +462,12 @@ TEST(CliList, TwoCopiesOfOneFolderListEqualTitlesAlike) {
         std::vector<std::string> made = names;
         if (reversed) std::reverse(made.begin(), made.end());
         for (const std::string& name : made) {
+            // Each its own ROM: exact copies would be marked.
+            const auto seed = static_cast<uint8_t>(std::find(names.begin(), names.end(), name) - names.begin() + 1);
             if (name.ends_with(".zip")) {
-                WriteZippedRom(folder.File(name), "b.nes", InesImage(64, 2));
+                WriteZippedRom(folder.File(name), "b.nes", InesImage(64, seed));
             } else {
-                folder.Write(name, InesImage(64, 1));
+                folder.Write(name, InesImage(64, seed));
             }
         }
         outputs.push_back(folder.Run({"list", "--numbers"}).out);

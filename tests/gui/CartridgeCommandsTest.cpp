@@ -99,9 +99,10 @@ void CartridgeCommandsTest::oneVersionOfEachGameAsksThenExcludes() {
     ChooseFromListMenu(w, kOneVersion);
     QCOMPARE(w.prompts.messages.size(), std::size_t{1});
     QCOMPARE(w.prompts.messages[0].text,
-             QString("Exclude 1 Rom That Is Another Version Of A Game?\nKept of each game: the preferred region "
-                     "(U,E,J), a verified dump, the newest revision.\nInclude takes a Rom back."));
+             QString("Exclude 1 Rom That Is Another Version Of A Game?\nKept of each game: a clean dump, the "
+                     "preferred region (U,E,J), a verified dump, the newest revision.\nInclude takes a Rom back."));
     QCOMPARE(w.prompts.messages[0].detail, QString("Game (E).nes (keeping Game (U) [!].nes)"));
+    QCOMPARE(w.prompts.messages[0].count, QString("1 Rom to exclude:"));
     QCOMPARE(w.prompts.messages[0].style, MessageStyle::OkCancelQuestion);
     QCOMPARE(w.Lines(), before);
     QVERIFY(!home.Exists("tarvelw.cdb") || home.Read("tarvelw.cdb") == CustomDatabaseText({}));

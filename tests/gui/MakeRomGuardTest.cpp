@@ -93,11 +93,28 @@ void MakeRomGuardTest::theFilesTheScanDidNotTakeAreShown() {
     const QString tip = w.Find<QLabel>("notTaken")->toolTip();
     QVERIFY2(tip.contains("notes.zip: not a zip archive") && tip.contains("other.zip: not a zip archive"),
              qPrintable(tip));
-    // Asked for with a click, the names and reasons come in a message.
+    // Asked for with a click, the names and reasons come in a list.
     emit w.Find<QLabel>("notTaken")->linkActivated("#");
     QCOMPARE(w.prompts.messages.size(), std::size_t{1});
     QCOMPARE(w.prompts.messages[0].caption, QString("2 files not taken"));
-    QCOMPARE(w.prompts.messages[0].text, QString("notes.zip: not a zip archive\nother.zip: not a zip archive"));
+    QCOMPARE(w.prompts.messages[0].detail,
+             QString("2 files not taken:\nnotes.zip: not a zip archive\nother.zip: not a zip archive"));
+
+    // Files that are no ROM, exact copies and the folders below that hold ROMs are told of too.
+    home.Write("readme.nes", "some text");
+    home.Write("Alpha copy.nes", home.Read("Alpha.nes"));
+    std::filesystem::create_directories(home.Path("Hacks"));
+    home.Write("Hacks/Alpha (Hack).nes", std::string(32, 'x'));
+    w.ClickAndWait("refresh");
+    QCOMPARE(w.Text("notTaken"),
+             QString("<a href=\"#\">2 files not taken, 1 file is no ROM, 1 exact copy, 1 subfolder not scanned</a>"));
+    emit w.Find<QLabel>("notTaken")->linkActivated("#");
+    QCOMPARE(w.prompts.messages.back().detail,
+             QString("2 files not taken:\nnotes.zip: not a zip archive\nother.zip: not a zip archive\n"
+                     "1 file is no ROM, marked [not]:\nreadme.nes: not an iNES image, left out of the menu ROM\n"
+                     "1 exact copy, marked [dup]:\nAlpha copy.nes: the same ROM as Alpha.nes\n"
+                     "1 subfolder not scanned: \"Scan Subfolders\" in the options scans them"));
+    QVERIFY2(w.Lines().filter("readme.nes").value(0).endsWith("[not] readme.nes"), qPrintable(w.Lines().join('|')));
 }
 
 void MakeRomGuardTest::controlCharactersInNamesShowAsVisibleMarks() {

@@ -241,6 +241,31 @@ void RomInfoTest::followBoxAndItsLabel() {
              "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n" + CrcKeyText(home.alphaCrc) + "|Alpha|32|42|0\r\n");
     w.Find<QCheckBox>("followMemory")->click();
     QCOMPARE(w.Text("followLabel"), QString("Sprite Value"));
+
+    // A value larger than the largest is refused as the command line refuses it, never cut down to
+    // it: typed, the digit that would pass it does nothing; pasted, nothing of it goes in.
+    struct Case {
+        const char* typed;
+        QString text;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"99999999999", "999999999", 999999999u},
+        {"2147483647", "2147483647", 2147483647u},
+        {"21474836470", "2147483647", 2147483647u},
+        {"2147483648", "214748364", 214748364u},
+    };
+    for (const Case& c : cases) {
+        follow->selectAll();
+        QTest::keyClicks(follow, c.typed);
+        QCOMPARE(follow->text(), c.text);
+        QCOMPARE(w.state.catalogue.entries[0].current.follow, c.value);
+    }
+    follow->setText("7");
+    follow->selectAll();
+    follow->insert("99999999999");
+    QCOMPARE(follow->text(), QString("7"));
+    QCOMPARE(w.state.catalogue.entries[0].current.follow, 7u);
 }
 
 void RomInfoTest::nameBoxTakes32CharactersAndTheTitle31() {

@@ -21,7 +21,8 @@ public:
     struct Shown {
         QString text, caption;
         MessageStyle style;
-        QString detail = QString();
+        QString detail = QString();  // a message with a list: its lines, joined by line breaks
+        QString count = QString();   // and their count
     };
     struct FileAsked {
         QString filter;
@@ -54,6 +55,12 @@ public:
         if (answers_.empty()) return Answer::Ok;
         const Answer answer = answers_.front();
         answers_.pop_front();
+        return answer;
+    }
+    Answer MessageWithList(QWidget* parent, const QString& text, const QString& caption, MessageStyle style,
+                           const QString& count, const QStringList& lines) override {
+        const Answer answer = Message(parent, text, caption, style, lines.join('\n'));
+        messages.back().count = count;
         return answer;
     }
     QString ChooseFolder(QWidget*, const QString& title, const QString&) override {

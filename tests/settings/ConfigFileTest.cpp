@@ -58,6 +58,9 @@ TEST(ConfigFile, ARewriteKeepsOtherLinesByteForByte) {
         {"a key in another case is another program's", "Subfolders=0\r\n",
          "Subfolders=0\r\ncartsize=32M\r\nsubfolders=1\r\nnointrotitles=0\r\nsoftpatch=1\r\nautopal=0\r\ntryemulator="
          "\r\nscancache=1\r\n"},
+        {"a last line cut after its CR gets its LF alone, so it stays blank", "subfolders=0\r\n\r",
+         "subfolders=1\r\n\r\ncartsize=32M\r\nnointrotitles=0\r\nsoftpatch=1\r\nautopal=0\r\ntryemulator=\r\n"
+         "scancache=1\r\n"},
         {"the byte-order mark stays", "\xEF\xBB\xBFsubfolders=0\r\n",
          "\xEF\xBB\xBFsubfolders=1\r\ncartsize=32M\r\nnointrotitles=0\r\nsoftpatch=1\r\nautopal=0\r\ntryemulator="
          "\r\nscancache=1\r\n"},

@@ -1,0 +1,57 @@
+// Fuzzes the reader of the saved menu order with arbitrary file bytes: it keeps to a catalogue's 4096
+// lines, each an eight-digit key and a file name, never twice, and says when it passed over more;
+// an order applied to a catalogue keeps every ROM exactly once.
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "app/MenuOrder.h"
+#include "database/CrcKey.h"
+
+using namespace tarvelin;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    const std::string path = fuzz::ScratchDir() + "tarvelw.ord";
+    fuzz::WriteFile(path, data, size);
+    bool cut = true;
+    const MenuOrder order = LoadMenuOrder(path, &cut);
+    fuzz::Require(order.size() <= static_cast<std::size_t>(kMaxRoms), "no more lines than a catalogue holds");
+    fuzz::Require(!cut || size > 0, "an empty file holds nothing more");
+    std::set<std::string> seen;
+    for (const MenuOrderLine& line : order) {
+        uint32_t crc;
+        fuzz::Require(fuzz::KeyValue(line.crcKey, crc), "a key is eight lower-case digits");
+        fuzz::Require(!line.fileName.empty(), "a line names a file");
+        // A lone CR inside a line of a CR LF file is part of the name, as in tarvelw.cdb.
+        fuzz::Require(line.fileName.find_first_of(std::string("\n\0", 2)) == std::string::npos,
+                      "a file name holds no LF and no NUL");
+        fuzz::Require(seen.insert(line.crcKey + "|" + line.fileName).second, "no line twice");
+    }
+
+    // A catalogue of the first lines' ROMs and two more: every ROM stays, once.
+    RomCatalogue catalogue;
+    for (std::size_t i = 0; i < order.size() && i < 16; ++i) {
+        RomEntry entry;
+        entry.fileName = order[i].fileName;
+        uint32_t crc = 0;
+        fuzz::KeyValue(order[i].crcKey, crc);
+        entry.crc = crc;
+        entry.current.title = order[i].fileName.substr(0, 31);
+        catalogue.entries.push_back(entry);
+    }
+    for (const char* name : {"Alpha.nes", "Zeta.nes"}) {
+        RomEntry entry;
+        entry.fileName = name;
+        entry.current.title = name;
+        catalogue.entries.push_back(entry);
+    }
+    std::multiset<std::string> before;
+    for (const RomEntry& entry : catalogue.entries) before.insert(CrcKeyText(entry.crc) + "|" + entry.fileName);
+    ApplyMenuOrder(catalogue, order);
+    std::multiset<std::string> after;
+    for (const RomEntry& entry : catalogue.entries) after.insert(CrcKeyText(entry.crc) + "|" + entry.fileName);
+    fuzz::Require(before == after, "the order moves ROMs, never adds or drops one");
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "app/ScanReport.h"
+
+#include <unordered_map>
+
+#include "common/Texts.h"
+
+namespace tarvelin {
+
+ScanReport ScanReportOf(const AppState& state) {
+    ScanReport report;
+    report.notTaken = state.notTaken;
+    for (int i = 0; i < state.catalogue.count(); ++i)
+        if (state.catalogue.entries[i].notInes) report.notRoms.push_back(i);
+    report.copies = ExactCopiesOf(state.catalogue);
+    report.subfoldersNotScanned = state.subfoldersNotScanned;
+    return report;
+}
+
+std::vector<ExactCopy> ExactCopiesOf(const RomCatalogue& catalogue) {
+    // The entry that is no copy of each CRC: a move may have put a copy before it since the scan.
+    std::unordered_map<uint32_t, int> first;
+    for (int i = 0; i < catalogue.count(); ++i)
+        if (!catalogue.entries[i].copy) first.emplace(catalogue.entries[i].crc, i);
+    std::vector<ExactCopy> copies;
+    for (int i = 0; i < catalogue.count(); ++i) {
+        const RomEntry& entry = catalogue.entries[i];
+        if (const auto at = first.find(entry.crc); entry.copy && at != first.end()) copies.push_back({i, at->second});
+    }
+    return copies;
+}
+
+std::string ScanReportSummary(const ScanReport& report) {
+    std::vector<std::string> parts;
+    if (!report.notTaken.empty()) parts.push_back(CountOf(report.notTaken.size(), "file", "files") + " not taken");
+    if (!report.notRoms.empty()) parts.push_back(CountOf(report.notRoms.size(), "file is", "files are") + " no ROM");
+    if (!report.copies.empty()) parts.push_back(CountOf(report.copies.size(), "exact copy", "exact copies"));
+    if (report.subfoldersNotScanned > 0)
+        parts.push_back(CountOf(static_cast<std::size_t>(report.subfoldersNotScanned), "subfolder", "subfolders") +
+                        " not scanned");
+    std::string summary;
+    for (const std::string& part : parts) summary += (summary.empty() ? "" : ", ") + part;
+    return summary;
+}
+
+std::vector<std::string> ScanReportLines(const ScanReport& report, const RomCatalogue& catalogue,
+                                         std::string_view subfoldersHint) {
+    std::vector<std::string> lines;
+    if (!report.notTaken.empty()) {
+        lines.push_back(CountOf(report.notTaken.size(), "file", "files") + " not taken:");
+        for (const NotTakenFile& file : report.notTaken) lines.push_back(file.name + ": " + NotTakenText(file));
+    }
+    if (!report.notRoms.empty()) {
+        lines.push_back(CountOf(report.notRoms.size(), "file is", "files are") + " no ROM, marked [not]:");
+        for (const int index : report.notRoms)
+            lines.push_back(catalogue.entries[index].fileName + ": not an iNES image, left out of the menu ROM");
+    }
+    if (!report.copies.empty()) {
+        lines.push_back(CountOf(report.copies.size(), "exact copy", "exact copies") + ", marked [dup]:");
+        for (const ExactCopy& copy : report.copies)
+            lines.push_back(catalogue.entries[copy.index].fileName + ": the same ROM as " +
+                            catalogue.entries[copy.first].fileName);
+    }
+    if (report.subfoldersNotScanned > 0)
+        lines.push_back(CountOf(static_cast<std::size_t>(report.subfoldersNotScanned), "subfolder", "subfolders") +
+                        " not scanned: " + std::string(subfoldersHint));
+    return lines;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,50 @@
+// What the last scan set aside or marked, as the window's "files not taken" and `list --report` tell
+// it: the files not taken and why, the files that are no ROM (in the list, marked "[not]"), the exact
+// copies (marked "[dup]") and the folders below the ROM path that were not scanned.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/AppState.h"
+
+namespace tarvelin {
+
+struct ExactCopy {
+    int index;  // the copy, a catalogue index
+    int first;  // the first entry of its CRC
+
+    bool operator==(const ExactCopy&) const = default;
+};
+
+struct ScanReport {
+    std::vector<NotTakenFile> notTaken;
+    std::vector<int> notRoms;  // catalogue indices
+    std::vector<ExactCopy> copies;
+    int subfoldersNotScanned = 0;
+
+    bool Empty() const { return notTaken.empty() && notRoms.empty() && copies.empty() && subfoldersNotScanned == 0; }
+    bool operator==(const ScanReport&) const = default;
+};
+
+ScanReport ScanReportOf(const AppState& state);
+
+// The exact copies of the catalogue, each with the first entry of its CRC.
+std::vector<ExactCopy> ExactCopiesOf(const RomCatalogue& catalogue);
+
+// "2 files not taken, 1 file is no ROM, 3 exact copies, 4 subfolders not scanned": its parts that
+// are there.
+std::string ScanReportSummary(const ScanReport& report);
+
+// A heading and a line a file for each part ("1 file not taken:", "notes.zip: not a zip archive"),
+// and for the folders not scanned a line that ends with subfoldersHint, which names the setting that
+// scans them as the face has it.
+std::vector<std::string> ScanReportLines(const ScanReport& report, const RomCatalogue& catalogue,
+                                         std::string_view subfoldersHint);
+
+// The hints of the two faces.
+inline constexpr std::string_view kSubfoldersHintWindow = "\"Scan Subfolders\" in the options scans them";
+inline constexpr std::string_view kSubfoldersHintCommandLine = "`tarvelin set subfolders on` scans them";
+
+}  // namespace tarvelin
