@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const MenuRomEntry& entry = contents.entries[i];
         fuzz::Require(entry.number == static_cast<int>(i) + 1, "numbered in order");
         fuzz::Require(entry.headerOffset == next, "each header follows the ROM before it");
-        fuzz::Require(entry.headerOffset % 4 == 0, "headers are aligned");
+        // An emulator image of up to 4096 bytes is copied at its exact length: the headers are aligned
+        // to the first one.
+        fuzz::Require((entry.headerOffset - contents.entries.front().headerOffset) % 4 == 0, "headers are aligned");
         fuzz::Require(entry.size % 4 == 0 && entry.size >= 4, "sizes are whole words");
         fuzz::Require(entry.DataOffset() + entry.size <= file.size(), "the data lies within the file");
         fuzz::Require(entry.romLength <= entry.size && entry.romLength + 3 >= entry.size, "the length within filler");

@@ -1,7 +1,8 @@
 // Fuzzes the ROM path scan on a folder that holds one file made from the input, then builds a menu
 // ROM from what the scan found. The first input byte chooses the file: the rest of the input as a
-// plain ".nes" file, as the first member of a well-formed zip archive (stored or deflated) or 7z
-// archive (stored, deflated or LZMA2), or as the bytes of a ".zip" or ".7z" file itself. The identity
+// plain ".nes" file, as the first member of a well-formed zip archive (stored, deflated, or of a
+// method that libarchive decodes: BZip2, LZMA, Zstandard, XZ) or 7z archive (stored, deflated or
+// LZMA2), or as the bytes of a ".zip" or ".7z" file itself. The identity
 // the scan gives must be that of the bytes, and the menu ROM must hold exactly the emulator image
 // and, for an iNES image, its header and its data filled with zeros to the header's size. For every
 // zip file, the one-step inflate and zlib's stream must give the same member.
@@ -21,6 +22,7 @@
 #include "catalogue/ZipMember.h"
 #include "menurom/MenuRomWriter.h"
 #include "settings/IniFile.h"
+#include "support/OtherMethodZip.h"
 #include "support/RomFixtures.h"
 
 using namespace tarvelin;
@@ -28,8 +30,8 @@ using namespace tarvelin;
 namespace {
 
 // The first four keep the numbers that the corpus's seeds were made with.
-enum class Shape { Plain, StoredMember, DeflatedMember, RawArchive, SevenZipMember, RawSevenZip };
-constexpr int kShapes = 6;
+enum class Shape { Plain, StoredMember, DeflatedMember, RawArchive, SevenZipMember, RawSevenZip, OtherMethodMember };
+constexpr int kShapes = 7;
 
 bool IsRaw(Shape shape) { return shape == Shape::RawArchive || shape == Shape::RawSevenZip; }
 bool IsSevenZip(Shape shape) { return shape == Shape::SevenZipMember || shape == Shape::RawSevenZip; }
@@ -58,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
         testing::WriteZip(
             romDir + name,
             {{.name = "game.nes", .data = {data.begin(), data.end()}, .deflate = shape == Shape::DeflatedMember}});
+    } else if (shape == Shape::OtherMethodMember) {
+        static const int kMethods[] = {12, 14, 93, 95};
+        const std::vector<uint8_t> zip =
+            testing::ZipOfMethod("game.nes", {data.begin(), data.end()}, kMethods[(input[0] / kShapes) % 4]);
+        fuzz::WriteFile(romDir + name, zip.data(), zip.size());
     } else if (shape == Shape::SevenZipMember) {
         static const char* const kCompressions[] = {"store", "deflate", "lzma2"};
         testing::WriteSevenZip(romDir + name, {{"game.nes", {data.begin(), data.end()}}},

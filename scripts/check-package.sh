@@ -31,8 +31,8 @@ field() { dpkg-deb --field "$package" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "the package's version is '$(field Version)', the project's $version"
 # Computed from the programs' libraries, plus Qt's platform plugins, which are loaded at run time.
 depends=$(field Depends)
-for library in libc6 libstdc++6 libqt6widgets6 libminizip1 libarchive13 libdeflate0 libpng16-16 libjpeg62-turbo libexpat1 \
-    qt6-qpa-plugins; do
+for library in libc6 libstdc++6 libqt6widgets6 libminizip1 libarchive13 liblzma5 libdeflate0 libpng16-16 libjpeg62-turbo \
+    libexpat1 qt6-qpa-plugins; do
     [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
         fail "the package does not depend on $library: $depends"
 done

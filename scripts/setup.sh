@@ -21,7 +21,7 @@ esac
 build_packages=(
     g++ cmake ninja-build pkg-config
     zlib1g-dev libminizip-dev              # zip archives
-    libarchive-dev                         # 7z archives
+    libarchive-dev liblzma-dev             # 7z archives, other zip methods; 7z headers
     libdeflate-dev                         # fast CRC-32 and inflate
     qt6-base-dev                           # the window
     nlohmann-json3-dev libcli11-dev        # the command line
@@ -36,6 +36,7 @@ develop_packages=(
     clang libclang-rt-14-dev clang-format  # fuzzing, sanitizers and the layout check
     xvfb xauth zip unzip                   # screenshots, benchmark comparisons
     openbox xdotool x11-utils              # the window's test under a window manager
+    python3 p7zip-full libarchive-tools zstd  # archives as real tools make them, for the tests
     help2man                               # the man pages, made from the help
     dpkg-dev file lintian                  # the Debian package, its computed dependencies and its check
     desktop-file-utils appstream           # checks of the desktop entry and the AppStream metainfo

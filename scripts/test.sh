@@ -44,10 +44,11 @@ echo "test: the job and window tests under ThreadSanitizer"
 # Only the core's and the window's tests are built; the command line's tests are not run here.
 sanitized_build build-tsan thread --target tests/common/all tests/settings/all tests/database/all tests/splash/all \
     tests/catalogue/all tests/menurom/all tests/app/all tests/gui/all
-# The suites whose code runs on several threads: the scan (and its cache), the writer (alone and split), the start-up
-# load, the job runner, the ordered parallel work, and every window test. A suite that was renamed would drop out
-# of the filter without a word, so each must still name tests.
-tsan_suites=(PathScan ScanCache MenuRomWriter SplitBuild StartupLoad JobRunner OrderedWork gui)
+# The suites whose code runs on several threads: the scan (its cache, and the archive readers that share
+# one memory budget), the writer (alone and split), the start-up load, the job runner, the ordered
+# parallel work, and every window test. A suite that was renamed would drop out of the filter without a
+# word, so each must still name tests.
+tsan_suites=(PathScan ScanCache ArchiveKinds MenuRomWriter SplitBuild StartupLoad JobRunner OrderedWork gui)
 for suite in "${tsan_suites[@]}"; do
     tests=$(ctest --test-dir build-tsan -N -R "^$suite\\." | sed -n 's/^Total Tests: //p')
     [ "${tests:-0}" -gt 0 ] || { echo "test: no test suite $suite for ThreadSanitizer" >&2; exit 1; }

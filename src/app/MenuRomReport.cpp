@@ -1,9 +1,14 @@
 #include "app/MenuRomReport.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "catalogue/PathScan.h"
 #include "catalogue/RomCatalogue.h"
 #include "common/FileProbe.h"
+#include "common/Texts.h"
 #include "database/CrcKey.h"
 #include "database/MainDatabase.h"
 #include "menurom/MenuRomHeader.h"
@@ -20,13 +25,37 @@ std::string AtOffset(uint64_t offset) { return "offset " + Number(offset); }
 
 }  // namespace
 
-MenuRomContents OpenMenuRom(const std::string& path, const std::string& emulatorPath, bool emulatorGiven) {
+MenuRomContents OpenMenuRom(const std::string& path, const std::string& emulatorPath, bool emulatorGiven,
+                            const RomCatalogue& catalogue, const MainDatabase& database) {
     MenuRomReadOptions options;
     // The settings' image counts only when the file begins with it: it may be a newer or older one
     // than the file was built with.
     if (!emulatorPath.empty() && (emulatorGiven || BeginsWithFile(path, emulatorPath)))
         options.emulatorImageLength = RegularFileLength(emulatorPath);
-    return ReadMenuRom(path, options);
+    MenuRomContents contents = ReadMenuRom(path, options);
+    std::unordered_set<uint32_t> folder;
+    for (const RomEntry& entry : catalogue.entries) folder.insert(entry.crc);
+    const auto known = [&](uint32_t crc) { return folder.count(crc) > 0 || FindMainRecord(database, crc) != nullptr; };
+    for (MenuRomEntry& entry : contents.entries) TakeKnownLength(entry, known);
+    return contents;
+}
+
+std::vector<std::string> ExtractNames(const MenuRomContents& contents, const RomCatalogue& catalogue) {
+    std::unordered_map<uint32_t, const RomEntry*> byCrc;
+    for (const RomEntry& entry : catalogue.entries) byCrc.emplace(entry.crc, &entry);
+    std::vector<std::string> names;
+    for (const MenuRomEntry& rom : contents.entries) {
+        const auto found = byCrc.find(rom.crc);
+        if (found == byCrc.end()) {
+            names.emplace_back(BareMenuTitle(rom.title));
+            continue;
+        }
+        // "USA/Alpha (U).zip" gives "Alpha (U)", and "a.nes.zip" gives "a".
+        std::string name = std::filesystem::path(found->second->fileName).filename().string();
+        for (int cut = 0; cut < 2 && IsRomFileName(name); ++cut) name.resize(name.size() - ExtensionOf(name).size());
+        names.push_back(std::move(name));
+    }
+    return names;
 }
 
 std::vector<MenuRomRow> MenuRomRows(const MenuRomContents& contents, const MainDatabase& database) {
@@ -88,7 +117,7 @@ std::string MenuRomFaultText(const MenuRomFaultAt& fault) {
 
 std::string RomMatchText(const RomMatchResult& result, const MenuRomContents& contents, const RomCatalogue& catalogue) {
     const MenuRomEntry& rom = contents.entries[static_cast<std::size_t>(result.number - 1)];
-    const std::string named = "ROM " + std::to_string(rom.number) + " \"" + rom.title + "\"";
+    const std::string named = "ROM " + std::to_string(rom.number) + " \"" + PrintableText(rom.title) + "\"";
     if (result.match == RomMatch::Changed) {
         const RomEntry& entry = catalogue.entries[static_cast<std::size_t>(result.index)];
         return named + " no longer matches " + entry.fileName + " in the ROM folder (CRC " + CrcKeyText(rom.crc) +

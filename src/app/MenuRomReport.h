@@ -32,8 +32,10 @@ VerifyReport VerifyMenuRomReport(const MenuRomContents& contents, const RomCatal
 
 // Reads the menu ROM at path. With emulatorGiven the image at emulatorPath is taken as the file's
 // own; otherwise emulatorPath is the kestrix setting's image, used when the file begins with it and
-// else passed over for a search. An image that cannot be read is no image.
-MenuRomContents OpenMenuRom(const std::string& path, const std::string& emulatorPath, bool emulatorGiven);
+// else passed over for a search. An image that cannot be read is no image. Each ROM's length is its
+// header's size, or the shorter one whose CRC a file of the catalogue or the main database has.
+MenuRomContents OpenMenuRom(const std::string& path, const std::string& emulatorPath, bool emulatorGiven,
+                            const RomCatalogue& catalogue, const MainDatabase& database);
 
 // One ROM as the list shows it.
 struct MenuRomRow {
@@ -61,6 +63,11 @@ std::string MenuRomFaultText(const MenuRomFaultAt& fault);
 // "ROM 2 "Alpha" no longer matches Alpha (U).nes in the ROM folder (CRC 1a2b3c4d, the file's
 // 5e6f7a8b)", or that no file of the folder has it.
 std::string RomMatchText(const RomMatchResult& result, const MenuRomContents& contents, const RomCatalogue& catalogue);
+
+// The names that extract gives the ROMs, without ".nes", in menu order: the ROM folder's file name
+// where a file of the catalogue has the ROM's CRC, else the title without its size mark and menu
+// number.
+std::vector<std::string> ExtractNames(const MenuRomContents& contents, const RomCatalogue& catalogue);
 
 // "Wrote DIR/Alpha.nes (40976 bytes)" or why it was not written.
 std::string ExtractedRomText(const ExtractedRom& rom);

@@ -36,6 +36,9 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::RomBuilt, "Rom Built", kExclamation, "Done!"},
     // News, not a warning: the single build's exclamation icon is its template's own.
     {MessageId::SplitBuilt, "Rom Built", kInformation, "Done!"},
+    {MessageId::StalePartsRemoved, "Rom Built", kInformation, "Removed From An Earlier Split"},
+    {MessageId::StalePartsKept, kCaptionWarning, kExclamation,
+     "Left Alone: Named Like A Part, But Not A Menu Rom Of This Emulator"},
     {MessageId::SplashLength, kCaptionWarning, kExclamation, "Splash File Left Out"},
     {MessageId::RomChanged, kCaptionError, kExclamation, "Rom File Changed Since The Last Refresh"},
     {MessageId::LeftOut, kCaptionWarning, kExclamation, "Roms Left Out Of The Menu Rom"},
@@ -127,6 +130,8 @@ std::string MessageText(const Message& message) {
                 text += "\n" + a[i] + ": " + CountOf(Count(a[i + 1]), "Rom", "Roms") + ", " + a[i + 2] + " bytes";
             return text;
         }
+        case MessageId::StalePartsRemoved:
+        case MessageId::StalePartsKept: return start + ":" + Lines(a, 0);
         case MessageId::RomTooLargeForCart:
             return start + ":\n" + a.at(0) + "\nWith the emulator image it comes to " + a.at(1) + " bytes, over the " +
                    a.at(2) + " bytes (" + std::to_string(std::stoll(a.at(2)) / kMebibyte) +

@@ -36,6 +36,8 @@ enum class MessageId {
     UnableToWriteOutput,
     RomBuilt,
     SplitBuilt,          // the files written: a name, its ROMs and its bytes each
+    StalePartsRemoved,   // the parts of an earlier split that were removed, by name
+    StalePartsKept,      // the files named like such parts that were left alone
     SplashLength,        // the splash file's length
     RomChanged,          // the ROM's file name
     LeftOut,             // a file name and why, for each ROM

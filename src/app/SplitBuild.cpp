@@ -8,6 +8,7 @@
 
 #include "app/Jobs.h"
 #include "app/Messages.h"
+#include "app/StaleSplitParts.h"
 #include "common/FileProbe.h"
 #include "common/FileSet.h"
 #include "common/ReplacingFile.h"
@@ -152,6 +153,12 @@ SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress) {
         split.files.clear();
     }
     split.build = EndBuild(state, build, SplitBuiltMessage(split.files), failed);
+    // Only a whole new set makes the higher-numbered parts stale.
+    if (build.status == BuildStatus::Written) {
+        split.stale = RemoveStaleSplitParts(state.settings.romfile, parts, state.settings.kestrix);
+        for (Message& message : StaleSplitPartsMessages(split.stale))
+            split.build.messages.push_back(std::move(message));
+    }
     return split;
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
+#include "app/StaleSplitParts.h"
 #include "menurom/MenuRomWriter.h"
 #include "menurom/SplitPlan.h"
 
@@ -31,6 +32,7 @@ struct SplitBuildOutcome {
     // the status is UnableToWriteOutput.
     BuildOutcome build;
     std::vector<SplitFile> files;  // the files written, in order
+    StaleSplitParts stale;         // the parts of an earlier split that the new set left behind
 };
 
 [[nodiscard]] SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress);

@@ -17,6 +17,7 @@
 #include "catalogue/PatchedRom.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ScanCache.h"
+#include "catalogue/SevenZipHeader.h"
 #include "catalogue/ZipMember.h"
 #include "common/FileProbe.h"
 #include "common/OrderedWork.h"
@@ -138,26 +139,51 @@ ScanFinding ReadPlainRom(const std::string& path, std::vector<uint8_t>& buffer, 
     return read;
 }
 
-// A zipped ROM (a 7z archive alike): the first member, which must be a ".nes" file, inflated once
-// through the buffer, so that no archive costs more memory than the buffer and a modest member. The
-// image is the member zero-padded to a multiple of 4, and the CRC covers the padding. A member that cannot be inflated
-// in full still gives its entry, from the bytes it did give, the rest zero.
-ScanFinding ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer) {
+// Why an archive's first member gave no entry.
+void MemberNotTaken(const std::string& path, ZipMemberStatus status, const ZipMember& member, ScanFinding& read) {
+    switch (status) {
+        case ZipMemberStatus::Read:
+            read.why = member.crcMismatch ? NotTakenReason::CrcMismatch : NotTakenReason::DamagedArchive;
+            break;
+        case ZipMemberStatus::NotArchive:
+            read.why = HasSevenZipExtension(path) ? NotTakenReason::NotA7zArchive : NotTakenReason::NotAnArchive;
+            break;
+        case ZipMemberStatus::NoMemberInfo: read.why = NotTakenReason::DamagedArchive; break;
+        case ZipMemberStatus::NotInes: read.why = NotTakenReason::FirstMemberNotNes; break;
+        case ZipMemberStatus::TooLarge: read.why = NotTakenReason::TooLarge; break;
+        case ZipMemberStatus::Encrypted: read.why = NotTakenReason::Encrypted; break;
+        case ZipMemberStatus::UnsupportedMethod:
+            read.why = NotTakenReason::UnsupportedMethod;
+            read.detail = member.method;
+            break;
+        case ZipMemberStatus::TooManyMembers:
+            read.why = NotTakenReason::TooManyMembers;
+            read.detail = std::to_string(member.declaredMembers);
+            break;
+        case ZipMemberStatus::TooMuchMemory:
+            read.why = NotTakenReason::TooMuchMemory;
+            read.detail = std::to_string((member.memoryNeeded + (1u << 20) - 1) >> 20);
+            break;
+    }
+}
+
+// A zipped ROM (a 7z archive alike): the first member, which must be a ".nes" file, decoded once
+// through the buffer, so that no archive costs more memory than the buffer, a modest member and what
+// its method takes from the budget. The image is the member zero-padded to a multiple of 4, and the
+// CRC covers the padding. A member that cannot be decoded in full, or whose bytes do not match its
+// CRC, gives no entry: a CRC made of what it did give would name another game.
+ScanFinding ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer, DecodeBudget& budget) {
     ScanFinding read;
     RomImageDigest& digest = read.digest;
     ZipMember member;
     const auto status = StreamFirstZipMember(
-        path, true, buffer, [&](std::span<const uint8_t> bytes) { digest.Add(bytes); }, member);
+        path, true, buffer, [&](std::span<const uint8_t> bytes) { digest.Add(bytes); }, member,
+        InflateWay::WholeWhenModest, &budget);
     read.member = member.name;
     read.memberSize = member.size;
-    if (status != ZipMemberStatus::Read) {
+    if (status != ZipMemberStatus::Read || !member.complete) {
         read.digest = {};
-        const NotTakenReason notArchive =
-            HasSevenZipExtension(path) ? NotTakenReason::NotA7zArchive : NotTakenReason::NotAnArchive;
-        read.why = status == ZipMemberStatus::NotArchive     ? notArchive
-                   : status == ZipMemberStatus::NoMemberInfo ? NotTakenReason::DamagedArchive
-                   : status == ZipMemberStatus::NotInes      ? NotTakenReason::FirstMemberNotNes
-                                                             : NotTakenReason::TooLarge;
+        MemberNotTaken(path, status, member, read);
         return read;
     }
     const uint64_t imageSize = RomImageSize(member.size);
@@ -189,13 +215,28 @@ const char* NotTakenText(NotTakenReason why) {
         case NotTakenReason::FirstMemberNotNes: return "the archive's first file is not a .nes file";
         case NotTakenReason::PatchNotApplied: return "patch not applied";
         case NotTakenReason::UnreadableFolder: return "the folder cannot be read";
+        case NotTakenReason::Encrypted: return "encrypted";
+        case NotTakenReason::UnsupportedMethod: return "its compression method is not supported";
+        case NotTakenReason::CrcMismatch: return "damaged: CRC mismatch";
+        case NotTakenReason::TooManyMembers: return "declares more files than an archive may hold";
+        case NotTakenReason::TooMuchMemory: return "needs more memory to decode than an archive may take";
     }
     return "";
 }
 
 std::string NotTakenText(const NotTakenFile& file) {
     const char* text = NotTakenText(file.why);
-    return file.detail.empty() ? std::string(text) : std::string(text) + ": " + file.detail;
+    if (file.detail.empty()) return text;
+    switch (file.why) {
+        case NotTakenReason::UnsupportedMethod: return "compression method " + file.detail + " is not supported";
+        case NotTakenReason::TooManyMembers:
+            return "declares " + file.detail + " files, more than the " + std::to_string(kMaxArchiveMembers) +
+                   " that an archive may hold";
+        case NotTakenReason::TooMuchMemory:
+            return "needs " + file.detail + " MiB to decode, more than the " + std::to_string(kMaxDecodeNeed >> 20) +
+                   " MiB that an archive may take";
+        default: return std::string(text) + ": " + file.detail;
+    }
 }
 
 // A file's result is a few words, so many may wait for the job: with a narrow window the threads
@@ -229,14 +270,16 @@ std::optional<ScanKey> KeyWithPatches(const std::string& rompath, const std::str
     return key;
 }
 
-ScanFinding ReadRomFile(const std::string& path, std::vector<uint8_t>& buffer, bool& complete) {
-    return EqualsFolded(ExtensionOf(path), ".nes") ? ReadPlainRom(path, buffer, complete) : ReadZippedRom(path, buffer);
+ScanFinding ReadRomFile(const std::string& path, std::vector<uint8_t>& buffer, bool& complete, DecodeBudget& budget) {
+    return EqualsFolded(ExtensionOf(path), ".nes") ? ReadPlainRom(path, buffer, complete)
+                                                   : ReadZippedRom(path, buffer, budget);
 }
 
 // A ROM with a patch beside it: the patched image when the patch applies, else the ROM as it is with
 // the reason the patch was refused.
 ScanFinding ReadPatchedRomFile(const std::string& rompath, const std::string& name, const std::string& patch,
-                               std::vector<uint8_t>& buffer, bool& complete, std::mutex& patching) {
+                               std::vector<uint8_t>& buffer, bool& complete, DecodeBudget& budget,
+                               std::mutex& patching) {
     // A patched ROM is held whole, with its patch and its result: one at a time, so that the scan's
     // memory stays bounded however many large ROMs are patched.
     std::unique_lock<std::mutex> one(patching);
@@ -249,7 +292,7 @@ ScanFinding ReadPatchedRomFile(const std::string& rompath, const std::string& na
         finding.digest.Add(patched.image);
         return finding;
     }
-    ScanFinding finding = ReadRomFile(rompath + name, buffer, complete);
+    ScanFinding finding = ReadRomFile(rompath + name, buffer, complete, budget);
     if (patched.status != PatchedRomStatus::RomUnreadable) {
         finding.patch = patch;
         finding.patchRefused = Describe(patched);
@@ -258,7 +301,8 @@ ScanFinding ReadPatchedRomFile(const std::string& rompath, const std::string& na
 }
 
 FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, const std::vector<std::string>& patches,
-                           std::vector<uint8_t>& buffer, const ScanCache* cache, std::mutex& patching) {
+                           std::vector<uint8_t>& buffer, const ScanCache* cache, DecodeBudget& budget,
+                           std::mutex& patching) {
     FileRead read;
     if (cache) read.stampedAt = cache->Now();
     read.key = KeyWithPatches(rompath, name, patches);
@@ -270,12 +314,16 @@ FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, 
         }
     }
     bool complete = true;
-    read.finding = patches.empty() ? ReadRomFile(rompath + name, buffer, complete)
-                                   : ReadPatchedRomFile(rompath, name, patches.front(), buffer, complete, patching);
+    read.finding = patches.empty()
+                       ? ReadRomFile(rompath + name, buffer, complete, budget)
+                       : ReadPatchedRomFile(rompath, name, patches.front(), buffer, complete, budget, patching);
     // A file that could not be opened may be readable next time, and one that changed while it was
     // read is read again.
     const bool unreadable = !read.finding.produced && read.finding.why == NotTakenReason::Unreadable;
-    read.keep = cache && read.key && complete && !unreadable && KeyWithPatches(rompath, name, patches) == read.key;
+    // A refusal that names a method, a count or a size costs little to find again, and the cache's
+    // records keep no such words.
+    read.keep = cache && read.key && complete && !unreadable && read.finding.detail.empty() &&
+                KeyWithPatches(rompath, name, patches) == read.key;
     return read;
 }
 
@@ -359,11 +407,13 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
     const int n = static_cast<int>(names.size());
     result.entries.reserve(names.size());
     const auto patches = PatchesOfNames(rompath, names, tables.softPatch);
+    // One budget for every reader at once: a few archives with large models wait for each other.
+    DecodeBudget budget;
     std::mutex patching;
     ForEachInOrder<FileRead>(
         names.size(),
         [&](std::size_t k, std::vector<uint8_t>& buffer) {
-            return ReadCollectedFile(rompath, names[k], patches[k], buffer, cache, patching);
+            return ReadCollectedFile(rompath, names[k], patches[k], buffer, cache, budget, patching);
         },
         [&](std::size_t k, FileRead& read) {
             if (read.key) result.stamps.push_back(read.key->front());
@@ -376,7 +426,7 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
                               tables.noIntroTitles, tables.autoPal, IsPalHeader(read.finding.digest.header));
                 result.entries.push_back(std::move(entry));
             } else {
-                result.notTaken.push_back({names[k], read.finding.why});
+                result.notTaken.push_back({names[k], read.finding.why, read.finding.detail});
             }
             if (progress) progress(static_cast<int>(100 * (static_cast<int>(k) + 1) / n));
             return true;

@@ -30,7 +30,7 @@ class ScanCache;
 
 // Raise it whenever a reader finds something else in a file than it did (another reason, a member it
 // now reads): a scan cache kept by a program of another revision is then not trusted.
-inline constexpr int kScanReadersRevision = 1;
+inline constexpr int kScanReadersRevision = 2;
 
 // What the scan classifies against.
 struct ScanTables {
@@ -59,6 +59,11 @@ enum class NotTakenReason {
     FirstMemberNotNes,  // an archive whose first member is not a ".nes" file
     PatchNotApplied,    // a patch file beside a ROM that was not applied; detail: why
     UnreadableFolder,   // with subfolders, a folder below rompath that could not be listed; its name ends with "/"
+    Encrypted,          // an archive whose first member (or, in a 7z, whose header) is encrypted
+    UnsupportedMethod,  // detail: the first member's compression method, which cannot be decoded
+    CrcMismatch,        // the first member's bytes do not match its CRC
+    TooManyMembers,     // detail: the count of files that the archive declares
+    TooMuchMemory,      // detail: the MiB that decoding the first member would take
 };
 
 struct NotTakenFile {
@@ -71,7 +76,7 @@ struct NotTakenFile {
 
 // The reason as a short text: "name too long", "past the 4096 files", ...
 const char* NotTakenText(NotTakenReason why);
-// The same with its detail where the reason has one.
+// The same with its detail where the reason has one: "compression method 9 is not supported".
 std::string NotTakenText(const NotTakenFile& file);
 
 struct ScanResult {

@@ -36,6 +36,7 @@ std::optional<ScanKey> StampKey(const std::string& folder, const std::string& na
 struct ScanFinding {
     bool produced = false;
     NotTakenReason why = NotTakenReason::Unreadable;  // when not produced
+    std::string detail;  // what the reason names; a finding with one is read again rather than kept
     // The image's header bytes, length and CRC after the header: a plain file's length as read, an
     // archive member's rounded up to a multiple of 4.
     RomImageDigest digest;

@@ -7,12 +7,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "catalogue/LibarchiveMember.h"
 #include "catalogue/MemberSource.h"
 #include "catalogue/SevenZipMember.h"
 #include "common/Bytes.h"
@@ -151,10 +154,22 @@ std::optional<uint64_t> Zip64UncompressedSize(std::span<const uint8_t> extra) {
     return std::nullopt;
 }
 
-// A zip archive's first member through minizip, or through libdeflate in one step.
+// Zip methods that libarchive decodes: BZip2, LZMA, Zstandard, XZ and PPMd.
+bool DecodedByLibarchive(uint64_t method) {
+    return method == 12 || method == 14 || method == 93 || method == 95 || method == 98;
+}
+
+// A name that ends in a separator: the entry that Info-ZIP's "zip -r" writes for a folder.
+bool IsDirectoryName(const char* name) {
+    const std::size_t length = std::strlen(name);
+    return length > 0 && (name[length - 1] == '/' || name[length - 1] == '\\');
+}
+
+// A zip archive's first file through minizip, or through libdeflate in one step; a member of another
+// method through libarchive.
 class ZipSource final : public FirstMemberSource {
 public:
-    explicit ZipSource(const std::string& path) : archive_(path) {}
+    ZipSource(const std::string& path, DecodeBudget& budget) : path_(path), archive_(path), budget_(budget) {}
     ~ZipSource() override {
         if (open_) unzCloseCurrentFile(archive_.get());
     }
@@ -165,9 +180,15 @@ public:
         unz_file_info64 info{};
         char name[kZipMemberNameMax + 1] = {};
         std::vector<uint8_t> extra(0xFFFF);
-        if (unzGetCurrentFileInfo64(archive_.get(), &info, name, kZipMemberNameMax, extra.data(),
-                                    static_cast<uLong>(extra.size()), nullptr, 0) != UNZ_OK)
-            return ZipMemberStatus::NoMemberInfo;
+        // Folder entries are passed over: the first file counts.
+        for (int passed = 0;; ++passed) {
+            if (unzGetCurrentFileInfo64(archive_.get(), &info, name, kZipMemberNameMax, extra.data(),
+                                        static_cast<uLong>(extra.size()), nullptr, 0) != UNZ_OK)
+                return ZipMemberStatus::NoMemberInfo;
+            if (!IsDirectoryName(name)) break;
+            if (passed == kMaxDirectoriesPassed || unzGoToNextFile(archive_.get()) != UNZ_OK)
+                return ZipMemberStatus::NoMemberInfo;
+        }
         member.name.assign(name, std::find(name, name + kZipMemberNameMax, '\0'));
         member.size = info.uncompressed_size;
         member.crc = static_cast<uint32_t>(info.crc);
@@ -177,10 +198,12 @@ public:
             if (const auto size = Zip64UncompressedSize(extra)) member.size = *size;
         }
         crc_ = member.crc;
+        if ((info.flag & 1) != 0) return ZipMemberStatus::Encrypted;  // ZipCrypto and AES alike
+        const uint64_t method = info.compression_method;
+        if (method != 0 && method != Z_DEFLATED) return DescribeOther(method, member);
         // The one-step inflate takes plain deflated members whose compressed size is believable for
         // their size: deflate's worst case is a few bytes per 64 KiB over the data itself.
-        const bool encrypted = (info.flag & 1) != 0;
-        if (info.compression_method == Z_DEFLATED && !encrypted && info.compressed_size != 0xFFFFFFFFu &&
+        if (method == Z_DEFLATED && info.compressed_size != 0xFFFFFFFFu &&
             info.compressed_size <= member.size + member.size / 64 + 1024)
             compressed_ = info.compressed_size;
         return ZipMemberStatus::Read;
@@ -205,9 +228,13 @@ public:
                inflated == out.size();
     }
 
-    bool Open() override { return open_ = unzOpenCurrentFile(archive_.get()) == UNZ_OK; }
+    bool Open() override {
+        if (other_) return true;
+        return open_ = unzOpenCurrentFile(archive_.get()) == UNZ_OK;
+    }
 
     int64_t Read(std::span<uint8_t> room) override {
+        if (other_) return other_->Read(room);
         const auto want = static_cast<unsigned>(std::min<std::size_t>(room.size(), 1u << 30));
         return unzReadCurrentFile(archive_.get(), room.data(), want);
     }
@@ -215,21 +242,69 @@ public:
     // Closing checks the CRC only when minizip's own count of the member's size reached 0, which a
     // zip64 member's does not, nor does a member read in one step: the CRC is checked here too.
     bool Close(uint32_t crc) override {
+        if (other_) return other_->Finish() && crc == crc_;
         const bool closed = !open_ || unzCloseCurrentFile(archive_.get()) == UNZ_OK;
         open_ = false;
         return closed && crc == crc_;
     }
 
 private:
+    static constexpr int kMaxDirectoriesPassed = 65536;
+
+    // A member of another method than store or deflate: libarchive reads it, when it can, once the
+    // memory its method declares is had.
+    ZipMemberStatus DescribeOther(uint64_t method, ZipMember& member) {
+        member.method = std::to_string(method);
+        if (!DecodedByLibarchive(method)) return ZipMemberStatus::UnsupportedMethod;
+        // Its dictionary grows no larger than what it puts out, which the size caps; a PPMd model is
+        // had whole.
+        member.memoryNeeded = (uint64_t{2} << 20) + std::min(member.size, kMaxZipMemberSize);
+        if (method == 98) member.memoryNeeded += PpmdModelSize();
+        if (member.size > kMaxZipMemberSize) return ZipMemberStatus::TooLarge;
+        lease_ = budget_.Take(member.memoryNeeded);
+        if (!lease_) return ZipMemberStatus::TooMuchMemory;
+        other_.emplace(path_, LibarchiveFormat::Zip);
+        LibarchiveMember::Found found;
+        // The same member as minizip's: the first file of the archive, of the size it declares.
+        if (!other_->MoveToFile(found) || !found.sized || found.size != member.size) {
+            other_.reset();
+            return ZipMemberStatus::NoMemberInfo;
+        }
+        return ZipMemberStatus::Read;
+    }
+
+    // The model size that a PPMd member's first two bytes declare, (bits 4 to 11) + 1 MiB; the
+    // largest there is when they cannot be read.
+    uint64_t PpmdModelSize() {
+        constexpr uint64_t kLargest = uint64_t{256} << 20;
+        std::array<uint8_t, 46> central{};
+        std::array<uint8_t, 30> local{};
+        std::array<uint8_t, 2> properties{};
+        const uint64_t at = unzGetOffset64(archive_.get());
+        if (!archive_.ReadAt(at, central) || ReadLittleEndian(std::span(central).first(4)) != 0x02014b50)
+            return kLargest;
+        const uint64_t header = ReadLittleEndian(std::span(central).subspan(42, 4));
+        if (!archive_.ReadAt(header, local) || ReadLittleEndian(std::span(local).first(4)) != 0x04034b50)
+            return kLargest;
+        const uint64_t data = header + 30 + ReadLittleEndian(std::span(local).subspan(26, 2)) +
+                              ReadLittleEndian(std::span(local).subspan(28, 2));
+        if (!archive_.ReadAt(data, properties)) return kLargest;
+        return ((((properties[1] << 8) | properties[0]) >> 4 & 0xFF) + uint64_t{1}) << 20;
+    }
+
+    std::string path_;
     ArchiveHandle archive_;
+    DecodeBudget& budget_;
     uint32_t crc_ = 0;
     std::optional<uint64_t> compressed_;
     bool open_ = false;
+    std::optional<DecodeBudget::Lease> lease_;
+    std::optional<LibarchiveMember> other_;  // after the lease: its memory goes first
 };
 
-std::unique_ptr<FirstMemberSource> OpenArchive(const std::string& path) {
-    if (HasSevenZipExtension(path)) return OpenSevenZipArchive(path);
-    return std::make_unique<ZipSource>(path);
+std::unique_ptr<FirstMemberSource> OpenArchive(const std::string& path, DecodeBudget& budget) {
+    if (HasSevenZipExtension(path)) return OpenSevenZipArchive(path, budget);
+    return std::make_unique<ZipSource>(path, budget);
 }
 
 // Where a member's bytes go. Begin(size) readies it for the bytes of a member of that size, from
@@ -256,8 +331,13 @@ ZipMemberStatus ReadFirstMember(FirstMemberSource& source, bool requireInesName,
                                 ZipMember& member, MemberSink& sink) {
     member = ZipMember{};
     const ZipMemberStatus status = source.Describe(member);
-    if (status != ZipMemberStatus::Read) return status;
     if (member.name.size() > kZipMemberNameMax) member.name.resize(kZipMemberNameMax);
+    // A first file that is not a ROM is that, however it is packed.
+    const bool named = status == ZipMemberStatus::Read || status == ZipMemberStatus::Encrypted ||
+                       status == ZipMemberStatus::UnsupportedMethod || status == ZipMemberStatus::TooMuchMemory;
+    if (named && !member.name.empty() && requireInesName && !HasInesExtension(member.name))
+        return ZipMemberStatus::NotInes;
+    if (status != ZipMemberStatus::Read) return status;
     if (requireInesName && !HasInesExtension(member.name)) return ZipMemberStatus::NotInes;
     if (member.size > std::min(maxSize, kMaxZipMemberSize)) return ZipMemberStatus::TooLarge;
     sink.Begin(member.size);
@@ -269,6 +349,7 @@ ZipMemberStatus ReadFirstMember(FirstMemberSource& source, bool requireInesName,
             sink.Taken(room.bytes);
             member.bytesRead = member.size;
             member.complete = source.Close(UpdateCrc32(0, room.bytes));
+            member.crcMismatch = !member.complete;
             return ZipMemberStatus::Read;
         }
         sink.Begin(member.size);  // whatever the failed step left there is not the member's
@@ -291,7 +372,9 @@ ZipMemberStatus ReadFirstMember(FirstMemberSource& source, bool requireInesName,
         member.bytesRead += static_cast<uint64_t>(got);
     }
     const bool checked = source.Close(crc);
-    member.complete = !readFailed && member.bytesRead == member.size && checked;
+    const bool whole = !readFailed && member.bytesRead == member.size;
+    member.complete = whole && checked;
+    member.crcMismatch = whole && !checked;
     return ZipMemberStatus::Read;
 }
 
@@ -343,17 +426,19 @@ private:
 }  // namespace
 
 ZipMemberStatus ReadFirstZipMember(const std::string& path, bool requireInesName, ZipMember& member, uint64_t maxSize,
-                                   InflateWay way) {
-    const auto source = OpenArchive(path);
+                                   InflateWay way, DecodeBudget* budget) {
+    DecodeBudget own;
+    const auto source = OpenArchive(path, budget ? *budget : own);
     HeldMember sink(member);
     return ReadFirstMember(*source, requireInesName, maxSize, way, member, sink);
 }
 
 ZipMemberStatus StreamFirstZipMember(const std::string& path, bool requireInesName, std::vector<uint8_t>& buffer,
                                      const std::function<void(std::span<const uint8_t>)>& onBytes, ZipMember& member,
-                                     InflateWay way) {
+                                     InflateWay way, DecodeBudget* budget) {
     if (buffer.empty()) buffer.resize(std::size_t{1} << 16);
-    const auto source = OpenArchive(path);
+    DecodeBudget own;
+    const auto source = OpenArchive(path, budget ? *budget : own);
     StreamedMember sink(buffer, onBytes);
     return ReadFirstMember(*source, requireInesName, kMaxZipMemberSize, way, member, sink);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/DecodeBudget.h"
 #include "catalogue/RomIdentity.h"
 
 namespace tarvelin {
@@ -33,11 +34,15 @@ enum class InflateWay { WholeWhenModest, PieceByPiece };
 inline constexpr std::size_t kZipMemberNameMax = 255;
 
 enum class ZipMemberStatus {
-    Read,          // the member was opened and read (see ZipMember::complete)
-    NotArchive,    // the file cannot be opened as a zip archive
-    NoMemberInfo,  // the archive has no readable first member
-    NotInes,       // the first member's name does not end in ".nes" (only when asked to check it)
-    TooLarge,      // the member is larger than the size asked for (at most kMaxZipMemberSize)
+    Read,               // the member was opened and read (see ZipMember::complete)
+    NotArchive,         // the file cannot be opened as a zip archive
+    NoMemberInfo,       // the archive has no readable first member
+    NotInes,            // the first member's name does not end in ".nes" (only when asked to check it)
+    TooLarge,           // the member is larger than the size asked for (at most kMaxZipMemberSize)
+    Encrypted,          // the member, or a 7z archive's header, is encrypted
+    UnsupportedMethod,  // the member's compression method (ZipMember::method) cannot be decoded
+    TooManyMembers,     // the archive declares more files (ZipMember::declaredMembers) than any ROM archive
+    TooMuchMemory,      // decoding would take more memory (ZipMember::memoryNeeded) than a reader may
 };
 
 struct ZipMember {
@@ -47,12 +52,19 @@ struct ZipMember {
     std::vector<uint8_t> bytes;  // size bytes rounded up to a multiple of 4; what was not read stays 0
     uint64_t bytesRead = 0;      // how many bytes the member actually gave
     bool complete = false;       // all size bytes were read and the member's CRC (7z: where kept) matched
+    bool crcMismatch = false;    // all size bytes were read, but they do not match the member's CRC
+    std::string method;          // a method that cannot be decoded: "9" for a zip, "Deflate64" for a 7z
+    uint64_t declaredMembers = 0;
+    uint64_t memoryNeeded = 0;
 };
 
-// Reads the first member of the archive at path into member. With requireInesName, a first member
-// whose name does not end in ".nes" (any letter case) is not read; nor is one larger than maxSize.
+// Reads the first member of the archive at path into member; a directory is no member, and the first
+// file after it counts. With requireInesName, a first member whose name does not end in ".nes" (any
+// letter case) is not read; nor is one larger than maxSize. Decoding takes its memory from budget, or
+// from a budget of its own without one.
 ZipMemberStatus ReadFirstZipMember(const std::string& path, bool requireInesName, ZipMember& member,
-                                   uint64_t maxSize = kMaxZipMemberSize, InflateWay way = InflateWay::WholeWhenModest);
+                                   uint64_t maxSize = kMaxZipMemberSize, InflateWay way = InflateWay::WholeWhenModest,
+                                   DecodeBudget* budget = nullptr);
 
 // The same without holding the member: it is inflated through buffer, each piece handed to onBytes
 // in order, so that memory stays at the buffer's size however large the member is. A member of up to
@@ -60,7 +72,7 @@ ZipMemberStatus ReadFirstZipMember(const std::string& path, bool requireInesName
 // bytes, and handed over whole. member.bytes stays empty.
 ZipMemberStatus StreamFirstZipMember(const std::string& path, bool requireInesName, std::vector<uint8_t>& buffer,
                                      const std::function<void(std::span<const uint8_t>)>& onBytes, ZipMember& member,
-                                     InflateWay way = InflateWay::WholeWhenModest);
+                                     InflateWay way = InflateWay::WholeWhenModest, DecodeBudget* budget = nullptr);
 
 // True when the part of name from its last '.' on is ".nes" in any letter case.
 bool HasInesExtension(const std::string& name);

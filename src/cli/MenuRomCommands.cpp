@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonOutput.h"
 #include "common/FileProbe.h"
+#include "common/Texts.h"
 
 namespace tarvelin {
 
@@ -21,6 +22,7 @@ constexpr const char* kFindingHelp =
 
 struct MenuRomArguments {
     std::string file;
+    std::vector<std::string> files;  // verify's, which takes several
     std::string emulator;
 };
 
@@ -44,22 +46,28 @@ constexpr MenuRomHelp kInspectHelp{
     "  tarvelin inspect KestrixMenu.gba\n"
     "  tarvelin inspect old.gba --emulator kestrix-1.1.gba --json"};
 
-constexpr MenuRomHelp kVerifyHelp{"verify", "Check that a menu ROM is sound before it is flashed",
-                                  "The checks, in order: every header is aligned and every size a multiple of 4; each\n"
-                                  "ROM's data begins with the iNES magic; nothing but zeros follows the last ROM; a\n"
-                                  "padded file's length is a power of two; the file fits a 32 MiB cartridge.\n",
-                                  "Exit status 1 names the first fault. With the ROM folder of the settings at hand,\n"
-                                  "each ROM that no longer matches its file there (by CRC) is named too; that alone\n"
-                                  "does not fail the check.",
-                                  "  tarvelin verify KestrixMenu.gba\n"
-                                  "  tarvelin verify old.gba --emulator kestrix-1.1.gba"};
+constexpr MenuRomHelp kVerifyHelp{
+    "verify", "Check that menu ROMs are sound before they are flashed",
+    "Checks each FILE and prints one line for it. The checks, in order: every header is\n"
+    "aligned and every size a multiple of 4; each ROM's data begins with the iNES magic;\n"
+    "at most 4096 ROMs; nothing but zeros follows the last ROM; a padded file's length\n"
+    "is a power of two; the file fits a 32 MiB cartridge.\n",
+    "Exit status 1 when any file has a fault; its line names the first. With the ROM\n"
+    "folder of the settings at hand, each ROM that no longer matches its file there (by\n"
+    "CRC) is named too; that alone does not fail the check.",
+    "  tarvelin verify KestrixMenu.gba\n"
+    "  tarvelin verify KestrixMenu-*.gba\n"
+    "  tarvelin verify old.gba --emulator kestrix-1.1.gba"};
 
 constexpr MenuRomHelp kExtractHelp{
     "extract", "Write the ROMs of a menu ROM into a folder as .nes files",
-    "Each ROM becomes \"TITLE.nes\". A name already taken is never overwritten: the new\n"
-    "file gets \" (2)\", \" (3)\" and so on. Characters that a file system cannot hold\n"
-    "become '_'. A ROM is written as it was put in: without the filler up to a\n"
-    "multiple of 4 where its iNES header's sizes show where it ends.\n",
+    "A ROM whose CRC a file of the ROM folder has is named after that file (\"Alpha\n"
+    "(U).nes\"); any other after its title without the menu number (\"Alpha.nes\"). A\n"
+    "name already taken is never overwritten: the new file gets \" (2)\", \" (3)\" and so\n"
+    "on. Characters that a file system cannot hold become '_'. Each ROM is written at\n"
+    "its header's whole size, unless 1 to 3 bytes fewer, all of them zeros, give the\n"
+    "CRC of a file of the ROM folder or of the main database: that is the file as it\n"
+    "was put in, and the zeros are the filler up to a multiple of 4.\n",
     "Exit status 1 when a ROM could not be written or the file has a fault; the ROMs\n"
     "before the fault are still written.",
     "  tarvelin extract KestrixMenu.gba roms/\n"
@@ -68,7 +76,11 @@ constexpr MenuRomHelp kExtractHelp{
 // The command with FILE and --emulator.
 CLI::App* AddMenuRomCommand(CLI::App& app, MenuRomArguments& arguments, const MenuRomHelp& help) {
     auto* command = app.add_subcommand(help.name, help.description);
-    command->add_option("FILE", arguments.file, "The menu ROM")->required();
+    if (std::string_view(help.name) == "verify") {
+        command->add_option("FILE", arguments.files, "The menu ROMs, one or more (KestrixMenu-*.gba)")->required();
+    } else {
+        command->add_option("FILE", arguments.file, "The menu ROM")->required();
+    }
     command
         ->add_option("--emulator", arguments.emulator,
                      "The emulator image the menu ROM was built with (default: the kestrix setting's)")
@@ -77,28 +89,36 @@ CLI::App* AddMenuRomCommand(CLI::App& app, MenuRomArguments& arguments, const Me
     return command;
 }
 
-// The settings (for the kestrix image and the main database) and the file read; false after the
-// error when the emulator image given cannot be read.
-bool OpenFromArguments(Session& session, const MenuRomArguments& arguments, MenuRomContents& contents) {
+// The settings (for the kestrix image and the main database) and the ROM folder's catalogue, when
+// there is a folder: a menu ROM is often looked at far from it. False after the error when the
+// emulator image given cannot be read.
+bool LoadTables(Session& session, const MenuRomArguments& arguments) {
     session.LoadSettings();
-    const bool given = !arguments.emulator.empty();
-    if (given && !CanOpenForReading(arguments.emulator)) {
+    if (!arguments.emulator.empty() && !CanOpenForReading(arguments.emulator)) {
         PrintError("cannot read the emulator image " + arguments.emulator);
         return false;
     }
-    contents = OpenMenuRom(arguments.file, given ? arguments.emulator : session.state.settings.kestrix, given);
+    AppState& state = session.state;
+    std::error_code error;
+    if (std::filesystem::is_directory(state.settings.rompath, error)) session.Scan();
     return true;
 }
 
-// The command's work once the settings are loaded and the file read.
+MenuRomContents OpenFile(const Session& session, const MenuRomArguments& arguments, const std::string& file) {
+    const bool given = !arguments.emulator.empty();
+    const AppState& state = session.state;
+    return OpenMenuRom(file, given ? arguments.emulator : state.settings.kestrix, given, state.catalogue,
+                       state.mainDatabase);
+}
+
+// The command's work once the tables are loaded and the file read.
 using MenuRomRun = std::function<int(Session& session, const MenuRomContents& contents)>;
 
 CommandRun OnMenuRom(const GlobalOptions& global, std::shared_ptr<MenuRomArguments> arguments, MenuRomRun run) {
     return [&global, arguments = std::move(arguments), run = std::move(run)] {
         Session session(global);
-        MenuRomContents contents;
-        if (!OpenFromArguments(session, *arguments, contents)) return kExitFailed;
-        return run(session, contents);
+        if (!LoadTables(session, *arguments)) return kExitFailed;
+        return run(session, OpenFile(session, *arguments, arguments->file));
     };
 }
 
@@ -117,8 +137,8 @@ void PrintInspection(const MenuRomContents& contents, const std::vector<MenuRomR
         std::printf("%5s  %-31s  %8s  %5s  %10s  %-8s  %6s  %s\n", "#", "Title", "Size", "Flags", "Follow", "CRC",
                     "Mapper", "Database name");
     for (const MenuRomRow& row : rows)
-        std::printf("%5d  %-31s  %8u  %5u  %10u  %-8s  %6u  %s\n", row.number, row.title.c_str(), row.size, row.flags,
-                    row.follow, row.crcText.c_str(), row.mapper, row.databaseName.c_str());
+        std::printf("%5d  %-31s  %8u  %5u  %10u  %-8s  %6u  %s\n", row.number, PrintableText(row.title).c_str(),
+                    row.size, row.flags, row.follow, row.crcText.c_str(), row.mapper, row.databaseName.c_str());
     std::printf("Padding: %llu bytes\n", static_cast<unsigned long long>(contents.padding));
     std::printf("Total: %llu bytes\n", static_cast<unsigned long long>(contents.fileLength));
 }
@@ -176,27 +196,34 @@ void AddInspect(CLI::App& app, const GlobalOptions& global, CommandTable& table)
         }));
 }
 
+// One line for each file: its first fault, or that it is sound and which ROMs no longer match the
+// ROM folder. False when it has a fault.
+bool VerifyOne(const Session& session, const MenuRomArguments& arguments, const std::string& file) {
+    const AppState& state = session.state;
+    const MenuRomContents contents = OpenFile(session, arguments, file);
+    const VerifyReport report = VerifyMenuRomReport(contents, state.catalogue, state.CartSize());
+    if (!report.sound) {
+        PrintError(file + ": " + report.lines.front());
+        return false;
+    }
+    std::printf("%s is sound: %s\n", file.c_str(), MenuRomSizeText(contents).c_str());
+    for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
+    return true;
+}
+
 void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
     auto arguments = std::make_shared<MenuRomArguments>();
     CLI::App* command = AddMenuRomCommand(app, *arguments, kVerifyHelp);
     auto cartSize = std::make_shared<std::string>();
     AddCartSizeOption(command, *cartSize);
-    table.Add(command,
-              OnMenuRom(global, arguments, [arguments, cartSize](Session& session, const MenuRomContents& contents) {
-                  // The ROM folder is compared only when there is one: a menu ROM is often checked far from it.
-                  AppState& state = session.state;
-                  ApplyCartSize(*cartSize, state);
-                  std::error_code error;
-                  if (std::filesystem::is_directory(state.settings.rompath, error)) session.Scan();
-                  const VerifyReport report = VerifyMenuRomReport(contents, state.catalogue, state.CartSize());
-                  if (!report.sound) {
-                      PrintError(arguments->file + ": " + report.lines.front());
-                      return kExitFailed;
-                  }
-                  std::printf("%s is sound: %s\n", arguments->file.c_str(), MenuRomSizeText(contents).c_str());
-                  for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
-                  return kExitOk;
-              }));
+    table.Add(command, [&global, arguments, cartSize] {
+        Session session(global);
+        if (!LoadTables(session, *arguments)) return kExitFailed;
+        ApplyCartSize(*cartSize, session.state);
+        bool sound = true;
+        for (const std::string& file : arguments->files) sound = VerifyOne(session, *arguments, file) && sound;
+        return sound ? kExitOk : kExitFailed;
+    });
 }
 
 void AddExtract(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
@@ -204,28 +231,30 @@ void AddExtract(CLI::App& app, const GlobalOptions& global, CommandTable& table)
     CLI::App* command = AddMenuRomCommand(app, *arguments, kExtractHelp);
     auto dir = std::make_shared<std::string>();
     command->add_option("DIR", *dir, "The folder to write them into (made when missing)")->required();
-    table.Add(command, OnMenuRom(global, arguments, [arguments, dir](Session&, const MenuRomContents& contents) {
-                  // One message for a DIR that is a file, not one a ROM.
-                  std::error_code error;
-                  if (std::filesystem::exists(*dir, error) && !std::filesystem::is_directory(*dir, error)) {
-                      PrintError(*dir + " is not a folder");
-                      return kExitFailed;
-                  }
-                  bool failed = false;
-                  for (const ExtractedRom& rom : ExtractMenuRom(arguments->file, contents, *dir)) {
-                      if (rom.status == ExtractStatus::Written) {
-                          std::printf("%s\n", ExtractedRomText(rom).c_str());
-                      } else {
-                          PrintError(ExtractedRomText(rom));
-                          failed = true;
-                      }
-                  }
-                  if (contents.fault.kind != MenuRomFault::None) {
-                      PrintFault(*arguments, contents.fault);
-                      failed = true;
-                  }
-                  return failed ? kExitFailed : kExitOk;
-              }));
+    table.Add(
+        command, OnMenuRom(global, arguments, [arguments, dir](Session& session, const MenuRomContents& contents) {
+            // One message for a DIR that is a file, not one a ROM.
+            std::error_code error;
+            if (std::filesystem::exists(*dir, error) && !std::filesystem::is_directory(*dir, error)) {
+                PrintError(*dir + " is not a folder");
+                return kExitFailed;
+            }
+            bool failed = false;
+            for (const ExtractedRom& rom :
+                 ExtractMenuRom(arguments->file, contents, *dir, ExtractNames(contents, session.state.catalogue))) {
+                if (rom.status == ExtractStatus::Written) {
+                    std::printf("%s\n", ExtractedRomText(rom).c_str());
+                } else {
+                    PrintError(ExtractedRomText(rom));
+                    failed = true;
+                }
+            }
+            if (contents.fault.kind != MenuRomFault::None) {
+                PrintFault(*arguments, contents.fault);
+                failed = true;
+            }
+            return failed ? kExitFailed : kExitOk;
+        }));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // `tarvelin rename SELECTOR TITLE`: a ROM's menu title, confirmed into the custom database as the info
 // panel's "OK" confirms it.
+#include <algorithm>
+
 #include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
+#include "common/Texts.h"
 #include "database/CustomDatabase.h"
 
 namespace tarvelin {
@@ -27,6 +30,14 @@ void AddRenameCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
     table.Add(command, [&global, selector, title, dryRun] {
         if (title->find_first_of("\r\n") != std::string::npos) {
             PrintError("rename: a menu title is one line; it cannot hold a line break");
+            return kExitUsage;
+        }
+        // A tab or another control character would go into the menu ROM's header as it stands, where
+        // the GBA's menu has nothing to show for it.
+        if (std::any_of(title->begin(), title->end(), [](char c) { return c >= 0 && c < 0x20; }) ||
+            title->find('\x7F') != std::string::npos) {
+            PrintError("rename: a menu title cannot hold a control character (a tab, an escape, ...): \"" +
+                       PrintableText(*title) + "\"");
             return kExitUsage;
         }
         // The title shown is the one stored.

@@ -21,22 +21,6 @@ const char* OnOff(bool on) { return on ? "on" : "off"; }
 
 }  // namespace
 
-std::string PrintableText(std::string_view text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            shown += escaped;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 std::string RomInfoText(const RomEntry& entry) {
     const RomMenuInfo& info = entry.current;
     std::string text;

@@ -48,4 +48,9 @@ uint64_t Fnv1a64(std::string_view text);
 // value as digits lower-case hexadecimal digits, leading zeros kept.
 std::string HexDigits(uint64_t value, int digits);
 
+// The text as a terminal line or a message shows it: a control character (an escape sequence, a line
+// break, a tab) as "\xHH", so that a file name or a menu title can neither drive the terminal nor
+// split its line. The JSON output keeps the exact bytes.
+std::string PrintableText(std::string_view text);
+
 }  // namespace tarvelin

@@ -14,6 +14,7 @@
 
 #include "app/AppState.h"
 #include "app/MenuRomReport.h"
+#include "common/Texts.h"
 #include "gui/ControlFactory.h"
 #include "gui/DialogUnits.h"
 #include "gui/Prompts.h"
@@ -37,9 +38,9 @@ QTreeWidget* AddRomList(const std::vector<MenuRomRow>& rows, QWidget* parent) {
     list->setHeaderLabels({"#", "Title", "Size", "Flags", "Follow", "CRC", "Mapper", "Database Name"});
     for (const MenuRomRow& row : rows) {
         auto* item = new QTreeWidgetItem(list);
-        const QString texts[] = {
-            QString::number(row.number), Q(row.title),   QString::number(row.size),   QString::number(row.flags),
-            QString::number(row.follow), Q(row.crcText), QString::number(row.mapper), Q(row.databaseName)};
+        const QString texts[] = {QString::number(row.number), Q(PrintableText(row.title)), QString::number(row.size),
+                                 QString::number(row.flags),  QString::number(row.follow), Q(row.crcText),
+                                 QString::number(row.mapper), Q(row.databaseName)};
         for (int column = 0; column < 8; ++column) item->setText(column, texts[column]);
         for (const int column : {0, 2, 3, 4, 6}) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -117,7 +118,8 @@ void MenuRomDialog::OnExtract() {
     if (dir.isEmpty()) return;
     std::vector<std::string> lines;
     bool all = true;
-    for (const ExtractedRom& rom : ExtractMenuRom(path_, contents_, dir.toStdString())) {
+    for (const ExtractedRom& rom :
+         ExtractMenuRom(path_, contents_, dir.toStdString(), ExtractNames(contents_, state_.catalogue))) {
         lines.push_back(ExtractedRomText(rom));
         all = all && rom.status == ExtractStatus::Written;
     }
@@ -128,7 +130,7 @@ void OpenMenuRomFile(QWidget* parent, const AppState& state, Prompts& prompts) {
     const QString file = prompts.ChooseFile(parent, kMenuRomFilter, false);
     if (file.isEmpty()) return;
     const std::string path = file.toStdString();
-    MenuRomContents contents = OpenMenuRom(path, state.settings.kestrix, false);
+    MenuRomContents contents = OpenMenuRom(path, state.settings.kestrix, false, state.catalogue, state.mainDatabase);
     const MenuRomFault kind = contents.fault.kind;
     if (kind == MenuRomFault::Unreadable || kind == MenuRomFault::TooLarge || kind == MenuRomFault::NoHeaders) {
         ShowMessage(prompts, parent, MessageId::UnableToOpenMenuRom, file + "\n" + Q(MenuRomFaultText(contents.fault)));

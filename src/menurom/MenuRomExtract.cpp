@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "menurom/MenuRomMatch.h"
+
 #include "common/Utf8.h"
 
 namespace tarvelin {
@@ -51,13 +53,15 @@ std::string SafeRomFileName(std::string_view title, int number) {
 }
 
 std::vector<ExtractedRom> ExtractMenuRom(const std::string& path, const MenuRomContents& contents,
-                                         const std::string& dir) {
+                                         const std::string& dir, const std::vector<std::string>& names) {
     std::vector<ExtractedRom> results;
     std::error_code error;
     std::filesystem::create_directories(dir, error);
-    for (const MenuRomEntry& entry : contents.entries) {
+    for (std::size_t i = 0; i < contents.entries.size(); ++i) {
+        const MenuRomEntry& entry = contents.entries[i];
         ExtractedRom result{entry.number, {}, 0, ExtractStatus::UnableToCreate};
-        const std::string base = SafeRomFileName(entry.title, entry.number);
+        const std::string base =
+            SafeRomFileName(i < names.size() ? std::string_view(names[i]) : BareMenuTitle(entry.title), entry.number);
         std::FILE* file = nullptr;
         // The taken names are passed over; a folder that refuses every one fails the ROM.
         for (int copy = 1; copy <= kMaxMenuRoms + 1 && !file; ++copy) {

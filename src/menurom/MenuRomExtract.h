@@ -34,7 +34,9 @@ struct ExtractedRom {
 };
 
 // Writes each entry into dir (made when missing) and returns what became of each, in menu order.
+// names gives each entry's name without ".nes", made safe here; without one, the title does, without
+// its size mark and menu number.
 std::vector<ExtractedRom> ExtractMenuRom(const std::string& path, const MenuRomContents& contents,
-                                         const std::string& dir);
+                                         const std::string& dir, const std::vector<std::string>& names = {});
 
 }  // namespace tarvelin

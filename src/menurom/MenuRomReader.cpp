@@ -8,6 +8,7 @@
 #include "common/Bytes.h"
 #include "common/FileProbe.h"
 #include "menurom/MenuRomHeader.h"
+#include "menurom/MenuRomWriter.h"
 #include "splash/Splash.h"
 
 namespace tarvelin {
@@ -92,16 +93,39 @@ Link ReadLink(OffsetReader& file, uint64_t offset) {
 }
 
 // Whether the bytes at offset, after a ROM, read as a header rather than as leftovers: its title is
-// text, not empty, ended by a NUL within the field.
+// not empty and ends within the field. Any other bytes may be a title: a file name with a control
+// character in it goes into the header as it stands.
 bool LooksLikeHeader(OffsetReader& file, uint64_t offset) {
     std::array<uint8_t, kHeaderTitleLength> title{};
     const uint64_t length = file.Length();
     const auto have = static_cast<std::size_t>(std::min<uint64_t>(title.size(), length - offset));
     if (!file.ReadAt(offset, std::span<uint8_t>(title.data(), have))) return false;
-    if (title[0] == 0 || (have == title.size() && title.back() != 0)) return false;
-    for (std::size_t i = 0; i < have && title[i] != 0; ++i)
-        if (title[i] < 0x20 || title[i] == 0x7F) return false;
-    return true;
+    return title[0] != 0 && (have < title.size() || title.back() == 0);
+}
+
+// Whether the 48 bytes at offset read as a header by its fields alone: a title of text that ends
+// within the field, and a zero reserved word.
+bool TextHeaderAt(OffsetReader& file, uint64_t offset) {
+    std::array<uint8_t, kMenuRomHeaderSize> bytes{};
+    if (!file.ReadAt(offset, bytes)) return false;
+    const uint8_t* end = std::find(bytes.data(), bytes.data() + kHeaderTitleLength, 0);
+    if (end == bytes.data() || end == bytes.data() + kHeaderTitleLength) return false;
+    return std::none_of(static_cast<const uint8_t*>(bytes.data()), end,
+                        [](uint8_t c) { return c < 0x20 || c == 0x7F; }) &&
+           ReadLe32(bytes.data() + kHeaderReservedOffset) == 0;
+}
+
+// Whether the bytes at offset are a header that failed, not a splash or an image: the iNES magic
+// 48 bytes on, or a text header whose size of whole words ends where next begins (any place when
+// next is 0).
+bool FailedHeaderAt(OffsetReader& file, uint64_t offset, uint64_t next = 0) {
+    std::array<uint8_t, kMenuRomHeaderSize + 4> bytes{};
+    if (!file.ReadAt(offset, bytes)) return false;
+    if (IsInesMagicAt(bytes.data() + kMenuRomHeaderSize)) return true;
+    const uint64_t size = ReadLe32(bytes.data() + kHeaderSizeOffset);
+    const bool fits = size <= file.Length() - offset - kMenuRomHeaderSize &&
+                      (next == 0 || offset + kMenuRomHeaderSize + size == next);
+    return TextHeaderAt(file, offset) && size % 4 == 0 && size > 0 && fits;
 }
 
 // One past the last byte that is not zero; 0 for a file of zeros.
@@ -146,7 +170,6 @@ bool ReadEntry(OffsetReader& file, uint64_t offset, const Link& link, int number
     const auto have = std::min<std::size_t>(ines.size(), link.size);
     if (!file.ReadAt(entry.DataOffset(), std::span<uint8_t>(ines.data(), have))) return false;
     entry.mapper = InesMapperOf(std::span<const uint8_t>(ines.data(), have));
-    const uint64_t described = InesImageLength(std::span<const uint8_t>(ines.data(), have));
 
     // The CRC up to 4 bytes before the end, then byte by byte, so that the CRCs without 1, 2 or 3 of
     // the last bytes are at hand too: the file put in may have ended within the filler.
@@ -171,12 +194,9 @@ bool ReadEntry(OffsetReader& file, uint64_t offset, const Link& link, int number
     std::size_t zeros = 0;
     while (zeros < std::min<std::size_t>(tailLength, 3) && tail[tailLength - 1 - zeros] == 0) ++zeros;
     for (std::size_t k = 0; k < 4; ++k) entry.trimmedCrcs[k] = dropping[k <= zeros ? k : 0];
-    // The ROM ends where its iNES sizes say; bytes put in after that end (a tag some dumps carry) are
-    // kept, up to the filler.
-    entry.romLength =
-        described != 0 && described <= link.size ? std::max<uint64_t>(described, link.size - zeros) : link.size;
-    entry.crc = dropping[static_cast<std::size_t>(link.size - entry.romLength)];
-    entry.paddedCrc = dropping[0];
+    entry.fillerZeros = static_cast<uint32_t>(zeros);
+    entry.romLength = link.size;
+    entry.crc = entry.paddedCrc = dropping[0];
     return read;
 }
 
@@ -248,9 +268,9 @@ std::vector<Candidate> FindCandidates(OffsetReader& file, uint64_t dataEnd, std:
     for (std::size_t i = candidates.size(); i > 0; --i) {
         Candidate& here = candidates[i - 1];
         const Link link = ReadLink(file, here.offset);
+        // A header that fails at once is still one, when it reads as one: its place is the fault.
+        here.headerLike = TextHeaderAt(file, here.offset);
         if (link.fault != MenuRomFault::None) continue;
-        here.headerLike =
-            LooksLikeHeader(file, here.offset) && ReadLe32(link.header.data() + kHeaderReservedOffset) == 0;
         const uint64_t next = link.Next(here.offset);
         if (next >= dataEnd) {
             here.links = 1;
@@ -294,20 +314,24 @@ void TakeWalk(MenuRomContents& contents, Walk walk) {
     if (contents.fault.kind == MenuRomFault::None) contents.padding = contents.fileLength - walk.end;
 }
 
-// With a known image: the chain behind it, or behind it and a splash.
+// With a known image: the chain behind it, or behind it and a splash. The image is there as the
+// writer's copy rule put it (at its exact length up to 4096 bytes). A splash is taken only where the
+// chain behind it holds and no header that failed stands in its place: a chain that fails behind the
+// image is the file's fault, with or without a splash.
 void ReadBehindImage(OffsetReader& file, uint64_t imageLength, uint64_t dataEnd, std::vector<uint8_t>& buffer,
                      MenuRomContents& contents) {
     contents.start = MenuRomStart::EmulatorImage;
     contents.imageLength = imageLength;
-    const uint64_t start = RomImageSize(imageLength);
+    const uint64_t start = CopiedLength(imageLength);
     if (start > contents.fileLength) {
         contents.fault = {MenuRomFault::ImagePastEnd, 0, 0, start, 0};
         return;
     }
     Walk plain = WalkChain(file, start, dataEnd, buffer);
-    if (plain.fault.kind != MenuRomFault::None && start + kSplashBytes <= contents.fileLength) {
+    if (plain.fault.kind != MenuRomFault::None && start + kSplashBytes <= contents.fileLength &&
+        !FailedHeaderAt(file, start)) {
         Walk splashed = WalkChain(file, start + kSplashBytes, dataEnd, buffer);
-        if (splashed.fault.kind == MenuRomFault::None || splashed.entries.size() > plain.entries.size()) {
+        if (splashed.fault.kind == MenuRomFault::None || FailedHeaderAt(file, start + kSplashBytes)) {
             contents.splash = true;
             TakeWalk(contents, std::move(splashed));
             return;
@@ -321,12 +345,13 @@ void ReadBySearch(OffsetReader& file, uint64_t dataEnd, std::vector<uint8_t>& bu
     const std::vector<Candidate> candidates = FindCandidates(file, dataEnd, buffer);
     const auto complete =
         std::find_if(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.complete; });
-    // A chain of headers that breaks before the first whole one is a menu ROM with a damaged header,
-    // not part of the emulator image: the longest such chain shows where the damage is.
+    // A header before the first whole chain, its iNES magic behind it, is a menu ROM's damaged header
+    // (a header that fails at once, or a chain that breaks), not part of the emulator image: the
+    // longest such chain shows where the damage is.
     auto chosen = complete;
-    uint32_t longest = 0;
+    int64_t longest = -1;
     for (auto it = candidates.begin(); it != complete; ++it) {
-        if (it->headerLike && it->links > longest) {
+        if (it->headerLike && static_cast<int64_t>(it->links) > longest) {
             chosen = it;
             longest = it->links;
         }
@@ -335,7 +360,12 @@ void ReadBySearch(OffsetReader& file, uint64_t dataEnd, std::vector<uint8_t>& bu
         contents.fault = {MenuRomFault::NoHeaders, 0, 0, 0, 0};
         return;
     }
-    const uint64_t start = chosen->offset;
+    uint64_t start = chosen->offset;
+    // A first ROM whose magic is damaged, of just a splash's length with its header, would pass for
+    // one: its header, linking to the chain, says otherwise.
+    const bool linkedBefore =
+        chosen == complete && start >= kSplashBytes && FailedHeaderAt(file, start - kSplashBytes, start);
+    if (linkedBefore) start -= kSplashBytes;
     contents.splash = LooksLikeSplash(file, start, buffer);
     contents.imageLength = contents.splash ? start - kSplashBytes : start;
     TakeWalk(contents, WalkChain(file, start, dataEnd, buffer));
@@ -383,6 +413,18 @@ MenuRomContents ReadMenuRom(const std::string& path, const MenuRomReadOptions& o
     }
     ReadBySearch(file, dataEnd, buffer, contents);
     return contents;
+}
+
+void TakeKnownLength(MenuRomEntry& entry, const std::function<bool(uint32_t crc)>& known) {
+    entry.romLength = entry.size;
+    entry.crc = entry.paddedCrc;
+    for (uint32_t cut = 1; cut <= std::min<uint32_t>(entry.fillerZeros, entry.size); ++cut) {
+        if (known(entry.trimmedCrcs[cut])) {
+            entry.romLength = entry.size - cut;
+            entry.crc = entry.trimmedCrcs[cut];
+            return;
+        }
+    }
 }
 
 MenuRomFaultAt VerifyMenuRom(const MenuRomContents& contents, int64_t cartridgeLimit) {

@@ -67,14 +67,14 @@ struct MenuRomEntry {
     uint32_t flags = 0;
     uint32_t follow = 0;
     uint32_t reserved = 0;
-    // The ROM as it was put in: cut where its iNES sizes end it, or, with bytes after that end, after
-    // the last of them that is not filler (zeros in the last 3 bytes); size when the sizes claim more.
+    // The ROM as it was put in: the header's whole size, unless TakeKnownLength found it shorter.
     uint64_t romLength = 0;
     uint32_t crc = 0;        // of the romLength bytes after the 16-byte iNES header
     uint32_t paddedCrc = 0;  // of all size bytes after it, the zero filler included
     // The CRCs without the last 0 to 3 bytes where they are zeros (else the whole one): the file put
     // in may have ended anywhere within the filler.
     std::array<uint32_t, 4> trimmedCrcs{};
+    uint32_t fillerZeros = 0;  // how many of the last 3 bytes are zeros, from the end
     uint32_t mapper = 0;
 
     uint64_t DataOffset() const { return headerOffset + kMenuRomHeaderSize; }
@@ -101,6 +101,12 @@ struct MenuRomReadOptions {
 
 // Reads the file's layout and each ROM's header, length, CRC and mapper.
 MenuRomContents ReadMenuRom(const std::string& path, const MenuRomReadOptions& options = {});
+
+// The length a ROM was put in at: the header's whole size, unless a length 1 to 3 bytes shorter,
+// the bytes cut all zeros, has a CRC that known takes for a ROM's (one of the ROM folder, or of the
+// main database); the least cut wins. A file's own zeros at its end are kept, and a cut is made only
+// where it gives a known file. Sets the entry's romLength and crc.
+void TakeKnownLength(MenuRomEntry& entry, const std::function<bool(uint32_t crc)>& known);
 
 // The checks beyond the reading: the padding is a power of two when there is any, and the file fits
 // a cartridge of cartridgeLimit bytes. The reading's own fault comes first.

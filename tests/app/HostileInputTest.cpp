@@ -108,9 +108,9 @@ TEST(HostileInput, ZipArchivesNeverCrashOrCostMoreThan128MiB) {
         {"not a zip at all", [](const std::string& p) { WriteBytes(p, testing::TextBytes("PK\x03\x04 but no more")); },
          0},
         {"encrypted", [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .password = "pw"}}); },
-         1},
+         0},
         {"a bad member CRC",
-         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredCrc = 1}}); }, 1},
+         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredCrc = 1}}); }, 0},
         {"zip64", [&](const std::string& p) { WriteZip64(p, "g.nes", image); }, 1},
         {"a zip64 member that claims 5 GiB",
          [&](const std::string& p) { WriteZip64(p, "g.nes", testing::RawDeflate(image), uint64_t{5} << 30, 0, true); },
@@ -168,7 +168,13 @@ TEST(HostileInput, RomsTooLargeToHoldAreStillWrittenWhole) {
     testing::WriteZippedRom(f.Rom("b zipped.zip"), "b.nes", big);
     WriteZip(f.Rom("c damaged.zip"), {{.name = "c.nes", .data = big, .declaredCrc = 1}});
     f.Scan();
-    ASSERT_EQ(f.state.catalogue.count(), 3);
+    // The scan leaves the damaged member out; the build meets it as when it was damaged after the scan.
+    ASSERT_EQ(f.state.catalogue.count(), 2);
+    RomEntry damaged;
+    damaged.fileName = "c damaged.zip";
+    damaged.current.title = "c damaged";
+    damaged.current.size = static_cast<uint32_t>(RomImageSize(big.size()));
+    f.state.catalogue.entries.push_back(damaged);
     Bytes padded = big;
     padded.resize(big.size() + 3, 0);
     const uint32_t size = static_cast<uint32_t>(padded.size());

@@ -150,15 +150,16 @@ TEST(PathScan, DamagedOrOversizedArchivesNeverCrashTheScan) {
          [&](const std::string& p) { WriteBytes(p, Bytes(valid.begin(), valid.begin() + valid.size() / 2)); }, false, 0,
          0},
         {"no members", [](const std::string& p) { WriteZip(p, {}); }, false, 0, 0},
-        {"a bad member CRC still gives the member's bytes",
+        // A CRC made of what such a member gives would name another game.
+        {"a bad member CRC gives no entry",
          [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredCrc = 0x12345678}}); },
-         true, 4000, ZlibCrc(image, 16)},
-        {"a member shorter than declared gives its bytes, the rest zero",
-         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredSize = 8000}}); }, true,
-         8000, ZlibCrc(padded, 16)},
-        {"an encrypted member gives an entry of its declared size",
-         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .password = "secret"}}); }, true,
-         4000, 0},
+         false, 0, 0},
+        {"a member shorter than declared gives no entry",
+         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .declaredSize = 8000}}); }, false, 0,
+         0},
+        {"an encrypted member gives no entry",
+         [&](const std::string& p) { WriteZip(p, {{.name = "g.nes", .data = image, .password = "secret"}}); }, false, 0,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,9 +323,9 @@ TEST(PathScan, SevenZipArchivesAreTakenAndRefusedAsZipsAre) {
     EXPECT_STREQ(NotTakenText(NotTakenReason::NotA7zArchive), "not a 7z archive");
 }
 
-// A 7z member whose bytes were damaged after it was written: as a zip member with a bad CRC, the scan
-// takes what it gives, and the member is not complete, so that the build leaves it out.
-TEST(PathScan, DamagedSevenZipMemberGivesItsBytesButIsNotComplete) {
+// A 7z member whose bytes were damaged after it was written: as a zip member with a bad CRC, it is
+// read whole but not complete, and the scan names it rather than take a CRC of what it gave.
+TEST(PathScan, DamagedSevenZipMemberIsNamedForItsCrc) {
     ScanFixture f;
     const Bytes image = InesImage(3000, 4);
     Bytes damaged = testing::SevenZippedRomBytes("game.nes", image, "store");
@@ -332,16 +333,16 @@ TEST(PathScan, DamagedSevenZipMemberGivesItsBytesButIsNotComplete) {
     ASSERT_TRUE(std::equal(image.begin(), image.end(), damaged.begin() + 32));
     damaged[32 + 1000] ^= 0xFF;
     WriteBytes(f.Rom("damaged.7z"), damaged);
-    Bytes read = image;
-    read[1000] ^= 0xFF;
 
-    const auto byName = f.ScanByFileName();
-    ASSERT_EQ(byName.count("damaged.7z"), 1u);
-    EXPECT_EQ(byName.at("damaged.7z").crc, ZlibCrc(PaddedToFour(read), 16));
+    const ScanResult scan =
+        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    EXPECT_TRUE(scan.entries.empty());
+    EXPECT_EQ(scan.notTaken, (std::vector<NotTakenFile>{{"damaged.7z", NotTakenReason::CrcMismatch}}));
     ZipMember member;
     ASSERT_EQ(ReadFirstZipMember(f.Rom("damaged.7z"), true, member), ZipMemberStatus::Read);
     EXPECT_EQ(member.bytesRead, image.size());
     EXPECT_FALSE(member.complete);
+    EXPECT_TRUE(member.crcMismatch);
     WriteSevenZip(f.Rom("undamaged.7z"), {{"game.nes", image}}, "store");
     ASSERT_EQ(ReadFirstZipMember(f.Rom("undamaged.7z"), true, member), ZipMemberStatus::Read);
     EXPECT_TRUE(member.complete);

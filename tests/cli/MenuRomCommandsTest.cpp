@@ -100,6 +100,9 @@ TEST(CliMenuRom, VerifySoundAndChangedRoms) {
     // A ROM file changed since the build is named; the file itself is still sound.
     Bytes changed = folder.beta;
     changed[100] ^= 1;
+    // No file of the folder has it now: its header's whole size counts, the filler zero included.
+    Bytes filled = folder.beta;
+    filled.push_back(0);
     folder.Write("Beta.nes", changed);
     std::filesystem::remove(folder.File("Alpha (U).nes"));
     result = folder.Run({"verify", "KestrixMenu.gba"});
@@ -110,7 +113,7 @@ TEST(CliMenuRom, VerifySoundAndChangedRoms) {
                   KeyOf(folder.alpha) +
                   ")\n"
                   "ROM 2 \"2. Beta\" no longer matches Beta.nes in the ROM folder (CRC " +
-                  KeyOf(folder.beta) + ", the file's " + KeyOf(changed) + ")\n");
+                  KeyOf(filled) + ", the file's " + KeyOf(changed) + ")\n");
 }
 
 TEST(CliMenuRom, VerifyTakesTheCartridgeSize) {
@@ -168,18 +171,96 @@ TEST(CliMenuRom, VerifyFailsNamingTheFirstFault) {
     }
 }
 
+// A file name with a control character goes into the menu ROM as it stands: the file still verifies,
+// and its title is shown escaped. rename refuses to put one there.
+// Far from the ROM folder, a ROM is named after its title without its menu number, at its header's
+// whole size unless the main database knows it shorter; a number tells copies apart.
+TEST(CliMenuRom, ExtractAwayFromTheFolder) {
+    BuiltFolder folder;
+    Bytes twice = ReadBytes(folder.File("KestrixMenu.gba"));
+    folder.Write("copy.gba", twice);
+    folder.WriteText("tarvelw.ini", "number=1\r\nlookupname=0\r\nrompath=" + folder.File("gone") + "/\r\n");
+    RunResult result = folder.Run({"extract", "copy.gba", "out"});
+    EXPECT_EQ(result.status, 0);
+    // The database knows Alpha, whose size is its own; Beta is unknown: its filler zero stays.
+    EXPECT_EQ(result.out, "Wrote out/Alpha.nes (16400 bytes)\nWrote out/Beta.nes (16404 bytes)\n");
+    Bytes filled = folder.beta;
+    filled.push_back(0);
+    EXPECT_EQ(ReadBytes(folder.File("out/Beta.nes")), filled);
+    // Known to the database, Beta comes out at its own length.
+    folder.WriteText("tarvelw.mdb", MainDatabaseText({KeyOf(folder.beta) + "|Beta (E)|0|0"}));
+    result = folder.Run({"extract", "copy.gba", "again"});
+    EXPECT_EQ(result.out, "Wrote again/Alpha.nes (16400 bytes)\nWrote again/Beta.nes (16403 bytes)\n");
+    EXPECT_EQ(ReadBytes(folder.File("again/Beta.nes")), folder.beta);
+}
+
+// Five real ROMs of a public test set end in zeros past their iNES sizes, at a length that is a
+// multiple of 4: the whole length is the ROM, however many zeros end it.
+TEST(CliMenuRom, ExtractKeepsTheZerosThatEndARom) {
+    CliFolder folder;
+    folder.Write("kestrix.gba", Emulator(6001));
+    Bytes rom = InesImage(16400 + 16, 3);
+    rom[4] = 1;
+    rom[5] = 0;
+    std::fill(rom.end() - 7, rom.end(), 0);
+    folder.Write("Zeros.nes", rom);
+    folder.WriteText("tarvelw.ini", "lookupname=0\r\n");
+    ASSERT_EQ(folder.Run({"build"}).status, 0);
+    EXPECT_EQ(folder.Run({"extract", "KestrixMenu.gba", "out"}).out, "Wrote out/Zeros.nes (16416 bytes)\n");
+    EXPECT_EQ(ReadBytes(folder.File("out/Zeros.nes")), rom);
+    const auto json = nlohmann::json::parse(folder.Run({"inspect", "KestrixMenu.gba", "--json"}).out);
+    EXPECT_EQ(json["roms"][0]["crc"], KeyOf(rom));
+}
+
+// verify takes several files: one line for each, and exit status 1 when any has a fault.
+TEST(CliMenuRom, VerifyTakesSeveralFiles) {
+    BuiltFolder folder;
+    Bytes damaged = ReadBytes(folder.File("KestrixMenu.gba"));
+    damaged[6004 + 48 + 1] = 'X';
+    folder.Write("damaged.gba", damaged);
+    RunResult result = folder.Run({"verify", "KestrixMenu.gba", "damaged.gba", "KestrixMenu.gba"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out,
+              "KestrixMenu.gba is sound: 2 ROMs, 38904 bytes\nKestrixMenu.gba is sound: 2 ROMs, 38904 bytes\n");
+    EXPECT_EQ(result.err,
+              "tarvelin: verify: damaged.gba: ROM 1's data (at offset 6052) does not begin with the iNES magic "
+              "\"NES\" 0x1A\n");
+    EXPECT_EQ(folder.Run({"verify", "KestrixMenu.gba", "KestrixMenu.gba"}).status, 0);
+}
+
+TEST(CliMenuRom, TitlesWithControlCharactersReadBackShownEscaped) {
+    CliFolder folder;
+    folder.Write("kestrix.gba", Emulator(6001));
+    folder.Write("Bell\aGame.nes", InesImage(16400, 1));
+    folder.Write("Tab\tHere.nes", InesImage(16400, 2));
+    folder.WriteText("tarvelw.ini", "lookupname=0\r\n");
+    ASSERT_EQ(folder.Run({"build"}).status, 0);
+    EXPECT_EQ(folder.Run({"verify", "KestrixMenu.gba"}).out, "KestrixMenu.gba is sound: 2 ROMs, 38900 bytes\n");
+    const RunResult inspected = folder.Run({"inspect", "KestrixMenu.gba"});
+    EXPECT_EQ(inspected.status, 0);
+    EXPECT_NE(inspected.out.find("  Bell\\x07Game  "), std::string::npos) << inspected.out;
+    EXPECT_NE(inspected.out.find("  Tab\\x09Here  "), std::string::npos) << inspected.out;
+
+    for (const char* title : {"Tab\there", "Bell\a", "Del\x7F"}) {
+        const RunResult renamed = folder.Run({"rename", "1", title});
+        EXPECT_EQ(renamed.status, 2) << title;
+        EXPECT_NE(renamed.err.find("rename: a menu title cannot hold a control character"), std::string::npos);
+    }
+}
+
 TEST(CliMenuRom, ExtractWritesEachRomAndNeverOverwrites) {
     BuiltFolder folder;
     RunResult result = folder.Run({"extract", "KestrixMenu.gba", "out"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "Wrote out/1. Alpha.nes (16400 bytes)\nWrote out/2. Beta.nes (16403 bytes)\n");
-    EXPECT_EQ(ReadBytes(folder.File("out/1. Alpha.nes")), folder.alpha);
-    EXPECT_EQ(ReadBytes(folder.File("out/2. Beta.nes")), folder.beta);
+    // Named after the files of the folder that have their CRCs.
+    EXPECT_EQ(result.out, "Wrote out/Alpha (U).nes (16400 bytes)\nWrote out/Beta.nes (16403 bytes)\n");
+    EXPECT_EQ(ReadBytes(folder.File("out/Alpha (U).nes")), folder.alpha);
+    EXPECT_EQ(ReadBytes(folder.File("out/Beta.nes")), folder.beta);
 
     result = folder.Run({"extract", "KestrixMenu.gba", "out"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "Wrote out/1. Alpha (2).nes (16400 bytes)\nWrote out/2. Beta (2).nes (16403 bytes)\n");
-    EXPECT_EQ(ReadBytes(folder.File("out/2. Beta.nes")), folder.beta);
+    EXPECT_EQ(result.out, "Wrote out/Alpha (U) (2).nes (16400 bytes)\nWrote out/Beta (2).nes (16403 bytes)\n");
+    EXPECT_EQ(ReadBytes(folder.File("out/Beta.nes")), folder.beta);
 
     // A DIR that is a file: one message, nothing written.
     result = folder.Run({"extract", "KestrixMenu.gba", "Beta.nes"});

@@ -100,7 +100,13 @@ TEST(MenuRomReader, ReadsBackWhatTheWriterWrote) {
                 const Bytes written = f.Build();
                 MenuRomReadOptions options;
                 if (imageKnown) options.emulatorImageLength = f.emulator.size();
-                const MenuRomContents contents = ReadMenuRom(f.settings.romfile, options);
+                MenuRomContents contents = ReadMenuRom(f.settings.romfile, options);
+                // Each ROM at the length whose CRC the catalogue has.
+                for (MenuRomEntry& entry : contents.entries)
+                    TakeKnownLength(entry, [&](uint32_t crc) {
+                        return std::any_of(f.catalogue.entries.begin(), f.catalogue.entries.end(),
+                                           [&](const RomEntry& e) { return e.crc == crc; });
+                    });
 
                 const uint64_t unpadded = FourRoms::kUnpadded + (splash ? kSplashBytes : 0);
                 EXPECT_EQ(contents.fault, MenuRomFaultAt{});
@@ -118,7 +124,7 @@ TEST(MenuRomReader, ReadsBackWhatTheWriterWrote) {
                 const auto extracted = ExtractMenuRom(f.settings.romfile, contents, out);
                 ASSERT_EQ(extracted.size(), 4u);
                 const Bytes* originals[] = {&f.alpha, &f.beta, &f.gamma, &f.delta};
-                const char* names[] = {"1. Alpha.nes", "2. Beta.nes", "3. Gamma.nes", "4. Delta.nes"};
+                const char* names[] = {"Alpha.nes", "Beta.nes", "Gamma.nes", "Delta.nes"};
                 for (std::size_t i = 0; i < 4; ++i) {
                     EXPECT_EQ(extracted[i], (ExtractedRom{static_cast<int>(i) + 1, out + "/" + names[i],
                                                           originals[i]->size(), ExtractStatus::Written}));
@@ -153,8 +159,10 @@ TEST(MenuRomReader, ReadsEachHeaderFieldFromItsBytes) {
     EXPECT_EQ(unended.entries[0].title, std::string(31, 'T'));
 }
 
-TEST(MenuRomReader, AnImageOfAnyLengthIsFollowedByItsRoundedLength) {
-    for (const std::size_t length : {4096, 4097, 4099, 4100}) {
+// As the writer's copy rule puts it: up to 4096 bytes at its exact length, then rounded to words, and
+// nothing of an image of 3 bytes or less.
+TEST(MenuRomReader, AnImageOfAnyLengthIsFollowedByItsCopiedLength) {
+    for (const std::size_t length : {2, 3, 4, 1001, 4095, 4096, 4097, 4099, 4100}) {
         SCOPED_TRACE(length);
         MenuRomFixture f;
         f.emulator = EmulatorBytes(length);
@@ -163,7 +171,8 @@ TEST(MenuRomReader, AnImageOfAnyLengthIsFollowedByItsRoundedLength) {
         f.Build();
         const MenuRomContents contents = ReadMenuRom(f.settings.romfile, {.emulatorImageLength = length});
         ASSERT_EQ(contents.entries.size(), 1u);
-        EXPECT_EQ(contents.entries[0].headerOffset, (length + 3) & ~std::size_t{3});
+        EXPECT_EQ(contents.entries[0].headerOffset, length <= 3 ? 0 : length <= 4096 ? length : (length + 3) & ~3u);
+        EXPECT_EQ(contents.fault, MenuRomFaultAt{});
     }
 }
 
@@ -196,10 +205,11 @@ TEST(MenuRomReader, VerifyNamesEachFault) {
          [](Bytes& b) { PutLe32(b, kRom2 + 32, 16400 * 3); },
          {MenuRomFault::SizePastEnd, 2, kRom2, 16400 * 3},
          true},
+        // By search too: a header before the first whole chain, its magic behind it, is one that failed.
         {"a 4 GiB size",
          [](Bytes& b) { PutLe32(b, kRom1 + 32, 0xFFFFFFFC); },
          {MenuRomFault::SizePastEnd, 1, kRom1, 0xFFFFFFFC},
-         false},
+         true},
         {"a size that would wrap round to its own header",
          [](Bytes& b) { PutLe32(b, kRom2 + 32, 0xFFFFFFD0); },
          {MenuRomFault::SizePastEnd, 2, kRom2, 0xFFFFFFD0},
@@ -260,10 +270,15 @@ TEST(MenuRomReader, FaultsOfTheWholeFile) {
         {"a missing file", [] {}, {}, {MenuRomFault::Unreadable}},
         {"no headers anywhere", [&] { WriteBytes(path, EmulatorBytes(100000)); }, {}, {MenuRomFault::NoHeaders}},
         {"an empty file", [&] { WriteBytes(path, {}); }, {}, {MenuRomFault::NoHeaders}},
+        // An image of up to 4096 bytes is copied at its exact length, a longer one rounded to words.
         {"a file shorter than the image",
          [&] { WriteBytes(path, EmulatorBytes(4000)); },
          {.emulatorImageLength = 4001},
-         {MenuRomFault::ImagePastEnd, 0, 0, 4004}},
+         {MenuRomFault::ImagePastEnd, 0, 0, 4001}},
+        {"a file shorter than a long image",
+         [&] { WriteBytes(path, EmulatorBytes(5000)); },
+         {.emulatorImageLength = 5001},
+         {MenuRomFault::ImagePastEnd, 0, 0, 5004}},
         // Sparse: nothing is read of it.
         {"a file larger than any menu ROM",
          [&] {
