@@ -69,7 +69,8 @@ void BM_MenuRomHeader(benchmark::State& state) {
     tarvelin::RomEntry entry;
     entry.current.title = "Legend of the Long Menu Title";
     entry.current.size = 262160;
-    for (auto _ : state) benchmark::DoNotOptimize(tarvelin::MenuRomHeader(entry, 1234, settings));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tarvelin::MenuRomHeader(entry, 1234, tarvelin::MenuLineStyle::Of(settings)));
 }
 BENCHMARK(BM_MenuRomHeader);
 

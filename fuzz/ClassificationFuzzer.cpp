@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         customDatabase.Reindex();
     }
 
-    ClassifyEntry(entry, settings, mappers, mainDatabase, customDatabase);
+    ClassifyEntry(entry, ClassificationOptions::Of(settings), mappers, mainDatabase, customDatabase);
     fuzz::Require(entry.fullName.size() <= kNameMax && entry.comment.size() <= kNameMax, "names fit their fields");
     for (const RomMenuInfo* info : {&entry.defaults, &entry.committed, &entry.current})
         fuzz::Require(info->title.size() <= kTitleMax, "every title fits its field");

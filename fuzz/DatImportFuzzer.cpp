@@ -9,7 +9,6 @@
 #include "FuzzSupport.h"
 #include "database/DatImport.h"
 #include "database/MainDatabase.h"
-#include "settings/Settings.h"
 
 using namespace tarvelin;
 
@@ -41,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!result.ok || !result.written) return 0;
 
     MainDatabase database;
-    Settings settings;
-    LoadMainDatabase(databasePath, database, settings);
+    fuzz::Require(LoadMainDatabase(databasePath, database), "the written database is read back");
     fuzz::Require(database.count() == result.counts.added, "every added row is one record");
     for (const DatRow& row : dat.rows) {
         uint32_t crc;

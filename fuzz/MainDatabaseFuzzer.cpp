@@ -5,7 +5,6 @@
 
 #include "FuzzSupport.h"
 #include "database/MainDatabase.h"
-#include "settings/Settings.h"
 
 using namespace tarvelin;
 
@@ -18,10 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::WriteFile(path, file);
 
     MainDatabase database;
-    Settings settings;
-    LoadMainDatabase(path, database, settings);
-    fuzz::Require(database.loaded == 1, "an opened file counts as loaded");
-    fuzz::Require(settings.usevars == 1 && settings.lookupname == 1, "an opened file leaves the look-ups on");
+    const bool loaded = LoadMainDatabase(path, database);
+    fuzz::Require(loaded && database.loaded == 1, "an opened file counts as loaded");
     fuzz::Require(database.count() <= kMaxDatabaseRecords, "the table fits");
     for (int i = 0; i < database.count(); ++i) {
         const MainDbRecord& record = database.records[i];

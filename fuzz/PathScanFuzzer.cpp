@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
     const std::vector<uint8_t> output = testing::ReadBytes(state.settings.romfile);
     std::vector<uint8_t> expected = emulator;
     if (!IsRaw(shape) && HasInesMagic(data)) {
-        const auto header = MenuRomHeader(state.catalogue.entries[0], 1, state.settings);
+        const auto header = MenuRomHeader(state.catalogue.entries[0], 1, MenuLineStyle::Of(state.settings));
         expected.insert(expected.end(), header.begin(), header.end());
         const std::vector<uint8_t> filled = Filled(data);
         expected.insert(expected.end(), filled.begin(), filled.end());

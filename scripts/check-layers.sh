@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the folders of src/, the program's layers, include only downwards. From the bottom:
 #
-#   0 common   1 settings   2 database, splash   3 catalogue   4 menurom   5 app   6 gui, cli
+#   0 common   1 settings, database, splash   2 catalogue   3 menurom   4 app   5 gui, cli
 #
 # A file under src/X/ may include "Y/..." only when Y is X or a layer below X; so the core never
 # reaches the window or the command line, and the two front ends never reach each other. Anything in
@@ -25,7 +25,7 @@ fi
 [ -d "$src" ] || { echo "check-layers: $src is not a directory" >&2; exit 2; }
 [ -z "$tests" ] || [ -d "$tests" ] || { echo "check-layers: $tests is not a directory" >&2; exit 2; }
 
-layers="common=0 settings=1 database=2 splash=2 catalogue=3 menurom=4 app=5 gui=6 cli=6"
+layers="common=0 settings=1 database=1 splash=1 catalogue=2 menurom=3 app=4 gui=5 cli=5"
 
 offences=0
 checked=()

@@ -62,4 +62,8 @@ struct AppState {
     static AppState ForProgramDir(std::string programDir);
 };
 
+// What a scan of the state's ROM path reads and classifies against: the settings' options, and those
+// of tarvelw.cfg (patches, subfolders, No-Intro titles, PAL from the header).
+ScanTables ScanTablesOf(const AppState& state);
+
 }  // namespace tarvelin

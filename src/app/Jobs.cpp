@@ -27,7 +27,9 @@ void ReportStage(const Progress& progress, JobStage stage) {
 void RunLoadSettings(AppState& state) {
     state.iniUnderstood = ReadSettings(state.IniPath(), state.settings, state.mappers) != IniRead::NotUnderstood;
     // The main database is looked for where the file just read says.
-    LoadMainDatabase(state.settings.varsfile, state.mainDatabase, state.settings);
+    // Without the main database there is nothing to look names and values up in.
+    if (!LoadMainDatabase(state.settings.varsfile, state.mainDatabase))
+        state.settings.lookupname = state.settings.usevars = 0;
     LoadCustomDatabase(state.CustomDatabasePath(), state.customDatabase);
     MeasureEmulatorImage(state);
     LoadConfig(state);
@@ -38,8 +40,7 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
     state.notTaken.clear();
     state.subfoldersNotScanned = 0;
     ScanResult scan = ScanRomPathCached(
-        {state.settings, state.mappers, state.mainDatabase, state.customDatabase, state.config.On("softpatch"),
-         state.config.On("autopal"), state.config.On("subfolders"), state.config.On("nointrotitles")},
+        ScanTablesOf(state),
         [&](int percent) {
             if (progress.percent) progress.percent(percent);
         },
@@ -91,7 +92,8 @@ BuildOutcome RunBuild(AppState& state, const Progress& progress) {
         refused.messages.push_back(std::move(*refusal));
         return refused;
     }
-    const BuildResult result = WriteMenuRom(state.catalogue, state.settings, BuildProgressTo(progress, 0, 1));
+    const BuildResult result =
+        WriteMenuRom(state.catalogue, BuildRequest::Of(state.settings), BuildProgressTo(progress, 0, 1));
     return EndBuild(state, result, MessageId::RomBuilt);
 }
 

@@ -6,53 +6,21 @@
 #include <utility>
 
 #include "common/ReplacingFile.h"
-#include "common/TextLines.h"
 #include "common/Texts.h"
 #include "database/CrcKey.h"
 
 namespace tarvelin {
 
-namespace {
+static_assert(kMenuOrderMaxLines == kMaxRoms, "the order file holds a line for every ROM of a catalogue");
 
-constexpr std::size_t kKeyLength = 8;
-
-bool IsKey(std::string_view text) {
-    if (text.size() != kKeyLength) return false;
-    for (char c : text)
-        if (!IsLowerHexDigit(c)) return false;
-    return true;
-}
-
-// One text per ROM for the look-up; the key has a fixed length, so no file name can fake another.
-std::string Identity(std::string_view key, std::string_view fileName) {
-    return std::string(key) + '|' + std::string(fileName);
-}
-
-}  // namespace
-
-MenuOrder LoadMenuOrder(const std::string& path, bool* cut) {
+MenuOrder MenuOrderOf(const RomCatalogue& catalogue) {
     MenuOrder order;
-    TextLines lines(path, kMenuOrderLimits);
-    if (cut) *cut = false;
-    if (!lines.IsOpen()) return order;
-    std::unordered_map<std::string, bool> seen;
-    std::string line;
-    while (lines.NextLine(line)) {
-        if (line.size() <= kKeyLength + 1 || line[kKeyLength] != '|') continue;
-        MenuOrderLine entry{FoldAscii(line.substr(0, kKeyLength)), line.substr(kKeyLength + 1)};
-        if (!IsKey(entry.crcKey)) continue;
-        if (!seen.emplace(Identity(entry.crcKey, entry.fileName), true).second) continue;
-        order.push_back(std::move(entry));
-    }
-    if (cut) *cut = lines.Cut();
+    order.reserve(catalogue.entries.size());
+    for (const RomEntry& entry : catalogue.entries) order.push_back({CrcKeyText(entry.crc), entry.fileName});
     return order;
 }
 
-std::string FormatMenuOrder(const RomCatalogue& catalogue) {
-    std::string text;
-    for (const RomEntry& entry : catalogue.entries) text += Identity(CrcKeyText(entry.crc), entry.fileName) + kLineEnd;
-    return text;
-}
+std::string FormatMenuOrder(const RomCatalogue& catalogue) { return FormatMenuOrder(MenuOrderOf(catalogue)); }
 
 bool SaveMenuOrder(const std::string& path, const RomCatalogue& catalogue) {
     return ReplaceFileWith(path, FormatMenuOrder(catalogue));
@@ -62,14 +30,14 @@ void ApplyMenuOrder(RomCatalogue& catalogue, const MenuOrder& order) {
     if (order.empty() || catalogue.count() < 2) return;
     std::unordered_map<std::string, int> lineOf;
     for (int i = 0; i < static_cast<int>(order.size()); ++i)
-        lineOf.emplace(Identity(order[i].crcKey, order[i].fileName), i);
+        lineOf.emplace(MenuOrderIdentity(order[i].crcKey, order[i].fileName), i);
 
     // The named ROMs by their line, the others in the catalogue's (title) order.
     std::vector<std::pair<int, int>> named;  // line, catalogue index
     std::vector<int> unnamed;
     for (int i = 0; i < catalogue.count(); ++i) {
         const RomEntry& entry = catalogue.entries[i];
-        const auto found = lineOf.find(Identity(CrcKeyText(entry.crc), entry.fileName));
+        const auto found = lineOf.find(MenuOrderIdentity(CrcKeyText(entry.crc), entry.fileName));
         if (found != lineOf.end()) {
             named.emplace_back(found->second, i);
         } else {

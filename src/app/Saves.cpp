@@ -5,11 +5,11 @@
 
 #include "app/MenuOrder.h"
 #include "app/SaveHistory.h"
-#include "app/WindowState.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
 #include "settings/ConfigFile.h"
 #include "settings/IniFile.h"
+#include "settings/WindowState.h"
 
 namespace tarvelin {
 

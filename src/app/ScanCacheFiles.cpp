@@ -41,8 +41,8 @@ std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rom
 
 ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress, const std::string& cacheDir) {
     if (cacheDir.empty()) return ScanRomPath(tables, progress);
-    const std::string file = ScanCacheFileFor(cacheDir, tables.settings.rompath);
-    ScanCache cache = ScanCache::Load(file, CacheFolderOf(tables.settings.rompath));
+    const std::string file = ScanCacheFileFor(cacheDir, tables.romFolder);
+    ScanCache cache = ScanCache::Load(file, CacheFolderOf(tables.romFolder));
     ScanResult scan = ScanRomPath(tables, progress, &cache);
     // A cache that cannot be written costs the next scan its speed, nothing else.
     if (scan.listed && cache.NeedsSaving()) (void)cache.Save(file);

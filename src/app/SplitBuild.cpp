@@ -78,16 +78,16 @@ std::optional<Message> WriteParts(AppState& state, const Progress& progress, con
                                   BuildResult& build) {
     const int parts = static_cast<int>(paths.size());
     build.status = BuildStatus::Written;
+    BuildRequest request = BuildRequest::Of(state.settings);
     for (int k = 0; k < parts && build.status == BuildStatus::Written; ++k) {
         const SplitPart& part = split.plan.parts[static_cast<std::size_t>(k)];
         // The writer numbers the menu from 1 and takes every entry it is given: this file's ROMs.
         RomCatalogue own;
         own.entries.reserve(part.entries.size());
         for (int index : part.entries) own.entries.push_back(state.catalogue.entries[index]);
-        Settings settings = state.settings;
-        settings.romfile = staged[static_cast<std::size_t>(k)];
+        request.output = staged[static_cast<std::size_t>(k)];
         if (k > 0 && progress.stage) progress.stage(JobStage::AddingKtrx);
-        BuildResult written = WriteMenuRom(own, settings, BuildProgressTo(progress, k, parts));
+        BuildResult written = WriteMenuRom(own, request, BuildProgressTo(progress, k, parts));
         IntoCatalogueIndices(written, part.entries);
         if (k == 0) {
             build.splash = written.splash;

@@ -127,25 +127,31 @@ bool IsPalCountry(std::string_view country) {
     return std::ranges::find(kPal, country) != std::end(kPal);
 }
 
-void ClassifyEntry(RomEntry& entry, const Settings& settings, const MapperTable& mappers,
-                   const MainDatabase& mainDatabase, const CustomDatabase& customDatabase, bool noIntroTitles,
-                   bool autoPal, bool palHeader) {
+ClassificationOptions ClassificationOptions::Of(const Settings& settings) {
+    return {.lookUpNames = settings.lookupname != 0,
+            .lookUpValues = settings.usevars != 0,
+            .cleanNames = settings.cleanlist != 0};
+}
+
+void ClassifyEntry(RomEntry& entry, const ClassificationOptions& options, const MapperTable& mappers,
+                   const MainDatabase& mainDatabase, const CustomDatabase& customDatabase, bool palHeader) {
     const MainDbRecord* known = FindMainRecord(mainDatabase, entry.crc);
     if (known) {
         entry.fullName = FirstChars(known->name, kNameMax);
         entry.comment = FirstChars(known->comment, kNameMax);
-        if (settings.lookupname) entry.defaults.title = known->name;
-        if (settings.usevars) {
+        if (options.lookUpNames) entry.defaults.title = known->name;
+        if (options.lookUpValues) {
             entry.defaults.flags = static_cast<uint32_t>(known->flags);
             entry.defaults.follow = static_cast<uint32_t>(known->follow);
         }
     }
-    entry.defaults.title =
-        noIntroTitles ? NoIntroTitle(entry.defaults.title) : CleanTitle(entry.defaults.title, settings.cleanlist != 0);
+    entry.defaults.title = options.noIntroTitles ? NoIntroTitle(entry.defaults.title)
+                                                 : CleanTitle(entry.defaults.title, options.cleanNames);
     entry.defaults.country = CountryFromName(entry.fullName);
     entry.defaults.status =
         DumpStatusOf(entry.fullName, known != nullptr, mainDatabase.loaded == 1, entry.defaults.mapper, mappers);
-    if (autoPal && !known && (palHeader || IsPalCountry(entry.defaults.country))) entry.defaults.flags |= kPalFlag;
+    if (options.autoPal && !known && (palHeader || IsPalCountry(entry.defaults.country)))
+        entry.defaults.flags |= kPalFlag;
     entry.committed = entry.defaults;
     if (const CustomDbRecord* custom = FindCustomRecord(customDatabase, entry.crc)) {
         entry.committed.title = CutToTitle(custom->name);

@@ -15,14 +15,25 @@ struct MapperTable;
 struct MainDatabase;
 struct CustomDatabase;
 
+// What the classification takes of the user's options.
+struct ClassificationOptions {
+    bool lookUpNames = false;    // lookupname: the main database's name is the title
+    bool lookUpValues = false;   // usevars: its flags and follow value are the defaults
+    bool cleanNames = false;     // cleanlist: CleanTitle cuts the markers off the title
+    bool noIntroTitles = false;  // the title is cleaned by NoIntroTitle instead of CleanTitle
+    // A ROM that the main database does not know gets the PAL flag in its defaults when its NES 2.0
+    // header or its name's country says PAL; a custom record still overrides it.
+    bool autoPal = false;
+
+    // lookupname, usevars and cleanlist of the settings; the others off.
+    static ClassificationOptions Of(const Settings& settings);
+};
+
 // Expects the entry as the scan leaves it: fileName, fullName (the cut file name), crc, and in
-// defaults the cut file name as title (whole: the title rule cuts it), size and mapper. With
-// noIntroTitles the title is cleaned by NoIntroTitle instead of CleanTitle. With autoPal, a ROM that
-// the main database does not know gets the PAL flag in its defaults when palHeader (its NES 2.0
-// header says PAL) or its name's country is a PAL one; a custom record still overrides it.
-void ClassifyEntry(RomEntry& entry, const Settings& settings, const MapperTable& mappers,
-                   const MainDatabase& mainDatabase, const CustomDatabase& customDatabase, bool noIntroTitles = false,
-                   bool autoPal = false, bool palHeader = false);
+// defaults the cut file name as title (whole: the title rule cuts it), size and mapper. palHeader:
+// the ROM's NES 2.0 header says PAL.
+void ClassifyEntry(RomEntry& entry, const ClassificationOptions& options, const MapperTable& mappers,
+                   const MainDatabase& mainDatabase, const CustomDatabase& customDatabase, bool palHeader = false);
 
 // True for the countries whose consoles ran at PAL timing.
 bool IsPalCountry(std::string_view country);

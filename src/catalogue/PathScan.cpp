@@ -392,7 +392,7 @@ void SortByName(std::vector<FileStamp>& stamps) {
 
 ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, ScanCache* cache) {
     ScanResult result;
-    const std::string& rompath = tables.settings.rompath;
+    const std::string& rompath = tables.romFolder;
     Listing listing;
     if (!CollectRomNames(rompath, tables.subfolders, listing, result.notTaken)) return result;
     result.listed = true;
@@ -422,8 +422,8 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
             ReportPatches(patches[k], read.finding, result.notTaken);
             if (read.finding.produced) {
                 RomEntry entry = EntryOf(names[k], read.finding);
-                ClassifyEntry(entry, tables.settings, tables.mappers, tables.mainDatabase, tables.customDatabase,
-                              tables.noIntroTitles, tables.autoPal, IsPalHeader(read.finding.digest.header));
+                ClassifyEntry(entry, tables.classification, tables.mappers, tables.mainDatabase, tables.customDatabase,
+                              IsPalHeader(read.finding.digest.header));
                 result.entries.push_back(std::move(entry));
             } else {
                 result.notTaken.push_back({names[k], read.finding.why, read.finding.detail});

@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/Classification.h"
 #include "catalogue/RomCatalogue.h"
 #include "common/FileProbe.h"
 
 namespace tarvelin {
 
-struct Settings;
 struct MapperTable;
 struct MainDatabase;
 struct CustomDatabase;
@@ -32,16 +32,15 @@ class ScanCache;
 // now reads): a scan cache kept by a program of another revision is then not trusted.
 inline constexpr int kScanReadersRevision = 2;
 
-// What the scan classifies against.
+// What the scan reads and classifies against.
 struct ScanTables {
-    const Settings& settings;
+    std::string romFolder;  // the ROM path, ending with its separator
+    ClassificationOptions classification;
     const MapperTable& mappers;
     const MainDatabase& mainDatabase;
     const CustomDatabase& customDatabase;
-    bool softPatch = false;      // a patch beside a ROM is applied (see catalogue/PatchedRom.h)
-    bool autoPal = false;        // the PAL flag for ROMs unknown to the main database whose header or name says PAL
-    bool subfolders = false;     // the folders below rompath too, named "Hacks/Quest (U) [h1].nes"
-    bool noIntroTitles = false;  // titles cleaned the No-Intro way
+    bool softPatch = false;   // a patch beside a ROM is applied (see catalogue/PatchedRom.h)
+    bool subfolders = false;  // the folders below the ROM folder too, named "Hacks/Quest (U) [h1].nes"
 };
 
 // True for the names of the files that the scan takes: ".nes", ".zip" and ".7z" in any letter case.

@@ -1,8 +1,8 @@
 // --cart-size on `list` and `build`: the cartridge that the menu ROM is to fit, for this command only;
 // without it the size kept in tarvelw.cfg counts (as the window's options set it, or `set cartsize`).
-#include "app/WindowState.h"
 #include "cli/Commands.h"
 #include "menurom/CartridgeFit.h"
+#include "settings/WindowState.h"
 
 namespace tarvelin {
 

@@ -3,7 +3,6 @@
 #include "common/LineReader.h"
 #include "common/Texts.h"
 #include "database/CrcKey.h"
-#include "settings/Settings.h"
 
 namespace tarvelin {
 
@@ -54,7 +53,7 @@ bool IsTextLine(std::string_view kept, bool cut, std::string_view text) {
     return !cut && kept == text;
 }
 
-void LoadMainDatabase(const std::string& path, MainDatabase& database, Settings& settings) {
+bool LoadMainDatabase(const std::string& path, MainDatabase& database) {
     database.records.clear();
     database.Reindex();
     // Read a line at a time, and no further than the records taken: a large file costs no more
@@ -70,13 +69,12 @@ void LoadMainDatabase(const std::string& path, MainDatabase& database, Settings&
         database.records.push_back(ParseMainRecordLine(UpToNul(line)));
     if (!file.IsOpen() || file.Failed()) {
         database.records.clear();
-        settings.usevars = 0;
-        settings.lookupname = 0;
         database.loaded = 0;
     } else {
         database.loaded = 1;
     }
     database.Reindex();
+    return database.loaded == 1;
 }
 
 const MainDbRecord* FindMainRecord(const MainDatabase& database, uint32_t crc) {

@@ -10,8 +10,6 @@
 
 namespace tarvelin {
 
-struct Settings;
-
 inline constexpr int kMaxDatabaseRecords = 16384;
 inline constexpr std::size_t kMainNameMax = 494;
 inline constexpr std::size_t kMainCommentMax = 511;
@@ -84,10 +82,9 @@ MainDbRecord ParseMainRecordLine(std::string_view line);
 bool IsTextLine(std::string_view kept, bool cut, std::string_view text);
 inline constexpr std::size_t kMarkerLineKept = 64;
 
-// Empties the database and loads it from path. A file that cannot be opened leaves it empty, sets
-// loaded to 0 and switches lookupname and usevars off. Lines past the record limit are not taken, nor
-// read.
-void LoadMainDatabase(const std::string& path, MainDatabase& database, Settings& settings);
+// Empties the database and loads it from path; true when the file was read. A file that cannot be
+// opened or read leaves it empty, with loaded 0. Lines past the record limit are not taken, nor read.
+[[nodiscard]] bool LoadMainDatabase(const std::string& path, MainDatabase& database);
 
 // The first record in file order whose CRC text equals the ROM's key text, or nullptr.
 const MainDbRecord* FindMainRecord(const MainDatabase& database, uint32_t crc);

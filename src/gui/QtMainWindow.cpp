@@ -32,7 +32,6 @@
 #include "app/RomPathChoice.h"
 #include "app/Saves.h"
 #include "app/ScanReport.h"
-#include "app/WindowState.h"
 #include "catalogue/RomCatalogue.h"
 #include "gui/AboutDialog.h"
 #include "gui/CartridgeCommands.h"
@@ -51,6 +50,7 @@
 #include "gui/VisibleText.h"
 #include "menurom/CartridgeFit.h"
 #include "menurom/MenuList.h"
+#include "settings/WindowState.h"
 
 namespace tarvelin {
 

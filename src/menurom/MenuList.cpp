@@ -10,10 +10,10 @@
 
 namespace tarvelin {
 
-std::string BuildMenuLine(const RomEntry& entry, int number, const Settings& settings) {
+std::string BuildMenuLine(const RomEntry& entry, int number, MenuLineStyle style) {
     std::string line = entry.current.title;
-    if (settings.number) line = std::to_string(number) + ". " + line;
-    if (settings.showsmall) line = (entry.current.size < kSmallRomLimit ? "* " : "  ") + line;
+    if (style.numbered) line = std::to_string(number) + ". " + line;
+    if (style.marksSmall) line = (entry.current.size < kSmallRomLimit ? "* " : "  ") + line;
     return line;
 }
 
@@ -73,7 +73,8 @@ std::vector<std::string> RomListLines(const RomCatalogue& catalogue, const Setti
         if (mode == ListMode::Info) {
             lines.push_back(BuildInfoLine(entry, settings));
         } else {
-            lines.push_back(entry.current.excluded ? std::string() : BuildMenuLine(entry, number, settings));
+            lines.push_back(entry.current.excluded ? std::string()
+                                                   : BuildMenuLine(entry, number, MenuLineStyle::Of(settings)));
         }
         if (!entry.current.excluded) ++number;
     }

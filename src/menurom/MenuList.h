@@ -9,17 +9,21 @@
 
 #include "catalogue/RomCatalogue.h"
 #include "menurom/ListMarks.h"
+#include "settings/Settings.h"
 
 namespace tarvelin {
 
-struct Settings;
+// How the menu's lines are formed: numbered ("1. "), and small ROMs marked ("* ", the others two blanks).
+struct MenuLineStyle {
+    bool numbered = false;
+    bool marksSmall = false;
 
-// The two views of the ROM list: file names with their marks, or the menu as the GBA shows it.
-enum class ListMode { Info, Menu };
+    static MenuLineStyle Of(const Settings& settings) { return {settings.number != 0, settings.showsmall != 0}; }
+};
 
-// The menu line of an entry that is the number-th included one: "* " or two blanks (showsmall), then
-// "N. " (number), then the title. Not cut here; the header keeps its first 31 characters.
-std::string BuildMenuLine(const RomEntry& entry, int number, const Settings& settings);
+// The menu line of an entry that is the number-th included one: "* " or two blanks (marksSmall), then
+// "N. " (numbered), then the title. Not cut here; the header keeps its first 31 characters.
+std::string BuildMenuLine(const RomEntry& entry, int number, MenuLineStyle style);
 
 // The Info view's line: size mark, the marks that go before the others, those right before the name,
 // the file name.

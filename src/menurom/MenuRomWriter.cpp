@@ -123,11 +123,11 @@ EntryData ReadPatchedData(const std::string& path, const std::string& patchPath)
     return data;
 }
 
-EntryData ReadEntryData(const Settings& settings, const RomEntry& entry, std::vector<uint8_t>& buffer) {
+EntryData ReadEntryData(const std::string& romFolder, const RomEntry& entry, std::vector<uint8_t>& buffer) {
     if (entry.current.excluded || entry.notInes) return {};
-    const std::string path = settings.rompath + entry.fileName;
+    const std::string path = romFolder + entry.fileName;
     if (path.size() > kPathMax) return {};
-    EntryData data = !entry.patchFile.empty()           ? ReadPatchedData(path, settings.rompath + entry.patchFile)
+    EntryData data = !entry.patchFile.empty()           ? ReadPatchedData(path, romFolder + entry.patchFile)
                      : HasInesExtension(entry.fileName) ? ReadPlainData(path, buffer)
                                                         : ReadZippedData(path);
     if (data.readable && !data.stream)
@@ -205,15 +205,16 @@ EntryOutcome CopyLargeMember(const std::string& path, const RomEntry& entry,
 
 // One included entry: its header and image, or nothing when its data could not be read or does not
 // begin with the iNES magic. Only this entry's own bytes are tested.
-EntryOutcome WriteEntry(const Settings& settings, const RomEntry& entry, int number, const EntryData& data,
+EntryOutcome WriteEntry(const BuildRequest& request, const RomEntry& entry, int number, const EntryData& data,
                         std::vector<uint8_t>& buffer, ReplacingFile& output) {
     if (!data.readable) return EntryOutcome::Unreadable;
-    const auto header = MenuRomHeader(entry, number, settings);
+    const auto header = MenuRomHeader(entry, number, request.lines);
     // A patched image is whole as it is, as a plain file is: no padding counts in its CRC.
     const bool zipped = !HasInesExtension(entry.fileName) && entry.patchFile.empty();
-    if (data.stream && zipped) return CopyLargeMember(settings.rompath + entry.fileName, entry, header, buffer, output);
+    if (data.stream && zipped)
+        return CopyLargeMember(request.romFolder + entry.fileName, entry, header, buffer, output);
     if (data.stream) {
-        std::FILE* file = OpenRegularFileForReading(settings.rompath + entry.fileName);
+        std::FILE* file = OpenRegularFileForReading(request.romFolder + entry.fileName);
         if (!file) return EntryOutcome::Unreadable;
         std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
         if (!HasInesMagic(std::span<const uint8_t>(buffer.data(), got))) {
@@ -242,9 +243,20 @@ uint64_t CopiedLength(uint64_t length) {
     return (length + 3) & ~uint64_t{3};
 }
 
-std::array<uint8_t, kMenuRomHeaderSize> MenuRomHeader(const RomEntry& entry, int number, const Settings& settings) {
+BuildRequest BuildRequest::Of(const Settings& settings) {
+    BuildRequest request;
+    request.romFolder = settings.rompath;
+    request.emulatorImage = settings.kestrix;
+    if (settings.usesplash) request.splash = settings.splashfile;
+    request.output = settings.romfile;
+    request.padded = settings.padsize != 0;
+    request.lines = MenuLineStyle::Of(settings);
+    return request;
+}
+
+std::array<uint8_t, kMenuRomHeaderSize> MenuRomHeader(const RomEntry& entry, int number, MenuLineStyle style) {
     std::array<uint8_t, kMenuRomHeaderSize> header{};
-    const std::string line = BuildMenuLine(entry, number, settings);
+    const std::string line = BuildMenuLine(entry, number, style);
     std::memcpy(header.data(), line.data(), std::min<std::size_t>(line.size(), kTitleMax));
     WriteLe32(header.data() + kHeaderSizeOffset, entry.current.size);
     WriteLe32(header.data() + kHeaderFlagsOffset, entry.current.flags);
@@ -252,15 +264,15 @@ std::array<uint8_t, kMenuRomHeaderSize> MenuRomHeader(const RomEntry& entry, int
     return header;
 }
 
-BuildResult WriteMenuRom(const RomCatalogue& catalogue, const Settings& settings, const BuildProgress& progress) {
+BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& request, const BuildProgress& progress) {
     BuildResult result;
     // The new menu ROM replaces an earlier one only once it is complete.
-    ReplacingFile output(settings.romfile);
+    ReplacingFile output(request.output);
     if (!output.Open()) {
         result.status = BuildStatus::UnableToOpenOutput;
         return result;
     }
-    std::FILE* emulator = OpenRegularFileForReading(settings.kestrix);
+    std::FILE* emulator = OpenRegularFileForReading(request.emulatorImage);
     if (!emulator) {
         output.Abandon();
         result.status = BuildStatus::EmulatorImageNotFound;
@@ -270,11 +282,11 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const Settings& settings
     CopyWholeFile(emulator, buffer, output);
     std::fclose(emulator);
 
-    if (settings.usesplash) {
+    if (request.splash) {
         // Only one screen fits between the image and the first header: any other length would move
         // every header of the menu.
-        const auto length = RegularFileLength(settings.splashfile);
-        std::FILE* splash = length == kSplashBytes ? OpenRegularFileForReading(settings.splashfile) : nullptr;
+        const auto length = RegularFileLength(*request.splash);
+        std::FILE* splash = length == kSplashBytes ? OpenRegularFileForReading(*request.splash) : nullptr;
         if (splash) {
             CopyWholeFile(splash, buffer, output);
             std::fclose(splash);
@@ -291,7 +303,7 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const Settings& settings
     ForEachInOrder<EntryData>(
         static_cast<std::size_t>(count),
         [&](std::size_t i, std::vector<uint8_t>& readBuffer) {
-            return ReadEntryData(settings, catalogue.entries[i], readBuffer);
+            return ReadEntryData(request.romFolder, catalogue.entries[i], readBuffer);
         },
         [&](std::size_t i, EntryData& data) {
             const RomEntry& entry = catalogue.entries[i];
@@ -300,7 +312,7 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const Settings& settings
                 result.notRoms.push_back(static_cast<int>(i));
                 ++number;
             } else if (!entry.current.excluded) {
-                const EntryOutcome outcome = WriteEntry(settings, entry, number, data, buffer, output);
+                const EntryOutcome outcome = WriteEntry(request, entry, number, data, buffer, output);
                 if (outcome == EntryOutcome::Changed) {
                     result.changed = static_cast<int>(i);
                     return false;
@@ -321,7 +333,7 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const Settings& settings
         result.status = BuildStatus::RomChanged;
         return result;
     }
-    if (settings.padsize) {
+    if (request.padded) {
         if (progress.stage) progress.stage(BuildStage::Padding);
         const uint64_t length = output.Length();
         uint64_t remaining = static_cast<uint64_t>(PaddedLength(static_cast<int64_t>(length))) - length;

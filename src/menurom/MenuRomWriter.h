@@ -8,8 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "menurom/MenuList.h"
 #include "menurom/MenuRomHeader.h"
 
 namespace tarvelin {
@@ -18,9 +21,22 @@ struct RomCatalogue;
 struct RomEntry;
 struct Settings;
 
+// What a build takes: the files it reads and writes, and how the menu is to look.
+struct BuildRequest {
+    std::string romFolder;              // the ROM path, ending with its separator: entries' files are in it
+    std::string emulatorImage;          // goes first
+    std::optional<std::string> splash;  // the splash screen after it, when one is wanted
+    std::string output;                 // the menu ROM to write
+    bool padded = false;                // zeros up to the next power of two
+    MenuLineStyle lines;
+
+    // The request that the settings make: their paths, usesplash, padsize, number and showsmall.
+    static BuildRequest Of(const Settings& settings);
+};
+
 // The header before each ROM: title (the menu line cut to 31 bytes, NUL-terminated, zero-filled), then
 // size, flags, follow and a reserved 0, each 32-bit little-endian.
-std::array<uint8_t, kMenuRomHeaderSize> MenuRomHeader(const RomEntry& entry, int number, const Settings& settings);
+std::array<uint8_t, kMenuRomHeaderSize> MenuRomHeader(const RomEntry& entry, int number, MenuLineStyle style);
 
 // How many bytes the writer puts down for an emulator image or splash file of length bytes: a file
 // past the first 4096 bytes is rounded up to a multiple of 4, one of 3 bytes or less gives nothing.
@@ -80,7 +96,7 @@ struct BuildResult {
 };
 
 // Builds the menu ROM on the calling thread; the ROM files are read ahead on a few worker threads.
-[[nodiscard]] BuildResult WriteMenuRom(const RomCatalogue& catalogue, const Settings& settings,
+[[nodiscard]] BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& request,
                                        const BuildProgress& progress = {});
 
 }  // namespace tarvelin

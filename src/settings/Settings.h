@@ -1,4 +1,4 @@
-// The user's options: ten on/off flags, five paths and the supported mapper numbers.
+// The user's options: ten on/off flags, five paths, the supported mapper numbers and the list's two views.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,9 @@ struct Settings {
     std::string varsfile;    // the main database
     std::string splashfile;  // the splash screen
 };
+
+// The two views of the ROM list: file names with their marks, or the menu as the GBA shows it.
+enum class ListMode { Info, Menu };
 
 inline constexpr int kMaxMappers = 256;
 

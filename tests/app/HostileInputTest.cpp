@@ -19,7 +19,6 @@
 #include "app/JobTrace.h"
 #include "app/Jobs.h"
 #include "app/MenuOrder.h"
-#include "app/WindowState.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ZipMember.h"
@@ -29,6 +28,7 @@
 #include "database/MainDatabase.h"
 #include "menurom/MenuRomWriter.h"
 #include "settings/IniFile.h"
+#include "settings/WindowState.h"
 #include "support/ChildProcess.h"
 #include "support/RomFixtures.h"
 
@@ -442,8 +442,7 @@ TEST(HostileInput, DatabaseLinesPastTheBufferNulsAndLoneCrs) {
         TempDir dir;
         WriteBytes(dir.File("tarvelw.mdb"), testing::TextBytes(c.text));
         MainDatabase database;
-        Settings settings;
-        LoadMainDatabase(dir.File("tarvelw.mdb"), database, settings);
+        ASSERT_TRUE(LoadMainDatabase(dir.File("tarvelw.mdb"), database));
         EXPECT_EQ(database.loaded, 1);
         ASSERT_EQ(database.count(), static_cast<int>(c.records.size()));
         for (std::size_t i = 0; i < c.records.size(); ++i) {
@@ -531,8 +530,7 @@ TEST(HostileInput, LargeDatabasesAndDatsCostLittleMemory) {
     };
     auto load = [](const TempDir& dir) {
         MainDatabase database;
-        Settings settings;
-        LoadMainDatabase(dir.File("tarvelw.mdb"), database, settings);
+        if (!LoadMainDatabase(dir.File("tarvelw.mdb"), database)) ::_exit(3);
         if (database.loaded != 1 || database.count() == 0) ::_exit(3);
     };
     auto import = [](const TempDir& dir) {

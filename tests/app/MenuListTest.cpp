@@ -56,12 +56,13 @@ TEST(MenuList, MenuLine) {
         settings.number = c.number;
         settings.showsmall = c.showsmall;
         AppState state = StateWith({{"f.nes", "Title", c.size}});
-        EXPECT_EQ(BuildMenuLine(state.catalogue.entries[0], c.n, settings), c.line) << c.line;
+        EXPECT_EQ(BuildMenuLine(state.catalogue.entries[0], c.n, MenuLineStyle::Of(settings)), c.line) << c.line;
     }
     Settings both;
     both.number = both.showsmall = 1;
     AppState state = StateWith({{"f.nes", longTitle, 100}});
-    EXPECT_EQ(BuildMenuLine(state.catalogue.entries[0], 100, both), "* 100. " + longTitle);  // not cut here
+    EXPECT_EQ(BuildMenuLine(state.catalogue.entries[0], 100, MenuLineStyle::Of(both)),
+              "* 100. " + longTitle);  // not cut here
 }
 
 TEST(MenuList, InfoLinesShowSizeStatusAndExclusionMarks) {

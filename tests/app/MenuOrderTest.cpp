@@ -1,5 +1,5 @@
-// The saved menu order: reading tarvelw.ord (junk lines, repeats, no file), writing it, and how it
-// reorders the title-sorted catalogue: named ROMs in the file's order, the others placed by title.
+// The saved menu order and the catalogue: writing the catalogue's order, and how the file reorders the
+// title-sorted catalogue: named ROMs in the file's order, the others placed by title.
 #include "app/MenuOrder.h"
 
 #include <gtest/gtest.h>
@@ -73,62 +73,6 @@ TEST(MenuOrder, ARomIsNamedByItsKeyAndFileNameTogether) {
     EXPECT_EQ(Titles(catalogue), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
     ApplyMenuOrder(catalogue, {{CrcKeyText(3), "Gamma.nes"}, {CrcKeyText(1), "Alpha.nes"}});
     EXPECT_EQ(Titles(catalogue), (std::vector<std::string>{"Beta", "Gamma", "Alpha"}));
-}
-
-TEST(MenuOrder, LoadSkipsLinesThatNameNoRom) {
-    TempDir dir;
-    const std::string path = dir.File("tarvelw.ord");
-    WriteText(path,
-              "junk\r\n"
-              "\r\n"
-              "zzzzzzzz|Name.nes\r\n"
-              "1234567|Short key.nes\r\n"
-              "00000001 Alpha.nes\r\n"
-              "00000001|Alpha.nes\r\n"
-              "00000002|\r\n"
-              "0000000A|Upper key.nes\n"
-              "00000001|Alpha.nes\r\n"
-              "00000003|A|B.nes");
-    const MenuOrder expected = {{"00000001", "Alpha.nes"}, {"0000000a", "Upper key.nes"}, {"00000003", "A|B.nes"}};
-    EXPECT_EQ(LoadMenuOrder(path), expected);
-    EXPECT_EQ(LoadMenuOrder(dir.File("missing.ord")), MenuOrder{});
-}
-
-// Read as the custom database is read: behind a byte-order mark, with CR-only line ends, and as far
-// as a catalogue can use it.
-TEST(MenuOrder, LoadReadsAsTheCustomDatabaseIsRead) {
-    std::string many;
-    for (int i = 0; i <= kMaxRoms; ++i) many += CrcKeyText(static_cast<uint32_t>(i)) + "|R.nes\r\n";
-    struct Case {
-        const char* name;
-        std::string text;
-        std::size_t lines;
-        bool cut;
-    };
-    const Case cases[] = {
-        {"a byte-order mark",
-         "\xEF\xBB\xBF"
-         "00000001|Alpha.nes\r\n00000002|Beta.nes\r\n",
-         2, false},
-        {"CR-only line ends", "00000001|Alpha.nes\r00000002|Beta.nes\r00000003|Gamma.nes", 3, false},
-        {"a mark and CR-only line ends",
-         "\xEF\xBB\xBF"
-         "00000001|Alpha.nes\r00000002|Beta.nes\r",
-         2, false},
-        {"one line more than a catalogue holds", many, kMaxRoms, true},
-        {"a line far longer than a file name", "00000001|" + std::string(8 << 20, 'x') + "\r\n", 0, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        WriteText(dir.File("tarvelw.ord"), c.text);
-        bool cut = !c.cut;
-        const MenuOrder order = LoadMenuOrder(dir.File("tarvelw.ord"), &cut);
-        EXPECT_EQ(order.size(), c.lines);
-        EXPECT_EQ(cut, c.cut);
-        if (c.lines > 0 && c.lines < 4) EXPECT_EQ(order[0], (MenuOrderLine{"00000001", "Alpha.nes"}));
-        if (c.lines > 1 && c.lines < 4) EXPECT_EQ(order[1], (MenuOrderLine{"00000002", "Beta.nes"}));
-    }
 }
 
 TEST(MenuOrder, SaveWritesEveryRomInTheCataloguesOrder) {

@@ -108,13 +108,13 @@ TEST(MenuRomWriter, HeaderIsTheCutMenuLineAndFourLittleEndianWords) {
     const Bytes expected = {'1',  '2',  '.', ' ', 'A',  'l', 'p', 'h', 'a',  0,    0,    0,    0, 0, 0, 0,
                             0,    0,    0,   0,   0,    0,   0,   0,   0,    0,    0,    0,    0, 0, 0, 0,
                             0x14, 0xA0, 0,   0,   0x25, 0,   0,   0,   0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0};
-    const auto header = MenuRomHeader(entry, 12, settings);
+    const auto header = MenuRomHeader(entry, 12, MenuLineStyle::Of(settings));
     EXPECT_EQ(Bytes(header.begin(), header.end()), expected);
 
     // A menu line longer than 31 characters keeps its first 31 and a terminating zero.
     settings.showsmall = 1;
     entry.current.title = "A Title Far Too Long For The Menu Header";
-    const auto cut = MenuRomHeader(entry, 7, settings);
+    const auto cut = MenuRomHeader(entry, 7, MenuLineStyle::Of(settings));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(cut.data())), "* 7. A Title Far Too Long For T");
     EXPECT_EQ(cut[31], 0);
 }
@@ -468,7 +468,7 @@ TEST(MenuRomWriter, ResultNamesTheEntriesAndTheSplashLeftOut) {
     f.state.settings.splashfile = f.dir.File("missing.raw");
     std::vector<BuildStage> stages;
     std::vector<int> percents;
-    const BuildResult result = WriteMenuRom(f.state.catalogue, f.state.settings,
+    const BuildResult result = WriteMenuRom(f.state.catalogue, BuildRequest::Of(f.state.settings),
                                             {.stage = [&](BuildStage stage) { stages.push_back(stage); },
                                              .percent = [&](int p) { percents.push_back(p); }});
     BuildResult expected;
@@ -501,7 +501,7 @@ TEST(MenuRomWriter, FailuresBeforeWritingLeaveNothing) {
         f.AddPlain("a.nes", "Alpha", InesImage(100, 1));
         if (c.outputInMissingFolder) f.state.settings.romfile = f.dir.File("missing/out.gba");
         if (c.emulatorMissing) std::filesystem::remove(f.state.settings.kestrix);
-        const BuildResult result = WriteMenuRom(f.state.catalogue, f.state.settings);
+        const BuildResult result = WriteMenuRom(f.state.catalogue, BuildRequest::Of(f.state.settings));
         EXPECT_EQ(result.status, c.status) << c.name;
         EXPECT_TRUE(result.leftOut.empty()) << c.name;
         EXPECT_FALSE(std::filesystem::exists(f.state.settings.romfile)) << c.name;

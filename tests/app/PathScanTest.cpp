@@ -19,6 +19,12 @@
 namespace tarvelin {
 namespace {
 
+// The state's tables as the scan takes them, without patches or PAL from the header.
+ScanTables PlainTables(const AppState& state) {
+    return {state.settings.rompath, ClassificationOptions::Of(state.settings), state.mappers, state.mainDatabase,
+            state.customDatabase};
+}
+
 using testing::Bytes;
 using testing::InesImage;
 using testing::JobTrace;
@@ -302,8 +308,7 @@ TEST(PathScan, SevenZipArchivesAreTakenAndRefusedAsZipsAre) {
     WriteBytes(f.Rom("seven.zip"), valid);
     WriteBytes(f.Rom("zip.7z"), testing::ZippedRomBytes("game.nes", image));
 
-    const ScanResult scan =
-        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    const ScanResult scan = ScanRomPath(PlainTables(f.state));
     std::map<std::string, RomEntry> byName;
     for (const RomEntry& entry : scan.entries) byName[entry.fileName] = entry;
     ASSERT_EQ(byName.size(), 2u);
@@ -334,8 +339,7 @@ TEST(PathScan, DamagedSevenZipMemberIsNamedForItsCrc) {
     damaged[32 + 1000] ^= 0xFF;
     WriteBytes(f.Rom("damaged.7z"), damaged);
 
-    const ScanResult scan =
-        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    const ScanResult scan = ScanRomPath(PlainTables(f.state));
     EXPECT_TRUE(scan.entries.empty());
     EXPECT_EQ(scan.notTaken, (std::vector<NotTakenFile>{{"damaged.7z", NotTakenReason::CrcMismatch}}));
     ZipMember member;
@@ -365,8 +369,7 @@ TEST(PathScan, NamesTheFilesItDidNotTakeAndWhy) {
         std::filesystem::resize_file(f.Rom(name), length);
     }
     WriteBytes(f.Rom(std::string(240, 'n') + ".nes"), image);
-    const ScanResult scan =
-        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    const ScanResult scan = ScanRomPath(PlainTables(f.state));
     ASSERT_EQ(scan.entries.size(), 1u);
     EXPECT_EQ(scan.entries[0].fileName, "good.nes");
     std::map<std::string, NotTakenReason> reasons;
@@ -387,8 +390,7 @@ TEST(PathScan, FilesPastTheLimitAreNamed) {
     ScanFixture f;
     const Bytes image = InesImage(32, 1);
     for (int i = 0; i < kMaxRoms + 3; ++i) WriteBytes(f.Rom(std::to_string(i) + ".nes"), image);
-    const ScanResult scan =
-        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    const ScanResult scan = ScanRomPath(PlainTables(f.state));
     EXPECT_EQ(scan.entries.size(), static_cast<std::size_t>(kMaxRoms));
     ASSERT_EQ(scan.notTaken.size(), 3u);
     for (const NotTakenFile& file : scan.notTaken) EXPECT_EQ(file.why, NotTakenReason::PastTheLimit);
@@ -419,8 +421,7 @@ TEST(PathScan, TheFilesPastTheLimitAreTheLastInByteOrder) {
     const Bytes image = InesImage(32, 1);
     for (auto name = names.rbegin(); name != names.rend(); ++name) WriteBytes(f.Rom(*name), image);
     std::sort(names.begin(), names.end());
-    const ScanResult scan =
-        ScanRomPath({f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase});
+    const ScanResult scan = ScanRomPath(PlainTables(f.state));
     ASSERT_EQ(scan.entries.size(), static_cast<std::size_t>(kMaxRoms));
     for (int i = 0; i < kMaxRoms; ++i) ASSERT_EQ(scan.entries[i].fileName, names[i]) << i;
     const std::vector<NotTakenFile> past = {{names[kMaxRoms], NotTakenReason::PastTheLimit},
@@ -495,7 +496,7 @@ TEST(PathScan, ReturnsTheEntriesOrItsFailure) {
     const Bytes image = InesImage(1024, 1);
     WriteBytes(f.Rom("b.nes"), image);
     WriteBytes(f.Rom("a.nes"), image);
-    const ScanTables tables{f.state.settings, f.state.mappers, f.state.mainDatabase, f.state.customDatabase};
+    const ScanTables tables = PlainTables(f.state);
     std::vector<int> percents;
     const ScanResult scan = ScanRomPath(tables, [&](int percent) { percents.push_back(percent); });
     EXPECT_TRUE(scan.listed);
@@ -506,7 +507,7 @@ TEST(PathScan, ReturnsTheEntriesOrItsFailure) {
     EXPECT_TRUE(f.state.catalogue.entries.empty());
 
     f.state.settings.rompath = f.dir.Dir() + "missing/";
-    EXPECT_EQ(ScanRomPath(tables), ScanResult{});
+    EXPECT_EQ(ScanRomPath(PlainTables(f.state)), ScanResult{});
 }
 
 }  // namespace

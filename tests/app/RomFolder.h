@@ -23,7 +23,8 @@ struct RomFolder {
     }
     std::string Rom(const std::string& name) const { return state.settings.rompath + name; }
     ScanResult Scan() const {
-        return ScanRomPath({state.settings, state.mappers, state.mainDatabase, state.customDatabase});
+        return ScanRomPath({state.settings.rompath, ClassificationOptions::Of(state.settings), state.mappers,
+                            state.mainDatabase, state.customDatabase});
     }
 };
 

@@ -68,7 +68,10 @@ struct CacheFixture {
         WriteBytes(Rom("gamma.nes"), gamma);
     }
     std::string Rom(const std::string& name) const { return state.settings.rompath + name; }
-    ScanTables Tables() const { return {state.settings, state.mappers, state.mainDatabase, state.customDatabase}; }
+    ScanTables Tables() const {
+        return {state.settings.rompath, ClassificationOptions::Of(state.settings), state.mappers, state.mainDatabase,
+                state.customDatabase};
+    }
 
     ScanResult ScanWithout() const { return ScanRomPath(Tables()); }
     // A scan through the cache file, which is written back when it changed; cache is the one used.

@@ -60,7 +60,9 @@ struct PatchFixture {
     }
     std::string Rom(const std::string& name) const { return state.settings.rompath + name; }
     ScanTables Tables(bool softPatch = true) const {
-        return {state.settings, state.mappers, state.mainDatabase, state.customDatabase, softPatch};
+        return {state.settings.rompath, ClassificationOptions::Of(state.settings),
+                state.mappers,          state.mainDatabase,
+                state.customDatabase,   softPatch};
     }
     const RomEntry& Entry(const ScanResult& scan, const std::string& name) const {
         for (const RomEntry& entry : scan.entries)

@@ -33,6 +33,24 @@ TEST(StartupLoad, WithNoFilesTheDatabasesAreEmptyAndTheDefaultsStand) {
     EXPECT_EQ(state.settings.rompath, dir.Dir());
 }
 
+TEST(StartupLoad, AMainDatabaseThatCannotBeReadSwitchesOnlyTheLookUpsOff) {
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "present" : "missing");
+        TempDir dir;
+        WriteBytes(dir.File("tarvelw.ini"),
+                   TextBytes("number=1\r\ncleanlist=1\r\nlookupname=1\r\nusevars=1\r\nvarsfile=" +
+                             dir.File("names.mdb") + "\r\n"));
+        if (present) WriteBytes(dir.File("names.mdb"), TextBytes("- Sprite following Variables\r\n"));
+        AppState state = AppState::ForProgramDir(dir.Dir());
+        RunLoadSettings(state);
+        EXPECT_EQ(state.mainDatabase.loaded, present ? 1 : 0);
+        EXPECT_EQ(state.settings.lookupname, present ? 1 : 0);
+        EXPECT_EQ(state.settings.usevars, present ? 1 : 0);
+        EXPECT_EQ(state.settings.number, 1);
+        EXPECT_EQ(state.settings.cleanlist, 1);
+    }
+}
+
 struct LoadFixture {
     TempDir dir;
     AppState state = AppState::ForProgramDir(dir.Dir());

@@ -315,7 +315,8 @@ TEST(Classification, WholeEntry) {
         settings.usevars = c.usevars;
         settings.cleanlist = c.cleanlist;
         RomEntry entry = c.entry;
-        ClassifyEntry(entry, settings, mappers, *c.main, c.withCustom ? custom : CustomDatabase{});
+        ClassifyEntry(entry, ClassificationOptions::Of(settings), mappers, *c.main,
+                      c.withCustom ? custom : CustomDatabase{});
         EXPECT_EQ(entry.fullName, c.defaults.fullName) << c.name;
         EXPECT_EQ(entry.comment, c.defaults.comment) << c.name;
         EXPECT_EQ(entry.defaults.title, c.defaults.title) << c.name;
@@ -365,7 +366,9 @@ TEST(Classification, NoIntroTitlesFromTheFileOrTheDatabaseName) {
         settings.lookupname = c.lookupname;
         settings.cleanlist = c.cleanlist;
         RomEntry entry = Scanned(c.fileName, c.crc, 0);
-        ClassifyEntry(entry, settings, mappers, main, CustomDatabase{}, true);
+        ClassificationOptions options = ClassificationOptions::Of(settings);
+        options.noIntroTitles = true;
+        ClassifyEntry(entry, options, mappers, main, CustomDatabase{});
         EXPECT_EQ(entry.current.title, c.title) << c.name;
         EXPECT_EQ(entry.defaults.title, c.title) << c.name;
         EXPECT_EQ(entry.defaults.country, "USA") << c.name;
@@ -399,7 +402,7 @@ TEST(Classification, CustomRecordAlwaysOverrides) {
         Settings settings;
         settings.lookupname = settings.usevars = settings.cleanlist = c.options;
         RomEntry entry = Scanned("file (U).nes", c.crc, 0);
-        ClassifyEntry(entry, settings, mappers, main, custom);
+        ClassifyEntry(entry, ClassificationOptions::Of(settings), mappers, main, custom);
         for (const RomMenuInfo* copy : {&entry.committed, &entry.current}) {
             EXPECT_EQ(copy->title, c.title) << c.name;
             EXPECT_EQ(copy->flags, c.flags) << c.name;
@@ -442,7 +445,9 @@ TEST(Classification, AutoPalSetsThePalFlagOfRomsTheDatabaseDoesNotKnow) {
         Settings settings;
         settings.usevars = 1;
         RomEntry entry = Scanned(c.fileName, c.crc, 0);
-        ClassifyEntry(entry, settings, mappers, main, custom, false, c.autoPal, c.palHeader);
+        ClassificationOptions options = ClassificationOptions::Of(settings);
+        options.autoPal = c.autoPal;
+        ClassifyEntry(entry, options, mappers, main, custom, c.palHeader);
         EXPECT_EQ(entry.defaults.flags, c.defaults) << c.fileName;
         EXPECT_EQ(entry.current.flags, c.current) << c.fileName;
     }

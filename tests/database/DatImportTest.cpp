@@ -12,7 +12,6 @@
 #include <optional>
 
 #include "database/MainDatabase.h"
-#include "settings/Settings.h"
 #include "support/TestFiles.h"
 
 namespace tarvelin {
@@ -187,8 +186,7 @@ TEST(DatImport, LoaderReadsTheImportBack) {
     WriteText(dir.File("set.dat"), kXmlSkipsHeader);
     ASSERT_TRUE(ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb")).ok);
     MainDatabase database;
-    Settings settings;
-    LoadMainDatabase(dir.File("tarvelw.mdb"), database, settings);
+    ASSERT_TRUE(LoadMainDatabase(dir.File("tarvelw.mdb"), database));
     EXPECT_EQ(database.loaded, 1);
     ASSERT_EQ(database.count(), 4);
     const MainDbRecord* beta = FindMainRecord(database, 0x0000abcd);

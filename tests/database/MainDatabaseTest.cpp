@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "common/LineReader.h"
-#include "settings/Settings.h"
 #include "support/TestFiles.h"
 
 namespace tarvelin {
@@ -93,13 +92,10 @@ TEST(MainDatabase, LoadsThePartAfterTheMarker) {
     for (const char* lineEnd : {"\r\n", "\n"}) {
         for (const auto& c : cases) {
             WriteText(path, Joined(c.lines, lineEnd));
-            Settings settings;
             MainDatabase database;
-            LoadMainDatabase(path, database, settings);
+            ASSERT_TRUE(LoadMainDatabase(path, database));
             EXPECT_EQ(database.loaded, 1) << c.name;
             EXPECT_EQ(database.count(), c.count) << c.name;
-            EXPECT_EQ(settings.lookupname, 1) << c.name;
-            EXPECT_EQ(settings.usevars, 1) << c.name;
             for (const auto& [crc, name] : c.lookups) {
                 const MainDbRecord* record = FindMainRecord(database, crc);
                 if (!name) {
@@ -195,31 +191,23 @@ TEST(MainDatabase, LinesCutShortAreReadPast) {
 TEST(MainDatabase, LastLineCountsWithoutItsLineEnd) {
     TempDir dir;
     WriteText(dir.File("tarvelw.mdb"), kMarker + "\r\n1234abcd|Last|7|8 (end)");
-    Settings settings;
     MainDatabase database;
-    LoadMainDatabase(dir.File("tarvelw.mdb"), database, settings);
+    ASSERT_TRUE(LoadMainDatabase(dir.File("tarvelw.mdb"), database));
     ASSERT_EQ(database.count(), 1);
     EXPECT_EQ(database.records[0].comment, "end)");
 }
 
-TEST(MainDatabase, MissingFileSwitchesTheLookUpsOff) {
+TEST(MainDatabase, AFileThatCannotBeReadLeavesItEmpty) {
     TempDir dir;
     WriteText(dir.File("full.mdb"), kMarker + "\n1234abcd|Game\n");
     std::filesystem::create_directory(dir.File("dir.mdb"));
     for (const std::string& path : {dir.File("none.mdb"), dir.File("dir.mdb")}) {
-        Settings settings;
-        settings.cleanlist = 1;
-        settings.number = 1;
         MainDatabase database;
-        LoadMainDatabase(dir.File("full.mdb"), database, settings);
-        LoadMainDatabase(path, database, settings);  // a reload empties what the last load left
+        ASSERT_TRUE(LoadMainDatabase(dir.File("full.mdb"), database));
+        EXPECT_FALSE(LoadMainDatabase(path, database)) << path;  // a reload empties what the last load left
         EXPECT_EQ(database.loaded, 0) << path;
         EXPECT_EQ(database.count(), 0) << path;
         EXPECT_EQ(FindMainRecord(database, 0x1234abcd), nullptr) << path;
-        EXPECT_EQ(settings.lookupname, 0) << path;
-        EXPECT_EQ(settings.usevars, 0) << path;
-        EXPECT_EQ(settings.cleanlist, 1) << path;
-        EXPECT_EQ(settings.number, 1) << path;
     }
 }
 
@@ -232,9 +220,8 @@ TEST(MainDatabase, RecordsPastTheLimitAreNotTaken) {
     }
     TempDir dir;
     WriteText(dir.File("big.mdb"), text);
-    Settings settings;
     MainDatabase database;
-    LoadMainDatabase(dir.File("big.mdb"), database, settings);
+    ASSERT_TRUE(LoadMainDatabase(dir.File("big.mdb"), database));
     EXPECT_EQ(database.count(), kMaxDatabaseRecords);
     ASSERT_NE(FindMainRecord(database, kMaxDatabaseRecords - 1), nullptr);
     EXPECT_EQ(FindMainRecord(database, kMaxDatabaseRecords - 1)->name, "Game 16383");

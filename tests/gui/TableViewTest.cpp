@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "app/WindowState.h"
 #include "gui/GuiFixture.h"
+#include "settings/WindowState.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;

@@ -14,8 +14,8 @@
 #include <QStyle>
 #include <QTest>
 
-#include "app/WindowState.h"
 #include "gui/GuiFixture.h"
+#include "settings/WindowState.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;

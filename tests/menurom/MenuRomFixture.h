@@ -67,7 +67,7 @@ struct MenuRomFixture {
 
     // Writes the menu ROM and returns its bytes; throws when not every ROM could be written.
     Bytes Build() {
-        const BuildResult result = WriteMenuRom(catalogue, settings);
+        const BuildResult result = WriteMenuRom(catalogue, BuildRequest::Of(settings));
         if (result.status != BuildStatus::Written || !result.leftOut.empty())
             throw std::runtime_error("the menu ROM was not written whole");
         return ReadBytes(settings.romfile);

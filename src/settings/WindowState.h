@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "menurom/MenuList.h"
+#include "settings/Settings.h"
 
 namespace tarvelin {
 

@@ -1,4 +1,4 @@
-#include "app/WindowState.h"
+#include "settings/WindowState.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 // tarvelw.win, the window's place, size and list view, and the cartridge size that it held before
 // tarvelw.cfg: its bytes, and the files it does not take.
-#include "app/WindowState.h"
+#include "settings/WindowState.h"
 
 #include "settings/CartSize.h"
 
