@@ -2,6 +2,7 @@
 // emulator on it, and removes it once the emulator has ended.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/TryEmulator.h"
 #include "cli/Commands.h"
@@ -56,12 +57,16 @@ void AddTryCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         }
         session.report.ShowStage(JobStage::AddingKtrx);
         const TryBuild tried = RunTryBuild(state, session.report.JobProgress());
-        session.ShowJobEnd(tried.build.messages);
         if (tried.build.result.status != BuildStatus::Written) {
+            session.ShowJobEnd(tried.build.messages);
             if (tried.directory.empty()) PrintError("try: no temporary directory could be made");
             RemoveTryBuild(tried);
             return kExitFailed;
         }
+        // What the build says but its "Done!", whose hint names romfile, which this build never wrote.
+        std::vector<Message> shown = tried.build.messages;
+        std::erase_if(shown, [](const Message& message) { return message.id == MessageId::RomBuilt; });
+        session.ShowJobEnd(shown);
         const TryCommand run = ResolveTryCommand(state.config.Text("tryemulator"), tried.file, path ? path : "");
         std::fprintf(stderr, "Running %s\n", Quoted(run.arguments).c_str());
         std::fflush(stderr);

@@ -293,6 +293,12 @@ void ReplacingFile::Abandon() {
 
 void InstallTemporaryFileCleanup() {
 #ifndef _WIN32
+    // Past a file size limit (ulimit -f) a write then fails as on a full disk, and is reported so,
+    // instead of the process ending on the spot with its temporary file left behind.
+    struct sigaction sizeLimit {};
+    if (::sigaction(SIGXFSZ, nullptr, &sizeLimit) == 0 && !(sizeLimit.sa_flags & SA_SIGINFO) &&
+        sizeLimit.sa_handler == SIG_DFL)
+        ::signal(SIGXFSZ, SIG_IGN);
     for (const int signal : kCleanupSignals) {
         struct sigaction old {};
         if (::sigaction(signal, nullptr, &old) != 0) continue;

@@ -48,8 +48,8 @@ private:
 };
 
 // Called once at start: makes SIGINT, SIGTERM and SIGHUP remove the temporary files being written
-// before the process ends by the signal as it would have without this. A signal that is ignored or
-// already handled is left so.
+// before the process ends by the signal as it would have without this, and a write past the file
+// size limit fail (SIGXFSZ ignored). A signal that is ignored or already handled is left so.
 void InstallTemporaryFileCleanup();
 
 // A file that the signals of InstallTemporaryFileCleanup remove too, for as long as the guard lives:

@@ -1,6 +1,7 @@
 // `tarvelin build` from start to end: the menu ROM it writes, byte for byte, against bytes put
 // together here; and the bundled demo folder.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 
@@ -23,6 +24,28 @@ TEST(CliBuild, FailsAfterTheCustomDatabaseCouldNotBeSaved) {
     const std::string builtHint = "  the menu ROM is " + folder.File("KestrixMenu.gba") + " (22448 bytes)\n";
     EXPECT_EQ(result.err, "Error! Unable To Save Custom INI\n" + saveHint + "Rom Built Done!\n" + builtHint);
     EXPECT_TRUE(folder.Exists("KestrixMenu.gba"));
+}
+
+TEST(CliBuild, AFileSizeLimitFailsTheBuildAndKeepsTheEarlierMenuRom) {
+    CliFolder folder;
+    folder.Write("kestrix.gba", InesImage(6000, 9));
+    folder.Write("Alpha (U).nes", InesImage(16400, 1));
+    folder.Write("Beta (U).nes", InesImage(65552, 2));
+    folder.WriteText("KestrixMenu.gba", "the earlier menu ROM");
+    ASSERT_EQ(folder.Run({"set", "padsize", "off"}).status, 0);
+    // ulimit -f: the child inherits the lowered soft limit, well under the size of the menu ROM.
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit lowered = before;
+    lowered.rlim_cur = 40000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    const RunResult result = folder.Run({"build"});
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(result.status, 1) << result.err;  // not killed by SIGXFSZ
+    EXPECT_NE(result.err.find("Error! Unable To Write Output File\n"), std::string::npos) << result.err;
+    EXPECT_EQ(folder.Text("KestrixMenu.gba"), "the earlier menu ROM");
+    for (const auto& item : std::filesystem::directory_iterator(folder.dir.Path()))
+        EXPECT_EQ(item.path().filename().string().find(".tmp-"), std::string::npos) << item.path();
 }
 
 TEST(CliBuild, AFileThatIsNoRomIsLeftOutWithoutFailing) {

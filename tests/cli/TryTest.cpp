@@ -39,6 +39,9 @@ TEST(CliTry, TheEmulatorGetsATemporaryMenuRomThatIsRemovedAfterwards) {
     EXPECT_TRUE(file.ends_with("/KestrixMenu.gba\n")) << file;
     EXPECT_FALSE(std::filesystem::exists(file.substr(0, file.size() - 1)));  // removed after the run
     EXPECT_NE(tried.err.find("Running '" + t.emulator + "' --scale 2 "), std::string::npos) << tried.err;
+    // No "Done!" whose hint would name romfile, which this build never wrote.
+    EXPECT_EQ(tried.err.find("Rom Built"), std::string::npos) << tried.err;
+    EXPECT_EQ(tried.err.find(t.folder.File("KestrixMenu.gba")), std::string::npos) << tried.err;
 
     ASSERT_EQ(t.folder.Run({"build"}).status, 0);
     EXPECT_EQ(ReadBytes(t.copy), ReadBytes(t.folder.File("KestrixMenu.gba")));
