@@ -151,6 +151,8 @@ void WriteEntryJson(JsonWriter& out, const RomEntry& entry, std::optional<int> l
     WriteMenuInfoJson(out, entry.committed);
     out.Key("current");
     WriteMenuInfoJson(out, entry.current);
+    // Only a patched ROM has it, so the entries of every other ROM stay as they were.
+    if (!entry.patchFile.empty()) out.Key("patch").String(JsonText(entry.patchFile));
     if (line) {
         out.Key("line").Number(*line);
         // Asked of the filter itself, so that the marks are the ones that --mark keeps.

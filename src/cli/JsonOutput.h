@@ -64,7 +64,8 @@ private:
 };
 
 // {"fileName", "fullName", "comment", "crc", "defaults", "committed", "current"}, each menu
-// information as {"title", "size", "flags", "follow", "excluded", "country", "mapper", "status"};
+// information as {"title", "size", "flags", "follow", "excluded", "country", "mapper", "status"}, and
+// "patch" after them for a patched ROM;
 // with a line, also the entry's selector number, "line", and the list's marks that it carries, as the
 // filter sees them, each mark of kListMarks under its jsonName ("marks": {"bad", "incompatible", ...}).
 void WriteEntryJson(JsonWriter& out, const RomEntry& entry, std::optional<int> line = std::nullopt);
