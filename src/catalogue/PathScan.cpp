@@ -346,24 +346,30 @@ RomEntry EntryOf(const std::string& name, const ScanFinding& finding) {
     return entry;
 }
 
-// The names of the patch files among the regular files of dir, for PatchesBeside.
-std::set<std::string> PatchFileNames(const std::string& dir) {
-    std::set<std::string> patches;
+// The names of the patch files among the regular files of rompath + folder (a relative folder with
+// its separator, or empty), named as the scan names ROMs there, for PatchesBeside.
+void AddPatchFileNames(const std::string& rompath, const std::string& folder, std::set<std::string>& patches) {
     std::error_code error;
-    for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::directory_iterator it(rompath + folder, error), end; !error && it != end;
+         it.increment(error)) {
         std::error_code statError;
         std::string name = it->path().filename().string();
-        if (PatchFormatOfName(name) && it->is_regular_file(statError)) patches.insert(std::move(name));
+        if (PatchFormatOfName(name) && it->is_regular_file(statError)) patches.insert(folder + name);
     }
-    return patches;
 }
 
-// The patches of each ROM name, the one applied first; none at all with soft-patching off.
+// The patches of each ROM name, the one applied first; none at all with soft-patching off. Each
+// folder that holds a ROM is listed once.
 std::vector<std::vector<std::string>> PatchesOfNames(const std::string& rompath, const std::vector<std::string>& names,
                                                      bool softPatch) {
     std::vector<std::vector<std::string>> patches(names.size());
     if (!softPatch) return patches;
-    const std::set<std::string> patchNames = PatchFileNames(rompath);
+    std::set<std::string> folders, patchNames;
+    for (const std::string& name : names) {
+        const std::size_t slash = name.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+        if (folders.insert(folder).second) AddPatchFileNames(rompath, folder, patchNames);
+    }
     if (patchNames.empty()) return patches;
     for (std::size_t k = 0; k < names.size(); ++k) patches[k] = PatchesBeside(names[k], patchNames);
     return patches;

@@ -20,7 +20,7 @@ void AddOne(CLI::App& app, const GlobalOptions& global, CommandTable& table, con
             return kExitUsage;
         }
         const RomsRunTexts texts{
-            .action = action, .verb = verb, .dryRunVerb = std::string("would be ") + verb, .note = {}};
+            .action = action, .verb = verb, .dryRunVerb = std::string("would be ") + verb, .note = {}, .after = {}};
         return RunRomsCommand(global, *choice, texts, ExcludeChange(excluded != 0));
     });
 }

@@ -190,7 +190,7 @@ void AddFlagsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
             changes.push_back(change);
         }
         const RomsRunTexts texts{
-            .action = "Set flags of", .verb = "flags set", .dryRunVerb = "would set flags", .note = {}};
+            .action = "Set flags of", .verb = "flags set", .dryRunVerb = "would set flags", .note = {}, .after = {}};
         return RunRomsCommand(global, choice, texts, [&changes](AppState& state, int index) {
             RomMenuInfo& current = state.catalogue.entries[index].current;
             current.flags &= kEmulatorFlagBits;

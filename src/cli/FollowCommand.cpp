@@ -28,7 +28,8 @@ void AddFollowCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
             return kExitUsage;
         }
         const uint32_t follow = *parsed;
-        const RomsRunTexts texts{.action = "Set follow value of", .verb = {}, .dryRunVerb = {}, .note = {}};
+        const RomsRunTexts texts{
+            .action = "Set follow value of", .verb = {}, .dryRunVerb = {}, .note = {}, .after = {}};
         return RunRomCommand(global, *selector, texts, *dryRun, [follow](AppState& state, int index) {
             state.catalogue.entries[index].current.follow = follow;
             ConfirmEdits(state, index);

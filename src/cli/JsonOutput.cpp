@@ -33,12 +33,15 @@ nlohmann::ordered_json MenuInfoJson(const RomMenuInfo& info) {
 }
 
 nlohmann::ordered_json EntryJson(const RomEntry& entry) {
-    return {
+    nlohmann::ordered_json json = {
         {"fileName", JsonText(entry.fileName)},     {"fullName", JsonText(entry.fullName)},
         {"comment", JsonText(entry.comment)},       {"crc", CrcKeyText(entry.crc)},
         {"defaults", MenuInfoJson(entry.defaults)}, {"committed", MenuInfoJson(entry.committed)},
         {"current", MenuInfoJson(entry.current)},
     };
+    // Only a patched ROM has it, so the entries of every other ROM stay as they were.
+    if (!entry.patchFile.empty()) json["patch"] = JsonText(entry.patchFile);
+    return json;
 }
 
 nlohmann::ordered_json MarksJson(const RomEntry& entry) {

@@ -42,7 +42,7 @@ void AddRenameCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
         }
         // The title shown is the one stored.
         const std::string stored = CustomRecordName(CutToTitle(*title));
-        const RomsRunTexts texts{.action = "Rename", .verb = {}, .dryRunVerb = {}, .note = {}};
+        const RomsRunTexts texts{.action = "Rename", .verb = {}, .dryRunVerb = {}, .note = {}, .after = {}};
         return RunRomCommand(global, *selector, texts, *dryRun, [&stored, &title](AppState& state, int index) {
             if (stored.size() < title->size())
                 PrintError("rename: the title was cut to " + std::to_string(kTitleMax) + " bytes: \"" + stored + "\"");

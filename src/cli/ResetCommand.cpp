@@ -22,9 +22,10 @@ void AddResetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
             PrintError("reset: " + error);
             return kExitUsage;
         }
-        return RunRomsCommand(global, *choice,
-                              {.action = "Reset", .verb = "reset", .dryRunVerb = "would be reset", .note = {}},
-                              ResetChange());
+        return RunRomsCommand(
+            global, *choice,
+            {.action = "Reset", .verb = "reset", .dryRunVerb = "would be reset", .note = {}, .after = {}},
+            ResetChange());
     });
 }
 

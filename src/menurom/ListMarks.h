@@ -14,7 +14,7 @@ namespace tarvelin {
 
 inline constexpr uint32_t kSmallRomLimit = 192000;  // below it a ROM fits a multiboot image
 
-enum class RomMark { Bad, Incompatible, Unknown, Excluded, Overdump, Small, NotInes, Copy };
+enum class RomMark { Bad, Incompatible, Unknown, Excluded, Overdump, Small, NotInes, Copy, Patched };
 
 // Where the Info view's line shows a mark: not at all, right before the file name, or before that
 // (and the size mark before all of them).
@@ -34,7 +34,7 @@ struct ListMark {
 };
 
 // In the order of the filter menu and the JSON.
-inline constexpr std::array<ListMark, 8> kListMarks{{
+inline constexpr std::array<ListMark, 9> kListMarks{{
     {RomMark::Bad, "bad", "bad", "Bad Dump [bad]", MarkPlace::BeforeMarks,
      [](const RomEntry& entry) { return entry.current.status == DumpStatus::BadDump; }},
     {RomMark::Incompatible, "inc", "incompatible", "Incompatible Mapper [inc]", MarkPlace::BeforeMarks,
@@ -51,6 +51,8 @@ inline constexpr std::array<ListMark, 8> kListMarks{{
      [](const RomEntry& entry) { return entry.notInes; }, "not"},
     {RomMark::Copy, "dup", "dup", "Exact Copy [dup]", MarkPlace::BeforeMarks,
      [](const RomEntry& entry) { return entry.copy; }},
+    {RomMark::Patched, "patch", "patch", "Patched [patch]", MarkPlace::BeforeMarks,
+     [](const RomEntry& entry) { return !entry.patchFile.empty(); }},
 }};
 
 // The row of a mark; every RomMark has one.

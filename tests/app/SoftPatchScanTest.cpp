@@ -155,5 +155,18 @@ TEST(SoftPatchScan, TheCacheKeysThePatchToo) {
     }
 }
 
+TEST(SoftPatchScan, APatchInASubfolderIsTheOneBesideItsRom) {
+    PatchFixture f;
+    fs::create_directory(f.dir.Path() / "roms" / "Hacks");
+    WriteBytes(f.Rom("Hacks/Quest (J).nes"), f.quest);
+    WriteBytes(f.Rom("Hacks/Quest (J).ips"), OneRecordIps(16, {'H'}));
+    ScanTables tables = f.Tables();
+    tables.subfolders = true;
+    const ScanResult scan = ScanRomPath(tables);
+    EXPECT_EQ(f.Entry(scan, "Hacks/Quest (J).nes").patchFile, "Hacks/Quest (J).ips");
+    EXPECT_EQ(f.Entry(scan, "Hacks/Quest (J).nes").crc, RomImageCrc(Patched(f.quest, 16, {'H'})));
+    EXPECT_EQ(f.Entry(scan, "Quest (J).nes").patchFile, "");  // the patch of the other folder is not its
+}
+
 }  // namespace
 }  // namespace tarvelin

@@ -273,9 +273,11 @@ TEST(SplitBuild, ASignalLeavesNoStagedPart) {
         std::signal(SIGTERM, SIG_DFL);
         InstallTemporaryFileCleanup();
         int parts = 0;
-        const Progress stopping{.stage = [&](JobStage stage) {
-            if (stage == JobStage::AddingRoms && ++parts == 2) ::kill(::getpid(), SIGTERM);
-        }};
+        const Progress stopping{.stage =
+                                    [&](JobStage stage) {
+                                        if (stage == JobStage::AddingRoms && ++parts == 2) ::kill(::getpid(), SIGTERM);
+                                    },
+                                .percent = {}};
         (void)RunSplitBuild(fixture.state, stopping);
         return std::string("survived");
     });

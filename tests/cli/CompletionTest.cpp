@@ -53,7 +53,7 @@ TEST(CliCompletion, CompletesCommandsOptionsSettingsAndFiles) {
         {"--home rom", "romdir\nroms.txt\n"},
         {"splash import x.png --scale f", "fill\nfit\n"},
         {"splash import x.png --dither ", "floyd\nnone\nordered\n"},
-        {"list --mark ", "bad\ndup\nex\ninc\nnotines\novr\nsmall\nunk\n"},
+        {"list --mark ", "bad\ndup\nex\ninc\nnotines\novr\npatch\nsmall\nunk\n"},
         {"exclude --mark u", "unk\n"},
         {"lst ", "\n"},
     };
@@ -85,7 +85,7 @@ TEST(CliCompletion, CompletesMarksRegionsRomNamesAndChanges) {
     };
     const std::vector<Case> cases = {
         {"list --mark b", "bad\n"},
-        {"list --mark bad,", "bad,dup\nbad,ex\nbad,inc\nbad,notines\nbad,ovr\nbad,small\nbad,unk\n"},
+        {"list --mark bad,", "bad,dup\nbad,ex\nbad,inc\nbad,notines\nbad,ovr\nbad,patch\nbad,small\nbad,unk\n"},
         {"list --mark=o", "--mark=ovr\n"},
         {"dedupe --prefer A", "A\nAs\n"},
         {"dedupe --prefer U,E,",

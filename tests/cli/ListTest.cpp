@@ -294,7 +294,8 @@ TEST(CliList, JsonGivesEachEntryItsLineAndMarksAndTheEstimate) {
         return nlohmann::json{{"bad", bad},         {"incompatible", incompatible},
                               {"unknown", unknown}, {"excluded", excluded},
                               {"overdump", false},  {"small", true},
-                              {"notines", false},   {"dup", false}};
+                              {"notines", false},   {"dup", false},
+                              {"patch", false}};
     };
     const std::vector<Expected> expected = {
         {"alpha (U) [b1].nes", marks(true, false, false, false)},

@@ -3,6 +3,8 @@
 // every ROM as its file is.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/CliRun.h"
 
 namespace tarvelin::testing {
@@ -36,6 +38,12 @@ TEST(CliPatch, ThePatchedImageIsListedNamedAndBuilt) {
                            KeyOf(patched) + "\n"),
               std::string::npos)
         << rom.out;
+
+    EXPECT_EQ(folder.Run({"list", "--mark", "patch"}).out.substr(0, 21), "[patch] Quest (J).nes");
+    const nlohmann::json json = nlohmann::json::parse(folder.Run({"list", "--json"}).out);
+    EXPECT_EQ(json["entries"][1]["patch"], "Quest (J).ips");
+    EXPECT_EQ(json["entries"][1]["marks"]["patch"], true);
+    EXPECT_FALSE(json["entries"][0].contains("patch"));
 
     const RunResult report = folder.Run({"list", "--report"});
     EXPECT_NE(report.out.find("1 file not taken:\nOther (J).bps: patch not applied: damaged patch: CRC mismatch\n"),
