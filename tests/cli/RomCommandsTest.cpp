@@ -134,7 +134,7 @@ TEST(CliRomEdits, ASelectorThatNamesNoRomChangesNothing) {
         {{"exclude"}, 2, "name the ROMs: a SELECTOR, --mark MARKS, --match GLOB or --all"},
         {{"exclude", "--mark", "unk,bogus"},
          2,
-         "\"bogus\" is not a mark; use bad, inc, unk, ex, ovr, small, notines or dup\n"},
+         "\"bogus\" is not a mark; use bad, inc, unk, ex, ovr, small, notines, dup or patch\n"},
         {{"flags", "1", "2", "+ppu"}, 2, "\"2\" is not a change"},
         {{"flags", "+pal", "2"}, 2, "flags: the ROMs come before the changes, e.g. tarvelin flags 2 +pal\n"},
         {{"flags", "+pal", "-ppu", "2"}, 2, "the ROMs come before the changes, e.g. tarvelin flags 2 +pal -ppu\n"},
