@@ -2,14 +2,15 @@
 # Generates a full-size collection and a folder of archive bombs into a temporary directory, and
 # prints in one run each figure of the scan and the build as a ratio to its anchor (cat of the same
 # files, a one-process zlib inflate of the same archives, cat into a file and sync), best of RUNS,
-# and the scan's peak memory. Benches of the faces (tarvelin_bench_window) follow when built.
+# the scan's peak memory, and the scan cache's and the JSON list's figures (tarvelin_cache_bench). Benches
+# of the faces (tarvelin_bench_window) follow when built.
 #
 #   bench/run.sh [BUILD_DIR] [RUNS]     (default build directory: build, 5 runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${2:-5}
-if ! log=$(cmake --build "$build" --target tarvelin_bench tarvelin_bench_generate tarvelin_split_bench 2>&1); then
+if ! log=$(cmake --build "$build" --target tarvelin_bench tarvelin_bench_generate tarvelin_split_bench tarvelin_cache_bench 2>&1); then
     printf '%s\n' "$log" >&2
     exit 1
 fi
@@ -23,6 +24,7 @@ trap 'rm -rf "$work"' EXIT
 "$build/tarvelin_bench_generate" "$work"
 "$build/tarvelin_bench" "$work" "$runs"
 "$build/tarvelin_split_bench" "$work" "$runs"
+"$build/tarvelin_cache_bench" "$work" "$runs"
 for bench in "${extra[@]}"; do
     QT_QPA_PLATFORM=offscreen "$build/$bench" "$work" "$runs"
 done

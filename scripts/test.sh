@@ -44,19 +44,21 @@ echo "test: the job and window tests under ThreadSanitizer"
 # Only the core's and the window's tests are built; the command line's tests are not run here.
 sanitized_build build-tsan thread --target tests/common/all tests/settings/all tests/database/all tests/splash/all \
     tests/catalogue/all tests/menurom/all tests/app/all tests/gui/all
-# The suites whose code runs on several threads: the scan (and the archive readers that share one memory
-# budget), the writer (alone and split), the start-up load, the job runner, the ordered parallel work,
-# and every window test. A suite that was renamed would drop out
-# of the filter without a word, so each must still name tests.
-tsan_suites=(PathScan ArchiveKinds MenuRomWriter SplitBuild StartupLoad JobRunner OrderedWork gui)
+# The suites whose code runs on several threads: the scan (its cache, and the archive readers that share
+# one memory budget), the writer (alone and split), the start-up load, the job runner, the ordered
+# parallel work, and every window test. A suite that was renamed would drop out of the filter without a
+# word, so each must still name tests.
+tsan_suites=(PathScan ScanCache ArchiveKinds MenuRomWriter SplitBuild StartupLoad JobRunner OrderedWork gui)
 for suite in "${tsan_suites[@]}"; do
     tests=$(ctest --test-dir build-tsan -N -R "^$suite\\." | sed -n 's/^Total Tests: //p')
     [ "${tests:-0}" -gt 0 ] || { echo "test: no test suite $suite for ThreadSanitizer" >&2; exit 1; }
 done
 # Qt's own libraries are not built with the sanitizer; the file suppresses reports inside them only.
+# The real window under a window manager is left out: its program is not built here, and Qt's X11
+# connection thread races inside Qt itself.
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-suppressions.txt" \
     ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" \
-    -R "^($(IFS='|'; echo "${tsan_suites[*]}"))\\."
+    -R "^($(IFS='|'; echo "${tsan_suites[*]}"))\\." -E "^gui\\.WindowManager$"
 
 echo "test: a short run of every fuzz target"
 scripts/fuzz.sh 20

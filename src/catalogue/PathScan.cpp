@@ -384,6 +384,20 @@ void ReportPatches(const std::vector<std::string>& patches, const ScanFinding& f
         notTaken.push_back({patches[i], NotTakenReason::PatchNotApplied, "the ROM takes " + patches.front()});
 }
 
+// The stamps of the patch files in rompath and in each folder below that holds one of names, which
+// a scan with soft-patching reads beside the ROMs.
+void AddPatchStamps(const std::string& rompath, const std::vector<std::string>& names, std::vector<FileStamp>& stamps) {
+    std::set<std::string> folders{std::string()}, patches;
+    AddPatchFileNames(rompath, std::string(), patches);
+    for (const std::string& name : names) {
+        const std::size_t slash = name.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+        if (folders.insert(folder).second) AddPatchFileNames(rompath, folder, patches);
+    }
+    for (const std::string& patch : patches)
+        if (auto stamp = StampFile(rompath, patch)) stamps.push_back(std::move(*stamp));
+}
+
 void SortByName(std::vector<FileStamp>& stamps) {
     std::sort(stamps.begin(), stamps.end(), [](const FileStamp& a, const FileStamp& b) { return a.name < b.name; });
 }
@@ -400,6 +414,7 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
     const std::vector<std::string>& names = listing.names;
     for (const NotTakenFile& file : result.notTaken)
         if (auto stamp = StampFile(rompath, file.name)) result.stamps.push_back(std::move(*stamp));
+    AddPatchStamps(rompath, names, result.stamps);
 
     // The files are read on a few threads ahead; entries, classification and progress follow the
     // collection order here.
@@ -441,6 +456,7 @@ std::optional<std::vector<FileStamp>> StampRomFolder(const std::string& rompath,
     if (!CollectRomNames(rompath, subfolders, listing, notTaken)) return std::nullopt;
     std::vector<FileStamp> stamps;
     std::vector<std::string>& names = listing.names;
+    AddPatchStamps(rompath, names, stamps);
     for (const NotTakenFile& file : notTaken) names.push_back(file.name);
     for (const std::string& name : names)
         if (auto stamp = StampFile(rompath, name)) stamps.push_back(std::move(*stamp));

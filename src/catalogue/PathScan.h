@@ -82,8 +82,9 @@ struct ScanResult {
     bool listed = false;  // false: the ROM path could not be listed, and there are no entries
     std::vector<RomEntry> entries;
     std::vector<NotTakenFile> notTaken;  // in the byte order of the names
-    // Every ".nes", ".zip" and ".7z" file of the ROM path as the scan found it, taken or not, in the
-    // byte order of the names; another listing that differs means the folder has changed since.
+    // Every ".nes", ".zip" and ".7z" file of the ROM path as the scan found it, taken or not, and
+    // every patch file, in the byte order of the names; another listing that differs means the folder
+    // has changed since.
     std::vector<FileStamp> stamps;
     int subfoldersNotScanned = 0;  // without subfolders, the folders right below rompath that hold ROMs
 
@@ -98,8 +99,8 @@ using ScanProgress = std::function<void(int percent)>;
 [[nodiscard]] ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress = {},
                                      ScanCache* cache = nullptr);
 
-// The stamps of the ".nes", ".zip" and ".7z" files of rompath (with subfolders, of the folders below it
-// too) as ScanResult::stamps lists them; nothing when it cannot be listed.
+// The stamps of the ROM files of rompath (with subfolders, of the folders below it too) and of its
+// patch files, as ScanResult::stamps lists them; nothing when it cannot be listed.
 std::optional<std::vector<FileStamp>> StampRomFolder(const std::string& rompath, bool subfolders = false);
 
 }  // namespace tarvelin

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/Bytes.h"
 #include "common/FileProbe.h"
 #include "common/Paths.h"
 #include "common/ReplacingFile.h"
@@ -35,12 +36,8 @@ std::string WriterIdentity() {
 class ByteWriter {
 public:
     void U8(uint8_t value) { out_.push_back(static_cast<char>(value)); }
-    void U32(uint32_t value) {
-        for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(value >> (8 * i)));
-    }
-    void U64(uint64_t value) {
-        for (int i = 0; i < 8; ++i) U8(static_cast<uint8_t>(value >> (8 * i)));
-    }
+    void U32(uint32_t value) { Number(value, 4); }
+    void U64(uint64_t value) { Number(value, 8); }
     void Text(std::string_view text) {
         U32(static_cast<uint32_t>(text.size()));
         out_.append(text);
@@ -49,6 +46,12 @@ public:
     std::string& Bytes() { return out_; }
 
 private:
+    void Number(uint64_t value, std::size_t bytes) {
+        uint8_t le[8];
+        WriteLittleEndian({le, bytes}, value);
+        Raw(le, bytes);
+    }
+
     std::string out_;
 };
 
@@ -62,8 +65,8 @@ public:
 
     uint64_t Unsigned(int bytes) {
         if (!Has(static_cast<std::size_t>(bytes))) return 0;
-        uint64_t value = 0;
-        for (int i = 0; i < bytes; ++i) value |= uint64_t{static_cast<unsigned char>(in_[pos_ + i])} << (8 * i);
+        const uint64_t value =
+            ReadLittleEndian({reinterpret_cast<const uint8_t*>(in_.data()) + pos_, static_cast<std::size_t>(bytes)});
         pos_ += static_cast<std::size_t>(bytes);
         return value;
     }

@@ -27,6 +27,7 @@ ConsoleReport::ConsoleReport(std::FILE* err, bool verbose, bool showProgress)
     : err_(err), verbose_(verbose), showProgress_(showProgress) {}
 
 void ConsoleReport::ClearBarLocked() {
+    pacer_.Reset();  // a bar drawn again after a message or a job's end shows at once
     if (!barShown_) return;
     std::fprintf(err_, "\r%*s\r", kBarWidth + 8, "");
     barShown_ = false;
@@ -50,6 +51,7 @@ void ConsoleReport::SetProgress(int percent) {
     std::lock_guard lock(mutex_);
     if (!showProgress_) return;
     const int clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+    if (!pacer_.Due(clamped, RedrawPacer::Clock::now())) return;
     const int filled = clamped * kBarWidth / 100;
     std::fprintf(err_, "\r[%s%s] %3d%%", std::string(filled, '#').c_str(), std::string(kBarWidth - filled, '.').c_str(),
                  clamped);

@@ -14,6 +14,7 @@
 
 #include "app/Jobs.h"
 #include "app/Messages.h"
+#include "common/RedrawPacer.h"
 
 namespace tarvelin {
 
@@ -51,6 +52,7 @@ private:
     bool verbose_;
     bool showProgress_;
     bool barShown_ = false;
+    RedrawPacer pacer_;  // a terminal is redrawn at most 10 times a second
     HintFunction hint_;
 };
 

@@ -77,48 +77,55 @@ int PrintJson(const AppState& state, const std::vector<int>& shown, bool report)
     const std::vector<std::string> menuLines = RomListLines(state.catalogue, state.settings, ListMode::Menu);
     const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
 
-    // The entries and both views' lines stay parallel: index k of each is the same ROM.
-    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-    nlohmann::ordered_json infoArray = nlohmann::ordered_json::array();
-    nlohmann::ordered_json menuArray = nlohmann::ordered_json::array();
-    for (const int index : shown) {
-        entries.push_back(ListEntryJson(state.catalogue.entries[index], index + 1));
-        infoArray.push_back(JsonText(infoLines[index]));
-        menuArray.push_back(JsonText(menuLines[index]));
+    // Written as it goes: a tree of thousands of entries would cost more than the scan. The entries
+    // and both views' lines stay parallel: index k of each is the same ROM.
+    JsonWriter out(stdout);
+    out.BeginObject();
+    out.Key("count").Number(state.catalogue.count());
+    out.Key("selected").Number(state.catalogue.selected);
+    out.Key("emulatorImageSize").Number(state.emulatorImageSize);
+    out.Key("entries").BeginArray();
+    for (const int index : shown) WriteEntryJson(out, state.catalogue.entries[index], index + 1);
+    out.EndArray();
+    for (const auto& [key, lines] : {std::pair{"infoLines", &infoLines}, std::pair{"menuLines", &menuLines}}) {
+        out.Key(key).BeginArray();
+        for (const int index : shown) out.String(JsonText((*lines)[index]));
+        out.EndArray();
     }
-    nlohmann::ordered_json json = {
-        {"count", state.catalogue.count()},
-        {"selected", state.catalogue.selected},
-        {"emulatorImageSize", state.emulatorImageSize},
-        {"entries", entries},
-        {"infoLines", infoArray},
-        {"menuLines", menuArray},
-        {"totals",
-         {{"roms", JsonText(totals.countText)},
-          {"size", JsonText(totals.sizeText)},
-          {"unit", JsonText(totals.unitText)}}},
-        {"fitsCartridge", FitsCartridge(totals, state.settings, state.CartSize())},
-        {"cartSize", state.CartSize()},
-        {"estimatedBytes", totals.estimate},
-        {"shown", shown.size()},
-    };
+    out.Key("totals").BeginObject();
+    out.Key("roms").String(JsonText(totals.countText));
+    out.Key("size").String(JsonText(totals.sizeText));
+    out.Key("unit").String(JsonText(totals.unitText));
+    out.EndObject();
+    out.Key("fitsCartridge").Bool(FitsCartridge(totals, state.settings, state.CartSize()));
+    out.Key("cartSize").Number(state.CartSize());
+    out.Key("estimatedBytes").Number(static_cast<int64_t>(totals.estimate));
+    out.Key("shown").Number(static_cast<int64_t>(shown.size()));
     if (report) {
         const ScanReport scan = ScanReportOf(state);
-        nlohmann::ordered_json notTaken = nlohmann::ordered_json::array();
-        for (const NotTakenFile& file : scan.notTaken)
-            notTaken.push_back({{"name", JsonText(file.name)}, {"reason", NotTakenText(file)}});
-        json["notTaken"] = notTaken;
-        nlohmann::ordered_json notRoms = nlohmann::ordered_json::array();
-        for (const int index : scan.notRoms) notRoms.push_back(JsonText(state.catalogue.entries[index].fileName));
-        json["notRoms"] = notRoms;
-        nlohmann::ordered_json copies = nlohmann::ordered_json::array();
-        for (const ExactCopy& copy : scan.copies)
-            copies.push_back({{"name", JsonText(state.catalogue.entries[copy.index].fileName)},
-                              {"copyOf", JsonText(state.catalogue.entries[copy.first].fileName)}});
-        json["copies"] = copies;
-        json["subfoldersNotScanned"] = scan.subfoldersNotScanned;
+        out.Key("notTaken").BeginArray();
+        for (const NotTakenFile& file : scan.notTaken) {
+            out.BeginObject();
+            out.Key("name").String(JsonText(file.name));
+            out.Key("reason").String(JsonText(NotTakenText(file)));
+            out.EndObject();
+        }
+        out.EndArray();
+        out.Key("notRoms").BeginArray();
+        for (const int index : scan.notRoms) out.String(JsonText(state.catalogue.entries[index].fileName));
+        out.EndArray();
+        out.Key("copies").BeginArray();
+        for (const ExactCopy& copy : scan.copies) {
+            out.BeginObject();
+            out.Key("name").String(JsonText(state.catalogue.entries[copy.index].fileName));
+            out.Key("copyOf").String(JsonText(state.catalogue.entries[copy.first].fileName));
+            out.EndObject();
+        }
+        out.EndArray();
+        out.Key("subfoldersNotScanned").Number(scan.subfoldersNotScanned);
     }
-    std::fputs(DumpJson(json).c_str(), stdout);
+    out.EndObject();
+    out.Finish();
     return kExitOk;
 }
 

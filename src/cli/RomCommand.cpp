@@ -30,7 +30,13 @@ void AddRomCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
             return kExitFailed;
         }
         const RomEntry& entry = session.state.catalogue.entries[selection.index];
-        std::fputs((*json ? DumpJson(EntryJson(entry)) : RomInfoText(entry)).c_str(), stdout);
+        if (*json) {
+            JsonWriter out(stdout);
+            WriteEntryJson(out, entry);
+            out.Finish();
+        } else {
+            std::fputs(RomInfoText(entry).c_str(), stdout);
+        }
         return kExitOk;
     });
 }

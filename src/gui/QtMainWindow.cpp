@@ -229,10 +229,10 @@ void QtMainWindow::OnJobFinished() {
 }
 
 void QtMainWindow::WatchRomFolder() {
-    const QString folder = QString::fromStdString(state_.settings.rompath);
-    QStringList paths{folder};
-    for (const FileStamp& stamp : state_.romFolderStamps) paths.append(folder + QString::fromStdString(stamp.name));
-    folderWatch_->Watch(paths, [this] { return RomFolderChangedSinceScan(state_); });
+    std::vector<std::string> names;
+    names.reserve(state_.romFolderStamps.size());
+    for (const FileStamp& stamp : state_.romFolderStamps) names.push_back(stamp.name);
+    folderWatch_->Watch(state_.settings.rompath, names, [this] { return RomFolderChangedSinceScan(state_); });
 }
 
 void QtMainWindow::StartLoadSettings() {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <QSet>
+
 namespace tarvelin {
 
 namespace {
@@ -21,13 +23,29 @@ RomFolderWatch::RomFolderWatch(QObject* parent) : QObject(parent) {
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &RomFolderWatch::LookSoon);
 }
 
-void RomFolderWatch::Watch(const QStringList& paths, std::function<bool()> differs) {
+void RomFolderWatch::Watch(const std::string& folder, const std::vector<std::string>& names,
+                           std::function<bool()> differs) {
     differs_ = std::move(differs);
+    const QString top = QString::fromStdString(folder);
+    QStringList paths{top};
+    QSet<QString> folders{top};
+    for (const std::string& name : names) {
+        const QString path = top + QString::fromStdString(name);
+        const QString below = path.left(path.lastIndexOf(QLatin1Char('/')));
+        if (below.size() > top.size() && !folders.contains(below)) {
+            folders.insert(below);
+            paths.append(below);
+        }
+        paths.append(path);
+    }
     QStringList watched = watcher_.directories() + watcher_.files();
-    if (watched != paths) {
+    QStringList wanted = paths;
+    watched.sort();
+    wanted.sort();
+    if (watched != wanted) {
         if (!watched.isEmpty()) watcher_.removePaths(watched);
         // What is not there cannot be watched; the next job's end tries again.
-        if (!paths.isEmpty()) watcher_.addPaths(paths);
+        if (!top.isEmpty()) watcher_.addPaths(paths);
     }
     LookSoon();
 }

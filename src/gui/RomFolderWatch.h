@@ -5,11 +5,12 @@
 //
 //   RomFolderWatch watch(this);
 //   connect(&watch, &RomFolderWatch::changed, this, [](bool differs) { line->setVisible(differs); });
-//   watch.Watch({rompath, rompath + "a.nes"}, [&] { return FolderDiffers(); });  // after each job
+//   watch.Watch(rompath, {"a.nes", "sub/b.nes"}, [&] { return FolderDiffers(); });  // after each job
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -23,10 +24,11 @@ class RomFolderWatch : public QObject {
 public:
     explicit RomFolderWatch(QObject* parent = nullptr);
 
-    // Watches these folders and files from now on (a folder's notes tell of files added, removed
-    // and renamed, a file's of its bytes changed), and looks soon; differs says whether the ROM
-    // folder now differs from the last scan.
-    void Watch(const QStringList& paths, std::function<bool()> differs);
+    // Watches folder, the files of it that names name (relative to it) and the folders below that
+    // hold them from now on: a folder's notes tell of files added, removed and renamed, a file's of
+    // its bytes changed. Then looks soon; differs says whether the folder now differs from the
+    // last scan.
+    void Watch(const std::string& folder, const std::vector<std::string>& names, std::function<bool()> differs);
 
 signals:
     // Whether the folder differs from the last scan, after each look.

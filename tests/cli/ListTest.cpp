@@ -150,6 +150,59 @@ TEST(CliList, JsonTurnsBytesThatAreNotUtf8IntoCharacters) {
     }
 }
 
+TEST(CliList, JsonIsLaidOutAsAJsonLibraryLaysItOut) {
+    // Parsed and written again by nlohmann-json, indented by two, every document gives its own bytes:
+    // the command writes its JSON as it goes, and it must still read as that library writes it.
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"no ROM: empty arrays", {}, {"list", "--json", "--report"}},
+        {"names that JSON escapes",
+         {"q\"uote.nes", "back\\slash.nes", "tab\there.nes", "bell\x07.nes", "del\x7f.nes"},
+         {"list", "--json"}},
+        {"bytes that are not UTF-8, and UTF-8",
+         {"caf\xe9.nes", "Pok\xc3\xa9mon.nes", "broken.zip"},
+         {"list", "--json", "--report"}},
+        {"a filter that keeps nothing", {"a.nes"}, {"list", "--json", "--filter", "zzz"}},
+        {"one ROM", {"a.nes"}, {"rom", "1", "--json"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        folder.Write("kestrix.gba", Bytes(64, 0));
+        for (const std::string& name : c.files)
+            folder.Write(name, name.ends_with(".zip") ? TextBytes("no zip") : InesImage(1024, 1));
+        const RunResult result = folder.Run(c.args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(nlohmann::ordered_json::parse(result.out).dump(2) + "\n", result.out);
+    }
+    // And the bytes of one small document, written out.
+    CliFolder folder;
+    folder.Write("kestrix.gba", Bytes(64, 0));
+    const RunResult none = folder.Run({"list", "--json"});
+    EXPECT_EQ(none.out,
+              "{\n"
+              "  \"count\": 0,\n"
+              "  \"selected\": -1,\n"
+              "  \"emulatorImageSize\": 64,\n"
+              "  \"entries\": [],\n"
+              "  \"infoLines\": [],\n"
+              "  \"menuLines\": [],\n"
+              "  \"totals\": {\n"
+              "    \"roms\": \"0\",\n"
+              "    \"size\": \"0.00\",\n"
+              "    \"unit\": \" mbit\"\n"
+              "  },\n"
+              "  \"fitsCartridge\": true,\n"
+              "  \"cartSize\": 33554432,\n"
+              "  \"estimatedBytes\": 64,\n"
+              "  \"shown\": 0\n"
+              "}\n");
+}
+
 TEST(CliList, LookingWritesNoFile) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"list"},

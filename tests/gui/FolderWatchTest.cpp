@@ -22,6 +22,7 @@ class FolderWatchTest : public QObject {
 
 private slots:
     void aChangedRomFileIsShownAndNotRescanned();
+    void aRomAddedInAFolderBelowIsShownWithSubfolders();
     void theStartAndARefreshUseTheScanCache();
 };
 
@@ -46,6 +47,7 @@ void FolderWatchTest::aChangedRomFileIsShownAndNotRescanned() {
         {"a ROM added", [](const GuiHome& home) { home.WriteRom("Delta.nes", 4); }, true},
         {"a ROM removed", [](const GuiHome& home) { std::filesystem::remove(home.Dir() + "Beta.nes"); }, true},
         {"a ROM changed", [](const GuiHome& home) { home.WriteRom("Gamma.nes", 9); }, true},
+        {"a patch added beside a ROM", [](const GuiHome& home) { home.Write("Alpha.ips", "PATCHEOF"); }, true},
         {"another file", [](const GuiHome& home) { home.Write("notes.txt", "mine"); }, false},
     };
     for (const Case& c : cases) {
@@ -73,6 +75,24 @@ void FolderWatchTest::aChangedRomFileIsShownAndNotRescanned() {
         QVERIFY(looks.wait());
         QVERIFY(line->isHidden());
     }
+}
+
+void FolderWatchTest::aRomAddedInAFolderBelowIsShownWithSubfolders() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    home.Write("tarvelw.cfg", "subfolders=1\r\n");
+    std::filesystem::create_directory(home.Dir() + "USA");
+    home.WriteRom("USA/Delta.nes", 4);
+    WindowUnderTest w(home);
+    QSignalSpy looks(w.window->findChild<RomFolderWatch*>(), &RomFolderWatch::changed);
+    StartAndLetItLook(w, looks);
+    QCOMPARE(w.Lines().size(), 4);  // the folder below was scanned
+    QVERIFY(w.Find<QLabel>("folderChanged")->isHidden());
+
+    home.WriteRom("USA/Epsilon.nes", 5);
+    QVERIFY(looks.wait());
+    QCOMPARE(looks.takeLast().at(0).toBool(), true);
+    QVERIFY(w.Find<QLabel>("folderChanged")->isVisible());
 }
 
 void FolderWatchTest::theStartAndARefreshUseTheScanCache() {
