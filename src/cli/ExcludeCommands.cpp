@@ -29,7 +29,7 @@ void AddOne(CLI::App& app, const GlobalOptions& global, CommandTable& table, con
 
 void AddExcludeCommands(CLI::App& app, const GlobalOptions& global, CommandTable& table) {
     AddOne(app, global, table, "exclude", "Leave ROMs out of the menu ROM",
-           "An excluded ROM stays in the list, marked [ex], and takes no menu number.\n" + std::string(kChoiceHelp) +
+           "An excluded ROM stays in the list, marked [ex], and takes no menu number.\n" + ChoiceHelp() +
                "\n\n"
                "Examples:\n"
                "  tarvelin exclude 4\n"
@@ -39,7 +39,7 @@ void AddExcludeCommands(CLI::App& app, const GlobalOptions& global, CommandTable
                "  tarvelin exclude --match '*(J)*'",
            "Exclude", "excluded", 1);
     AddOne(app, global, table, "include", "Take excluded ROMs back into the menu ROM",
-           std::string(kChoiceHelp) +
+           ChoiceHelp() +
                "\n\n"
                "Examples:\n"
                "  tarvelin include 4\n"

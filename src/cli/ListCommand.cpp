@@ -37,7 +37,7 @@ bool MakeFilter(const ListOptions& options, RomFilter& filter) {
     for (const std::string& name : options.markNames) {
         const auto mark = RomMarkFromName(name);
         if (!mark) {
-            PrintError("list: \"" + name + "\" is not a mark; use bad, inc, unk, ex, ovr or small, comma-separated");
+            PrintError("list: \"" + name + "\" is not a mark; use " + ListMarkChoice() + ", comma-separated");
             return false;
         }
         filter.marks.push_back(*mark);

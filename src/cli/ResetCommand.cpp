@@ -11,7 +11,7 @@ void AddResetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
     auto choice = std::make_shared<RomChoice>();
     AddRomChoiceOptions(command, *choice);
     command->footer("The ROM gets the values that the scan gives it from its file name and the main database.\n" +
-                    std::string(kChoiceHelp) +
+                    ChoiceHelp() +
                     "\n\n"
                     "Examples:\n"
                     "  tarvelin reset 2\n"

@@ -14,6 +14,7 @@
 #include "cli/RomView.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
+#include "menurom/ListMarks.h"
 
 namespace tarvelin {
 
@@ -92,13 +93,20 @@ void AddRomChoiceOptions(CLI::App* command, RomChoice& choice) {
     AddDryRunFlag(command, choice.dryRun);
 }
 
+std::string ChoiceHelp() {
+    return "Several ROMs: give several SELECTORs, or --mark MARKS (" + ListMarkNames(", ") +
+           ",\ncomma-separated; the ROMs with any of them), --match GLOB (a shell pattern on the file name,\n"
+           "e.g. '*(J)*') or --all. Together they take every ROM that any of them names; one that names no\n"
+           "ROM fails the command, and nothing is changed. One ROM shows its panel after the change, several\n"
+           "a line per ROM changed.";
+}
+
 std::string RomChoiceUsageError(const RomChoice& choice) {
     if (choice.IsEmpty()) return "name the ROMs: a SELECTOR, --mark MARKS, --match GLOB or --all";
     for (const std::string& text : choice.marks) {
         std::vector<RomMark> marks;
         std::string unknown;
-        if (!ParseMarks(text, marks, unknown))
-            return "\"" + unknown + "\" is not a mark; use bad, inc, unk, ex, ovr or small";
+        if (!ParseMarks(text, marks, unknown)) return "\"" + unknown + "\" is not a mark; use " + ListMarkChoice();
     }
     return {};
 }

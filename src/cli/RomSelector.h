@@ -19,11 +19,8 @@ inline constexpr const char* kSelectorHelp =
     "The ROM: its line number in `tarvelin list` (1 is the first line), its CRC key (eight hexadecimal "
     "digits, as `tarvelin rom` shows it) or its file name";
 
-inline constexpr const char* kChoiceHelp =
-    "Several ROMs: give several SELECTORs, or --mark MARKS (bad, inc, unk, ex, ovr, small, comma-separated;\n"
-    "the ROMs with any of them), --match GLOB (a shell pattern on the file name, e.g. '*(J)*') or --all.\n"
-    "Together they take every ROM that any of them names; one that names no ROM fails the command, and\n"
-    "nothing is changed. One ROM shows its panel after the change, several a line per ROM changed.";
+// The help of the options that choose several ROMs, with every mark there is.
+std::string ChoiceHelp();
 
 struct RomSelection {
     int index = -1;     // the catalogue index, or -1

@@ -22,4 +22,13 @@ std::string ListMarkNames(std::string_view separator) {
     return names;
 }
 
+std::string ListMarkChoice() {
+    std::string names;
+    for (std::size_t i = 0; i < kListMarks.size(); ++i) {
+        if (i > 0) names += i + 1 == kListMarks.size() ? " or " : ", ";
+        names += kListMarks[i].name;
+    }
+    return names;
+}
+
 }  // namespace tarvelin

@@ -64,4 +64,7 @@ const ListMark* FindListMark(std::string_view name);
 // Every mark's name, joined by separator: "bad,inc,unk,ex,ovr,small".
 std::string ListMarkNames(std::string_view separator);
 
+// Every mark's name for a message that asks for one: "bad, inc, ... or dup".
+std::string ListMarkChoice();
+
 }  // namespace tarvelin

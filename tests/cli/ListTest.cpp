@@ -315,7 +315,7 @@ TEST(CliList, WrongUsageIsRefusedBeforeTheScan) {
         std::vector<std::string> args;
         std::string err;  // empty: only the status is checked
     };
-    const std::string marks = "use bad, inc, unk, ex, ovr or small, comma-separated\n";
+    const std::string marks = "use bad, inc, unk, ex, ovr, small, notines, dup or patch, comma-separated\n";
     const std::vector<Case> cases = {
         {"an unknown mark among known ones",
          {"list", "--mark", "bad,nope"},
