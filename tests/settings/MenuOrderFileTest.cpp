@@ -65,8 +65,12 @@ TEST(MenuOrderFile, LoadReadsAsTheCustomDatabaseIsRead) {
         const MenuOrder order = LoadMenuOrder(dir.File("tarvelw.ord"), &cut);
         EXPECT_EQ(order.size(), c.lines);
         EXPECT_EQ(cut, c.cut);
-        if (c.lines > 0 && c.lines < 4) EXPECT_EQ(order[0], (MenuOrderLine{"00000001", "Alpha.nes"}));
-        if (c.lines > 1 && c.lines < 4) EXPECT_EQ(order[1], (MenuOrderLine{"00000002", "Beta.nes"}));
+        if (c.lines > 0 && c.lines < 4) {
+            EXPECT_EQ(order[0], (MenuOrderLine{"00000001", "Alpha.nes"}));
+        }
+        if (c.lines > 1 && c.lines < 4) {
+            EXPECT_EQ(order[1], (MenuOrderLine{"00000002", "Beta.nes"}));
+        }
     }
 }
 
