@@ -1,10 +1,14 @@
 #include "app/DropPlan.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <system_error>
 
 #include "catalogue/PathScan.h"
+#include "catalogue/RomIdentity.h"
+#include "common/FileProbe.h"
 
 namespace tarvelin {
 
@@ -12,25 +16,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files that the scan takes.
-bool IsRomFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error) && IsRomFileName(path.filename().string());
-}
+// A name that the scan takes.
+bool IsRomName(const fs::path& path) { return IsRomFileName(path.filename().string()); }
+
+// A regular file that a ROM can be: nothing larger is copied, as the scan would refuse it.
+bool FitsAsRom(const std::string& path) { return RegularFileLength(path).value_or(kMaxRomSize + 1) <= kMaxRomSize; }
 
 }  // namespace
 
 DropPlan PlanDrop(const std::vector<std::string>& paths, const std::string& romFolder) {
     std::vector<std::string> folders, roms;
-    std::size_t others = 0;
+    std::size_t others = 0, unfit = 0;
     for (const std::string& path : paths) {
         std::error_code error;
         if (fs::is_directory(path, error)) {
             folders.push_back(path);
-        } else if (IsRomFile(path)) {
+        } else if (!IsRomName(path) || !fs::exists(path, error)) {
+            ++others;
+        } else if (FitsAsRom(path)) {
             roms.push_back(path);
         } else {
-            ++others;
+            ++unfit;
         }
     }
 
@@ -40,7 +46,7 @@ DropPlan PlanDrop(const std::vector<std::string>& paths, const std::string& romF
         plan.folder = folders.front();
         return plan;
     }
-    if (roms.empty()) {
+    if (roms.empty() && unfit == 0) {
         plan.action = DropAction::Refuse;
         plan.prompt = MessageId::DropWhat;
         return plan;
@@ -64,12 +70,56 @@ DropPlan PlanDrop(const std::vector<std::string>& paths, const std::string& romF
     const std::size_t ignored = folders.size() + others;
     if (plan.copies.empty()) {
         plan.action = DropAction::NothingToCopy;
-        plan.prompt = NothingToCopyMessage(romFolder, there, ignored);
+        plan.prompt = NothingToCopyMessage(romFolder, there, ignored, unfit);
     } else {
         plan.action = DropAction::AskToCopy;
-        plan.prompt = CopyRomsQuestion(romFolder, plan.copies.size(), there, ignored);
+        plan.prompt = CopyRomsQuestion(romFolder, plan.copies.size(), there, ignored, unfit);
     }
     return plan;
+}
+
+namespace {
+
+// Copies source to target, which must not exist yet; false, with no target left, when it failed.
+bool CopyOne(const DroppedRomCopy& copy, uint64_t& done, uint64_t total, const std::function<void(int)>& percent) {
+    std::FILE* in = OpenRegularFileForReading(copy.source);
+    if (!in) return false;
+    const auto length = OpenFileLength(in);
+    if (!length || *length > kMaxRomSize) {
+        std::fclose(in);
+        return false;
+    }
+    // Exclusive: a file of the name that turned up since the plan stays as it is.
+    std::FILE* out = std::fopen(copy.target.c_str(), "wbx");
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
+    std::vector<char> buffer(1 << 20);
+    bool ok = true;
+    for (std::size_t got; ok && (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
+        ok = std::fwrite(buffer.data(), 1, got, out) == got;
+        done += got;
+        if (percent && total > 0) percent(static_cast<int>(std::min<uint64_t>(done, total) * 100 / total));
+    }
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    if (std::fclose(out) != 0) ok = false;
+    if (!ok) std::remove(copy.target.c_str());
+    return ok;
+}
+
+}  // namespace
+
+std::vector<std::string> CopyDroppedRoms(const std::vector<DroppedRomCopy>& copies,
+                                         const std::function<void(int)>& percent) {
+    uint64_t total = 0, done = 0;
+    for (const DroppedRomCopy& copy : copies) total += RegularFileLength(copy.source).value_or(0);
+    std::vector<std::string> failed;
+    for (const DroppedRomCopy& copy : copies)
+        if (!CopyOne(copy, done, total, percent)) failed.push_back(copy.name);
+    if (percent) percent(100);
+    return failed;
 }
 
 }  // namespace tarvelin

@@ -1,12 +1,14 @@
 // What files and folders dropped on the main window come to: one folder alone becomes the ROM path;
 // ".nes", ".zip" and ".7z" files are copied into the ROM folder, after one question, except those
-// whose name is there already or was dropped before; anything else is left out. The window reads the drop and
-// shows the prompt; the plan decides.
+// whose name is there already or was dropped before, or that are no regular file of at most a ROM's
+// 64 MiB (a device, a sparse file of gigabytes); anything else is left out. The window reads the drop
+// and shows the prompt; the plan decides, and the copies are made on the window's worker.
 //
 //   const DropPlan plan = PlanDrop(droppedPaths, state.settings.rompath);
-//   if (plan.action == DropAction::AskToCopy && Ask(plan.prompt)) for (auto& copy : plan.copies) ...
+//   if (plan.action == DropAction::AskToCopy && Ask(plan.prompt)) failed = CopyDroppedRoms(plan.copies, percent);
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,5 +39,12 @@ struct DropPlan {
 // paths are the dropped local files and folders in the drop's order; romFolder is the ROM path as
 // settings hold it. A ROM file counts as there when anything of its name is in the folder.
 DropPlan PlanDrop(const std::vector<std::string>& paths, const std::string& romFolder);
+
+// Makes the copies, in order, checking each source again (a regular file of at most 64 MiB) and
+// never replacing a file that turned up in the ROM folder meanwhile; percent hears how much of all
+// their bytes is done. The names of the copies that could not be made, none of which is left half
+// written.
+std::vector<std::string> CopyDroppedRoms(const std::vector<DroppedRomCopy>& copies,
+                                         const std::function<void(int)>& percent = {});
 
 }  // namespace tarvelin

@@ -91,8 +91,11 @@ const MessageKind& KindOf(MessageId id) {
 std::size_t Count(const std::string& decimal) { return static_cast<std::size_t>(std::stoull(decimal)); }
 
 // What a drop leaves aside, a line each.
-std::string SkippedLines(const std::string& alreadyThere, const std::string& ignored) {
+std::string SkippedLines(const std::string& alreadyThere, const std::string& ignored, const std::string& unfit) {
     std::string skipped;
+    if (Count(unfit) > 0)
+        skipped +=
+            "\n" + CountOf(Count(unfit), "file is", "files are") + " not a plain file of at most 64 MiB, not copied.";
     if (Count(alreadyThere) > 0)
         skipped += "\n" + CountOf(Count(alreadyThere), "file is", "files are") + " already there, not overwritten.";
     if (Count(ignored) > 0)
@@ -149,8 +152,8 @@ std::string MessageText(const Message& message) {
         }
         case MessageId::CopyRoms:
             return start + CountOf(Count(a.at(1)), "Rom File", "Rom Files") + " Into " + a.at(0) + "?" +
-                   SkippedLines(a.at(2), a.at(3));
-        case MessageId::NothingToCopy: return start + a.at(0) + SkippedLines(a.at(1), a.at(2));
+                   SkippedLines(a.at(2), a.at(3), a.at(4));
+        case MessageId::NothingToCopy: return start + a.at(0) + SkippedLines(a.at(1), a.at(2), a.at(3));
         case MessageId::CopyFailed: return start + a.at(0) + ":" + Lines(a, 1);
         case MessageId::HistoryNotKept:
         case MessageId::DirectoryInUse:
@@ -207,13 +210,16 @@ std::vector<std::string> OtherVersionsLines(const RomCatalogue& catalogue, const
 std::string OtherVersionsCount(std::size_t count) { return CountOf(count, "Rom", "Roms") + " to exclude:"; }
 
 Message CopyRomsQuestion(const std::string& romFolder, std::size_t copies, std::size_t alreadyThere,
-                         std::size_t ignored) {
+                         std::size_t ignored, std::size_t unfit) {
     return {MessageId::CopyRoms,
-            {romFolder, std::to_string(copies), std::to_string(alreadyThere), std::to_string(ignored)}};
+            {romFolder, std::to_string(copies), std::to_string(alreadyThere), std::to_string(ignored),
+             std::to_string(unfit)}};
 }
 
-Message NothingToCopyMessage(const std::string& romFolder, std::size_t alreadyThere, std::size_t ignored) {
-    return {MessageId::NothingToCopy, {romFolder, std::to_string(alreadyThere), std::to_string(ignored)}};
+Message NothingToCopyMessage(const std::string& romFolder, std::size_t alreadyThere, std::size_t ignored,
+                             std::size_t unfit) {
+    return {MessageId::NothingToCopy,
+            {romFolder, std::to_string(alreadyThere), std::to_string(ignored), std::to_string(unfit)}};
 }
 
 Message CopyFailedMessage(const std::string& romFolder, const std::vector<std::string>& failedNames) {
@@ -304,6 +310,7 @@ std::string StageTitle(JobStage stage) {
         case JobStage::AddingKtrx: return IdleTitle() + " - Building Rom - Adding KTRX Rom";
         case JobStage::AddingRoms: return IdleTitle() + " - Building Rom - Adding Roms";
         case JobStage::Padding: return IdleTitle() + " - Building Rom - Padding Rom";
+        case JobStage::CopyingRoms: return IdleTitle() + " - Copying Roms";
     }
     return IdleTitle();
 }

@@ -130,9 +130,11 @@ Message SplitBuiltMessage(const std::vector<SplitFile>& files);
 Message SplitPartFailedMessage(const std::string& path, const std::string& reason);
 Message RomTooLargeForCartMessage(const std::string& fileName, int64_t length, int64_t cartSize);
 Message OtherVersionsQuestion(std::size_t count, const std::string& regions);
+// unfit: the ROM files that are not regular files or are larger than a ROM may be.
 Message CopyRomsQuestion(const std::string& romFolder, std::size_t copies, std::size_t alreadyThere,
-                         std::size_t ignored);
-Message NothingToCopyMessage(const std::string& romFolder, std::size_t alreadyThere, std::size_t ignored);
+                         std::size_t ignored, std::size_t unfit = 0);
+Message NothingToCopyMessage(const std::string& romFolder, std::size_t alreadyThere, std::size_t ignored,
+                             std::size_t unfit = 0);
 Message CopyFailedMessage(const std::string& romFolder, const std::vector<std::string>& failedNames);
 Message DirectoryInUseMessage(const std::string& dir);
 Message LockUnavailableMessage(const std::string& problem);
@@ -172,7 +174,7 @@ std::string ThirdPartyLicencesText();
 
 // What the window's caption shows: the program's title while no job runs, else the running job's
 // stage after it ("Tarvelin v1.2a - Loading Path").
-enum class JobStage { LoadingSettings, LoadingPath, AddingKtrx, AddingRoms, Padding };
+enum class JobStage { LoadingSettings, LoadingPath, AddingKtrx, AddingRoms, Padding, CopyingRoms };
 std::string IdleTitle();
 std::string StageTitle(JobStage stage);
 

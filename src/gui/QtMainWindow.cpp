@@ -558,13 +558,21 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
     // A refusal and "nothing to copy" are only shown; the question copies on "OK".
     const Answer answer = Show(plan.prompt);
     if (plan.action != DropAction::AskToCopy || answer != Answer::Ok) return;
-    std::vector<std::string> failed;
-    for (const DroppedRomCopy& copy : plan.copies) {
-        // QFile::copy never replaces a file, so one that turned up meanwhile stays too.
-        if (!QFile::copy(Q(copy.source), Q(copy.target))) failed.push_back(copy.name);
-    }
-    if (!failed.empty()) Show(CopyFailedMessage(state_.settings.rompath, failed));
-    if (failed.size() < plan.copies.size()) OnRefresh();
+    // The copies take as long as their bytes: on the worker, with the progress bar.
+    auto failed = std::make_shared<std::vector<std::string>>();
+    const std::vector<DroppedRomCopy> copies = plan.copies;
+    StartJob(
+        JobStage::CopyingRoms,
+        [copies, failed](const Progress& progress) { *failed = CopyDroppedRoms(copies, progress.percent); },
+        [this, failed, count = copies.size()] {
+            if (!failed->empty()) Show(CopyFailedMessage(state_.settings.rompath, *failed));
+            if (failed->size() == count) return;
+            // The new files are scanned, as "Refresh" would.
+            panel_->LeaveSelectedRom();
+            Show(SaveCustomDatabaseFile(state_));
+            LeaveBusyState();
+            ChainLoadPath();
+        });
 }
 
 }  // namespace tarvelin

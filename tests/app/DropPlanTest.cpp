@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "support/TestFiles.h"
@@ -25,6 +28,12 @@ protected:
              {"roms/Alpha.nes", "incoming/Alpha.nes", "incoming/Delta.nes", "incoming/Echo.NES", "incoming/Foxtrot.zip",
               "incoming/Golf Kit.7Z", "incoming/notes.txt", "incoming/Hotel.nes.bak", "incoming2/Delta.nes"})
             WriteText(home_.File(file), file);
+        // A pipe, a sparse file of 3 GiB, and one of exactly the 64 MiB that a ROM may have.
+        ::mkfifo(home_.File("incoming/Pipe.nes").c_str(), 0644);
+        WriteText(home_.File("incoming/Sparse.nes"), "");
+        fs::resize_file(home_.File("incoming/Sparse.nes"), uintmax_t{3} << 30);
+        WriteText(home_.File("incoming/Just64.nes"), "");
+        fs::resize_file(home_.File("incoming/Just64.nes"), uintmax_t{64} << 20);
     }
 
     std::string RomFolder() const { return home_.Dir() + "roms/"; }
@@ -85,6 +94,18 @@ TEST_F(DropPlanTest, EachKindOfDrop) {
          DropAction::NothingToCopy,
          {},
          "Nothing To Copy Into %\n3 files are already there, not overwritten."},
+        {"a ROM name that is no plain file or too large for a ROM",
+         {"Delta.nes", "Pipe.nes", "Sparse.nes", "Just64.nes"},
+         false,
+         DropAction::AskToCopy,
+         {"Delta.nes", "Just64.nes"},
+         "Copy 2 Rom Files Into %?\n2 files are not a plain file of at most 64 MiB, not copied."},
+        {"only ROM files too large",
+         {"Sparse.nes"},
+         false,
+         DropAction::NothingToCopy,
+         {},
+         "Nothing To Copy Into %\n1 file is not a plain file of at most 64 MiB, not copied."},
         {"no ROM file", {"notes.txt"}, false, DropAction::Refuse, {}, refusal},
         {"two folders", {"more", "Golf.nes"}, false, DropAction::Refuse, {}, refusal},
         {"nothing there", {"Missing.nes"}, false, DropAction::Refuse, {}, refusal},
@@ -126,6 +147,25 @@ TEST_F(DropPlanTest, PlanningCopiesNothing) {
     PlanDrop({Incoming("Delta.nes"), Incoming("Echo.NES")}, RomFolder());
     EXPECT_FALSE(fs::exists(home_.File("roms/Delta.nes")));
     EXPECT_FALSE(fs::exists(home_.File("roms/Echo.NES")));
+}
+
+// The copies: byte for byte, none over a file that turned up meanwhile, none of a file that grew
+// past a ROM's size since the plan, and the progress up to 100.
+TEST_F(DropPlanTest, CopiesAreMadeWholeOrNotAtAll) {
+    const DropPlan plan = PlanDrop({Incoming("Delta.nes"), Incoming("Echo.NES"), Incoming("Just64.nes")}, RomFolder());
+    ASSERT_EQ(plan.copies.size(), 3u);
+    WriteText(home_.File("roms/Echo.NES"), "came meanwhile");
+    fs::resize_file(home_.File("incoming/Just64.nes"), (uintmax_t{64} << 20) + 1);
+    std::vector<int> heard;
+    const std::vector<std::string> failed =
+        CopyDroppedRoms(plan.copies, [&](int percent) { heard.push_back(percent); });
+    EXPECT_EQ(failed, (std::vector<std::string>{"Echo.NES", "Just64.nes"}));
+    EXPECT_EQ(testing::ReadText(home_.File("roms/Delta.nes")), "incoming/Delta.nes");
+    EXPECT_EQ(testing::ReadText(home_.File("roms/Echo.NES")), "came meanwhile");
+    EXPECT_FALSE(fs::exists(home_.File("roms/Just64.nes")));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_EQ(heard.back(), 100);
 }
 
 TEST_F(DropPlanTest, CopyFailedNamesEachFileOnALine) {
