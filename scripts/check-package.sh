@@ -20,7 +20,7 @@ version=$(sed -n 's/^project(Tarvelin VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Debian's own check, at its error and warning levels (a spelling that the Parts fix, "Orignal", is
+# Debian's own check, at its error and warning levels (a tooltip's own spelling, "Orignal", is
 # only noted).
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh --deps)"
 lintian --fail-on error,warning "$package" 2>"$work/lintian" || fail "lintian: $(cat "$work/lintian")

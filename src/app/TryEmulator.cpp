@@ -166,6 +166,12 @@ void RemoveTryBuild(const TryBuild& build) {
     std::filesystem::remove_all(build.directory, error);
 }
 
+std::vector<Message> TryBuildMessages(const TryBuild& build) {
+    std::vector<Message> shown = build.build.messages;
+    std::erase_if(shown, [](const Message& message) { return message.id == MessageId::RomBuilt; });
+    return shown;
+}
+
 EmulatorRun RunEmulatorAndWait(const std::vector<std::string>& arguments) {
     EmulatorRun run;
     if (arguments.empty()) {

@@ -58,6 +58,10 @@ struct TryBuild {
 // Removes the tried menu ROM's directory and what the emulator left in it.
 void RemoveTryBuild(const TryBuild& build);
 
+// What a written trial build says to the user: the build's messages but its "Done!", whose detail
+// names romfile, which this build never wrote, and which would stand between the user and the emulator.
+std::vector<Message> TryBuildMessages(const TryBuild& build);
+
 struct EmulatorRun {
     bool started = false;
     int exitStatus = 0;  // the emulator's exit status, or 128 + the signal that ended it

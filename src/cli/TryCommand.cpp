@@ -2,7 +2,6 @@
 // emulator on it, and removes it once the emulator has ended.
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "app/TryEmulator.h"
 #include "cli/Commands.h"
@@ -63,10 +62,7 @@ void AddTryCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
             RemoveTryBuild(tried);
             return kExitFailed;
         }
-        // What the build says but its "Done!", whose hint names romfile, which this build never wrote.
-        std::vector<Message> shown = tried.build.messages;
-        std::erase_if(shown, [](const Message& message) { return message.id == MessageId::RomBuilt; });
-        session.ShowJobEnd(shown);
+        session.ShowJobEnd(TryBuildMessages(tried));
         const TryCommand run = ResolveTryCommand(state.config.Text("tryemulator"), tried.file, path ? path : "");
         std::fprintf(stderr, "Running %s\n", Quoted(run.arguments).c_str());
         std::fflush(stderr);

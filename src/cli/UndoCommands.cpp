@@ -68,7 +68,11 @@ int TakeStep(const GlobalOptions& global, bool undo, bool dryRun) {
             return kExitFailed;
         case HistoryStepStatus::Failed: break;
     }
-    PrintError(outcome.error + "; nothing was changed");
+    // A history damaged by hand or by a full disk stays so: the way out is a new one.
+    const bool damaged = !LoadSaveHistory(programDir).readable || outcome.error.find("kept copy") != std::string::npos;
+    PrintError(outcome.error + "; nothing was changed" +
+               (damaged ? "; delete " + programDir + std::string(kHistoryDirName) + " to start the history anew"
+                        : std::string()));
     return kExitFailed;
 }
 

@@ -77,9 +77,8 @@ void CartridgeCommands::RunTriedMenuRom(const std::shared_ptr<TryBuild>& tried, 
         RemoveTryBuild(*tried);
         return;
     }
-    // What the build says but its "Done!", which would stand between the user and the emulator.
     BuildOutcome shown = tried->build;
-    std::erase_if(shown.messages, [](const Message& message) { return message.id == MessageId::RomBuilt; });
+    shown.messages = TryBuildMessages(*tried);
     window_.PresentBuildEnd(shown);
     const TryCommand command = ResolveTryCommand(setting, tried->file, path);
     // A process of its own: the window stays usable while the emulator runs, and the menu ROM goes

@@ -119,6 +119,24 @@ TEST(CliDryRun, EverySavingCommandShowsWhatWouldChangeAndSavesNothing) {
     }
 }
 
+TEST(CliUndo, ADamagedHistoryChangesNothingAndSaysHowToStartAnew) {
+    RomFolder folder;
+    ASSERT_EQ(folder.Run({"exclude", "2"}).status, 0);
+    ASSERT_EQ(folder.Run({"rename", "1", "A"}).status, 0);
+    std::filesystem::remove(folder.File("tarvelw.undo/2.old"));
+    const RunResult undo = RunChangingNothing(folder, {"undo"});
+    EXPECT_EQ(undo.status, 1);
+    EXPECT_EQ(undo.err, "tarvelin: undo: the kept copy " + folder.File("tarvelw.undo/2.old") +
+                            " is missing or cannot be read; nothing was changed; delete " + folder.Home() +
+                            "tarvelw.undo to start the history anew\n");
+    // A new history starts with the next change once the old one is gone.
+    std::filesystem::remove_all(folder.File("tarvelw.undo"));
+    const std::string renamed = folder.Text("tarvelw.cdb");
+    ASSERT_EQ(folder.Run({"include", "2"}).status, 0);
+    EXPECT_EQ(folder.Run({"undo"}).out, "Undo: Include Beta (E).nes\n");
+    EXPECT_EQ(folder.Text("tarvelw.cdb"), renamed);
+}
+
 TEST(CliDryRun, UndoShowsTheStepItWouldTake) {
     RomFolder folder;
     ASSERT_EQ(folder.Run({"exclude", "2"}).status, 0);
