@@ -47,7 +47,7 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::SplitPartNotPlaced, kCaptionError, kExclamation, "Unable To Put Output File In Place"},
     {MessageId::OutputIsInputRefused, kCaptionError, kExclamation, "Output Rom File Is One Of The Input Files"},
     {MessageId::MenuOrderCut, kCaptionWarning, kExclamation,
-     "The Saved Menu Order Is Longer Than 4096 Roms:\nThe Rest Of It Was Passed Over"},
+     "The Saved Menu Order Is Too Long:\nOnly Its First 4096 Lines (4 MB) Were Read"},
     {MessageId::UnableToSaveCustom, kCaptionError, kExclamation, "Unable To Save Custom INI"},
     {MessageId::UnableToSaveIni, kCaptionError, kExclamation, "Unable To Save INI File"},
     {MessageId::UnableToSaveConfig, kCaptionError, kExclamation, "Unable To Save CFG File"},

@@ -100,6 +100,18 @@ TEST(CliOrder, ANewRomLandsByTitleAndResetGoesBackToTitleOrder) {
     EXPECT_EQ(folder.Run({"order", "--reset"}).status, 0);  // no file: nothing to do
 }
 
+TEST(CliOrder, AnOrderLongerThanACatalogueIsReadAsFarAsItCanBeWithAWarning) {
+    CliFolder folder;
+    folder.Write("Alpha.nes", InesImage(64, 1));
+    std::string lines;
+    for (int i = 0; i <= 4096; ++i) lines += "0000000" + std::to_string(i % 10) + "|Other.nes\r\n";
+    folder.WriteText("tarvelw.ord", lines);
+    const RunResult listed = folder.Run({"list"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out.substr(0, 10), "Alpha.nes\n");
+    EXPECT_EQ(listed.err, "Warning! The Saved Menu Order Is Too Long:\n  Only Its First 4096 Lines (4 MB) Were Read\n");
+}
+
 TEST(CliOrder, AWrongMoveChangesNothing) {
     struct Case {
         std::vector<std::string> args;
