@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "app/WindowState.h"
+#include "settings/WindowState.h"
 #include "common/FileProbe.h"
 
 using namespace tarvelin;
