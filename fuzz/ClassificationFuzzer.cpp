@@ -9,8 +9,10 @@
 
 #include "FuzzSupport.h"
 #include "catalogue/Classification.h"
+#include "catalogue/Regions.h"
 #include "catalogue/RomIdentity.h"
 #include "common/Texts.h"
+#include "common/Utf8.h"
 #include "database/CustomDatabase.h"
 #include "database/MainDatabase.h"
 #include "settings/IniFile.h"
@@ -29,7 +31,8 @@ std::string ExpectedTitle(const std::string& title, bool cleanlist) {
             if (c == '[' || c == '(' || c == ',') return title.substr(0, i > 0 && title[i - 1] == ' ' ? i - 1 : i);
         }
     }
-    return title.substr(0, window < 31 ? window : 31);
+    // Cut to the field between characters, never through one (common/Utf8.h).
+    return title.substr(0, Utf8CutLength(std::string_view(title).substr(0, window), 31));
 }
 
 bool IsOneOf(const std::string& text, std::initializer_list<const char*> choices) {
@@ -47,9 +50,9 @@ void CheckNameRules(const std::string& title, const std::string& fullName, uint3
     }
 
     const std::string country = CountryFromName(fullName);
-    fuzz::Require(IsOneOf(country, {"Unknown", "USA", "Japan", "Europe", "World", "France", "German", "Sweden", "Italy",
-                                    "Australia", "Asia", "Canada"}),
-                  "a country from the table");
+    bool known = country == "Unknown";
+    for (const Region& region : kRegions) known = known || country == region.country;
+    fuzz::Require(known, "a country from the table of regions");
     if (fullName.find('(') == std::string::npos) fuzz::Require(country == "Unknown", "no marker, no country");
 
     const std::string status = DumpStatusText(DumpStatusOf(fullName, found, loaded, mapper, mappers));
@@ -117,8 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::Require(MenuSettingsEqual(entry.current, entry.committed), "current starts as committed");
     fuzz::Require(entry.defaults.excluded == 0, "only the custom record excludes");
     if (inCustom) {
-        fuzz::Require(entry.committed.title == FirstChars(CustomRecordName(customName), kTitleMax),
-                      "the custom name, uncleaned");
+        fuzz::Require(entry.committed.title == CutToTitle(CustomRecordName(customName)), "the custom name, uncleaned");
         fuzz::Require(entry.committed.excluded == 1, "the custom exclusion");
     } else {
         fuzz::Require(MenuSettingsEqual(entry.committed, entry.defaults), "no custom record, the defaults");

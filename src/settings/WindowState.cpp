@@ -48,8 +48,11 @@ std::optional<WindowState> LoadWindowState(const std::string& path) {
             state.width = read->width;
             state.height = read->height;
         }
-        if (line == "view=menu") state.listMode = ListMode::Menu;
-        if (line == "view=table") state.tableView = true;
+        // Each view line names the whole view, as the writer writes one; the last one holds.
+        if (line == "view=info" || line == "view=menu" || line == "view=table") {
+            state.listMode = line == "view=menu" ? ListMode::Menu : ListMode::Info;
+            state.tableView = line == "view=table";
+        }
     }
     if (!geometry || file.Cut()) return std::nullopt;
     return state;

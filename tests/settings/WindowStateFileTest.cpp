@@ -44,6 +44,14 @@ TEST(WindowStateFile, AMissingOrDamagedFileGivesNothing) {
     }
     WriteText(dir.File("tarvelw.win"), "geometry=5,6,700,400\n");
     EXPECT_EQ(LoadWindowState(dir.File("tarvelw.win")), (WindowState{5, 6, 700, 400, ListMode::Info}));
+    // Of two view lines the last holds, and reads back as it is written.
+    WriteText(dir.File("tarvelw.win"), "geometry=5,6,700,400\nview=table\nview=menu\n");
+    const auto both = LoadWindowState(dir.File("tarvelw.win"));
+    ASSERT_TRUE(both.has_value());
+    EXPECT_EQ(both->listMode, ListMode::Menu);
+    EXPECT_FALSE(both->tableView);
+    ASSERT_TRUE(SaveWindowState(dir.File("tarvelw.win"), *both));
+    EXPECT_EQ(LoadWindowState(dir.File("tarvelw.win")), both);
     // A damaged line after a good one changes none of its numbers.
     for (const char* damaged : {"geometry=1,2,99999999999,4\n", "geometry=1,2,3x,4\n", "geometry=1,2,3\n"}) {
         WriteText(dir.File("tarvelw.win"), std::string("geometry=5,6,700,400\n") + damaged);
