@@ -5,8 +5,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "settings/WindowState.h"
 #include "common/FileProbe.h"
+#include "settings/WindowState.h"
 
 using namespace tarvelin;
 
