@@ -31,7 +31,11 @@ void MoveBack(const std::vector<std::pair<std::string, std::string>>& done, cons
 
 std::string SetAsidePath(const std::string& target) {
     const fs::path path(target);
-    return (path.parent_path() / ("." + path.filename().string() + ".old")).string();
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) of "." + name + ".old" in a Release build.
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".old";
+    return (path.parent_path() / name).string();
 }
 
 FileSetPlacement PutFileSetInPlace(const std::vector<std::string>& staged, const std::vector<std::string>& targets,
