@@ -123,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
     fuzz::Require(built == BuildStatus::Written, "the menu ROM is built");
     const std::vector<uint8_t> output = testing::ReadBytes(state.settings.romfile);
     std::vector<uint8_t> expected = emulator;
-    if (!IsRaw(shape) && HasInesMagic(data)) {
+    // An image without data after its header is no ROM: it is listed, marked, and left out of the build.
+    if (!IsRaw(shape) && HasInesMagic(data) && image.size() > kInesHeaderSize) {
         const auto header = MenuRomHeader(state.catalogue.entries[0], 1, MenuLineStyle::Of(state.settings));
         expected.insert(expected.end(), header.begin(), header.end());
         const std::vector<uint8_t> filled = Filled(data);
