@@ -1,12 +1,16 @@
 #include "app/Jobs.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "app/MenuOrder.h"
 #include "app/OptionsEdit.h"
 #include "app/Saves.h"
 #include "app/ScanCacheFiles.h"
-
 #include "catalogue/PathScan.h"
+#include "catalogue/ScanCache.h"
 #include "common/FileProbe.h"
+#include "common/Paths.h"
 #include "database/CustomDatabase.h"
 #include "database/MainDatabase.h"
 #include "menurom/CartridgeFit.h"
@@ -70,7 +74,14 @@ std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::
     // The menu ROM must not replace a file that goes into it or that the program keeps.
     std::vector<std::string> inputs = FilesTheOutputMustNotBe(state.settings, state.programDir);
     for (const RomEntry& entry : state.catalogue.entries) inputs.push_back(state.settings.rompath + entry.fileName);
-    if (FirstSameFile(outputs, inputs) < 0) return std::nullopt;
+    // Nor the scan cache: a menu ROM there would be taken for a damaged cache and removed.
+    if (!state.scanCacheDir.empty()) inputs.push_back(ScanCacheFileFor(state.scanCacheDir, state.settings.rompath));
+    const bool inCache = std::ranges::any_of(outputs, [&](const std::string& output) {
+        const std::filesystem::path path(output);
+        return !state.scanCacheDir.empty() && IsScanCacheFileName(path.filename().string()) &&
+               IsSameFile(WithTrailingSeparator(path.parent_path().string()), state.scanCacheDir);
+    });
+    if (!inCache && FirstSameFile(outputs, inputs) < 0) return std::nullopt;
     return Message(MessageId::OutputIsInputRefused);
 }
 

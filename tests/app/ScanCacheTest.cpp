@@ -428,5 +428,22 @@ TEST(ScanCache, TheCacheDirectoryFollowsXdgCacheHomeElseHome) {
     }
 }
 
+TEST(ScanCache, AMenuRomIsNeverWrittenOverACacheFile) {
+    CacheFixture f;
+    f.state.scanCacheDir = f.dir.Dir() + "cache/";
+    fs::create_directory(f.state.scanCacheDir);
+    WriteBytes(f.state.settings.kestrix, Bytes(64, 1));
+    ASSERT_TRUE(RunScan(f.state, {}).listed);
+    const std::string own = ScanCacheFileFor(f.state.scanCacheDir, f.state.settings.rompath);
+    const std::string cacheBytes = "a cache file";
+    testing::WriteText(own, cacheBytes);
+    for (const std::string& output : {own, f.state.scanCacheDir + "games-0123456789abcdef.scan"}) {
+        f.state.settings.romfile = output;
+        EXPECT_EQ(RunBuild(f.state, {}).result.status, BuildStatus::OutputIsInput) << output;
+    }
+    EXPECT_EQ(testing::ReadText(own), cacheBytes);
+    EXPECT_FALSE(fs::exists(f.state.scanCacheDir + "games-0123456789abcdef.scan"));
+}
+
 }  // namespace
 }  // namespace tarvelin
