@@ -22,7 +22,7 @@ namespace tarvelin {
 namespace {
 
 // The template, in its order; the text is AboutText().
-constexpr ControlSpec kAboutControls[] = {
+constexpr ControlRow kAboutControls[] = {
     {"ok", ControlKind::kButton, "OK", "OK", 282, 204, 48, 12},
     {"aboutText", ControlKind::kLabel, nullptr, nullptr, 6, 6, 324, 198},
     {"viewReadMe", ControlKind::kButton, "View Read Me", "More detailed help and info", 6, 204, 66, 12},

@@ -73,7 +73,7 @@ QGroupBox* ControlFactory::Group(const QString& title, int x, int y, int w, int 
     return group;
 }
 
-QWidget* ControlFactory::Make(const ControlSpec& row) {
+QWidget* ControlFactory::Make(const ControlRow& row) {
     const QString text = QString::fromUtf8(row.text ? row.text : "");
     const QString tip = QString::fromUtf8(row.tip ? row.tip : "");
     const int x = row.x, y = row.y, w = row.w, h = row.h;
@@ -91,11 +91,11 @@ QWidget* ControlFactory::Make(const ControlSpec& row) {
     return nullptr;
 }
 
-void ControlFactory::MakeAll(std::span<const ControlSpec> rows) {
-    for (const ControlSpec& row : rows) Make(row);
+void ControlFactory::MakeAll(std::span<const ControlRow> rows) {
+    for (const ControlRow& row : rows) Make(row);
 }
 
-QWidget* ControlFactory::Placed(QWidget* control, const ControlSpec& row) {
+QWidget* ControlFactory::Placed(QWidget* control, const ControlRow& row) {
     if (row.name) control->setObjectName(row.name);
     units_.Place(control, row.x, row.y, row.w, row.h);
     return control;

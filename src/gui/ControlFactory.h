@@ -1,6 +1,6 @@
 // Makes the controls of a window laid out from its template: each one a child of the window, named so
 // the tests can find it, with its tip, and placed in dialog units. A window's template is a table of
-// ControlSpec, made in its order, which is also the order of the focus chain.
+// ControlRow, made in its order, which is also the order of the focus chain.
 #pragma once
 
 #include <span>
@@ -24,7 +24,7 @@ enum class ControlKind { kButton, kCheckBox, kRadioButton, kLabel, kBoxedLabel, 
 
 // One control of a template. A control the program never touches after it is made needs no name; an
 // empty tip leaves it without one; align is a label's.
-struct ControlSpec {
+struct ControlRow {
     const char* name;
     ControlKind kind;
     const char* text;
@@ -51,12 +51,12 @@ public:
     QLineEdit* LineEdit(const char* name, int x, int y, int w, int h);
     QGroupBox* Group(const QString& title, int x, int y, int w, int h);
 
-    QWidget* Make(const ControlSpec& row);
+    QWidget* Make(const ControlRow& row);
     // Makes the table's controls in its order.
-    void MakeAll(std::span<const ControlSpec> rows);
+    void MakeAll(std::span<const ControlRow> rows);
 
 private:
-    QWidget* Placed(QWidget* control, const ControlSpec& row);
+    QWidget* Placed(QWidget* control, const ControlRow& row);
 
     QWidget* parent_;
     DialogUnits& units_;

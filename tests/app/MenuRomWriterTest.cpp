@@ -249,7 +249,7 @@ TEST(MenuRomWriter, ArchiveMemberMustBeReadInFull) {
     const Bytes image = InesImage(6001, 5);
     struct Case {
         const char* name;
-        testing::ZipMemberSpec member;
+        testing::ZipMemberFixture member;
         bool written;
     };
     const Case cases[] = {

@@ -23,8 +23,8 @@ namespace seven_zip_hostile_test {
 using testing::Bytes;
 using testing::InesImage;
 using testing::SevenZipBytes;
-using testing::SevenZipCoderSpec;
-using testing::SevenZipSpec;
+using testing::SevenZipCoderFixture;
+using testing::SevenZipFixture;
 using testing::TempDir;
 using testing::WriteBytes;
 using testing::ZlibCrc;
@@ -41,35 +41,35 @@ Bytes Le32Bytes(uint32_t value) {
 }
 
 // The image stored as it is: the archive that every attack below starts from.
-SevenZipSpec StoredRom(const Bytes& image) {
-    SevenZipSpec spec;
-    spec.packed = image;
-    spec.coders = {{kCopy}};
-    spec.unpackSizes = {image.size()};
-    spec.crc = static_cast<uint32_t>(crc32(0, image.data(), static_cast<uInt>(image.size())));
-    return spec;
+SevenZipFixture StoredRom(const Bytes& image) {
+    SevenZipFixture plan;
+    plan.packed = image;
+    plan.coders = {{kCopy}};
+    plan.unpackSizes = {image.size()};
+    plan.crc = static_cast<uint32_t>(crc32(0, image.data(), static_cast<uInt>(image.size())));
+    return plan;
 }
 
 // BCJ2 over four stored streams: the main one holds the ROM, the call and jump streams declare
 // sideSize bytes each.
-SevenZipSpec Bcj2Rom(const Bytes& image, uint64_t sideSize) {
-    SevenZipSpec spec;
-    spec.packed = image;
-    spec.packed.resize(image.size() + 12, 0);
-    spec.packSizes = {image.size(), 4, 4, 4};
-    spec.coders = {{kBcj2, {}, 4, 1}, {kCopy}, {kCopy}, {kCopy}};
-    spec.bindPairs = {{0, 1}, {1, 2}, {2, 3}};
-    spec.packedStreams = {4, 5, 6, 3};
-    spec.unpackSizes = {image.size(), image.size(), sideSize, sideSize};
-    return spec;
+SevenZipFixture Bcj2Rom(const Bytes& image, uint64_t sideSize) {
+    SevenZipFixture plan;
+    plan.packed = image;
+    plan.packed.resize(image.size() + 12, 0);
+    plan.packSizes = {image.size(), 4, 4, 4};
+    plan.coders = {{kBcj2, {}, 4, 1}, {kCopy}, {kCopy}, {kCopy}};
+    plan.bindPairs = {{0, 1}, {1, 2}, {2, 3}};
+    plan.packedStreams = {4, 5, 6, 3};
+    plan.unpackSizes = {image.size(), image.size(), sideSize, sideSize};
+    return plan;
 }
 
-SevenZipSpec PpmdRom(const Bytes& image, uint8_t order, uint32_t model) {
-    SevenZipSpec spec = StoredRom(image);
+SevenZipFixture PpmdRom(const Bytes& image, uint8_t order, uint32_t model) {
+    SevenZipFixture plan = StoredRom(image);
     Bytes properties = Le32Bytes(model);
     properties.insert(properties.begin(), order);
-    spec.coders = {{kPpmd, properties}};
-    return spec;
+    plan.coders = {{kPpmd, properties}};
+    return plan;
 }
 
 // With an emulator image, for the build.
@@ -92,9 +92,9 @@ TEST(SevenZipHostile, TheArchivesThatTheAttacksStartFromAreTaken) {
 TEST(SevenZipHostile, AttacksAreRefusedWithTheirReasonAndCostLittle) {
     const Bytes image = InesImage(24576 + 16, 4);
     const auto withFiles = [&](uint64_t files) {
-        SevenZipSpec spec = StoredRom(image);
-        spec.files = files;
-        return spec;
+        SevenZipFixture plan = StoredRom(image);
+        plan.files = files;
+        return plan;
     };
     struct Case {
         const char* name;
@@ -152,15 +152,15 @@ TEST(SevenZipHostile, ModestModelsAndSideStreamsAreJudgedReadable) {
         {"BCJ2 side streams of 1 MiB", SevenZipBytes(Bcj2Rom(image, kMiB))},
         // A solid block of a whole set with the largest dictionary: only its first member is decoded.
         {"an LZMA2 block of 300 MiB with a 4 GiB dictionary", SevenZipBytes([&] {
-             SevenZipSpec spec = StoredRom(image);
-             spec.coders = {{{0x21}, {40}}};
-             spec.unpackSizes = {300 * kMiB};
-             return spec;
+             SevenZipFixture plan = StoredRom(image);
+             plan.coders = {{{0x21}, {40}}};
+             plan.unpackSizes = {300 * kMiB};
+             return plan;
          }())},
         {"65,536 files", SevenZipBytes([&] {
-             SevenZipSpec spec = StoredRom(image);
-             spec.files = 65536;
-             return spec;
+             SevenZipFixture plan = StoredRom(image);
+             plan.files = 65536;
+             return plan;
          }())},
     };
     for (const Case& c : cases) {

@@ -122,7 +122,7 @@ inline Bytes RawDeflate(const Bytes& data) {
     return out;
 }
 
-struct ZipMemberSpec {
+struct ZipMemberFixture {
     std::string name;
     Bytes data;
     bool deflate = true;
@@ -132,7 +132,7 @@ struct ZipMemberSpec {
     std::optional<uint32_t> declaredCrc = std::nullopt;
 };
 
-inline void WriteZip(const std::string& path, const std::vector<ZipMemberSpec>& members) {
+inline void WriteZip(const std::string& path, const std::vector<ZipMemberFixture>& members) {
     zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     if (!zip) throw std::runtime_error("zipOpen failed");
     for (const auto& member : members) {
@@ -183,14 +183,14 @@ inline Bytes ZippedRomBytes(const std::string& memberName, const Bytes& image) {
     return ReadBytes(scratch.File("rom.zip"));
 }
 
-struct SevenZipMemberSpec {
+struct SevenZipMemberFixture {
     std::string name;
     Bytes data;
 };
 
 // A 7z archive of the members in order, compressed with one of libarchive's 7z methods: "store",
 // "deflate", "bzip2", "lzma1", "lzma2" or "ppmd", at its default level or the one given (0 to 9).
-inline void WriteSevenZip(const std::string& path, const std::vector<SevenZipMemberSpec>& members,
+inline void WriteSevenZip(const std::string& path, const std::vector<SevenZipMemberFixture>& members,
                           const char* compression = "lzma2", const char* level = nullptr) {
     archive* out = archive_write_new();
     const auto check = [&](int status, const char* what) {

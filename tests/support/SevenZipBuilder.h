@@ -12,16 +12,16 @@
 
 namespace tarvelin::testing {
 
-struct SevenZipCoderSpec {
+struct SevenZipCoderFixture {
     std::vector<uint8_t> id;
     std::vector<uint8_t> properties = {};
     uint64_t inStreams = 1, outStreams = 1;
 };
 
-struct SevenZipSpec {
+struct SevenZipFixture {
     std::vector<uint8_t> packed;      // the pack streams, one after the other
     std::vector<uint64_t> packSizes;  // empty: one pack stream of all of packed
-    std::vector<SevenZipCoderSpec> coders;
+    std::vector<SevenZipCoderFixture> coders;
     std::vector<std::pair<uint64_t, uint64_t>> bindPairs;  // in stream, out stream
     std::vector<uint64_t> packedStreams;                   // written when there is more than one
     std::vector<uint64_t> unpackSizes;                     // one per out stream
@@ -84,7 +84,7 @@ inline void EncodeSevenZipHeader(std::vector<uint8_t>& packed, std::vector<uint8
     header = h;
 }
 
-inline std::vector<uint8_t> SevenZipBytes(const SevenZipSpec& spec, bool encodeHeader = false) {
+inline std::vector<uint8_t> SevenZipBytes(const SevenZipFixture& plan, bool encodeHeader = false) {
     std::vector<uint8_t> h;
     const auto number = [&](uint64_t value) { AppendSevenZipNumber(h, value); };
     number(0x01);  // header
@@ -92,7 +92,7 @@ inline std::vector<uint8_t> SevenZipBytes(const SevenZipSpec& spec, bool encodeH
     number(0x06);  // pack info
     number(0);
     const std::vector<uint64_t> packSizes =
-        spec.packSizes.empty() ? std::vector<uint64_t>{spec.packed.size()} : spec.packSizes;
+        plan.packSizes.empty() ? std::vector<uint64_t>{plan.packed.size()} : plan.packSizes;
     number(packSizes.size());
     number(0x09);
     for (const uint64_t size : packSizes) number(size);
@@ -101,8 +101,8 @@ inline std::vector<uint8_t> SevenZipBytes(const SevenZipSpec& spec, bool encodeH
     number(0x0B);
     number(1);
     h.push_back(0);
-    number(spec.coders.size());
-    for (const SevenZipCoderSpec& coder : spec.coders) {
+    number(plan.coders.size());
+    for (const SevenZipCoderFixture& coder : plan.coders) {
         const bool complex = coder.inStreams != 1 || coder.outStreams != 1;
         h.push_back(
             static_cast<uint8_t>(coder.id.size() | (complex ? 0x10 : 0) | (coder.properties.empty() ? 0 : 0x20)));
@@ -116,28 +116,28 @@ inline std::vector<uint8_t> SevenZipBytes(const SevenZipSpec& spec, bool encodeH
             h.insert(h.end(), coder.properties.begin(), coder.properties.end());
         }
     }
-    for (const auto& [in, out] : spec.bindPairs) {
+    for (const auto& [in, out] : plan.bindPairs) {
         number(in);
         number(out);
     }
-    if (spec.packedStreams.size() > 1)
-        for (const uint64_t index : spec.packedStreams) number(index);
+    if (plan.packedStreams.size() > 1)
+        for (const uint64_t index : plan.packedStreams) number(index);
     number(0x0C);
-    for (const uint64_t size : spec.unpackSizes) number(size);
+    for (const uint64_t size : plan.unpackSizes) number(size);
     number(0x00);
     number(0x08);  // substreams: one, with its CRC
     number(0x0A);
     h.push_back(1);
-    for (int i = 0; i < 4; ++i) h.push_back(static_cast<uint8_t>(spec.crc >> (8 * i)));
+    for (int i = 0; i < 4; ++i) h.push_back(static_cast<uint8_t>(plan.crc >> (8 * i)));
     number(0x00);
     number(0x00);  // end of main streams
     number(0x05);  // files info
-    number(spec.files);
-    if (spec.files == 1) {
+    number(plan.files);
+    if (plan.files == 1) {
         number(0x11);  // names, in UTF-16 with a 0 at the end
-        number(1 + 2 * (spec.name.size() + 1));
+        number(1 + 2 * (plan.name.size() + 1));
         h.push_back(0);
-        for (const char c : spec.name) {
+        for (const char c : plan.name) {
             h.push_back(static_cast<uint8_t>(c));
             h.push_back(0);
         }
@@ -146,7 +146,7 @@ inline std::vector<uint8_t> SevenZipBytes(const SevenZipSpec& spec, bool encodeH
     }
     number(0x00);
     number(0x00);  // end of header
-    std::vector<uint8_t> packed = spec.packed;
+    std::vector<uint8_t> packed = plan.packed;
     if (encodeHeader) EncodeSevenZipHeader(packed, h);
 
     std::vector<uint8_t> start(32, 0);
