@@ -74,7 +74,8 @@ std::vector<fs::path> SettledRoms(const std::string& dir) {
 double RunTarvelin(const std::string& dir, const std::string& cacheHome, const std::string& args, int runs) {
     const std::string command = "XDG_CACHE_HOME='" + cacheHome + "' '" TARVELIN_EXECUTABLE "' --home '" + dir +
                                 "' list " + args + " > /dev/null";
-    (void)std::system(command.c_str());  // the cache written and the files in the page cache
+    // The cache written and the files in the page cache; a failure shows in the figures.
+    [[maybe_unused]] const int status = std::system(command.c_str());
     return Best(runs, [&] {
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
     });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "catalogue/EmulatorFlags.h"
 #include "catalogue/Regions.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
@@ -114,19 +115,6 @@ DumpStatus DumpStatusOf(std::string_view fullName, bool foundInMainDatabase, boo
     return status;
 }
 
-// The emulator's PAL timing flag.
-constexpr uint32_t kPalFlag = 4;
-
-bool IsPalCountry(std::string_view country) {
-    // Europe and Australia; Brazil's PAL-M and the Asian markets ran at NTSC timing, or at both.
-    static constexpr std::string_view kPal[] = {
-        "Europe",       "German",         "France",      "Sweden",  "Italy",       "Australia", "Spain",
-        "Netherlands",  "United Kingdom", "Scandinavia", "Denmark", "Finland",     "Norway",    "Portugal",
-        "Greece",       "Poland",         "Austria",     "Belgium", "Switzerland", "Ireland",   "New Zealand",
-        "South Africa", "Turkey",         "Croatia",     "Czech",   "Hungary",     "Israel"};
-    return std::ranges::find(kPal, country) != std::end(kPal);
-}
-
 ClassificationOptions ClassificationOptions::Of(const Settings& settings) {
     return {.lookUpNames = settings.lookupname != 0,
             .lookUpValues = settings.usevars != 0,
@@ -151,7 +139,7 @@ void ClassifyEntry(RomEntry& entry, const ClassificationOptions& options, const 
     entry.defaults.status =
         DumpStatusOf(entry.fullName, known != nullptr, mainDatabase.loaded == 1, entry.defaults.mapper, mappers);
     if (options.autoPal && !known && (palHeader || IsPalCountry(entry.defaults.country)))
-        entry.defaults.flags |= kPalFlag;
+        entry.defaults.flags |= kFlagPalTiming;
     entry.committed = entry.defaults;
     if (const CustomDbRecord* custom = FindCustomRecord(customDatabase, entry.crc)) {
         entry.committed.title = CutToTitle(custom->name);

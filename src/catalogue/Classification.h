@@ -35,9 +35,6 @@ struct ClassificationOptions {
 void ClassifyEntry(RomEntry& entry, const ClassificationOptions& options, const MapperTable& mappers,
                    const MainDatabase& mainDatabase, const CustomDatabase& customDatabase, bool palHeader = false);
 
-// True for the countries whose consoles ran at PAL timing.
-bool IsPalCountry(std::string_view country);
-
 // With cleanlist, the title ends before the first '[', '(' or ',' within its first 32 characters
 // (and one blank before it goes too); either way at most 31 characters stay, cut before a UTF-8
 // character rather than through it.

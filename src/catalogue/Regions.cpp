@@ -30,4 +30,10 @@ std::optional<std::vector<const Region*>> RegionNamesOfGroup(std::string_view gr
     return regions;
 }
 
+bool IsPalCountry(std::string_view country) {
+    for (const Region& region : kRegions)
+        if (region.pal && country == region.country) return true;
+    return false;
+}
+
 }  // namespace tarvelin

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/Bytes.h"
+#include "common/Texts.h"
 
 namespace tarvelin {
 
@@ -66,14 +67,6 @@ bool StartsWith(std::span<const uint8_t> bytes, std::string_view magic) {
 
 PatchStatus NumberStatus(PatchCursor::Number number) {
     return number == PatchCursor::Number::Truncated ? PatchStatus::Truncated : PatchStatus::RecordPastEnd;
-}
-
-// Letter case folded for A to Z only, as every file extension is compared.
-bool EndsWithNoCase(std::string_view name, std::string_view ending) {
-    if (name.size() < ending.size()) return false;
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::ranges::equal(name.substr(name.size() - ending.size()), ending,
-                              [&](char a, char b) { return fold(a) == fold(b); });
 }
 
 PatchResult Refused(PatchStatus status) { return PatchResult{status, {}}; }
@@ -239,7 +232,7 @@ std::string_view PatchExtension(PatchFormat format) {
 
 std::optional<PatchFormat> PatchFormatOfName(std::string_view name) {
     for (PatchFormat format : kPatchPreference)
-        if (EndsWithNoCase(name, PatchExtension(format))) return format;
+        if (EqualsFolded(ExtensionOf(name), PatchExtension(format))) return format;
     return std::nullopt;
 }
 
