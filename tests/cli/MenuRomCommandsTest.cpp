@@ -212,6 +212,44 @@ TEST(CliMenuRom, ExtractKeepsTheZerosThatEndARom) {
     EXPECT_EQ(json["roms"][0]["crc"], KeyOf(rom));
 }
 
+// Clean Rom Names leaves nothing of "(U) [!].nes": its header holds an empty title, which the menu
+// shows as an empty line, and the ROMs after it are read back as usual.
+TEST(CliMenuRom, AnEmptyTitleIsReadAsATitle) {
+    CliFolder folder;
+    const Bytes alpha = InesImage(16400, 1), blank = InesImage(16400, 2), gamma = InesImage(16400, 3);
+    folder.Write("kestrix.gba", Emulator(6001));
+    folder.Write("Alpha (U).nes", alpha);
+    folder.Write("(U) [!].nes", blank);
+    folder.Write("Gamma (E).nes", gamma);
+    folder.WriteText("tarvelw.ini", "number=0\r\ncleanlist=1\r\nlookupname=0\r\n");
+    ASSERT_EQ(folder.Run({"move", "(U) [!].nes", "2"}).status, 0);
+    ASSERT_EQ(folder.Run({"build"}).status, 0);
+    Bytes expected = Emulator(6001);
+    expected.resize(6004, 0);
+    for (const auto& [title, rom] : {std::pair{"Alpha", &alpha}, std::pair{"", &blank}, std::pair{"Gamma", &gamma}}) {
+        Append(expected, ExpectedHeader(title, 16400));
+        Append(expected, *rom);
+    }
+    ASSERT_EQ(ReadBytes(folder.File("KestrixMenu.gba")), expected);
+
+    RunResult result = folder.Run({"verify", "KestrixMenu.gba"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "KestrixMenu.gba is sound: 3 ROMs, 55348 bytes\n");
+    result = folder.Run({"inspect", "KestrixMenu.gba", "--json"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    ASSERT_EQ(json["roms"].size(), 3u);
+    EXPECT_EQ(json["roms"][1]["title"], "");
+    EXPECT_EQ(json["roms"][2]["title"], "Gamma");
+    result = folder.Run({"extract", "KestrixMenu.gba", "out"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "Wrote out/Alpha (U).nes (16400 bytes)\nWrote out/(U) [!].nes (16400 bytes)\n"
+              "Wrote out/Gamma (E).nes (16400 bytes)\n");
+    EXPECT_EQ(ReadBytes(folder.File("out/(U) [!].nes")), blank);
+    EXPECT_EQ(ReadBytes(folder.File("out/Gamma (E).nes")), gamma);
+}
+
 // verify takes several files: one line for each, and exit status 1 when any has a fault.
 TEST(CliMenuRom, VerifyTakesSeveralFiles) {
     BuiltFolder folder;
