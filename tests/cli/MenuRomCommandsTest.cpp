@@ -138,9 +138,10 @@ TEST(CliMenuRom, VerifyBlamesTheFileOfTheRomsName) {
     folder.Write("Mappy (Japan) (En).nes", changed);
     const RunResult result = folder.Run({"verify", "KestrixMenu.gba"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "KestrixMenu.gba is sound: 2 ROMs, 38900 bytes\nROM 2 \"2. Mappy\": Mappy (Japan) (En).nes in "
-                          "the ROM folder changed since the build (CRC " +
-                              KeyOf(japan) + ", the file's " + KeyOf(changed) + ")\n");
+    EXPECT_EQ(result.out,
+              "KestrixMenu.gba is sound: 2 ROMs, 38900 bytes\nROM 2 \"2. Mappy\": Mappy (Japan) (En).nes in "
+              "the ROM folder changed since the build (CRC " +
+                  KeyOf(japan) + ", the file's " + KeyOf(changed) + ")\n");
     EXPECT_EQ(result.err, "tarvelin: verify: KestrixMenu.gba: 1 ROM no longer matches the ROM folder\n");
 
     // The help names the rule, however its lines are wrapped.
