@@ -333,6 +333,7 @@ RomEntry EntryOf(const std::string& name, const ScanFinding& finding) {
     // marked; the build leaves it out.
     entry.notInes = finding.digest.length <= kInesHeaderSize ||
                     !HasInesMagic(std::span<const uint8_t>(finding.digest.header, kInesHeaderSize));
+    if (!entry.notInes) entry.headerLength = InesDeclaredLength(finding.digest.header);
     // The file's own name, without its folders; only the lower-case ".nes", ".zip" and ".7z" are cut:
     // "Game (U).NES" keeps its extension.
     const std::string_view ownName = std::string_view(name).substr(name.rfind('/') + 1);
