@@ -76,11 +76,8 @@ std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::
     for (const RomEntry& entry : state.catalogue.entries) inputs.push_back(state.settings.rompath + entry.fileName);
     // Nor the scan cache: a menu ROM there would be taken for a damaged cache and removed.
     if (!state.scanCacheDir.empty()) inputs.push_back(ScanCacheFileFor(state.scanCacheDir, state.settings.rompath));
-    const bool inCache = std::ranges::any_of(outputs, [&](const std::string& output) {
-        const std::filesystem::path path(output);
-        return !state.scanCacheDir.empty() && IsScanCacheFileName(path.filename().string()) &&
-               IsSameFile(WithTrailingSeparator(path.parent_path().string()), state.scanCacheDir);
-    });
+    const bool inCache = std::ranges::any_of(
+        outputs, [&](const std::string& output) { return IsScanCacheFile(output, state.scanCacheDir); });
     if (!inCache && FirstSameFile(outputs, inputs) < 0) return std::nullopt;
     return Message(MessageId::OutputIsInputRefused);
 }

@@ -24,12 +24,14 @@ std::string ExecutableDirectory(const char* argv0) {
 
 std::string UserConfigDirectory() {
     fs::path base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+    // A relative XDG_CONFIG_HOME is to be ignored: it would name another folder in each working
+    // directory, and the paths saved there would be relative too.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
         base = xdg;
     } else if (const char* home = std::getenv("HOME"); home && *home) {
         base = fs::path(home) / ".config";
     } else {
-        base = fs::temp_directory_path();
+        base = TemporaryFolder();
     }
     return WithTrailingSeparator((base / "tarvelin").string());
 }

@@ -14,7 +14,8 @@ namespace tarvelin {
 // The directory of the running executable, with its trailing separator; empty when unknown.
 std::string ExecutableDirectory(const char* argv0);
 
-// $XDG_CONFIG_HOME/tarvelin/ or ~/.config/tarvelin/; it may not exist yet.
+// $XDG_CONFIG_HOME/tarvelin/ (an absolute XDG_CONFIG_HOME only) or ~/.config/tarvelin/; it may not
+// exist yet.
 std::string UserConfigDirectory();
 
 // The program directory: executableDir when it holds a tarvelw.ini, else the per-user directory.

@@ -461,6 +461,32 @@ TEST(CliSet, AnOutputThatIsAnInputIsRefusedAndTheFileKept) {
     }
 }
 
+TEST(CliSet, AScanCacheFileIsRefusedAsTheOutputAsTheBuildRefusesIt) {
+    CliFolder folder;
+    folder.WriteText("kestrix.gba", "KTRX");
+    folder.Write("Game.nes", InesImage(64, 1));
+    ASSERT_EQ(folder.Run({"set", "rompath", folder.Home()}).status, 0);
+    const std::string cacheDir = folder.cacheHome.Dir() + "tarvelin/";
+    std::filesystem::create_directory(cacheDir);
+    const std::string cacheFile = cacheDir + "roms-fedcba9876543210.scan", cacheBytes = "a cache file";
+    WriteText(cacheFile, cacheBytes);
+    const std::string ini = folder.Text("tarvelw.ini");
+    // A cache file there, and one that is not there yet.
+    for (const std::string& path : {cacheFile, cacheDir + "games-0123456789abcdef.scan"}) {
+        SCOPED_TRACE(path);
+        const RunResult set = folder.Run({"set", "romfile", path});
+        EXPECT_EQ(set.status, 1);
+        EXPECT_EQ(set.err, OutputIsInputLines("Warning!"));
+        EXPECT_EQ(set.out, "romfile     " + folder.File("KestrixMenu.gba") + "\n");
+        EXPECT_EQ(folder.Text("tarvelw.ini"), ini);
+        // So with --no-cache too: the folder is the user's cache all the same.
+        EXPECT_EQ(folder.Run({"--no-cache", "set", "romfile", path}).status, 1);
+        EXPECT_EQ(folder.Text("tarvelw.ini"), ini);
+    }
+    EXPECT_EQ(ReadText(cacheFile), cacheBytes);
+    EXPECT_FALSE(std::filesystem::exists(cacheDir + "games-0123456789abcdef.scan"));
+}
+
 TEST(CliBuild, AnOutputThatIsOneOfTheRomsIsRefused) {
     CliFolder folder;
     folder.WriteText("kestrix.gba", "KTRX");
