@@ -7,6 +7,7 @@
 #include "app/SplitBuild.h"
 #include "catalogue/GameVersions.h"
 #include "common/FileProbe.h"
+#include "common/ReplacingFile.h"
 #include "common/Version.h"
 #include "menurom/CartridgeFit.h"
 #include "settings/ProgramFiles.h"
@@ -101,6 +102,17 @@ std::string SkippedLines(const std::string& alreadyThere, const std::string& ign
     if (Count(ignored) > 0)
         skipped += "\n" + CountOf(Count(ignored), "item is", "items are") + " not .nes, .zip or .7z, ignored.";
     return skipped;
+}
+
+bool SaveFailedForFullDisk(const Message& message) {
+    return !message.args.empty() && message.args.front() == kDiskFullReason;
+}
+
+// Where a save failed and what to do: a full disk needs room, anything else a folder that can be written.
+std::string SaveFailedHint(const Message& message, const std::string& programDir, ProgramFile file) {
+    const std::string written = "could not write " + ProgramFilePath(programDir, file);
+    if (SaveFailedForFullDisk(message)) return written + ": the disk is full; make room there, then try again";
+    return written + "; check that the folder can be written";
 }
 
 std::string Lines(const std::vector<std::string>& args, std::size_t from) {
@@ -236,6 +248,11 @@ Message HistoryNotKeptMessage(const std::string& why) { return {MessageId::Histo
 
 Message LockUnavailableMessage(const std::string& problem) { return {MessageId::LockUnavailable, {problem}}; }
 
+Message SaveFailedMessage(MessageId id, int errorNumber) {
+    if (IsDiskFull(errorNumber)) return {id, {kDiskFullReason}};
+    return id;
+}
+
 std::string WindowDetail(const Message& message, const Settings& settings) {
     switch (message.id) {
         case MessageId::KestrixNotFound:
@@ -245,6 +262,10 @@ std::string WindowDetail(const Message& message, const Settings& settings) {
         case MessageId::NoMainDatabase: return "Looked for " + settings.varsfile;
         case MessageId::UnableToOpenOutput:
         case MessageId::UnableToWriteOutput: return "The Output Rom File: " + settings.romfile;
+        case MessageId::UnableToSaveCustom:
+        case MessageId::UnableToSaveIni:
+        case MessageId::UnableToSaveConfig:
+        case MessageId::UnableToSaveOrder: return SaveFailedForFullDisk(message) ? "The Disk Is Full" : "";
         case MessageId::RomBuilt: {
             const auto length = RegularFileLength(settings.romfile);
             return "Written to " + settings.romfile + (length ? " (" + std::to_string(*length) + " bytes)" : "");
@@ -268,16 +289,13 @@ std::string CommandLineHint(const Message& message, const Settings& settings, co
             return "writing " + settings.romfile + " failed; check the free space there" + setRomfile;
         case MessageId::SplitPartNotWritten: return "check the free space there, then build again";
         case MessageId::SplitPartNotPlaced: return "give the file its name back or move it away, then build again";
-        case MessageId::UnableToSaveCustom:
-            return "could not write " + ProgramFilePath(programDir, ProgramFile::CustomDatabase) +
-                   "; check that the folder can be written";
-        case MessageId::UnableToSaveIni:
-            return "could not write " + ProgramFilePath(programDir, ProgramFile::Settings) +
-                   "; check that the folder can be written";
+        case MessageId::UnableToSaveCustom: return SaveFailedHint(message, programDir, ProgramFile::CustomDatabase);
+        case MessageId::UnableToSaveIni: return SaveFailedHint(message, programDir, ProgramFile::Settings);
+        case MessageId::UnableToSaveOrder: return SaveFailedHint(message, programDir, ProgramFile::MenuOrder);
         case MessageId::UnableToSaveConfig:
-            return "could not write " + ProgramFilePath(programDir, ProgramFile::Config) +
-                   "; check that the folder can be written and that the file holds only comments and name=value "
-                   "lines";
+            if (SaveFailedForFullDisk(message)) return SaveFailedHint(message, programDir, ProgramFile::Config);
+            return SaveFailedHint(message, programDir, ProgramFile::Config) +
+                   " and that the file holds only comments and name=value lines";
         case MessageId::NoMainDatabase:
             return "looked for " + settings.varsfile +
                    "; lookupname and usevars stay off; set the path with: tarvelin set varsfile PATH";

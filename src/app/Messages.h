@@ -140,6 +140,11 @@ Message DirectoryInUseMessage(const std::string& dir);
 Message LockUnavailableMessage(const std::string& problem);
 Message PathTooLongMessage(const std::string& path);
 Message HistoryNotKeptMessage(const std::string& why);
+// A save that failed (UnableToSaveCustom, UnableToSaveIni, UnableToSaveConfig, UnableToSaveOrder),
+// with the error number of what failed: a full disk or quota is said so, not taken for a folder that
+// cannot be written.
+Message SaveFailedMessage(MessageId id, int errorNumber);
+inline constexpr const char* kDiskFullReason = "disk full";
 
 // Keeping one version of each game: the ROMs that would go, a line each with the version kept.
 inline constexpr const char* kCaptionOneVersion = "One Version Of Each Game";
