@@ -75,6 +75,7 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::CopyFailed, kCaptionError, kExclamation, "Unable To Copy Into "},
     {MessageId::DirectoryInUse, kCaptionError, kExclamation, "The Program Directory Is In Use By Another Tarvelin:\n"},
     {MessageId::LockUnavailable, kCaptionError, kExclamation, "Unable To Lock The Program Directory:\n"},
+    {MessageId::DirectoryNotWritable, kCaptionError, kExclamation, "The Program Directory Cannot Be Written:\n"},
     {MessageId::PathTooLong, kCaptionError, kExclamation, "Path Too Long For Its Setting\n"},
     {MessageId::UnableToOpenMenuRom, kCaptionError, kExclamation, "Unable To Open Menu Rom"},
     {MessageId::MenuRomSound, "Verify", kInformation, "The Menu Rom Is Sound"},
@@ -167,6 +168,9 @@ std::string MessageText(const Message& message) {
                    SkippedLines(a.at(2), a.at(3), a.at(4));
         case MessageId::NothingToCopy: return start + a.at(0) + SkippedLines(a.at(1), a.at(2), a.at(3));
         case MessageId::CopyFailed: return start + a.at(0) + ":" + Lines(a, 1);
+        case MessageId::DirectoryNotWritable:
+            return start + a.at(0) + " (" + a.at(1) +
+                   ")\nStart Tarvelin with --home DIR to keep its files in a folder that " + "you can write.";
         case MessageId::HistoryNotKept:
         case MessageId::DirectoryInUse:
         case MessageId::LockUnavailable:
@@ -247,6 +251,15 @@ Message PathTooLongMessage(const std::string& path) { return {MessageId::PathToo
 Message HistoryNotKeptMessage(const std::string& why) { return {MessageId::HistoryNotKept, {why}}; }
 
 Message LockUnavailableMessage(const std::string& problem) { return {MessageId::LockUnavailable, {problem}}; }
+
+Message DirectoryNotWritableMessage(const std::string& dir, const std::string& reason) {
+    return {MessageId::DirectoryNotWritable, {dir, reason}};
+}
+
+std::string DirectoryNotWritableText(const std::string& dir, const std::string& reason) {
+    return "the program directory " + dir + " cannot be written (" + reason +
+           "); keep the program's files in a folder that you can write with --home DIR";
+}
 
 Message SaveFailedMessage(MessageId id, int errorNumber) {
     if (IsDiskFull(errorNumber)) return {id, {kDiskFullReason}};

@@ -85,6 +85,9 @@ enum class MessageId {
     // The program directory's lock file cannot be used (what is wrong with it): without the lock a
     // command could write over what the window saves.
     LockUnavailable,
+    // The program directory cannot be written at all (its path, the system's reason): a read-only
+    // folder of a portable copy, a read-only --home.
+    DirectoryNotWritable,
     // A path chosen for a setting that its field cannot hold whole (the path).
     PathTooLong,
     // A menu ROM opened in the window.
@@ -138,6 +141,9 @@ Message NothingToCopyMessage(const std::string& romFolder, std::size_t alreadyTh
 Message CopyFailedMessage(const std::string& romFolder, const std::vector<std::string>& failedNames);
 Message DirectoryInUseMessage(const std::string& dir);
 Message LockUnavailableMessage(const std::string& problem);
+Message DirectoryNotWritableMessage(const std::string& dir, const std::string& reason);
+// The command line's words for the same.
+std::string DirectoryNotWritableText(const std::string& dir, const std::string& reason);
 Message PathTooLongMessage(const std::string& path);
 Message HistoryNotKeptMessage(const std::string& why);
 // A save that failed (UnableToSaveCustom, UnableToSaveIni, UnableToSaveConfig, UnableToSaveOrder),

@@ -81,6 +81,7 @@ ProgramDirLock LockProgramDir(DirectoryLock& lock, const std::string& dir, const
     switch (lock.AcquireWaitingForCommands(dir, role, kProgramDirLockWait)) {
         case DirectoryLock::Status::Acquired: return ProgramDirLock::Locked;
         case DirectoryLock::Status::Unavailable: return ProgramDirLock::Unavailable;
+        case DirectoryLock::Status::DirectoryNotWritable: return ProgramDirLock::NotWritable;
         case DirectoryLock::Status::HeldByOther: break;
     }
     return lock.HolderRole() == "window" ? ProgramDirLock::HeldByWindow : ProgramDirLock::HeldByCommand;
