@@ -72,7 +72,8 @@ TEST(CommandLineHint, ASaveOnAFullDiskSaysThatTheDiskIsFull) {
             const Message message = SaveFailedMessage(c.id, full);
             EXPECT_EQ(MessageText(message), MessageText(c.id));
             EXPECT_EQ(CommandLineHint(message, settings, "/home/"),
-                      std::string("could not write /home/") + c.file + ": the disk is full; make room there, then try again");
+                      std::string("could not write /home/") + c.file +
+                          ": the disk is full; make room there, then try again");
             EXPECT_EQ(WindowDetail(message, settings), "The Disk Is Full");
         }
         for (const int other : {0, EACCES, EROFS, EFBIG}) {
