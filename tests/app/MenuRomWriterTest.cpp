@@ -65,19 +65,18 @@ struct BuildFixture {
     RomEntry& AddPlain(const std::string& fileName, const std::string& title, const Bytes& image) {
         WriteBytes(Rom(fileName), image);
         RomEntry& entry = Add(fileName, title, RoundUp4(image.size()));
-        entry.crc = ScannedCrc(image, false);
+        entry.crc = ScannedCrc(image);
         return entry;
     }
     // An entry for an archive that already holds image as its first member.
     RomEntry& AddZipped(const std::string& fileName, const std::string& title, const Bytes& image) {
         RomEntry& entry = Add(fileName, title, RoundUp4(image.size()));
-        entry.crc = ScannedCrc(image, true);
+        entry.crc = ScannedCrc(image);
         return entry;
     }
-    // The CRC that a scan gives an image: of everything after its header, an archive member's zero
-    // padding to a multiple of 4 included.
-    static uint32_t ScannedCrc(Bytes image, bool zipped) {
-        if (zipped) image.resize(RoundUp4(image.size()), 0);
+    // The CRC that a scan gives an image, plain or zipped: of everything after its header, without
+    // the filler to a multiple of 4.
+    static uint32_t ScannedCrc(const Bytes& image) {
         return image.size() <= 16 ? 0 : testing::ZlibCrc(Bytes(image.begin() + 16, image.end()));
     }
     // What a build of one entry of image puts out: the emulator image and, when the entry is written,
@@ -240,7 +239,7 @@ TEST(MenuRomWriter, NameDecidesBetweenPlainFileAndArchive) {
         } else {
             WriteBytes(f.Rom(c.fileName), image);
         }
-        f.Add(c.fileName, "G", 304).crc = BuildFixture::ScannedCrc(image, c.zipped);
+        f.Add(c.fileName, "G", 304).crc = BuildFixture::ScannedCrc(image);
         EXPECT_EQ(f.Build(), f.OneEntryOutput("G", image, c.written));
     }
 }
