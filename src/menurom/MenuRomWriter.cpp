@@ -13,7 +13,6 @@
 #include "common/Bytes.h"
 #include "common/FileProbe.h"
 #include "common/OrderedWork.h"
-#include "common/Paths.h"
 #include "common/ReplacingFile.h"
 #include "menurom/MenuList.h"
 #include "settings/Settings.h"
@@ -126,7 +125,6 @@ EntryData ReadPatchedData(const std::string& path, const std::string& patchPath)
 EntryData ReadEntryData(const std::string& romFolder, const RomEntry& entry, std::vector<uint8_t>& buffer) {
     if (entry.current.excluded || entry.notInes) return {};
     const std::string path = romFolder + entry.fileName;
-    if (path.size() > kPathMax) return {};
     EntryData data = !entry.patchFile.empty()           ? ReadPatchedData(path, romFolder + entry.patchFile)
                      : HasInesExtension(entry.fileName) ? ReadPlainData(path, buffer)
                                                         : ReadZippedData(path);
@@ -254,8 +252,8 @@ BuildRequest BuildRequest::Of(const Settings& settings) {
 
 std::array<uint8_t, kMenuRomHeaderSize> MenuRomHeader(const RomEntry& entry, int number, MenuLineStyle style) {
     std::array<uint8_t, kMenuRomHeaderSize> header{};
-    const std::string line = BuildMenuLine(entry, number, style);
-    std::memcpy(header.data(), line.data(), std::min<std::size_t>(line.size(), kTitleMax));
+    const std::string line = HeaderMenuLine(entry, number, style);
+    std::memcpy(header.data(), line.data(), line.size());
     WriteLe32(header.data() + kHeaderSizeOffset, entry.current.size);
     WriteLe32(header.data() + kHeaderFlagsOffset, entry.current.flags);
     WriteLe32(header.data() + kHeaderFollowOffset, entry.current.follow);
@@ -306,9 +304,8 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
         [&](std::size_t i, EntryData& data) {
             const RomEntry& entry = catalogue.entries[i];
             if (!entry.current.excluded && entry.notInes) {
-                // No iNES image at the scan: left out unread, its number used up as for any left out.
+                // No iNES image at the scan: left out unread, and given no number, as an excluded one.
                 result.notRoms.push_back(static_cast<int>(i));
-                ++number;
             } else if (!entry.current.excluded) {
                 const EntryOutcome outcome = WriteEntry(request, entry, number, data, buffer, output);
                 if (outcome == EntryOutcome::Changed) {

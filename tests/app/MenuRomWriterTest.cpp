@@ -118,6 +118,23 @@ TEST(MenuRomWriter, HeaderIsTheCutMenuLineAndFourLittleEndianWords) {
     EXPECT_EQ(cut[31], 0);
 }
 
+// The number before a title of 30 bytes of kana pushes the line past 31 bytes: the header keeps the
+// characters that fit whole, as every title is cut, and zeros after them.
+TEST(MenuRomWriter, HeaderCutsTheNumberedLineBeforeACharacter) {
+    Settings settings;
+    settings.number = 1;
+    RomEntry entry;
+    entry.current.size = 16400;
+    for (int i = 0; i < 10; ++i) entry.current.title += "\xE3\x83\x86";
+    Bytes expected = {'2', '.', ' '};
+    for (int i = 0; i < 9; ++i) Append(expected, {0xE3, 0x83, 0x86});
+    expected.resize(32, 0);
+    testing::AppendLe32(expected, 16400);
+    expected.resize(48, 0);
+    const auto header = MenuRomHeader(entry, 2, MenuLineStyle::Of(settings));
+    EXPECT_EQ(Bytes(header.begin(), header.end()), expected);
+}
+
 TEST(MenuRomWriter, CopyRuleWritesTheFirstChunkExactAndRoundsTheRestUpToFour) {
     for (const std::size_t length : {0, 3, 4, 5, 4095, 4096, 4097, 4099, 40977}) {
         SCOPED_TRACE(length);
@@ -175,7 +192,7 @@ TEST(MenuRomWriter, WholeOutputWithSplashPlainAndZippedRoms) {
     EXPECT_EQ(f.Build(), expected);
 }
 
-TEST(MenuRomWriter, ExcludedEntriesUseNoNumberAndUnwrittenOnesUseOneUp) {
+TEST(MenuRomWriter, ExcludedAndNoRomEntriesUseNoNumberAndUnwrittenOnesUseOneUp) {
     const Bytes gamma = InesImage(64, 3), alpha = InesImage(64, 1);
     struct Case {
         const char* name;
@@ -184,6 +201,10 @@ TEST(MenuRomWriter, ExcludedEntriesUseNoNumberAndUnwrittenOnesUseOneUp) {
     };
     const Case cases[] = {
         {"excluded", [](BuildFixture& f) { f.AddPlain("beta.nes", "Beta", InesImage(64, 2)).current.excluded = 1; },
+         "2. Gamma"},
+        // The scan found no iNES image in it: left out as an excluded one is.
+        {"no ROM at the scan",
+         [](BuildFixture& f) { f.AddPlain("beta.nes", "Beta", testing::TextBytes("not a rom at all")).notInes = true; },
          "2. Gamma"},
         {"no iNES magic",
          [](BuildFixture& f) { f.AddPlain("beta.nes", "Beta", testing::TextBytes("not a rom at all")); }, "3. Gamma"},
