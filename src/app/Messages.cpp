@@ -78,6 +78,7 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::UnableToOpenMenuRom, kCaptionError, kExclamation, "Unable To Open Menu Rom"},
     {MessageId::MenuRomSound, "Verify", kInformation, "The Menu Rom Is Sound"},
     {MessageId::MenuRomFault, "Verify", kExclamation, "The Menu Rom Has A Fault"},
+    {MessageId::MenuRomNotMatching, "Verify", kExclamation, "The Menu Rom No Longer Matches The Rom Folder"},
     {MessageId::RomsExtracted, "Extract", kInformation, "Roms Extracted"},
     {MessageId::RomsNotExtracted, "Extract", kExclamation, "Not Every Rom Could Be Extracted"},
 };

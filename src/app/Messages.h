@@ -91,6 +91,7 @@ enum class MessageId {
     UnableToOpenMenuRom,
     MenuRomSound,
     MenuRomFault,
+    MenuRomNotMatching,  // sound, but a ROM no longer matches its file in the ROM folder
     RomsExtracted,
     RomsNotExtracted,
 };

@@ -169,9 +169,10 @@ void MemberNotTaken(const std::string& path, ZipMemberStatus status, const ZipMe
 
 // A zipped ROM (a 7z archive alike): the first member, which must be a ".nes" file, decoded once
 // through the buffer, so that no archive costs more memory than the buffer, a modest member and what
-// its method takes from the budget. The image is the member zero-padded to a multiple of 4, and the
-// CRC covers the padding. A member that cannot be decoded in full, or whose bytes do not match its
-// CRC, gives no entry: a CRC made of what it did give would name another game.
+// its method takes from the budget. The CRC and the length are the member's own, as a plain file's
+// are, so that a zipped copy and a plain one share their key whatever their length. A member that
+// cannot be decoded in full, or whose bytes do not match its CRC, gives no entry: a CRC made of what
+// it did give would name another game.
 ScanFinding ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer, DecodeBudget& budget) {
     ScanFinding read;
     RomImageDigest& digest = read.digest;
@@ -185,12 +186,6 @@ ScanFinding ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer,
         read.digest = {};
         MemberNotTaken(path, status, member, read);
         return read;
-    }
-    const uint64_t imageSize = RomImageSize(member.size);
-    std::fill_n(buffer.begin(), std::min<uint64_t>(buffer.size(), imageSize - digest.length), 0);
-    while (digest.length < imageSize) {
-        const auto zeros = std::min<uint64_t>(buffer.size(), imageSize - digest.length);
-        digest.Add(std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(zeros)));
     }
     read.produced = true;
     return read;
@@ -338,6 +333,7 @@ RomEntry EntryOf(const std::string& name, const ScanFinding& finding) {
     // marked; the build leaves it out.
     entry.notInes = finding.digest.length <= kInesHeaderSize ||
                     !HasInesMagic(std::span<const uint8_t>(finding.digest.header, kInesHeaderSize));
+    if (!entry.notInes) entry.headerLength = InesDeclaredLength(finding.digest.header);
     // The file's own name, without its folders; only the lower-case ".nes", ".zip" and ".7z" are cut:
     // "Game (U).NES" keeps its extension.
     const std::string_view ownName = std::string_view(name).substr(name.rfind('/') + 1);

@@ -31,7 +31,7 @@ class ScanCache;
 
 // Raise it whenever a reader finds something else in a file than it did (another reason, a member it
 // now reads): a scan cache kept by a program of another revision is then not trusted.
-inline constexpr int kScanReadersRevision = 2;
+inline constexpr int kScanReadersRevision = 3;
 
 // What the scan reads and classifies against.
 struct ScanTables {

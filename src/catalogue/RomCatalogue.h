@@ -54,6 +54,7 @@ struct RomEntry {
     std::string patchFile;  // the patch beside the ROM that was applied, named as fileName is; else empty
     bool notInes = false;   // the file or archive member is no iNES image (a build leaves it out)
     bool copy = false;      // an exact copy of an earlier entry: the same CRC
+    uint64_t headerLength = 0;  // what its iNES header's PRG and CHR sizes say (InesDeclaredLength); 0 for none
     RomMenuInfo defaults;
     RomMenuInfo committed;
     RomMenuInfo current;

@@ -28,7 +28,7 @@ SplitPlan PlanSplit(const RomCatalogue& catalogue, const Settings& settings, int
     SplitPart part{{}, plan.fixedLength};
     for (int i = 0; i < catalogue.count(); ++i) {
         const RomMenuInfo& rom = catalogue.entries[i].current;
-        if (rom.excluded) continue;
+        if (!GoesIntoMenu(catalogue.entries[i])) continue;
         const int64_t romLength = static_cast<int64_t>(rom.size) + static_cast<int64_t>(kMenuRomHeaderSize);
         if (WrittenLength(plan.fixedLength + romLength, settings) > cartSize) {
             plan.tooLarge = i;

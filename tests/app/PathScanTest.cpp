@@ -108,8 +108,6 @@ TEST(PathScan, PlainAndZippedCopiesHaveOneIdentityAndSizesRoundedUpToFour) {
         const Bytes image = InesImage(c.length, 3, 0x40, 0x10);
         WriteBytes(f.Rom("plain.nes"), image);
         testing::WriteZippedRom(f.Rom("zipped.zip"), "zipped.nes", image);
-        Bytes padded = image;
-        padded.resize(RoundUp4(image.size()), 0);
 
         const auto byName = f.ScanByFileName();
         ASSERT_EQ(byName.size(), 2u);
@@ -117,12 +115,9 @@ TEST(PathScan, PlainAndZippedCopiesHaveOneIdentityAndSizesRoundedUpToFour) {
         const RomEntry& zipped = byName.at("zipped.zip");
         EXPECT_EQ(plain.defaults.size, RoundUp4(c.length));
         EXPECT_EQ(zipped.defaults.size, RoundUp4(c.length));
+        // Whatever the length, the filler to a multiple of 4 counts in neither CRC.
         EXPECT_EQ(plain.crc, ZlibCrc(image, 16));
-        // The zipped image is padded with zeros to a multiple of 4 and the CRC covers the padding.
-        EXPECT_EQ(zipped.crc, ZlibCrc(padded, 16));
-        if (c.length % 4 == 0) {
-            EXPECT_EQ(plain.crc, zipped.crc);
-        }
+        EXPECT_EQ(zipped.crc, ZlibCrc(image, 16));
         // A header shorter than 8 bytes gives its missing bytes as 0.
         const uint32_t mapper = c.length >= 8 ? 20 : 0;
         EXPECT_EQ(plain.current.mapper, mapper);
@@ -281,7 +276,7 @@ TEST(PathScan, SevenZipArchiveGivesTheEntryOfItsZipForm) {
         const auto byName = f.ScanByFileName();
         ASSERT_EQ(byName.size(), 2u);
         RomEntry zipped = byName.at("Game (U).zip"), sevenZipped = byName.at("Game (U).7z");
-        EXPECT_EQ(sevenZipped.crc, ZlibCrc(PaddedToFour(image), 16));
+        EXPECT_EQ(sevenZipped.crc, ZlibCrc(image, 16));
         EXPECT_EQ(sevenZipped.defaults.size, PaddedToFour(image).size());
         sevenZipped.fileName = zipped.fileName;
         // The same ROM twice: the later in the list is its exact copy, unless it is no ROM at all.
@@ -315,7 +310,7 @@ TEST(PathScan, SevenZipArchivesAreTakenAndRefusedAsZipsAre) {
     ASSERT_EQ(byName.size(), 2u);
     EXPECT_EQ(byName.at("GAME.7Z").fullName, "GAME.7Z");  // only the lower-case ".7z" is cut
     EXPECT_EQ(byName.at("Pack (U).7z").fullName, "Pack (U)");
-    for (const auto& [name, entry] : byName) EXPECT_EQ(entry.crc, ZlibCrc(PaddedToFour(image), 16)) << name;
+    for (const auto& [name, entry] : byName) EXPECT_EQ(entry.crc, ZlibCrc(image, 16)) << name;
 
     std::map<std::string, NotTakenReason> reasons;
     for (const NotTakenFile& file : scan.notTaken) reasons[file.name] = file.why;
