@@ -13,7 +13,6 @@
 #include "common/Bytes.h"
 #include "common/FileProbe.h"
 #include "common/OrderedWork.h"
-#include "common/Paths.h"
 #include "common/ReplacingFile.h"
 #include "menurom/MenuList.h"
 #include "settings/Settings.h"
@@ -126,7 +125,6 @@ EntryData ReadPatchedData(const std::string& path, const std::string& patchPath)
 EntryData ReadEntryData(const std::string& romFolder, const RomEntry& entry, std::vector<uint8_t>& buffer) {
     if (entry.current.excluded || entry.notInes) return {};
     const std::string path = romFolder + entry.fileName;
-    if (path.size() > kPathMax) return {};
     EntryData data = !entry.patchFile.empty()           ? ReadPatchedData(path, romFolder + entry.patchFile)
                      : HasInesExtension(entry.fileName) ? ReadPlainData(path, buffer)
                                                         : ReadZippedData(path);
