@@ -21,7 +21,6 @@
 #include "catalogue/ZipMember.h"
 #include "common/FileProbe.h"
 #include "common/OrderedWork.h"
-#include "common/Paths.h"
 #include "common/Texts.h"
 #include "settings/Settings.h"
 
@@ -78,10 +77,9 @@ bool ListTree(const std::string& dir, const std::string& relative, std::set<Fold
 // The names of the files in dir, and with subfolders in the folders below it, that the scan takes,
 // in byte order, at most kMaxRoms; without subfolders, how many folders right below dir hold such
 // files. The directory's own order is the file system's (a hash order on Linux), so two copies of one
-// folder would list equal titles, and keep files past the limit, differently. A name too long for the
-// catalogue, or whose path would pass the path limit, is not taken, and neither is any past the
-// limit; each goes into notTaken, as does a folder that cannot be read. False when dir cannot be
-// listed.
+// folder would list equal titles, and keep files past the limit, differently. Any name that the
+// listing gives is taken, however long it or its path is; those past the limit are not, and go into
+// notTaken, as does a folder that cannot be read. False when dir cannot be listed.
 bool CollectRomNames(const std::string& dir, bool subfolders, Listing& listing, std::vector<NotTakenFile>& notTaken) {
     std::vector<std::string> found, unreadable;
     std::set<FolderId> visited;
@@ -92,8 +90,6 @@ bool CollectRomNames(const std::string& dir, bool subfolders, Listing& listing, 
     for (std::string& name : found) {
         if (const auto slash = name.find('/'); !subfolders && slash != std::string::npos) {
             skippedFolders.insert(name.substr(0, slash));
-        } else if (name.size() > kNameMax || dir.size() + name.size() > kPathMax) {
-            notTaken.push_back({std::move(name), NotTakenReason::NameTooLong});
         } else if (listing.names.size() >= static_cast<std::size_t>(kMaxRoms)) {
             notTaken.push_back({std::move(name), NotTakenReason::PastTheLimit});
         } else {
@@ -200,7 +196,6 @@ bool IsRomFileName(std::string_view name) {
 
 const char* NotTakenText(NotTakenReason why) {
     switch (why) {
-        case NotTakenReason::NameTooLong: return "name too long";
         case NotTakenReason::PastTheLimit: return "past the 4096 files that the list holds";
         case NotTakenReason::Unreadable: return "cannot be read";
         case NotTakenReason::TooLarge: return "larger than 64 MiB";
@@ -400,7 +395,8 @@ void SortByName(std::vector<FileStamp>& stamps) {
 
 }  // namespace
 
-ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, ScanCache* cache) {
+ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, ScanCache* cache,
+                       const std::atomic_bool* halted) {
     ScanResult result;
     const std::string& rompath = tables.romFolder;
     Listing listing;
@@ -426,6 +422,10 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
             return ReadCollectedFile(rompath, names[k], patches[k], buffer, cache, budget, patching);
         },
         [&](std::size_t k, FileRead& read) {
+            if (halted && halted->load()) {
+                result.stopped = true;
+                return false;
+            }
             if (read.key) result.stamps.push_back(read.key->front());
             if (read.keep) cache->Keep(*read.key, read.finding, read.stampedAt);
             if (read.fromCache) cache->CountTaken();
