@@ -76,6 +76,10 @@ public:
     SignalsDeferred& operator=(const SignalsDeferred&) = delete;
 };
 
+// Removes from folder every new file that a ReplacingFile of any target in it left behind when its
+// process was killed outright, as Open does for its own target. Those of running processes stay.
+void RemoveStaleTemporaryFilesIn(const std::string& folder);
+
 // Writes the whole text to path through a ReplacingFile; false when it could not be written.
 bool ReplaceFileWith(const std::string& path, std::string_view text);
 
