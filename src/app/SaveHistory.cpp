@@ -102,8 +102,8 @@ struct StateName {
     StepUnderWay underWay;
 };
 constexpr StateName kStateNames[] = {
-    {"done", true, StepUnderWay::None},         {"undone", false, StepUnderWay::None},
-    {"saving", true, StepUnderWay::Saving},     {"undoing", true, StepUnderWay::Undoing},
+    {"done", true, StepUnderWay::None},        {"undone", false, StepUnderWay::None},
+    {"saving", true, StepUnderWay::Saving},    {"undoing", true, StepUnderWay::Undoing},
     {"redoing", false, StepUnderWay::Redoing},
 };
 
@@ -146,7 +146,8 @@ bool ParseStepLine(std::string_view line, HistoryStep& step) {
     step.done = state->done;
     step.underWay = state->underWay;
     step.checked = true;
-    return ParseCheck(fields[3], step.hadFileBefore, step.before) && ParseCheck(fields[4], step.hadFileAfter, step.after);
+    return ParseCheck(fields[3], step.hadFileBefore, step.before) &&
+           ParseCheck(fields[4], step.hadFileAfter, step.after);
 }
 
 // A description as a line holds it: on one line, and short.
@@ -221,8 +222,8 @@ void FinishSave(std::vector<HistoryStep>& steps) {
 // true when there was one.
 bool SettleStepUnderWay(const std::string& programDir, SaveHistory& history) {
     auto& steps = history.steps;
-    const auto it = std::find_if(steps.begin(), steps.end(),
-                                 [](const HistoryStep& s) { return s.underWay != StepUnderWay::None; });
+    const auto it =
+        std::find_if(steps.begin(), steps.end(), [](const HistoryStep& s) { return s.underWay != StepUnderWay::None; });
     if (it == steps.end()) return false;
     HistoryStep& step = *it;
     const std::string target = programDir + step.fileName;
@@ -398,8 +399,7 @@ std::string HistoryWriteError(const std::string& programDir, const std::string& 
 // Keeps the step of a save in the history, under way: its copy of the file that the save replaces,
 // then the list that holds it. False, with notOwn set when that was why, when it could not be kept.
 bool BeginSave(const std::string& programDir, SaveHistory& history, HistoryStep& step,
-               const std::optional<std::string>& replaced, std::string& notOwn,
-               const HistoryFileChange& beforeChange) {
+               const std::optional<std::string>& replaced, std::string& notOwn, const HistoryFileChange& beforeChange) {
     std::error_code error;
     fs::create_directory(HistoryFolder(programDir), error);
     if (!history.steps.empty() && history.steps.back().id >= kMaxStepId &&
@@ -491,7 +491,8 @@ HistorySaveOutcome SaveWithHistory(const std::string& programDir, std::string_vi
     step.after = CheckOfFile(bytes);
     step.checked = true;
     step.underWay = StepUnderWay::Saving;
-    const bool kept = !unreadable && notOwn.empty() && BeginSave(programDir, history, step, replaced, notOwn, beforeChange);
+    const bool kept =
+        !unreadable && notOwn.empty() && BeginSave(programDir, history, step, replaced, notOwn, beforeChange);
 
     std::error_code error;
     if (!PutTarget(target, bytes, beforeChange)) {

@@ -126,9 +126,11 @@ std::optional<std::size_t> NextStep(const SaveHistory& history, bool undo);
 
 // Puts back the file that the latest done save replaced, keeping the file it replaces for redo. A kept
 // copy that is not what its step says (its length and CRC-32), or not a file of its own, is refused.
-[[nodiscard]] HistoryStepOutcome UndoLastSave(const std::string& programDir, const HistoryFileChange& beforeChange = {});
+[[nodiscard]] HistoryStepOutcome UndoLastSave(const std::string& programDir,
+                                              const HistoryFileChange& beforeChange = {});
 // Applies the earliest undone step again: the file as it was when it was undone.
-[[nodiscard]] HistoryStepOutcome RedoLastUndo(const std::string& programDir, const HistoryFileChange& beforeChange = {});
+[[nodiscard]] HistoryStepOutcome RedoLastUndo(const std::string& programDir,
+                                              const HistoryFileChange& beforeChange = {});
 
 // Whether path lies in the history folder of programDir: its files are no output's and no input's.
 bool IsInSaveHistory(const std::string& programDir, const std::string& path);

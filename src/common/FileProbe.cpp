@@ -124,9 +124,9 @@ OwnFileRead ReadOwnFile(const std::string& path, uint64_t maxLength) {
         read.kind = OwnPathKind::Other;
         return read;
     }
-    read.kind = S_ISDIR(info.st_mode)                           ? OwnPathKind::Folder
+    read.kind = S_ISDIR(info.st_mode)                         ? OwnPathKind::Folder
                 : S_ISREG(info.st_mode) && info.st_nlink == 1 ? OwnPathKind::File
-                                                                : OwnPathKind::Other;
+                                                              : OwnPathKind::Other;
     if (read.kind != OwnPathKind::File) {
         ::close(fd);
         return read;
