@@ -70,12 +70,20 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
     return outcome;
 }
 
+std::vector<std::string> FilesTheBuildReads(const AppState& state) {
+    std::vector<std::string> inputs = FilesTheOutputMustNotBe(state.settings, state.programDir);
+    for (const RomEntry& entry : state.catalogue.entries) {
+        inputs.push_back(state.settings.rompath + entry.fileName);
+        if (!entry.patchFile.empty()) inputs.push_back(state.settings.rompath + entry.patchFile);
+    }
+    // And the scan cache: a menu ROM there would be taken for a damaged cache and removed.
+    if (!state.scanCacheDir.empty()) inputs.push_back(ScanCacheFileFor(state.scanCacheDir, state.settings.rompath));
+    return inputs;
+}
+
 std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::vector<std::string>& outputs) {
     // The menu ROM must not replace a file that goes into it or that the program keeps.
-    std::vector<std::string> inputs = FilesTheOutputMustNotBe(state.settings, state.programDir);
-    for (const RomEntry& entry : state.catalogue.entries) inputs.push_back(state.settings.rompath + entry.fileName);
-    // Nor the scan cache: a menu ROM there would be taken for a damaged cache and removed.
-    if (!state.scanCacheDir.empty()) inputs.push_back(ScanCacheFileFor(state.scanCacheDir, state.settings.rompath));
+    const std::vector<std::string> inputs = FilesTheBuildReads(state);
     const bool inCache = std::ranges::any_of(outputs, [&](const std::string& output) {
         const std::filesystem::path path(output);
         return !state.scanCacheDir.empty() && IsScanCacheFileName(path.filename().string()) &&

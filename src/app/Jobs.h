@@ -84,6 +84,10 @@ void MeasureEmulatorImage(AppState& state);
 // again), with built the message of a build that wrote everything and, when given, failed the message
 // of an output that could not be opened or written.
 std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::vector<std::string>& outputs);
+// What a build reads or the program keeps, that no file the build writes or removes may be: the
+// emulator image, the splash, the main database, the program directory's files, the ROMs and their
+// patches, the scan cache file.
+std::vector<std::string> FilesTheBuildReads(const AppState& state);
 BuildProgress BuildProgressTo(const Progress& progress, int part, int parts);
 BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message& built,
                       const std::optional<Message>& failed = std::nullopt);

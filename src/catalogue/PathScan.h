@@ -30,7 +30,7 @@ class ScanCache;
 
 // Raise it whenever a reader finds something else in a file than it did (another reason, a member it
 // now reads): a scan cache kept by a program of another revision is then not trusted.
-inline constexpr int kScanReadersRevision = 2;
+inline constexpr int kScanReadersRevision = 3;
 
 // What the scan reads and classifies against.
 struct ScanTables {
@@ -48,7 +48,6 @@ bool IsRomFileName(std::string_view name);
 
 // Why a ".nes", ".zip" or ".7z" file of the ROM path gave no entry.
 enum class NotTakenReason {
-    NameTooLong,        // for the catalogue, or its path for the path limit
     PastTheLimit,       // the catalogue holds kMaxRoms
     Unreadable,         // it could not be opened or read
     TooLarge,           // over kMaxRomSize, or an archive member declared so
@@ -73,7 +72,7 @@ struct NotTakenFile {
     bool operator==(const NotTakenFile&) const = default;
 };
 
-// The reason as a short text: "name too long", "past the 4096 files", ...
+// The reason as a short text: "past the 4096 files that the list holds", "cannot be read", ...
 const char* NotTakenText(NotTakenReason why);
 // The same with its detail where the reason has one: "compression method 9 is not supported".
 std::string NotTakenText(const NotTakenFile& file);

@@ -32,6 +32,7 @@
 #include "app/RomPathChoice.h"
 #include "app/Saves.h"
 #include "app/ScanReport.h"
+#include "app/SplitBuild.h"
 #include "catalogue/RomCatalogue.h"
 #include "gui/AboutDialog.h"
 #include "gui/CartridgeCommands.h"
@@ -192,7 +193,12 @@ void QtMainWindow::AddKeys() {
 
 // --- jobs -----------------------------------------------------------------------------------------
 
-void QtMainWindow::StartUp() { StartLoadSettings(); }
+void QtMainWindow::StartUp() {
+    // A split build that was ended while it put its files in place, by this window or a command: the
+    // window holds the directory's lock already.
+    for (const Message& message : FinishInterruptedSplitBuild(state_.programDir)) ShowMessage(prompts_, this, message);
+    StartLoadSettings();
+}
 
 void QtMainWindow::ReloadFiles() { StartLoadSettings(); }
 

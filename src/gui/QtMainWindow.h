@@ -6,7 +6,7 @@
 //   DesktopPrompts prompts;
 //   QtMainWindow window(state, prompts, ExecutableDirectory(argv[0]));
 //   window.show();
-//   window.StartUp();   // loads settings and databases, then scans the ROM path
+//   window.StartUp();   // finishes an interrupted split build, loads settings and databases, then scans
 #pragma once
 
 #include <functional>
