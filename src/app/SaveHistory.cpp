@@ -281,14 +281,16 @@ bool PutHistoryFile(const std::string& path, const std::optional<std::string>& b
     return !error;
 }
 
-// Writes or removes the file that a step is of, a link to it followed as every save of it does.
-bool PutTarget(const std::string& path, const std::optional<std::string>& bytes,
-               const HistoryFileChange& beforeChange) {
+// Writes or removes the file that a step is of, a link to it followed as every save of it does;
+// false when it could not be, with the error number in *errorNumber.
+bool PutTarget(const std::string& path, const std::optional<std::string>& bytes, const HistoryFileChange& beforeChange,
+               int* errorNumber = nullptr) {
     std::error_code error;
     if (!bytes && !fs::exists(fs::symlink_status(path, error))) return true;
     Announce(beforeChange, path);
-    if (bytes) return ReplaceFileWith(path, *bytes);
+    if (bytes) return ReplaceFileWith(path, *bytes, errorNumber);
     fs::remove(path, error);
+    if (errorNumber) *errorNumber = error.value();
     return !error;
 }
 
@@ -495,7 +497,7 @@ HistorySaveOutcome SaveWithHistory(const std::string& programDir, std::string_vi
         !unreadable && notOwn.empty() && BeginSave(programDir, history, step, replaced, notOwn, beforeChange);
 
     std::error_code error;
-    if (!PutTarget(target, bytes, beforeChange)) {
+    if (!PutTarget(target, bytes, beforeChange, &outcome.errorNumber)) {
         if (kept) {
             history.steps.pop_back();
             // Should either not be done, the next opening rolls the save back all the same.
