@@ -48,10 +48,17 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
         [&](int percent) {
             if (progress.percent) progress.percent(percent);
         },
-        state.config.On("scancache") ? state.scanCacheDir : std::string());
+        state.config.On("scancache") ? state.scanCacheDir : std::string(), progress.halted);
+    ScanOutcome outcome;
+    if (scan.stopped) {
+        // Only a part of the folder was seen: nothing of it is kept.
+        outcome.stopped = true;
+        state.romPathListed = false;
+        state.romFolderStamps.clear();
+        return outcome;
+    }
     state.romPathListed = scan.listed;
     state.romFolderStamps = std::move(scan.stamps);
-    ScanOutcome outcome;
     outcome.listed = scan.listed;
     if (!scan.listed) {
         outcome.messages.push_back(MessageId::UnableToReadPath);
@@ -84,11 +91,8 @@ std::vector<std::string> FilesTheBuildReads(const AppState& state) {
 std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::vector<std::string>& outputs) {
     // The menu ROM must not replace a file that goes into it or that the program keeps.
     const std::vector<std::string> inputs = FilesTheBuildReads(state);
-    const bool inCache = std::ranges::any_of(outputs, [&](const std::string& output) {
-        const std::filesystem::path path(output);
-        return !state.scanCacheDir.empty() && IsScanCacheFileName(path.filename().string()) &&
-               IsSameFile(WithTrailingSeparator(path.parent_path().string()), state.scanCacheDir);
-    });
+    const bool inCache = std::ranges::any_of(
+        outputs, [&](const std::string& output) { return IsScanCacheFile(output, state.scanCacheDir); });
     if (!inCache && FirstSameFile(outputs, inputs) < 0) return std::nullopt;
     return Message(MessageId::OutputIsInputRefused);
 }
@@ -101,7 +105,8 @@ BuildProgress BuildProgressTo(const Progress& progress, int part, int parts) {
             .percent =
                 [&progress, part, parts](int percent) {
                     if (progress.percent) progress.percent((100 * part + percent) / parts);
-                }};
+                },
+            .halted = progress.halted};
 }
 
 BuildOutcome RunBuild(AppState& state, const Progress& progress) {
@@ -120,6 +125,8 @@ BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message&
                       const std::optional<Message>& failed) {
     BuildOutcome outcome;
     outcome.result = result;
+    // Stopped: nothing was written and nothing changed, so there is nothing to tell.
+    if (result.status == BuildStatus::Stopped) return outcome;
     std::vector<Message>& messages = outcome.messages;
     if (result.status == BuildStatus::UnableToOpenOutput || result.status == BuildStatus::EmulatorImageNotFound) {
         messages.push_back(result.status == BuildStatus::EmulatorImageNotFound

@@ -4,6 +4,8 @@
 // a signal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 
@@ -223,6 +225,31 @@ TEST(SplitBuild, AFailureInALaterFileLeavesEveryEarlierFileAsItWas) {
     ASSERT_FALSE(result.build.messages.empty());
     EXPECT_EQ(MessageText(result.build.messages.back()),
               "Rom File Changed Since The Last Refresh:\nBeta.nes\nRefresh And Make Rom Again");
+}
+
+TEST(SplitBuild, AStopInALaterFileLeavesEveryEarlierFileAsItWas) {
+    SplitFixture fixture;
+    fixture.Add("Alpha", 600000);
+    fixture.Add("Beta", 600000);
+    WriteBytes(fixture.Part(1), {1, 2, 3});
+    std::atomic_bool halted{false};
+    Progress progress = fixture.trace.Reports();
+    // The second file begins with its emulator image: the stop comes before its first ROM.
+    progress.stage = [&](JobStage stage) { halted = halted || stage == JobStage::AddingKtrx; };
+    progress.halted = &halted;
+    const SplitBuildOutcome result = RunSplitBuild(fixture.state, progress);
+    EXPECT_EQ(result.build.result.status, BuildStatus::Stopped);
+    EXPECT_TRUE(result.files.empty());
+    EXPECT_TRUE(result.build.messages.empty());
+    EXPECT_EQ(ReadBytes(fixture.Part(1)), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(fixture.Part(2)));
+    EXPECT_FALSE(std::filesystem::exists(fixture.Part(1) + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(fixture.Part(2) + ".new"));
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(fixture.dir.Path()))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"KestrixMenu-1.gba", "kestrix.gba", "roms"}));
 }
 
 TEST(SplitBuild, APartThatCannotBePutInPlaceLeavesTheWholeOldSet) {
