@@ -204,7 +204,7 @@ void OptionsDialog::OnOk() {
     if (importing_) return;
     OptionBoxes boxes = Boxes();
     const OptionsConfirmation result =
-        ConfirmOptions(state_.settings, boxes, opened_, DatabaseFilesChanged(), state_.programDir);
+        ConfirmOptions(state_.settings, boxes, opened_, DatabaseFilesChanged(), state_.programDir, state_.scanCacheDir);
     ShowBoxes(boxes);
     // A refused output path went back to the opening's.
     romfile_->setText(Q(state_.settings.romfile));
