@@ -395,7 +395,8 @@ void SortByName(std::vector<FileStamp>& stamps) {
 
 }  // namespace
 
-ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, ScanCache* cache) {
+ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, ScanCache* cache,
+                       const std::atomic_bool* halted) {
     ScanResult result;
     const std::string& rompath = tables.romFolder;
     Listing listing;
@@ -421,6 +422,10 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
             return ReadCollectedFile(rompath, names[k], patches[k], buffer, cache, budget, patching);
         },
         [&](std::size_t k, FileRead& read) {
+            if (halted && halted->load()) {
+                result.stopped = true;
+                return false;
+            }
             if (read.key) result.stamps.push_back(read.key->front());
             if (read.keep) cache->Keep(*read.key, read.finding, read.stampedAt);
             if (read.fromCache) cache->CountTaken();

@@ -11,6 +11,7 @@
 // comes from the cache, and the result is the same.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -78,7 +79,8 @@ const char* NotTakenText(NotTakenReason why);
 std::string NotTakenText(const NotTakenFile& file);
 
 struct ScanResult {
-    bool listed = false;  // false: the ROM path could not be listed, and there are no entries
+    bool listed = false;   // false: the ROM path could not be listed, and there are no entries
+    bool stopped = false;  // halted was set: the entries, the files not taken and the stamps are only a part
     std::vector<RomEntry> entries;
     std::vector<NotTakenFile> notTaken;  // in the byte order of the names
     // Every ".nes", ".zip" and ".7z" file of the ROM path as the scan found it, taken or not, and
@@ -95,8 +97,9 @@ using ScanProgress = std::function<void(int percent)>;
 
 // Runs the whole scan on the calling thread; the files are read ahead on a few worker threads. With a
 // cache, unchanged files are taken from it, and it is handed every file's finding for the next run.
+// Once halted is set (from another thread) the scan stops before the next file and says so.
 [[nodiscard]] ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress = {},
-                                     ScanCache* cache = nullptr);
+                                     ScanCache* cache = nullptr, const std::atomic_bool* halted = nullptr);
 
 // The stamps of the ROM files of rompath (with subfolders, of the folders below it too) and of its
 // patch files, as ScanResult::stamps lists them; nothing when it cannot be listed.

@@ -139,15 +139,28 @@ pid_t MakerPid(std::string_view rest) {
     return static_cast<pid_t>(std::atol(std::string(rest.substr(0, dash)).c_str()));
 }
 
-// Removes the temporary files for this target that a process killed outright left in folder. Those of
-// processes still running are being written.
+// The pid in a temporary name of any target, "." NAME "." HASH ".tmp-" PID "-" N, or 0.
+pid_t AnyMakerPid(std::string_view name) {
+    constexpr std::string_view kMark = ".tmp-";
+    constexpr std::size_t kHashDigits = 16;
+    const auto mark = name.rfind(kMark);
+    if (name.empty() || name.front() != '.' || mark == std::string_view::npos || mark < kHashDigits + 2 ||
+        name[mark - kHashDigits - 1] != '.')
+        return 0;
+    const std::string_view hash = name.substr(mark - kHashDigits, kHashDigits);
+    if (hash.find_first_not_of(kLowerHexDigits) != std::string_view::npos) return 0;
+    return MakerPid(name.substr(mark + kMark.size()));
+}
+
+// Removes the temporary files for this target (any target, for an empty stem) that a process killed
+// outright left in folder. Those of processes still running are being written.
 void RemoveStaleTemporaryFiles(const std::string& folder, const std::string& stem) {
     DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!listing) return;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
         if (!name.starts_with(stem)) continue;
-        const pid_t maker = MakerPid(name.substr(stem.size()));
+        const pid_t maker = stem.empty() ? AnyMakerPid(name) : MakerPid(name.substr(stem.size()));
         if (maker <= 0 || ::kill(maker, 0) == 0 || errno != ESRCH) continue;
         struct stat info {};
         if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -188,23 +201,29 @@ ReplacingFile::ReplacingFile(std::string targetPath) : target_(std::move(targetP
 
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
+bool ReplacingFile::FailedWith(int errorNumber) {
+    if (errorNumber_ == 0) errorNumber_ = errorNumber != 0 ? errorNumber : EIO;
+    return false;
+}
+
 bool ReplacingFile::Open() {
     if (file_) return true;
     failed_ = false;
+    errorNumber_ = 0;
     length_ = 0;
     temp_.clear();
-    if (!FollowLinks(target_, destination_)) return false;
+    if (!FollowLinks(target_, destination_)) return FailedWith(ELOOP);
 #ifndef _WIN32
     struct stat old {};
     const bool replacing = ::stat(destination_.c_str(), &old) == 0;
     if (replacing && !S_ISREG(old.st_mode)) {
         file_ = OpenInPlace(destination_);
-        if (!file_) return false;
+        if (!file_) return FailedWith(errno);
         std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
         return true;
     }
     // A file that may not be written stays as it is, as it would for a plain write.
-    if (replacing && ::access(destination_.c_str(), W_OK) != 0) return false;
+    if (replacing && ::access(destination_.c_str(), W_OK) != 0) return FailedWith(errno);
     // The new file takes the old one's permissions; a new one gets the usual ones through the umask,
     // which is never changed here (other threads may be creating files meanwhile).
     const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
@@ -223,12 +242,13 @@ bool ReplacingFile::Open() {
         if (fd >= 0) break;
         const int error = errno;
         ReleaseTemporaryFile(registration_);
-        if (error != EEXIST) return false;
+        if (error != EEXIST) return FailedWith(error);
     }
-    if (fd < 0) return false;
+    if (fd < 0) return FailedWith(EEXIST);
     if (replacing) ::fchmod(fd, mode);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
+        FailedWith(errno);
         ::close(fd);
         ::unlink(name.c_str());
         ReleaseTemporaryFile(registration_);
@@ -238,7 +258,7 @@ bool ReplacingFile::Open() {
 #else
     temp_ = destination_ + ".new";
     file_ = std::fopen(temp_.c_str(), "wb");
-    if (!file_) return false;
+    if (!file_) return FailedWith(errno);
 #endif
     std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
     return true;
@@ -249,7 +269,7 @@ bool ReplacingFile::Write(const void* data, std::size_t length) {
     if (length == 0) return true;
     if (std::fwrite(data, 1, length, file_) != length) {
         failed_ = true;
-        return false;
+        return FailedWith(errno);
     }
     length_ += length;
     return true;
@@ -258,16 +278,17 @@ bool ReplacingFile::Write(const void* data, std::size_t length) {
 bool ReplacingFile::Commit() {
     if (!file_) return false;
     bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_);
+    if (!ok) FailedWith(errno);
 #ifndef _WIN32
-    if (ok && !temp_.empty() && ::fsync(::fileno(file_)) != 0) ok = false;
+    if (ok && !temp_.empty() && ::fsync(::fileno(file_)) != 0) ok = FailedWith(errno);
 #endif
-    if (std::fclose(file_) != 0) ok = false;
+    if (std::fclose(file_) != 0) ok = FailedWith(errno);
     file_ = nullptr;
     if (temp_.empty()) return ok;
     if (ok) {
         std::error_code error;
         std::filesystem::rename(temp_, destination_, error);
-        ok = !error;
+        if (error) ok = FailedWith(error.value());
     }
     if (!ok) std::remove(temp_.c_str());
     temp_.clear();
@@ -343,11 +364,26 @@ SignalsDeferred::~SignalsDeferred() {
 #endif
 }
 
-bool ReplaceFileWith(const std::string& path, std::string_view text) {
+void RemoveStaleTemporaryFilesIn(const std::string& folder) {
+#ifndef _WIN32
+    RemoveStaleTemporaryFiles(folder, std::string());
+#else
+    (void)folder;
+#endif
+}
+
+bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber) {
     ReplacingFile file(path);
-    if (!file.Open()) return false;
-    file.Write(text);
-    return file.Commit();
+    const bool written = file.Open() && (file.Write(text), file.Commit());
+    if (errorNumber) *errorNumber = written ? 0 : file.ErrorNumber();
+    return written;
+}
+
+bool IsDiskFull(int errorNumber) {
+#ifdef EDQUOT
+    if (errorNumber == EDQUOT) return true;
+#endif
+    return errorNumber == ENOSPC;
 }
 
 }  // namespace tarvelin

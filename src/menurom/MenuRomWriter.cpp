@@ -295,6 +295,8 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
     if (progress.stage) progress.stage(BuildStage::AddingRoms);
     const int count = catalogue.count();
     int number = 1;
+    const auto halted = [&progress] { return progress.halted && progress.halted->load(); };
+    bool stopped = false;
     // The ROM files are read and inflated on a few threads ahead; they are written here in order.
     ForEachInOrder<EntryData>(
         static_cast<std::size_t>(count),
@@ -302,6 +304,10 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
             return ReadEntryData(request.romFolder, catalogue.entries[i], readBuffer);
         },
         [&](std::size_t i, EntryData& data) {
+            if (halted()) {
+                stopped = true;
+                return false;
+            }
             const RomEntry& entry = catalogue.entries[i];
             if (!entry.current.excluded && entry.notInes) {
                 // No iNES image at the scan: left out unread, and given no number, as an excluded one.
@@ -322,10 +328,11 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
         },
         OrderedWorkLimits{.maxAhead = 8});
 
-    if (result.changed >= 0) {
-        // A menu ROM with the new bytes behind the old size would misplace every later header.
+    if (result.changed >= 0 || stopped) {
+        // A menu ROM with the new bytes behind the old size would misplace every later header; a
+        // stopped one lacks its last ROMs. The earlier menu ROM stays.
         output.Abandon();
-        result.status = BuildStatus::RomChanged;
+        result.status = stopped ? BuildStatus::Stopped : BuildStatus::RomChanged;
         return result;
     }
     if (request.padded) {
@@ -334,6 +341,11 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
         uint64_t remaining = static_cast<uint64_t>(PaddedLength(static_cast<int64_t>(length))) - length;
         std::fill(buffer.begin(), buffer.end(), 0);
         while (remaining > 0) {
+            if (halted()) {
+                output.Abandon();
+                result.status = BuildStatus::Stopped;
+                return result;
+            }
             const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(remaining, buffer.size()));
             if (!output.Write(buffer.data(), chunk)) break;
             remaining -= chunk;

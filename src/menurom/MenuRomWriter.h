@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -49,6 +50,7 @@ enum class BuildStatus {
     EmulatorImageNotFound,  // nothing written
     UnableToWriteOutput,    // a write failed; romfile is as it was
     RomChanged,             // a ROM file is not what the scan saw; romfile is as it was
+    Stopped,                // halted was set before the end; romfile is as it was
     OutputIsInput,          // romfile names a file that the build reads: refused before writing
 };
 
@@ -79,6 +81,8 @@ enum class BuildStage { AddingRoms, Padding };
 struct BuildProgress {
     std::function<void(BuildStage)> stage;
     std::function<void(int percent)> percent;  // after each entry of the catalogue, 0 to 100
+    // Set from another thread to stop the build before its next entry (or padding block).
+    const std::atomic_bool* halted = nullptr;
 };
 
 struct BuildResult {

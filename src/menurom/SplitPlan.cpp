@@ -56,4 +56,18 @@ std::string SplitPartPath(const std::string& romfile, int number) {
     return part.string();
 }
 
+int SplitPartNumber(const std::string& romfile, std::string_view name) {
+    const std::filesystem::path path(romfile);
+    const std::string prefix = path.stem().string() + "-", extension = path.extension().string();
+    if (name.size() <= prefix.size() + extension.size() || !name.starts_with(prefix) || !name.ends_with(extension))
+        return 0;
+    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
+    if (digits.size() > kSplitPartDigitsMax || digits.front() == '0' ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return 0;
+    int number = 0;
+    for (const char digit : digits) number = number * 10 + (digit - '0');
+    return number;
+}
+
 }  // namespace tarvelin

@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -474,6 +475,51 @@ TEST(MenuRomWriter, WriteErrorPartWayLeavesTheEarlierOutput) {
     EXPECT_EQ(ShownLines(outcome.messages), std::vector<std::string>{"Error! Unable To Write Output File"});
     EXPECT_EQ(ReadBytes(f.state.settings.romfile), earlier);
     EXPECT_EQ(OtherFiles(f.dir.Path(), {"KestrixMenu.gba", "kestrix.gba", "roms"}), std::vector<std::string>{});
+}
+
+TEST(MenuRomWriter, AStoppedBuildLeavesTheEarlierOutputAndTellsNothing) {
+    // The flag is set from the build's own reports, at a chosen point: the build stops before what
+    // comes next.
+    struct Case {
+        const char* name;
+        int stopAtPercent;  // -1: at the padding stage
+        std::vector<int> percents;
+    };
+    const Case cases[] = {
+        {"before the first ROM", 0, {}},
+        {"after two of four ROMs", 50, {25, 50}},
+        {"while padding", -1, {25, 50, 75, 100}},
+    };
+    const Bytes earlier = testing::TextBytes("an earlier menu rom");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        f.state.settings.padsize = 1;
+        WriteBytes(f.state.settings.romfile, earlier);
+        for (const char* name : {"a.nes", "b.nes", "c.nes", "d.nes"}) f.AddPlain(name, name, InesImage(3000));
+        std::atomic_bool halted{false};
+        Progress progress = f.trace.Reports();
+        const auto percent = progress.percent;
+        const auto stage = progress.stage;
+        progress.stage = [&](JobStage reached) {
+            stage(reached);
+            if ((c.stopAtPercent == 0 && reached == JobStage::AddingRoms) ||
+                (c.stopAtPercent < 0 && reached == JobStage::Padding))
+                halted = true;
+        };
+        progress.percent = [&](int reached) {
+            percent(reached);
+            if (reached == c.stopAtPercent) halted = true;
+        };
+        progress.halted = &halted;
+        const BuildOutcome outcome = RunBuild(f.state, progress);
+        EXPECT_EQ(outcome.result.status, BuildStatus::Stopped);
+        EXPECT_EQ(f.trace.percents, c.percents);
+        EXPECT_TRUE(outcome.messages.empty());
+        EXPECT_FALSE(outcome.refreshesList);
+        EXPECT_EQ(ReadBytes(f.state.settings.romfile), earlier);
+        EXPECT_EQ(OtherFiles(f.dir.Path(), {"KestrixMenu.gba", "kestrix.gba", "roms"}), std::vector<std::string>{});
+    }
 }
 
 TEST(MenuRomWriter, ResultNamesTheEntriesAndTheSplashLeftOut) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -499,6 +500,33 @@ TEST(PathScan, UnreadableFolderIsReportedAndEmptiesTheCatalogue) {
     EXPECT_EQ(f.state.catalogue.count(), 0);
     EXPECT_EQ(f.state.catalogue.selected, -1);
     EXPECT_FALSE(f.state.romPathListed);
+}
+
+TEST(PathScan, AStoppedScanKeepsNothingOfWhatItSaw) {
+    ScanFixture f;
+    for (const char* name : {"a.nes", "b.nes", "c.nes", "d.nes", "e.nes"}) WriteBytes(f.Rom(name), InesImage(64));
+    ASSERT_TRUE(RunScan(f.state, {}).listed);
+    ASSERT_EQ(f.state.catalogue.count(), 5);
+    // Stopped from its own report after the second file: the third is not taken.
+    std::atomic_bool halted{false};
+    Progress progress = f.trace.Reports();
+    const auto percent = progress.percent;
+    progress.percent = [&](int reached) {
+        percent(reached);
+        if (reached == 40) halted = true;
+    };
+    progress.halted = &halted;
+    const ScanOutcome scan = RunScan(f.state, progress);
+    EXPECT_TRUE(scan.stopped);
+    EXPECT_FALSE(scan.listed);
+    EXPECT_TRUE(scan.messages.empty());
+    EXPECT_EQ(f.trace.percents, (std::vector<int>{20, 40}));
+    EXPECT_EQ(f.state.catalogue.count(), 0);
+    EXPECT_EQ(f.state.catalogue.selected, -1);
+    EXPECT_FALSE(f.state.romPathListed);
+    EXPECT_TRUE(f.state.romFolderStamps.empty());
+    EXPECT_TRUE(f.state.notTaken.empty());
+    EXPECT_TRUE(Snapshot(f.state).lines.empty());
 }
 
 // The 259 bytes that a path of the settings holds are no limit of the ROMs in it: a file whose path
