@@ -22,6 +22,7 @@ private slots:
     void theFilesTheScanDidNotTakeAreShown();
     void filesPastTheListsLimitAreSaidToBeNotTaken();
     void makeRomSaysHowManyRomsWillNotRun();
+    void aPatchThatGrowsTheRomPastItsHeaderIsShown();
     void controlCharactersInNamesShowAsVisibleMarks();
     void messagesSayWhereTheyHappened();
 };
@@ -158,6 +159,21 @@ void MakeRomGuardTest::makeRomSaysHowManyRomsWillNotRun() {
     QCOMPARE(w.prompts.messages[1].text, QString("Done!"));
     // It went in all the same.
     QCOMPARE(home.Read("KestrixMenu.gba").size(), std::size_t{64 + 2 * (48 + 16400)});
+}
+
+void MakeRomGuardTest::aPatchThatGrowsTheRomPastItsHeaderIsShown() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    // One IPS record a MiB out: Beta comes to 1048580 bytes, where its header says 16400.
+    home.Write("Beta.ips", std::string("PATCH\x10\x00\x00\x00\x01!EOF", 14));
+    WindowUnderTest w(home);
+    w.Start();
+    QCOMPARE(w.Text("notTaken"), QString("<a href=\"#\">1 patched ROM larger than its header says</a>"));
+    emit w.Find<QLabel>("notTaken")->linkActivated("#");
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(w.prompts.messages[0].detail,
+             QString("1 patched ROM larger than its header says:\nBeta.nes: 1048580 bytes with Beta.ips, but its "
+                     "header's PRG and CHR sizes say 16400 bytes"));
 }
 
 void MakeRomGuardTest::controlCharactersInNamesShowAsVisibleMarks() {
