@@ -291,6 +291,11 @@ TEST(CliMenuRom, AnEmptyTitleIsReadAsATitle) {
               "Wrote out/Gamma (E).nes (16400 bytes)\n");
     EXPECT_EQ(ReadBytes(folder.File("out/(U) [!].nes")), blank);
     EXPECT_EQ(ReadBytes(folder.File("out/Gamma (E).nes")), gamma);
+    // Found by search too, without the image it was built with.
+    folder.Write("kestrix.gba", Emulator(7000));
+    result = folder.Run({"verify", "KestrixMenu.gba"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "KestrixMenu.gba is sound: 3 ROMs, 55348 bytes\n");
 }
 
 // A ROM that ends in a zero byte and a copy of it one byte shorter fill the same 40976 bytes in the
