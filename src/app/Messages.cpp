@@ -45,6 +45,10 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::RomTooLargeForCart, kCaptionError, kExclamation, "Rom Too Large For The Cartridge"},
     {MessageId::SplitPartNotWritten, kCaptionError, kExclamation, "Unable To Write Output File"},
     {MessageId::SplitPartNotPlaced, kCaptionError, kExclamation, "Unable To Put Output File In Place"},
+    {MessageId::SplitSetFinished, "Rom Built", kInformation, "An Interrupted Split Build Was Finished"},
+    {MessageId::SplitSetRolledBack, kCaptionWarning, kExclamation,
+     "An Interrupted Split Build Was Taken Back\nThe Earlier Menu Roms Are As They Were"},
+    {MessageId::SplitSetStuck, kCaptionError, kExclamation, "Unable To Finish An Interrupted Split Build"},
     {MessageId::OutputIsInputRefused, kCaptionError, kExclamation, "Output Rom File Is One Of The Input Files"},
     {MessageId::MenuOrderCut, kCaptionWarning, kExclamation,
      "The Saved Menu Order Is Too Long:\nOnly Its First 4096 Lines (4 MB) Were Read"},
@@ -78,6 +82,7 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::UnableToOpenMenuRom, kCaptionError, kExclamation, "Unable To Open Menu Rom"},
     {MessageId::MenuRomSound, "Verify", kInformation, "The Menu Rom Is Sound"},
     {MessageId::MenuRomFault, "Verify", kExclamation, "The Menu Rom Has A Fault"},
+    {MessageId::MenuRomNotMatching, "Verify", kExclamation, "The Menu Rom No Longer Matches The Rom Folder"},
     {MessageId::RomsExtracted, "Extract", kInformation, "Roms Extracted"},
     {MessageId::RomsNotExtracted, "Extract", kExclamation, "Not Every Rom Could Be Extracted"},
 };
@@ -143,6 +148,10 @@ std::string MessageText(const Message& message) {
             return start + ":\n" + a.at(0) + "\nThe Earlier Menu Roms Are As They Were";
         case MessageId::SplitPartNotPlaced:
             return start + ":\n" + a.at(0) + " (" + a.at(1) + ")\nThe Earlier Menu Roms Are As They Were";
+        case MessageId::SplitSetFinished: return start + ":" + Lines(a, 0);
+        case MessageId::SplitSetRolledBack: return a.empty() ? start : start + "\n" + a.at(0) + " (" + a.at(1) + ")";
+        case MessageId::SplitSetStuck:
+            return start + ":\n" + a.at(0) + " (" + a.at(1) + ")\nIt Is Tried Again At The Next Start";
         case MessageId::OtherVersions: {
             const std::size_t count = Count(a.at(0));
             return start + CountOf(count, "Rom", "Roms") + " That " +
@@ -268,6 +277,9 @@ std::string CommandLineHint(const Message& message, const Settings& settings, co
             return "writing " + settings.romfile + " failed; check the free space there" + setRomfile;
         case MessageId::SplitPartNotWritten: return "check the free space there, then build again";
         case MessageId::SplitPartNotPlaced: return "give the file its name back or move it away, then build again";
+        case MessageId::SplitSetStuck:
+            return "the record of the set is " + ProgramFilePath(programDir, ProgramFile::SplitRecord) +
+                   "; make the file's place free, then run any command";
         case MessageId::UnableToSaveCustom:
             return "could not write " + ProgramFilePath(programDir, ProgramFile::CustomDatabase) +
                    "; check that the folder can be written";

@@ -47,6 +47,12 @@ enum class MessageId {
     SplitPartNotWritten,
     SplitPartNotPlaced,
     OutputIsInputRefused,  // a build refused: the output would replace one of its inputs
+    // A split build ended while it put its files in place, found at the next start: its files put in
+    // place (their names), or the earlier ones back (with the step that failed, if one did), or a
+    // step that failed and is tried again at the next start (the path and why).
+    SplitSetFinished,
+    SplitSetRolledBack,
+    SplitSetStuck,
     // The saved menu order holds more lines than a catalogue has ROMs: the rest is passed over.
     MenuOrderCut,
     // The saves'.
@@ -91,6 +97,7 @@ enum class MessageId {
     UnableToOpenMenuRom,
     MenuRomSound,
     MenuRomFault,
+    MenuRomNotMatching,  // sound, but a ROM no longer matches its file in the ROM folder
     RomsExtracted,
     RomsNotExtracted,
 };

@@ -45,13 +45,15 @@ std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rom
     return ScanCacheFile(cacheDir, CacheFolderOf(rompath));
 }
 
-ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress, const std::string& cacheDir) {
-    if (cacheDir.empty()) return ScanRomPath(tables, progress);
+ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress, const std::string& cacheDir,
+                             const std::atomic_bool* halted) {
+    if (cacheDir.empty()) return ScanRomPath(tables, progress, nullptr, halted);
     const std::string file = ScanCacheFileFor(cacheDir, tables.romFolder);
     ScanCache cache = ScanCache::Load(file, CacheFolderOf(tables.romFolder));
-    ScanResult scan = ScanRomPath(tables, progress, &cache);
-    // A cache that cannot be written costs the next scan its speed, nothing else.
-    if (scan.listed && cache.NeedsSaving()) (void)cache.Save(file);
+    ScanResult scan = ScanRomPath(tables, progress, &cache, halted);
+    // A cache that cannot be written costs the next scan its speed, nothing else. A stopped scan has
+    // seen only some of the files: the records of the others would be lost.
+    if (scan.listed && !scan.stopped && cache.NeedsSaving()) (void)cache.Save(file);
     return scan;
 }
 

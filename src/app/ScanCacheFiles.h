@@ -18,9 +18,9 @@ std::string UserCacheDirectory();
 std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rompath);
 
 // ScanRomPath with the cache of cacheDir, which is written back when it changed; without a cache
-// when cacheDir is empty.
+// when cacheDir is empty. A stopped scan leaves the cache as it was.
 [[nodiscard]] ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress,
-                                           const std::string& cacheDir);
+                                           const std::string& cacheDir, const std::atomic_bool* halted = nullptr);
 
 struct CacheClearResult {
     int removed = 0;

@@ -13,7 +13,7 @@ namespace tarvelin {
 
 inline constexpr int kMaxRoms = 4096;
 inline constexpr std::size_t kTitleMax = 31;  // menu titles
-inline constexpr std::size_t kNameMax = 255;  // fileName, fullName, comment
+inline constexpr std::size_t kNameMax = 255;  // fullName and comment from the main database
 
 // What the classification tells of a ROM's dump; Incompatible wins over the others.
 enum class DumpStatus { Good, BadDump, OverDump, Unknown, Incompatible };
@@ -47,13 +47,15 @@ struct RomMenuInfo {
 };
 
 struct RomEntry {
-    std::string fileName;   // relative to rompath ("Hacks/Quest (U) [h1].nes" below it); the data is rompath + fileName
+    std::string fileName;   // any length that the file system holds; relative to rompath ("Hacks/Quest (U) [h1].nes"
+                            // below it); the data is rompath + fileName
     std::string fullName;   // the main database's name, else the file's own name with ".nes", ".zip" and ".7z" cut off
     std::string comment;    // the main database's comment, else empty
     uint32_t crc = 0;       // CRC-32 of the image after its 16-byte header
     std::string patchFile;  // the patch beside the ROM that was applied, named as fileName is; else empty
     bool notInes = false;   // the file or archive member is no iNES image (a build leaves it out)
     bool copy = false;      // an exact copy of an earlier entry: the same CRC
+    uint64_t headerLength = 0;  // what its iNES header's PRG and CHR sizes say (InesDeclaredLength); 0 for none
     RomMenuInfo defaults;
     RomMenuInfo committed;
     RomMenuInfo current;

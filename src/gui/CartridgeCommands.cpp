@@ -49,10 +49,9 @@ void CartridgeCommands::MakeRomsSplit() {
     // Each file fits by its plan: there is no size to ask about.
     if (window_.IsJobPending() || !MayBuild()) return;
     window_.Show(SaveCustomDatabaseFile(state_));
-    auto outcome = std::make_shared<SplitBuildOutcome>();
     window_.StartJob(
-        JobStage::AddingKtrx, [this, outcome](const Progress& progress) { *outcome = RunSplitBuild(state_, progress); },
-        [this, outcome] { window_.PresentBuildEnd(outcome->build); });
+        JobStage::AddingKtrx, [this](const Progress& progress) { return RunSplitBuild(state_, progress); },
+        [this](const SplitBuildOutcome& outcome) { window_.PresentBuildEnd(outcome.build); });
 }
 
 void CartridgeCommands::TryInEmulator() {
@@ -64,10 +63,11 @@ void CartridgeCommands::TryInEmulator() {
         window_.ShowWarning(Q(Describe(probe)));
         return;
     }
-    auto tried = std::make_shared<TryBuild>();
     window_.StartJob(
-        JobStage::AddingKtrx, [this, tried](const Progress& progress) { *tried = RunTryBuild(state_, progress); },
-        [this, tried, setting, path] { RunTriedMenuRom(tried, setting, path); });
+        JobStage::AddingKtrx, [this](const Progress& progress) { return RunTryBuild(state_, progress); },
+        [this, setting, path](const TryBuild& tried) {
+            RunTriedMenuRom(std::make_shared<TryBuild>(tried), setting, path);
+        });
 }
 
 void CartridgeCommands::RunTriedMenuRom(const std::shared_ptr<TryBuild>& tried, const std::string& setting,

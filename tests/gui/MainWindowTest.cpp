@@ -9,8 +9,10 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QUrl>
 
 #include "catalogue/RomIdentity.h"
@@ -465,30 +467,34 @@ void MainWindowTest::closingSavesOnce() {
 }
 
 void MainWindowTest::closingDuringAJobSavesAfterIt() {
-    // The build switches the splash off when its file is missing; the INI saved at closing has it off,
-    // so the save came after the job.
+    // The start-up load reads the INI, whose splash option is on where a first start has it off; the
+    // INI saved at closing has it on, so the save came after the job. (A build is stopped by the
+    // closing: see WindowJobsTest.)
     GuiHome home;
     home.WriteStandardRoms();
     home.WriteIni([&](Settings& settings) { settings.usesplash = 1; });
     WindowUnderTest w(home);
-    w.Start();
-    QCOMPARE(w.state.settings.usesplash, 1);
-    // The job's last message comes while the closing waits; a second close then saves nothing yet.
-    bool shown = false;
-    w.prompts.onMessage = [&](const ScriptedPrompts::Shown& message) {
-        if (message.text != "Done!") return;
-        shown = true;
-        w.window->close();
-        QVERIFY(home.Read("tarvelw.ini").find("usesplash=1\r\n") != std::string::npos);
-    };
-    w.Click("makeRom");
+    QCOMPARE(w.state.settings.usesplash, 0);
+    w.window->show();
+    QSignalSpy started(w.window.get(), &QtMainWindow::jobStarted);
+    w.window->StartUp();
     QVERIFY(w.window->IsJobPending());
+    // A second close while the first waits for the job saves nothing yet.
+    bool secondClose = false;
+    QTimer::singleShot(0, w.window.get(), [&] {
+        secondClose = true;
+        const std::string before = home.Read("tarvelw.ini");
+        w.window->close();
+        QCOMPARE(home.Read("tarvelw.ini"), before);
+    });
     w.window->close();
-    QVERIFY(shown);
+    QVERIFY(secondClose);
     QVERIFY(!w.window->IsJobPending());
     QVERIFY(!w.window->isVisible());
-    QVERIFY(home.Exists("KestrixMenu.gba"));
-    QVERIFY(home.Read("tarvelw.ini").find("usesplash=0\r\n") != std::string::npos);
+    // The scan that follows the load is not begun once the window closes.
+    QCOMPARE(started.count(), 1);
+    QVERIFY(!home.Exists("KestrixMenu.gba"));
+    QVERIFY(home.Read("tarvelw.ini").find("usesplash=1\r\n") != std::string::npos);
 }
 
 void MainWindowTest::escapeDoesNothingAndEnterMakesTheRom() {
