@@ -19,6 +19,7 @@
 #include "catalogue/ZipMember.h"
 #include "common/FileProbe.h"
 #include "common/OrderedWork.h"
+#include "common/Paths.h"
 #include "common/Texts.h"
 #include "settings/Settings.h"
 
