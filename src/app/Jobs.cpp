@@ -91,11 +91,8 @@ std::vector<std::string> FilesTheBuildReads(const AppState& state) {
 std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::vector<std::string>& outputs) {
     // The menu ROM must not replace a file that goes into it or that the program keeps.
     const std::vector<std::string> inputs = FilesTheBuildReads(state);
-    const bool inCache = std::ranges::any_of(outputs, [&](const std::string& output) {
-        const std::filesystem::path path(output);
-        return !state.scanCacheDir.empty() && IsScanCacheFileName(path.filename().string()) &&
-               IsSameFile(WithTrailingSeparator(path.parent_path().string()), state.scanCacheDir);
-    });
+    const bool inCache = std::ranges::any_of(
+        outputs, [&](const std::string& output) { return IsScanCacheFile(output, state.scanCacheDir); });
     if (!inCache && FirstSameFile(outputs, inputs) < 0) return std::nullopt;
     return Message(MessageId::OutputIsInputRefused);
 }

@@ -91,6 +91,9 @@ enum class MessageId {
     // The program directory's lock file cannot be used (what is wrong with it): without the lock a
     // command could write over what the window saves.
     LockUnavailable,
+    // The program directory cannot be written at all (its path, the system's reason): a read-only
+    // folder of a portable copy, a read-only --home.
+    DirectoryNotWritable,
     // A path chosen for a setting that its field cannot hold whole (the path).
     PathTooLong,
     // A menu ROM opened in the window.
@@ -145,8 +148,16 @@ Message NothingToCopyMessage(const std::string& romFolder, std::size_t alreadyTh
 Message CopyFailedMessage(const std::string& romFolder, const std::vector<std::string>& failedNames);
 Message DirectoryInUseMessage(const std::string& dir);
 Message LockUnavailableMessage(const std::string& problem);
+Message DirectoryNotWritableMessage(const std::string& dir, const std::string& reason);
+// The command line's words for the same.
+std::string DirectoryNotWritableText(const std::string& dir, const std::string& reason);
 Message PathTooLongMessage(const std::string& path);
 Message HistoryNotKeptMessage(const std::string& why);
+// A save that failed (UnableToSaveCustom, UnableToSaveIni, UnableToSaveConfig, UnableToSaveOrder),
+// with the error number of what failed: a full disk or quota is said so, not taken for a folder that
+// cannot be written.
+Message SaveFailedMessage(MessageId id, int errorNumber);
+inline constexpr const char* kDiskFullReason = "disk full";
 
 // Keeping one version of each game: the ROMs that would go, a line each with the version kept.
 inline constexpr const char* kCaptionOneVersion = "One Version Of Each Game";

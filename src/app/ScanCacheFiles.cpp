@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "catalogue/ScanCache.h"
+#include "common/FileProbe.h"
 #include "common/Paths.h"
 #include "settings/Settings.h"
 
@@ -40,6 +41,13 @@ std::string CacheFolderOf(const std::string& rompath) {
 }
 
 }  // namespace
+
+bool IsScanCacheFile(const std::string& path, const std::string& cacheDir) {
+    if (cacheDir.empty()) return false;
+    const fs::path file(path);
+    return IsScanCacheFileName(file.filename().string()) &&
+           IsSameFile(WithTrailingSeparator(file.parent_path().string()), cacheDir);
+}
 
 std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rompath) {
     return ScanCacheFile(cacheDir, CacheFolderOf(rompath));

@@ -17,6 +17,10 @@ std::string UserCacheDirectory();
 // The cache file of the ROM folder rompath in cacheDir; the folder counts by its absolute path.
 std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rompath);
 
+// True when path is, or would be once written, a scan cache file of cacheDir (of any ROM folder): a
+// menu ROM written there would be taken for a damaged cache and removed. False when cacheDir is empty.
+bool IsScanCacheFile(const std::string& path, const std::string& cacheDir);
+
 // ScanRomPath with the cache of cacheDir, which is written back when it changed; without a cache
 // when cacheDir is empty. A stopped scan leaves the cache as it was.
 [[nodiscard]] ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress,

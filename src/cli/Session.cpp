@@ -48,6 +48,7 @@ bool Session::LockForChanges() {
             PrintError("cannot lock the program directory: " + lock_.Problem() +
                        "; remove or repair it, then run the command again");
             return false;
+        case ProgramDirLock::NotWritable: PrintError(DirectoryNotWritableText(dir, lock_.Problem())); return false;
         case ProgramDirLock::HeldByWindow:
             PrintError("the Tarvelin window has " + dir + " open; close it, then run the command again");
             return false;

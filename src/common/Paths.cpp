@@ -1,5 +1,9 @@
 #include "common/Paths.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -56,5 +60,16 @@ std::string Utf8Text(std::wstring_view wide) {
     return text;
 }
 #endif
+
+std::string TemporaryFolder() {
+#ifdef _WIN32
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    return error ? std::string(".") : TextOf(folder);
+#else
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? std::string(folder) : std::string("/tmp");
+#endif
+}
 
 }  // namespace tarvelin

@@ -32,4 +32,8 @@ std::wstring WideText(std::string_view utf8);
 std::string Utf8Text(std::wstring_view wide);
 #endif
 
+// The folder for temporary files: $TMPDIR, or /tmp when it is unset or empty (as POSIX has it; an
+// empty one is no folder at all).
+std::string TemporaryFolder();
+
 }  // namespace tarvelin

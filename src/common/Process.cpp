@@ -88,10 +88,10 @@ std::string RunningExecutablePath() {
 }
 
 std::optional<std::string> MakeTemporaryFolder(const std::string& prefix) {
+#ifdef _WIN32
     std::error_code error;
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
     if (error) return std::nullopt;
-#ifdef _WIN32
     // A folder that exists already is never taken: creation fails for it.
     std::random_device seed;
     std::mt19937_64 random(seed() ^ ::GetCurrentProcessId());
@@ -105,6 +105,9 @@ std::optional<std::string> MakeTemporaryFolder(const std::string& prefix) {
     }
     return std::nullopt;
 #else
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error) return std::nullopt;
     std::string pattern = (temporary / (prefix + "XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) return std::nullopt;
     return pattern;

@@ -238,6 +238,24 @@ bool FollowLinks(const std::string& path, std::string& destination) {
     return true;
 }
 
+// The errno that stands for a Windows error, for the messages that the callers word from it.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return EACCES;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return ENOENT;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_WRITE_PROTECT: return EROFS;
+        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+        default: return EIO;
+    }
+}
+
 // Removes the temporary files for this target that a process killed outright left in folder (with
 // its separator, or empty). Those of processes still running are being written.
 void RemoveStaleTemporaryFiles(const std::string& folder, const std::string& stem) {
@@ -346,23 +364,29 @@ ReplacingFile::ReplacingFile(std::string targetPath) : target_(std::move(targetP
 
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
+bool ReplacingFile::FailedWith(int errorNumber) {
+    if (errorNumber_ == 0) errorNumber_ = errorNumber != 0 ? errorNumber : EIO;
+    return false;
+}
+
 bool ReplacingFile::Open() {
     if (file_) return true;
     failed_ = false;
+    errorNumber_ = 0;
     length_ = 0;
     temp_.clear();
-    if (!FollowLinks(target_, destination_)) return false;
+    if (!FollowLinks(target_, destination_)) return FailedWith(ELOOP);
 #ifndef _WIN32
     struct stat old {};
     const bool replacing = ::stat(destination_.c_str(), &old) == 0;
     if (replacing && !S_ISREG(old.st_mode)) {
         file_ = OpenInPlace(destination_);
-        if (!file_) return false;
+        if (!file_) return FailedWith(errno);
         std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
         return true;
     }
     // A file that may not be written stays as it is, as it would for a plain write.
-    if (replacing && ::access(destination_.c_str(), W_OK) != 0) return false;
+    if (replacing && ::access(destination_.c_str(), W_OK) != 0) return FailedWith(errno);
     // The new file takes the old one's permissions; a new one gets the usual ones through the umask,
     // which is never changed here (other threads may be creating files meanwhile).
     const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
@@ -381,12 +405,13 @@ bool ReplacingFile::Open() {
         if (fd >= 0) break;
         const int error = errno;
         ReleaseTemporaryFile(registration_);
-        if (error != EEXIST) return false;
+        if (error != EEXIST) return FailedWith(error);
     }
-    if (fd < 0) return false;
+    if (fd < 0) return FailedWith(EEXIST);
     if (replacing) ::fchmod(fd, mode);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
+        FailedWith(errno);
         ::close(fd);
         ::unlink(name.c_str());
         ReleaseTemporaryFile(registration_);
@@ -397,12 +422,12 @@ bool ReplacingFile::Open() {
     const TargetKind kind = KindOf(destination_);
     if (kind == TargetKind::Other) {
         file_ = OpenInPlace(destination_);
-        if (!file_) return false;
+        if (!file_) return FailedWith(ErrnoOf(::GetLastError()));
         std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
         return true;
     }
     // A read-only file stays as it is, as it would for a plain write.
-    if (kind == TargetKind::ReadOnlyFile) return false;
+    if (kind == TargetKind::ReadOnlyFile) return FailedWith(EACCES);
     const auto separator = destination_.find_last_of("\\/:");
     const std::string folder = separator == std::string::npos ? std::string() : destination_.substr(0, separator + 1);
     const std::string stem = TemporaryStem(std::string_view(destination_).substr(folder.size()));
@@ -416,9 +441,9 @@ bool ReplacingFile::Open() {
         file_ = CreateNewFile(name, error);
         if (file_) break;
         ReleaseTemporaryFile(registration_);
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return FailedWith(ErrnoOf(error));
     }
-    if (!file_) return false;
+    if (!file_) return FailedWith(EEXIST);
     temp_ = name;
 #endif
     std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
@@ -430,7 +455,7 @@ bool ReplacingFile::Write(const void* data, std::size_t length) {
     if (length == 0) return true;
     if (std::fwrite(data, 1, length, file_) != length) {
         failed_ = true;
-        return false;
+        return FailedWith(errno);
     }
     length_ += length;
     return true;
@@ -439,24 +464,25 @@ bool ReplacingFile::Write(const void* data, std::size_t length) {
 bool ReplacingFile::Commit() {
     if (!file_) return false;
     bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_);
+    if (!ok) FailedWith(errno);
 #ifndef _WIN32
-    if (ok && !temp_.empty() && ::fsync(::fileno(file_)) != 0) ok = false;
+    if (ok && !temp_.empty() && ::fsync(::fileno(file_)) != 0) ok = FailedWith(errno);
 #else
     if (ok && !temp_.empty() && !::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file_)))))
-        ok = false;
+        ok = FailedWith(ErrnoOf(::GetLastError()));
 #endif
-    if (std::fclose(file_) != 0) ok = false;
+    if (std::fclose(file_) != 0) ok = FailedWith(errno);
     file_ = nullptr;
     if (temp_.empty()) return ok;
 #ifndef _WIN32
     if (ok) {
         std::error_code error;
         std::filesystem::rename(temp_, destination_, error);
-        ok = !error;
+        if (error) ok = FailedWith(error.value());
     }
     if (!ok) std::remove(temp_.c_str());
 #else
-    if (ok) ok = MoveIntoPlace(temp_, destination_);
+    if (ok && !MoveIntoPlace(temp_, destination_)) ok = FailedWith(ErrnoOf(::GetLastError()));
     if (!ok) ::DeleteFileW(WideText(temp_).c_str());
 #endif
     temp_.clear();
@@ -522,11 +548,18 @@ SignalsDeferred::~SignalsDeferred() {
     }
 }
 
-bool ReplaceFileWith(const std::string& path, std::string_view text) {
+bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber) {
     ReplacingFile file(path);
-    if (!file.Open()) return false;
-    file.Write(text);
-    return file.Commit();
+    const bool written = file.Open() && (file.Write(text), file.Commit());
+    if (errorNumber) *errorNumber = written ? 0 : file.ErrorNumber();
+    return written;
+}
+
+bool IsDiskFull(int errorNumber) {
+#ifdef EDQUOT
+    if (errorNumber == EDQUOT) return true;
+#endif
+    return errorNumber == ENOSPC;
 }
 
 }  // namespace tarvelin

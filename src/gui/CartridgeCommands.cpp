@@ -56,7 +56,7 @@ void CartridgeCommands::MakeRomsSplit() {
 
 void CartridgeCommands::TryInEmulator() {
     if (window_.IsJobPending() || !MayBuild()) return;
-    const std::string path = QProcessEnvironment::systemEnvironment().value("PATH").toStdString();
+    const std::string path = EmulatorSearchPath(QProcessEnvironment::systemEnvironment().value("PATH").toStdString());
     const std::string setting = state_.config.Text("tryemulator");
     // The emulator is looked for before anything is built, so that a missing one costs no build.
     if (const TryCommand probe = ResolveTryCommand(setting, "%f", path); probe.status != TryCommandStatus::Ready) {

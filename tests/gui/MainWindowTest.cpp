@@ -1,5 +1,7 @@
 // The main window: start-up with and without its files, the busy state during and after each job,
 // the commands that start jobs, the ROM folder chooser, the options' outcomes, and closing.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <QCheckBox>
@@ -22,6 +24,7 @@
 #include "gui/OptionsDialog.h"
 #include "gui/WindowLock.h"
 #include "settings/IniFile.h"
+#include "support/ChildProcess.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -147,6 +150,7 @@ private slots:
     void droppedRomFilesAreCopiedIntoTheRomFolder();
     void datImportReloadsTheMainDatabase();
     void windowStaysClosedWithoutItsLock();
+    void windowSaysThatAFolderThatCannotBeWrittenCannotBe();
 };
 
 void MainWindowTest::startUpWithAndWithoutItsFiles() {
@@ -771,6 +775,27 @@ void MainWindowTest::windowStaysClosedWithoutItsLock() {
     DirectoryLock lock;
     QVERIFY(LockProgramDirForWindow(lock, free.Dir(), prompts));
     QVERIFY(prompts.messages.empty());
+}
+
+void MainWindowTest::windowSaysThatAFolderThatCannotBeWrittenCannotBe() {
+    // Root writes wherever it likes: the lock is tried as the unprivileged user "nobody".
+    GuiHome top;
+    std::filesystem::permissions(top.Dir(), std::filesystem::perms::all);
+    const std::string dir = top.Path("readonly/");
+    std::filesystem::create_directory(dir);
+    ::chmod(dir.c_str(), 0555);
+    const testing::ChildResult child = testing::RunInChild([&] {
+        if (!testing::BecomeUnprivileged()) return std::string("cannot drop privileges");
+        ScriptedPrompts prompts;
+        DirectoryLock lock;
+        if (LockProgramDirForWindow(lock, dir, prompts) || prompts.messages.size() != 1) return std::string("locked");
+        return (prompts.messages[0].caption + "|" + prompts.messages[0].text).toStdString();
+    });
+    ::chmod(dir.c_str(), 0755);
+    QCOMPARE(QString::fromStdString(child.report),
+             QString("Error!|The Program Directory Cannot Be Written:\n%1 (Permission denied)\nStart Tarvelin with "
+                     "--home DIR to keep its files in a folder that you can write.")
+                 .arg(QString::fromStdString(dir)));
 }
 
 QTEST_MAIN(MainWindowTest)
