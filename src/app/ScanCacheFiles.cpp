@@ -39,8 +39,22 @@ std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rom
     return ScanCacheFile(cacheDir, CacheFolderOf(rompath));
 }
 
+namespace {
+
+// A cache folder that is a symbolic link could lead the files written there anywhere, into another
+// user's home among them: such a folder is not used.
+bool UsableCacheDir(const std::string& cacheDir) {
+    if (cacheDir.empty()) return false;
+    std::string folder = cacheDir;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    std::error_code error;
+    return !fs::is_symlink(fs::symlink_status(folder, error));
+}
+
+}  // namespace
+
 ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress, const std::string& cacheDir) {
-    if (cacheDir.empty()) return ScanRomPath(tables, progress);
+    if (!UsableCacheDir(cacheDir)) return ScanRomPath(tables, progress);
     const std::string file = ScanCacheFileFor(cacheDir, tables.romFolder);
     ScanCache cache = ScanCache::Load(file, CacheFolderOf(tables.romFolder));
     ScanResult scan = ScanRomPath(tables, progress, &cache);
@@ -51,6 +65,7 @@ ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progr
 
 CacheClearResult ClearScanCaches(const std::string& cacheDir) {
     CacheClearResult result;
+    if (!UsableCacheDir(cacheDir)) return result;
     std::error_code error;
     for (fs::directory_iterator it(cacheDir, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();

@@ -18,7 +18,7 @@ std::string UserCacheDirectory();
 std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rompath);
 
 // ScanRomPath with the cache of cacheDir, which is written back when it changed; without a cache
-// when cacheDir is empty.
+// when cacheDir is empty or a symbolic link.
 [[nodiscard]] ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress,
                                            const std::string& cacheDir);
 
@@ -27,7 +27,8 @@ struct CacheClearResult {
     int failed = 0;  // cache files that could not be removed
 };
 
-// Removes every scan cache file of cacheDir, and nothing else that is there.
+// Removes every scan cache file of cacheDir, and nothing else that is there; nothing when cacheDir
+// is a symbolic link.
 CacheClearResult ClearScanCaches(const std::string& cacheDir);
 
 }  // namespace tarvelin

@@ -191,6 +191,12 @@ ScanCache::ScanCache(std::string folder, Clock clock) : folder_(std::move(folder
 
 ScanCache ScanCache::Load(const std::string& path, const std::string& folder, Clock clock) {
     ScanCache cache(folder, std::move(clock));
+    // A link is no cache of ours, wherever it points: it is replaced by the next save, never read.
+    std::error_code linkError;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, linkError))) {
+        cache.unusableFile_ = true;
+        return cache;
+    }
     const auto bytes = ReadWholeFile(path, kMaxFileSize);
     if (!bytes) {
         std::error_code error;
@@ -249,7 +255,7 @@ bool ScanCache::Save(const std::string& path) const {
     out.U32(UpdateCrc32(0, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}));
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    return ReplaceFileWith(path, bytes);
+    return ReplaceFileWith(path, bytes, LinkWay::Replace);
 }
 
 namespace {

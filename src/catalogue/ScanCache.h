@@ -6,7 +6,9 @@
 // a menu ROM.
 //
 // One cache file per ROM folder. It is written whole and then moved over the old one, with a format
-// version and a checksum; a damaged, foreign or old cache is read as an empty one and rewritten.
+// version and a checksum; a damaged, foreign or old cache is read as an empty one and rewritten. A
+// cache file that is a symbolic link is neither read nor written through: the new file replaces the
+// link.
 //
 //   ScanCache cache = ScanCache::Load(ScanCacheFile(cacheDir, rompath), rompath);
 //   ScanResult scan = ScanRomPath(tables, progress, &cache);

@@ -184,7 +184,7 @@ bool FollowLinks(const std::string& path, std::string& destination) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string targetPath) : target_(std::move(targetPath)) {}
+ReplacingFile::ReplacingFile(std::string targetPath, LinkWay links) : target_(std::move(targetPath)), links_(links) {}
 
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
@@ -193,10 +193,17 @@ bool ReplacingFile::Open() {
     failed_ = false;
     length_ = 0;
     temp_.clear();
-    if (!FollowLinks(target_, destination_)) return false;
+    if (links_ == LinkWay::Replace) {
+        destination_ = target_;
+    } else if (!FollowLinks(target_, destination_)) {
+        return false;
+    }
 #ifndef _WIN32
     struct stat old {};
-    const bool replacing = ::stat(destination_.c_str(), &old) == 0;
+    bool replacing =
+        (links_ == LinkWay::Replace ? ::lstat(destination_.c_str(), &old) : ::stat(destination_.c_str(), &old)) == 0;
+    // What is not a regular file is taken for a new one: the rename puts the file in its place.
+    if (links_ == LinkWay::Replace && replacing && !S_ISREG(old.st_mode)) replacing = false;
     if (replacing && !S_ISREG(old.st_mode)) {
         file_ = OpenInPlace(destination_);
         if (!file_) return false;
@@ -343,8 +350,8 @@ SignalsDeferred::~SignalsDeferred() {
 #endif
 }
 
-bool ReplaceFileWith(const std::string& path, std::string_view text) {
-    ReplacingFile file(path);
+bool ReplaceFileWith(const std::string& path, std::string_view text, LinkWay links) {
+    ReplacingFile file(path, links);
     if (!file.Open()) return false;
     file.Write(text);
     return file.Commit();

@@ -360,6 +360,38 @@ TEST(ScanCache, AFolderThatCannotBeWrittenIsSkippedAndTheScanIsTheSame) {
     EXPECT_EQ(scan, f.ScanWithout());
 }
 
+TEST(ScanCache, ALinkInTheCacheIsNeverWrittenThrough) {
+    // Here the link leads into another home: its database must stay as it is.
+    const std::string theirs = "[db]\r\n0000000a|Theirs|0|0|0\r\n";
+    {
+        SCOPED_TRACE("the cache file is a link: it is replaced by a file of its own");
+        CacheFixture f;
+        const std::string cacheDir = f.dir.Dir() + "cache/";
+        fs::create_directories(f.dir.Path() / "other");
+        const std::string victim = f.dir.File("other/tarvelw.cdb");
+        testing::WriteText(victim, theirs);
+        const std::string file = ScanCacheFileFor(cacheDir, f.state.settings.rompath);
+        fs::create_directories(cacheDir);
+        fs::create_symlink(victim, file);
+        EXPECT_EQ(ScanRomPathCached(f.Tables(), {}, cacheDir), f.ScanWithout());
+        EXPECT_EQ(testing::ReadText(victim), theirs);
+        EXPECT_FALSE(fs::is_symlink(fs::symlink_status(file)));
+        EXPECT_TRUE(testing::ReadText(file).starts_with("tarvelin scan cache\n"));
+    }
+    {
+        SCOPED_TRACE("the cache folder is a link: the cache is not used");
+        CacheFixture f;
+        fs::create_directories(f.dir.Path() / "other");
+        const std::string victim = ScanCacheFileFor(f.dir.Dir() + "other/", f.state.settings.rompath);
+        testing::WriteText(victim, theirs);
+        fs::create_directory_symlink(f.dir.Path() / "other", f.dir.Path() / "cache");
+        EXPECT_EQ(ScanRomPathCached(f.Tables(), {}, f.dir.Dir() + "cache/"), f.ScanWithout());
+        EXPECT_EQ(testing::ReadText(victim), theirs);
+        EXPECT_EQ(ClearScanCaches(f.dir.Dir() + "cache/").removed, 0);
+        EXPECT_TRUE(fs::exists(victim));
+    }
+}
+
 TEST(ScanCache, ABuildStopsAtAFileChangedBehindAnUnchangedStamp) {
     // Say the file was put back with its old times on a file system whose change time does not move:
     // the cache then holds the old CRC, and the build, which reads every ROM, must not write it.
