@@ -84,6 +84,10 @@ void MeasureEmulatorImage(AppState& state);
 // again), with built the message of a build that wrote everything and, when given, failed the message
 // of an output that could not be opened or written.
 std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::vector<std::string>& outputs);
+// The build's stop, before anything is written, when a file that the scan did not take, or took
+// without its patch, is found to be otherwise on a second reading; the cache's record of it is
+// dropped.
+[[nodiscard]] std::optional<BuildOutcome> ScanFindingProvedWrong(AppState& state);
 BuildProgress BuildProgressTo(const Progress& progress, int part, int parts);
 BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message& built,
                       const std::optional<Message>& failed = std::nullopt);

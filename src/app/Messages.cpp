@@ -291,7 +291,9 @@ std::string CommandLineHint(const Message& message, const Settings& settings, co
                    "with: tarvelin set romfile PATH";
         case MessageId::SplashLength:
             return settings.splashfile + " is not one 240 x 160 screen; make one with: tarvelin splash import IMAGE";
-        case MessageId::RomChanged: return "run the command again: it scans the ROM path anew";
+        case MessageId::RomChanged:
+            return "run the command again: it reads that file anew; should it stop the same way, run it with "
+                   "--no-cache, or run tarvelin cache clear first";
         case MessageId::RomBuilt: {
             const auto length = RegularFileLength(settings.romfile);
             if (!length) return "the menu ROM is " + settings.romfile;

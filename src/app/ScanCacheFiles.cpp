@@ -53,14 +53,23 @@ bool UsableCacheDir(const std::string& cacheDir) {
 
 }  // namespace
 
-ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress, const std::string& cacheDir) {
+ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress, const std::string& cacheDir,
+                             bool readAnew) {
     if (!UsableCacheDir(cacheDir)) return ScanRomPath(tables, progress);
     const std::string file = ScanCacheFileFor(cacheDir, tables.romFolder);
     ScanCache cache = ScanCache::Load(file, CacheFolderOf(tables.romFolder));
+    if (readAnew) cache.ReadAllAnew();
     ScanResult scan = ScanRomPath(tables, progress, &cache);
     // A cache that cannot be written costs the next scan its speed, nothing else.
     if (scan.listed && cache.NeedsSaving()) (void)cache.Save(file);
     return scan;
+}
+
+void ForgetScanFinding(const std::string& cacheDir, const std::string& rompath, const std::string& name) {
+    if (!UsableCacheDir(cacheDir)) return;
+    const std::string file = ScanCacheFileFor(cacheDir, rompath);
+    ScanCache cache = ScanCache::Load(file, CacheFolderOf(rompath));
+    if (cache.KeepAllBut(name)) (void)cache.Save(file);
 }
 
 CacheClearResult ClearScanCaches(const std::string& cacheDir) {

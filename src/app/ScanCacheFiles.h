@@ -18,9 +18,15 @@ std::string UserCacheDirectory();
 std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rompath);
 
 // ScanRomPath with the cache of cacheDir, which is written back when it changed; without a cache
-// when cacheDir is empty or a symbolic link.
+// when cacheDir is empty or a symbolic link. Reading anew, every file is read and what was found
+// replaces what the cache held, so that a cache proved wrong can be mended by one such scan.
 [[nodiscard]] ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress,
-                                           const std::string& cacheDir);
+                                           const std::string& cacheDir, bool readAnew = false);
+
+// Drops what the cache of cacheDir holds of the ROM folder rompath's file name (relative to it), so
+// that the next scan reads the file again: for a finding that a build proved wrong. Failure is no
+// error: the cache then stays as it was.
+void ForgetScanFinding(const std::string& cacheDir, const std::string& rompath, const std::string& name);
 
 struct CacheClearResult {
     int removed = 0;

@@ -131,6 +131,10 @@ SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress) {
         split.build.result.status = BuildStatus::OutputIsInput;
         return split;
     }
+    if (auto wrong = ScanFindingProvedWrong(state)) {
+        split.build = std::move(*wrong);
+        return split;
+    }
 
     ClearStaleStaging(state.settings.romfile);
     // A stopped build leaves none of its staged files behind.

@@ -216,7 +216,7 @@ ScanCache ScanCache::Load(const std::string& path, const std::string& folder, Cl
 }
 
 std::optional<ScanFinding> ScanCache::Find(const ScanKey& key) const {
-    if (key.empty()) return std::nullopt;
+    if (key.empty() || readAllAnew_) return std::nullopt;
     const auto found = loaded_.find(key.front().name);
     if (found == loaded_.end() || found->second.key != key) return std::nullopt;
     return found->second.finding;
@@ -224,11 +224,17 @@ std::optional<ScanFinding> ScanCache::Find(const ScanKey& key) const {
 
 void ScanCache::Keep(ScanKey key, ScanFinding finding, int64_t stampedAt) {
     if (key.empty() || key.size() > kMaxStamps) return;
-    const bool settled = std::all_of(
-        key.begin(), key.end(), [&](const FileStamp& stamp) { return stamp.modifiedNs <= stampedAt - kSettledNs; });
+    const bool settled = std::all_of(key.begin(), key.end(), [&](const FileStamp& stamp) {
+        return stamp.modifiedNs <= stampedAt - kSettledNs && stamp.changedNs <= stampedAt - kSettledNs;
+    });
     if (!settled) return;
     std::string name = key.front().name;
     kept_.insert_or_assign(std::move(name), Record{std::move(key), std::move(finding)});
+}
+
+bool ScanCache::KeepAllBut(const std::string& name) {
+    kept_ = loaded_;
+    return kept_.erase(name) > 0;
 }
 
 bool ScanCache::NeedsSaving() const { return unusableFile_ || kept_ != loaded_; }

@@ -160,7 +160,8 @@ public:
         written_ += kept;
     }
     // Fills the image to the header's size; an archive member's padding counts in its CRC, as it does
-    // in the scan. False when the bytes are not those the scan saw.
+    // in the scan. False when the bytes are not those the scan saw: their size, their CRC, or the
+    // header that the entry's mapper and timing come from.
     bool Finish(bool zipped) {
         static constexpr uint8_t kZeros[4096] = {};
         const uint64_t padding = RomImageSize(digest_.length) - digest_.length;
@@ -171,7 +172,8 @@ public:
             output_.Write(kZeros, chunk);
             written_ += chunk;
         }
-        return RomImageSize(digest_.length) == entry_.current.size && digest_.crc == entry_.crc;
+        return RomImageSize(digest_.length) == entry_.current.size && digest_.crc == entry_.crc &&
+               std::equal(entry_.header.begin(), entry_.header.end(), std::begin(digest_.header));
     }
 
 private:

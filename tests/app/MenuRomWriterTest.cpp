@@ -66,12 +66,14 @@ struct BuildFixture {
         WriteBytes(Rom(fileName), image);
         RomEntry& entry = Add(fileName, title, RoundUp4(image.size()));
         entry.crc = ScannedCrc(image, false);
+        entry.header = testing::ScannedHeader(image);
         return entry;
     }
     // An entry for an archive that already holds image as its first member.
     RomEntry& AddZipped(const std::string& fileName, const std::string& title, const Bytes& image) {
         RomEntry& entry = Add(fileName, title, RoundUp4(image.size()));
         entry.crc = ScannedCrc(image, true);
+        entry.header = testing::ScannedHeader(image);
         return entry;
     }
     // The CRC that a scan gives an image: of everything after its header, an archive member's zero
@@ -240,7 +242,9 @@ TEST(MenuRomWriter, NameDecidesBetweenPlainFileAndArchive) {
         } else {
             WriteBytes(f.Rom(c.fileName), image);
         }
-        f.Add(c.fileName, "G", 304).crc = BuildFixture::ScannedCrc(image, c.zipped);
+        RomEntry& entry = f.Add(c.fileName, "G", 304);
+        entry.crc = BuildFixture::ScannedCrc(image, c.zipped);
+        entry.header = testing::ScannedHeader(image);
         EXPECT_EQ(f.Build(), f.OneEntryOutput("G", image, c.written));
     }
 }
