@@ -90,9 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
     fuzz::Require(scan.listed && scan.messages.empty(), "the folder is listed");
     fuzz::Require(state.catalogue.count() <= 1, "one file gives at most one entry");
 
-    // The image the entry stands for: the file, or the member padded with zeros to a multiple of 4.
-    std::vector<uint8_t> image(data.begin(), data.end());
-    if (shape != Shape::Plain) image.resize((image.size() + 3) & ~std::size_t{3}, 0);
+    // The image the entry stands for, the file or the member alike: the filler to a multiple of 4
+    // counts in no CRC.
+    const std::span<const uint8_t> image = data;
     if (!IsRaw(shape)) {
         fuzz::Require(state.catalogue.count() == 1, "a readable ROM gives its entry");
         const RomEntry& entry = state.catalogue.entries[0];

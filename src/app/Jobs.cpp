@@ -48,10 +48,17 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
         [&](int percent) {
             if (progress.percent) progress.percent(percent);
         },
-        state.config.On("scancache") ? state.scanCacheDir : std::string(), state.scanCacheReadsAnew);
+        state.config.On("scancache") ? state.scanCacheDir : std::string(), progress.halted, state.scanCacheReadsAnew);
+    ScanOutcome outcome;
+    if (scan.stopped) {
+        // Only a part of the folder was seen: nothing of it is kept.
+        outcome.stopped = true;
+        state.romPathListed = false;
+        state.romFolderStamps.clear();
+        return outcome;
+    }
     state.romPathListed = scan.listed;
     state.romFolderStamps = std::move(scan.stamps);
-    ScanOutcome outcome;
     outcome.listed = scan.listed;
     if (!scan.listed) {
         outcome.messages.push_back(MessageId::UnableToReadPath);
@@ -70,17 +77,22 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
     return outcome;
 }
 
+std::vector<std::string> FilesTheBuildReads(const AppState& state) {
+    std::vector<std::string> inputs = FilesTheOutputMustNotBe(state.settings, state.programDir);
+    for (const RomEntry& entry : state.catalogue.entries) {
+        inputs.push_back(state.settings.rompath + entry.fileName);
+        if (!entry.patchFile.empty()) inputs.push_back(state.settings.rompath + entry.patchFile);
+    }
+    // And the scan cache: a menu ROM there would be taken for a damaged cache and removed.
+    if (!state.scanCacheDir.empty()) inputs.push_back(ScanCacheFileFor(state.scanCacheDir, state.settings.rompath));
+    return inputs;
+}
+
 std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::vector<std::string>& outputs) {
     // The menu ROM must not replace a file that goes into it or that the program keeps.
-    std::vector<std::string> inputs = FilesTheOutputMustNotBe(state.settings, state.programDir);
-    for (const RomEntry& entry : state.catalogue.entries) inputs.push_back(state.settings.rompath + entry.fileName);
-    // Nor the scan cache: a menu ROM there would be taken for a damaged cache and removed.
-    if (!state.scanCacheDir.empty()) inputs.push_back(ScanCacheFileFor(state.scanCacheDir, state.settings.rompath));
-    const bool inCache = std::ranges::any_of(outputs, [&](const std::string& output) {
-        const std::filesystem::path path(output);
-        return !state.scanCacheDir.empty() && IsScanCacheFileName(path.filename().string()) &&
-               IsSameFile(WithTrailingSeparator(path.parent_path().string()), state.scanCacheDir);
-    });
+    const std::vector<std::string> inputs = FilesTheBuildReads(state);
+    const bool inCache = std::ranges::any_of(
+        outputs, [&](const std::string& output) { return IsScanCacheFile(output, state.scanCacheDir); });
     if (!inCache && FirstSameFile(outputs, inputs) < 0) return std::nullopt;
     return Message(MessageId::OutputIsInputRefused);
 }
@@ -93,7 +105,8 @@ BuildProgress BuildProgressTo(const Progress& progress, int part, int parts) {
             .percent =
                 [&progress, part, parts](int percent) {
                     if (progress.percent) progress.percent((100 * part + percent) / parts);
-                }};
+                },
+            .halted = progress.halted};
 }
 
 namespace {
@@ -135,6 +148,8 @@ BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message&
                       const std::optional<Message>& failed) {
     BuildOutcome outcome;
     outcome.result = result;
+    // Stopped: nothing was written and nothing changed, so there is nothing to tell.
+    if (result.status == BuildStatus::Stopped) return outcome;
     std::vector<Message>& messages = outcome.messages;
     if (result.status == BuildStatus::UnableToOpenOutput || result.status == BuildStatus::EmulatorImageNotFound) {
         messages.push_back(result.status == BuildStatus::EmulatorImageNotFound

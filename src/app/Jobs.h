@@ -9,6 +9,7 @@
 //   Present(Snapshot(state));
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -23,10 +24,14 @@
 namespace tarvelin {
 
 // What a running job reports: the stage it has come to (the window's caption) and how far it is.
-// Either may be empty. They are called on the job's thread.
+// Either may be empty. They are called on the job's thread. The scan and the builds also look at
+// halted before each file: once it is set (from another thread) they stop and say so in their outcome.
 struct Progress {
     std::function<void(JobStage)> stage;
     std::function<void(int percent)> percent;  // 0 to 100
+    const std::atomic_bool* halted = nullptr;  // none: the job runs to its end
+
+    bool Halted() const { return halted && halted->load(); }
 };
 
 // The start-up loading job: tarvelw.ini, the main database at varsfile, tarvelw.cdb, the emulator
@@ -35,12 +40,13 @@ struct Progress {
 void RunLoadSettings(AppState& state);
 
 struct ScanOutcome {
-    bool listed = false;            // false: the ROM path could not be listed
+    bool listed = false;            // false: the ROM path could not be listed, or the scan was stopped
+    bool stopped = false;           // halted was set: the catalogue is left empty
     std::vector<Message> messages;  // to show in this order before the job ends
 };
 
 // The ROM path scan: the catalogue is refilled, sorted by title, put into the kept menu order and its
-// first ROM selected.
+// first ROM selected. A stopped scan leaves it empty, as for a ROM path that cannot be listed.
 [[nodiscard]] ScanOutcome RunScan(AppState& state, const Progress& progress);
 
 struct BuildOutcome {
@@ -53,7 +59,8 @@ struct BuildOutcome {
 };
 
 // The menu ROM writer with romfile as its output; a build that would write over one of its inputs
-// or the program's files is refused before anything is written.
+// or the program's files is refused before anything is written. A stopped build leaves romfile as it
+// was and has no messages.
 [[nodiscard]] BuildOutcome RunBuild(AppState& state, const Progress& progress);
 
 // What the list shows: its lines in the state's view, the totals, the warning of totals that no
@@ -84,6 +91,10 @@ void MeasureEmulatorImage(AppState& state);
 // again), with built the message of a build that wrote everything and, when given, failed the message
 // of an output that could not be opened or written.
 std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::vector<std::string>& outputs);
+// What a build reads or the program keeps, that no file the build writes or removes may be: the
+// emulator image, the splash, the main database, the program directory's files, the ROMs and their
+// patches, the scan cache file.
+std::vector<std::string> FilesTheBuildReads(const AppState& state);
 // The build's stop, before anything is written, when a file that the scan did not take, or took
 // without its patch, is found to be otherwise on a second reading; the cache's record of it is
 // dropped.

@@ -120,10 +120,10 @@ std::string RomMatchText(const RomMatchResult& result, const MenuRomContents& co
     const std::string named = "ROM " + std::to_string(rom.number) + " \"" + PrintableText(rom.title) + "\"";
     if (result.match == RomMatch::Changed) {
         const RomEntry& entry = catalogue.entries[static_cast<std::size_t>(result.index)];
-        return named + " no longer matches " + entry.fileName + " in the ROM folder (CRC " + CrcKeyText(rom.crc) +
-               ", the file's " + CrcKeyText(entry.crc) + ")";
+        return named + ": " + entry.fileName + " in the ROM folder changed since the build (CRC " +
+               CrcKeyText(rom.crc) + ", the file's " + CrcKeyText(entry.crc) + ")";
     }
-    return named + " matches no file in the ROM folder (CRC " + CrcKeyText(rom.crc) + ")";
+    return named + " matches no file in the ROM folder by CRC or name (CRC " + CrcKeyText(rom.crc) + ")";
 }
 
 std::string MenuRomSizeText(const MenuRomContents& contents) {
@@ -131,7 +131,7 @@ std::string MenuRomSizeText(const MenuRomContents& contents) {
     return std::to_string(count) + (count == 1 ? " ROM, " : " ROMs, ") + Number(contents.fileLength) + " bytes";
 }
 
-VerifyReport VerifyMenuRomReport(const MenuRomContents& contents, const RomCatalogue& catalogue,
+VerifyReport VerifyMenuRomReport(const MenuRomContents& contents, const RomCatalogue* folder, MenuLineStyle style,
                                  int64_t cartridgeLimit) {
     VerifyReport report;
     const MenuRomFaultAt fault = VerifyMenuRom(contents, cartridgeLimit);
@@ -140,9 +140,17 @@ VerifyReport VerifyMenuRomReport(const MenuRomContents& contents, const RomCatal
         return report;
     }
     report.sound = true;
-    for (const RomMatchResult& result : MatchCatalogue(contents, catalogue))
-        report.lines.push_back(RomMatchText(result, contents, catalogue));
+    if (!folder) return report;
+    for (const RomMatchResult& result : MatchCatalogue(contents, *folder, style)) {
+        report.lines.push_back(RomMatchText(result, contents, *folder));
+        ++report.notMatching;
+    }
     return report;
+}
+
+std::string NotMatchingText(int count) {
+    return CountOf(static_cast<std::size_t>(count), "ROM no longer matches", "ROMs no longer match") +
+           " the ROM folder";
 }
 
 std::string ExtractedRomText(const ExtractedRom& rom) {

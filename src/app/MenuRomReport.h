@@ -22,13 +22,22 @@ struct RomCatalogue;
 std::string MenuRomSizeText(const MenuRomContents& contents);
 
 // What verify reports, one line each: the first fault, or, for a sound file, each ROM that no longer
-// matches its file in the catalogue's folder.
+// matches its file in the ROM folder (MatchCatalogue: by CRC, then by name). A file passes when it is
+// sound and every ROM matches.
 struct VerifyReport {
     bool sound = false;
+    int notMatching = 0;  // ROMs that no longer match the ROM folder
     std::vector<std::string> lines;
+
+    bool Passed() const { return sound && notMatching == 0; }
 };
-VerifyReport VerifyMenuRomReport(const MenuRomContents& contents, const RomCatalogue& catalogue,
+// folder: the ROM folder's catalogue as the last scan left it, with the settings' menu line style;
+// none when the folder was not scanned, and then no ROM is matched.
+VerifyReport VerifyMenuRomReport(const MenuRomContents& contents, const RomCatalogue* folder, MenuLineStyle style,
                                  int64_t cartridgeLimit = kCartridgeLimit);
+
+// "2 ROMs no longer match the ROM folder": why a sound file does not pass.
+std::string NotMatchingText(int count);
 
 // Reads the menu ROM at path. With emulatorGiven the image at emulatorPath is taken as the file's
 // own; otherwise emulatorPath is the kestrix setting's image, used when the file begins with it and
@@ -60,8 +69,8 @@ std::string MenuRomStartText(const MenuRomContents& contents);
 // the iNES magic".
 std::string MenuRomFaultText(const MenuRomFaultAt& fault);
 
-// "ROM 2 "Alpha" no longer matches Alpha (U).nes in the ROM folder (CRC 1a2b3c4d, the file's
-// 5e6f7a8b)", or that no file of the folder has it.
+// "ROM 2 "2. Alpha": Alpha (U).nes in the ROM folder changed since the build (CRC 1a2b3c4d, the
+// file's 5e6f7a8b)", or that no file of the folder has it.
 std::string RomMatchText(const RomMatchResult& result, const MenuRomContents& contents, const RomCatalogue& catalogue);
 
 // The names that extract gives the ROMs, without ".nes", in menu order: the ROM folder's file name

@@ -7,6 +7,7 @@
 #include "app/SplitBuild.h"
 #include "catalogue/GameVersions.h"
 #include "common/FileProbe.h"
+#include "common/ReplacingFile.h"
 #include "common/Version.h"
 #include "menurom/CartridgeFit.h"
 #include "settings/ProgramFiles.h"
@@ -45,6 +46,10 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::RomTooLargeForCart, kCaptionError, kExclamation, "Rom Too Large For The Cartridge"},
     {MessageId::SplitPartNotWritten, kCaptionError, kExclamation, "Unable To Write Output File"},
     {MessageId::SplitPartNotPlaced, kCaptionError, kExclamation, "Unable To Put Output File In Place"},
+    {MessageId::SplitSetFinished, "Rom Built", kInformation, "An Interrupted Split Build Was Finished"},
+    {MessageId::SplitSetRolledBack, kCaptionWarning, kExclamation,
+     "An Interrupted Split Build Was Taken Back\nThe Earlier Menu Roms Are As They Were"},
+    {MessageId::SplitSetStuck, kCaptionError, kExclamation, "Unable To Finish An Interrupted Split Build"},
     {MessageId::OutputIsInputRefused, kCaptionError, kExclamation, "Output Rom File Is One Of The Input Files"},
     {MessageId::MenuOrderCut, kCaptionWarning, kExclamation,
      "The Saved Menu Order Is Too Long:\nOnly Its First 4096 Lines (4 MB) Were Read"},
@@ -74,10 +79,12 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::CopyFailed, kCaptionError, kExclamation, "Unable To Copy Into "},
     {MessageId::DirectoryInUse, kCaptionError, kExclamation, "The Program Directory Is In Use By Another Tarvelin:\n"},
     {MessageId::LockUnavailable, kCaptionError, kExclamation, "Unable To Lock The Program Directory:\n"},
+    {MessageId::DirectoryNotWritable, kCaptionError, kExclamation, "The Program Directory Cannot Be Written:\n"},
     {MessageId::PathTooLong, kCaptionError, kExclamation, "Path Too Long For Its Setting\n"},
     {MessageId::UnableToOpenMenuRom, kCaptionError, kExclamation, "Unable To Open Menu Rom"},
     {MessageId::MenuRomSound, "Verify", kInformation, "The Menu Rom Is Sound"},
     {MessageId::MenuRomFault, "Verify", kExclamation, "The Menu Rom Has A Fault"},
+    {MessageId::MenuRomNotMatching, "Verify", kExclamation, "The Menu Rom No Longer Matches The Rom Folder"},
     {MessageId::RomsExtracted, "Extract", kInformation, "Roms Extracted"},
     {MessageId::RomsNotExtracted, "Extract", kExclamation, "Not Every Rom Could Be Extracted"},
 };
@@ -101,6 +108,17 @@ std::string SkippedLines(const std::string& alreadyThere, const std::string& ign
     if (Count(ignored) > 0)
         skipped += "\n" + CountOf(Count(ignored), "item is", "items are") + " not .nes, .zip or .7z, ignored.";
     return skipped;
+}
+
+bool SaveFailedForFullDisk(const Message& message) {
+    return !message.args.empty() && message.args.front() == kDiskFullReason;
+}
+
+// Where a save failed and what to do: a full disk needs room, anything else a folder that can be written.
+std::string SaveFailedHint(const Message& message, const std::string& programDir, ProgramFile file) {
+    const std::string written = "could not write " + ProgramFilePath(programDir, file);
+    if (SaveFailedForFullDisk(message)) return written + ": the disk is full; make room there, then try again";
+    return written + "; check that the folder can be written";
 }
 
 std::string Lines(const std::vector<std::string>& args, std::size_t from) {
@@ -143,6 +161,10 @@ std::string MessageText(const Message& message) {
             return start + ":\n" + a.at(0) + "\nThe Earlier Menu Roms Are As They Were";
         case MessageId::SplitPartNotPlaced:
             return start + ":\n" + a.at(0) + " (" + a.at(1) + ")\nThe Earlier Menu Roms Are As They Were";
+        case MessageId::SplitSetFinished: return start + ":" + Lines(a, 0);
+        case MessageId::SplitSetRolledBack: return a.empty() ? start : start + "\n" + a.at(0) + " (" + a.at(1) + ")";
+        case MessageId::SplitSetStuck:
+            return start + ":\n" + a.at(0) + " (" + a.at(1) + ")\nIt Is Tried Again At The Next Start";
         case MessageId::OtherVersions: {
             const std::size_t count = Count(a.at(0));
             return start + CountOf(count, "Rom", "Roms") + " That " +
@@ -155,6 +177,9 @@ std::string MessageText(const Message& message) {
                    SkippedLines(a.at(2), a.at(3), a.at(4));
         case MessageId::NothingToCopy: return start + a.at(0) + SkippedLines(a.at(1), a.at(2), a.at(3));
         case MessageId::CopyFailed: return start + a.at(0) + ":" + Lines(a, 1);
+        case MessageId::DirectoryNotWritable:
+            return start + a.at(0) + " (" + a.at(1) +
+                   ")\nStart Tarvelin with --home DIR to keep its files in a folder that " + "you can write.";
         case MessageId::HistoryNotKept:
         case MessageId::DirectoryInUse:
         case MessageId::LockUnavailable:
@@ -236,6 +261,20 @@ Message HistoryNotKeptMessage(const std::string& why) { return {MessageId::Histo
 
 Message LockUnavailableMessage(const std::string& problem) { return {MessageId::LockUnavailable, {problem}}; }
 
+Message DirectoryNotWritableMessage(const std::string& dir, const std::string& reason) {
+    return {MessageId::DirectoryNotWritable, {dir, reason}};
+}
+
+std::string DirectoryNotWritableText(const std::string& dir, const std::string& reason) {
+    return "the program directory " + dir + " cannot be written (" + reason +
+           "); keep the program's files in a folder that you can write with --home DIR";
+}
+
+Message SaveFailedMessage(MessageId id, int errorNumber) {
+    if (IsDiskFull(errorNumber)) return {id, {kDiskFullReason}};
+    return id;
+}
+
 std::string WindowDetail(const Message& message, const Settings& settings) {
     switch (message.id) {
         case MessageId::KestrixNotFound:
@@ -245,6 +284,10 @@ std::string WindowDetail(const Message& message, const Settings& settings) {
         case MessageId::NoMainDatabase: return "Looked for " + settings.varsfile;
         case MessageId::UnableToOpenOutput:
         case MessageId::UnableToWriteOutput: return "The Output Rom File: " + settings.romfile;
+        case MessageId::UnableToSaveCustom:
+        case MessageId::UnableToSaveIni:
+        case MessageId::UnableToSaveConfig:
+        case MessageId::UnableToSaveOrder: return SaveFailedForFullDisk(message) ? "The Disk Is Full" : "";
         case MessageId::RomBuilt: {
             const auto length = RegularFileLength(settings.romfile);
             return "Written to " + settings.romfile + (length ? " (" + std::to_string(*length) + " bytes)" : "");
@@ -268,16 +311,16 @@ std::string CommandLineHint(const Message& message, const Settings& settings, co
             return "writing " + settings.romfile + " failed; check the free space there" + setRomfile;
         case MessageId::SplitPartNotWritten: return "check the free space there, then build again";
         case MessageId::SplitPartNotPlaced: return "give the file its name back or move it away, then build again";
-        case MessageId::UnableToSaveCustom:
-            return "could not write " + ProgramFilePath(programDir, ProgramFile::CustomDatabase) +
-                   "; check that the folder can be written";
-        case MessageId::UnableToSaveIni:
-            return "could not write " + ProgramFilePath(programDir, ProgramFile::Settings) +
-                   "; check that the folder can be written";
+        case MessageId::SplitSetStuck:
+            return "the record of the set is " + ProgramFilePath(programDir, ProgramFile::SplitRecord) +
+                   "; make the file's place free, then run any command";
+        case MessageId::UnableToSaveCustom: return SaveFailedHint(message, programDir, ProgramFile::CustomDatabase);
+        case MessageId::UnableToSaveIni: return SaveFailedHint(message, programDir, ProgramFile::Settings);
+        case MessageId::UnableToSaveOrder: return SaveFailedHint(message, programDir, ProgramFile::MenuOrder);
         case MessageId::UnableToSaveConfig:
-            return "could not write " + ProgramFilePath(programDir, ProgramFile::Config) +
-                   "; check that the folder can be written and that the file holds only comments and name=value "
-                   "lines";
+            if (SaveFailedForFullDisk(message)) return SaveFailedHint(message, programDir, ProgramFile::Config);
+            return SaveFailedHint(message, programDir, ProgramFile::Config) +
+                   " and that the file holds only comments and name=value lines";
         case MessageId::NoMainDatabase:
             return "looked for " + settings.varsfile +
                    "; lookupname and usevars stay off; set the path with: tarvelin set varsfile PATH";

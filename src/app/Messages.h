@@ -47,6 +47,12 @@ enum class MessageId {
     SplitPartNotWritten,
     SplitPartNotPlaced,
     OutputIsInputRefused,  // a build refused: the output would replace one of its inputs
+    // A split build ended while it put its files in place, found at the next start: its files put in
+    // place (their names), or the earlier ones back (with the step that failed, if one did), or a
+    // step that failed and is tried again at the next start (the path and why).
+    SplitSetFinished,
+    SplitSetRolledBack,
+    SplitSetStuck,
     // The saved menu order holds more lines than a catalogue has ROMs: the rest is passed over.
     MenuOrderCut,
     // The saves'.
@@ -85,12 +91,16 @@ enum class MessageId {
     // The program directory's lock file cannot be used (what is wrong with it): without the lock a
     // command could write over what the window saves.
     LockUnavailable,
+    // The program directory cannot be written at all (its path, the system's reason): a read-only
+    // folder of a portable copy, a read-only --home.
+    DirectoryNotWritable,
     // A path chosen for a setting that its field cannot hold whole (the path).
     PathTooLong,
     // A menu ROM opened in the window.
     UnableToOpenMenuRom,
     MenuRomSound,
     MenuRomFault,
+    MenuRomNotMatching,  // sound, but a ROM no longer matches its file in the ROM folder
     RomsExtracted,
     RomsNotExtracted,
 };
@@ -138,8 +148,16 @@ Message NothingToCopyMessage(const std::string& romFolder, std::size_t alreadyTh
 Message CopyFailedMessage(const std::string& romFolder, const std::vector<std::string>& failedNames);
 Message DirectoryInUseMessage(const std::string& dir);
 Message LockUnavailableMessage(const std::string& problem);
+Message DirectoryNotWritableMessage(const std::string& dir, const std::string& reason);
+// The command line's words for the same.
+std::string DirectoryNotWritableText(const std::string& dir, const std::string& reason);
 Message PathTooLongMessage(const std::string& path);
 Message HistoryNotKeptMessage(const std::string& why);
+// A save that failed (UnableToSaveCustom, UnableToSaveIni, UnableToSaveConfig, UnableToSaveOrder),
+// with the error number of what failed: a full disk or quota is said so, not taken for a folder that
+// cannot be written.
+Message SaveFailedMessage(MessageId id, int errorNumber);
+inline constexpr const char* kDiskFullReason = "disk full";
 
 // Keeping one version of each game: the ROMs that would go, a line each with the version kept.
 inline constexpr const char* kCaptionOneVersion = "One Version Of Each Game";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/ScanCacheFiles.h"
 #include "catalogue/PathScan.h"
 #include "common/FileProbe.h"
 #include "settings/ProgramFiles.h"
@@ -48,11 +49,12 @@ bool OutputIsARomOfTheFolder(const Settings& settings) {
 }
 
 OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
-                                   bool customCleared, const std::string& programDir) {
+                                   bool customCleared, const std::string& programDir, const std::string& scanCacheDir) {
     OptionsConfirmation result;
     bool failed = false;
     // The output path goes back to what it was: the dialog stays open to choose another.
-    if (OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir)) || OutputIsARomOfTheFolder(settings)) {
+    if (OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir)) || OutputIsARomOfTheFolder(settings) ||
+        IsScanCacheFile(settings.romfile, scanCacheDir)) {
         result.warnings.push_back(MessageId::OutputIsInput);
         settings.romfile = opened.romfile;
         failed = true;

@@ -51,11 +51,11 @@ struct OptionsConfirmation {
 // refuses: a directory or a FIFO as well.
 // An output path that is one of the files a build reads (the emulator image, the splash, the main
 // database) or one of the program's own files in programDir (tarvelw.ini, .cdb, .mdb, .ord, .win,
-// .lock, readme.txt) is warned
+// .lock, readme.txt) or a scan cache file of scanCacheDir is warned
 // about and goes back to the opening's, and the dialog stays open; so does a splash file of the
 // wrong length, whose option goes off.
 OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
-                                   bool customCleared, const std::string& programDir);
+                                   bool customCleared, const std::string& programDir, const std::string& scanCacheDir);
 
 // The files that the output path must not name: the build's inputs and the program's own files.
 std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const std::string& programDir);

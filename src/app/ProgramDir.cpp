@@ -24,12 +24,14 @@ std::string ExecutableDirectory(const char* argv0) {
 
 std::string UserConfigDirectory() {
     fs::path base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+    // A relative XDG_CONFIG_HOME is to be ignored: it would name another folder in each working
+    // directory, and the paths saved there would be relative too.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
         base = xdg;
     } else if (const char* home = std::getenv("HOME"); home && *home) {
         base = fs::path(home) / ".config";
     } else {
-        base = fs::temp_directory_path();
+        base = TemporaryFolder();
     }
     return WithTrailingSeparator((base / "tarvelin").string());
 }
@@ -79,6 +81,7 @@ ProgramDirLock LockProgramDir(DirectoryLock& lock, const std::string& dir, const
     switch (lock.AcquireWaitingForCommands(dir, role, kProgramDirLockWait)) {
         case DirectoryLock::Status::Acquired: return ProgramDirLock::Locked;
         case DirectoryLock::Status::Unavailable: return ProgramDirLock::Unavailable;
+        case DirectoryLock::Status::DirectoryNotWritable: return ProgramDirLock::NotWritable;
         case DirectoryLock::Status::HeldByOther: break;
     }
     return lock.HolderRole() == "window" ? ProgramDirLock::HeldByWindow : ProgramDirLock::HeldByCommand;

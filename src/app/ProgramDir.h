@@ -14,7 +14,8 @@ namespace tarvelin {
 // The directory of the running executable, with its trailing separator; empty when unknown.
 std::string ExecutableDirectory(const char* argv0);
 
-// $XDG_CONFIG_HOME/tarvelin/ or ~/.config/tarvelin/; it may not exist yet.
+// $XDG_CONFIG_HOME/tarvelin/ (an absolute XDG_CONFIG_HOME only) or ~/.config/tarvelin/; it may not
+// exist yet.
 std::string UserConfigDirectory();
 
 // The program directory: executableDir when it holds a tarvelw.ini, else the per-user directory.
@@ -39,6 +40,7 @@ enum class ProgramDirLock {
     HeldByWindow,   // a window holds it, and holds it until it closes: not waited for
     HeldByCommand,  // a command held it past the wait of kProgramDirLockWait
     Unavailable,    // the lock file cannot be used: the lock's Problem() says why
+    NotWritable,    // the directory cannot be written at all: the lock's Problem() says why
 };
 inline constexpr std::chrono::seconds kProgramDirLockWait{30};
 

@@ -89,11 +89,12 @@ std::optional<std::string> ReadIfThere(const std::string& path, bool& unreadable
     return bytes;
 }
 
-// Writes or removes path; false when it could not be.
-bool PutFile(const std::string& path, const std::optional<std::string>& bytes) {
-    if (bytes) return ReplaceFileWith(path, *bytes);
+// Writes or removes path; false when it could not be, with the error number in *errorNumber.
+bool PutFile(const std::string& path, const std::optional<std::string>& bytes, int* errorNumber = nullptr) {
+    if (bytes) return ReplaceFileWith(path, *bytes, errorNumber);
     std::error_code error;
     fs::remove(path, error);
+    if (errorNumber) *errorNumber = error.value();
     return !error;
 }
 
@@ -239,7 +240,7 @@ HistorySaveOutcome SaveWithHistory(const std::string& programDir, std::string_vi
     std::error_code error;
     fs::create_directories(HistoryDir(programDir), error);
     bool kept = !unreadable && PutFile(KeptBeforePath(programDir, step.id), replaced);
-    if (!PutFile(target, bytes)) {
+    if (!PutFile(target, bytes, &outcome.errorNumber)) {
         RemoveKeptFiles(programDir, step);
         fs::remove(HistoryDir(programDir), error);  // only when empty: a first save leaves nothing behind
         outcome.saved = false;

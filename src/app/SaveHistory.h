@@ -60,6 +60,7 @@ struct HistorySaveOutcome {
     bool changed = false;  // the bytes differed from the file's: a step was kept
     // Set when the file was saved but its step could not be kept: the save cannot be undone.
     std::string historyError;
+    int errorNumber = 0;  // not saved: the system's error number of what failed, when it gave one
 };
 
 // Replaces programDir + fileName with bytes, or removes it when bytes is nothing, after keeping the

@@ -15,11 +15,11 @@ namespace tarvelin {
 
 namespace {
 
-SaveOutcome Failed(MessageId failed) { return {false, {failed}}; }
+SaveOutcome Failed(MessageId failed, int errorNumber = 0) { return {false, {SaveFailedMessage(failed, errorNumber)}}; }
 
 // A saved change that the history could not keep is done, but without undo.
 SaveOutcome OutcomeOf(const HistorySaveOutcome& outcome, MessageId failed) {
-    if (!outcome.saved) return Failed(failed);
+    if (!outcome.saved) return Failed(failed, outcome.errorNumber);
     if (!outcome.historyError.empty()) return {true, {HistoryNotKeptMessage(outcome.historyError)}};
     return {};
 }
@@ -62,8 +62,9 @@ SaveOutcome RemoveMenuOrderFile(const AppState& state) {
 }
 
 SaveOutcome WriteSettingsFile(const AppState& state) {
-    if (state.iniUnderstood && WriteSettings(state.IniPath(), state.settings, state.mappers)) return {};
-    return Failed(MessageId::UnableToSaveIni);
+    int errorNumber = 0;
+    if (state.iniUnderstood && WriteSettings(state.IniPath(), state.settings, state.mappers, &errorNumber)) return {};
+    return Failed(MessageId::UnableToSaveIni, errorNumber);
 }
 
 SavedRomsChange ChangeRomsAndSave(AppState& state, const std::vector<int>& indices, const RomChange& change,
@@ -83,8 +84,9 @@ void LoadConfig(AppState& state) {
 }
 
 SaveOutcome WriteConfigFile(const AppState& state) {
-    if (state.configUnderstood && WriteConfig(state.ConfigPath(), state.config)) return {};
-    return Failed(MessageId::UnableToSaveConfig);
+    int errorNumber = 0;
+    if (state.configUnderstood && WriteConfig(state.ConfigPath(), state.config, &errorNumber)) return {};
+    return Failed(MessageId::UnableToSaveConfig, errorNumber);
 }
 
 std::string ChangeDescription(const std::string& action, const AppState& state, const std::vector<int>& indices) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "catalogue/ScanCache.h"
+#include "common/FileProbe.h"
 #include "common/Paths.h"
 #include "settings/Settings.h"
 
@@ -35,6 +36,13 @@ std::string CacheFolderOf(const std::string& rompath) {
 
 }  // namespace
 
+bool IsScanCacheFile(const std::string& path, const std::string& cacheDir) {
+    if (cacheDir.empty()) return false;
+    const fs::path file(path);
+    return IsScanCacheFileName(file.filename().string()) &&
+           IsSameFile(WithTrailingSeparator(file.parent_path().string()), cacheDir);
+}
+
 std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rompath) {
     return ScanCacheFile(cacheDir, CacheFolderOf(rompath));
 }
@@ -54,14 +62,15 @@ bool UsableCacheDir(const std::string& cacheDir) {
 }  // namespace
 
 ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress, const std::string& cacheDir,
-                             bool readAnew) {
-    if (!UsableCacheDir(cacheDir)) return ScanRomPath(tables, progress);
+                             const std::atomic_bool* halted, bool readAnew) {
+    if (!UsableCacheDir(cacheDir)) return ScanRomPath(tables, progress, nullptr, halted);
     const std::string file = ScanCacheFileFor(cacheDir, tables.romFolder);
     ScanCache cache = ScanCache::Load(file, CacheFolderOf(tables.romFolder));
     if (readAnew) cache.ReadAllAnew();
-    ScanResult scan = ScanRomPath(tables, progress, &cache);
-    // A cache that cannot be written costs the next scan its speed, nothing else.
-    if (scan.listed && cache.NeedsSaving()) (void)cache.Save(file);
+    ScanResult scan = ScanRomPath(tables, progress, &cache, halted);
+    // A cache that cannot be written costs the next scan its speed, nothing else. A stopped scan has
+    // seen only some of the files: the records of the others would be lost.
+    if (scan.listed && !scan.stopped && cache.NeedsSaving()) (void)cache.Save(file);
     return scan;
 }
 

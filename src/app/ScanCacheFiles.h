@@ -17,11 +17,17 @@ std::string UserCacheDirectory();
 // The cache file of the ROM folder rompath in cacheDir; the folder counts by its absolute path.
 std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rompath);
 
+// True when path is, or would be once written, a scan cache file of cacheDir (of any ROM folder): a
+// menu ROM written there would be taken for a damaged cache and removed. False when cacheDir is empty.
+bool IsScanCacheFile(const std::string& path, const std::string& cacheDir);
+
 // ScanRomPath with the cache of cacheDir, which is written back when it changed; without a cache
-// when cacheDir is empty or a symbolic link. Reading anew, every file is read and what was found
-// replaces what the cache held, so that a cache proved wrong can be mended by one such scan.
+// when cacheDir is empty or a symbolic link. A stopped scan leaves the cache as it was. Reading anew,
+// every file is read and what was found replaces what the cache held, so that a cache proved wrong
+// can be mended by one such scan.
 [[nodiscard]] ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress,
-                                           const std::string& cacheDir, bool readAnew = false);
+                                           const std::string& cacheDir, const std::atomic_bool* halted = nullptr,
+                                           bool readAnew = false);
 
 // Drops what the cache of cacheDir holds of the ROM folder rompath's file name (relative to it), so
 // that the next scan reads the file again: for a finding that a build proved wrong. Failure is no

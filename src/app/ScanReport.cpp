@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "catalogue/RomIdentity.h"
 #include "common/Texts.h"
 
 namespace tarvelin {
@@ -12,9 +13,24 @@ ScanReport ScanReportOf(const AppState& state) {
     for (int i = 0; i < state.catalogue.count(); ++i)
         if (state.catalogue.entries[i].notInes) report.notRoms.push_back(i);
     report.copies = ExactCopiesOf(state.catalogue);
+    for (int i = 0; i < state.catalogue.count(); ++i)
+        if (PatchedPastHeader(state.catalogue.entries[i])) report.pastHeader.push_back(i);
     report.subfoldersNotScanned = state.subfoldersNotScanned;
     return report;
 }
+
+bool PatchedPastHeader(const RomEntry& entry) {
+    return !entry.patchFile.empty() && !entry.notInes && entry.defaults.size > RomImageSize(entry.headerLength);
+}
+
+namespace {
+
+std::string PastHeaderText(std::size_t count) {
+    return count == 1 ? "1 patched ROM larger than its header says"
+                      : std::to_string(count) + " patched ROMs larger than their headers say";
+}
+
+}  // namespace
 
 std::vector<ExactCopy> ExactCopiesOf(const RomCatalogue& catalogue) {
     // The entry that is no copy of each CRC: a move may have put a copy before it since the scan.
@@ -34,6 +50,7 @@ std::string ScanReportSummary(const ScanReport& report) {
     if (!report.notTaken.empty()) parts.push_back(CountOf(report.notTaken.size(), "file", "files") + " not taken");
     if (!report.notRoms.empty()) parts.push_back(CountOf(report.notRoms.size(), "file is", "files are") + " no ROM");
     if (!report.copies.empty()) parts.push_back(CountOf(report.copies.size(), "exact copy", "exact copies"));
+    if (!report.pastHeader.empty()) parts.push_back(PastHeaderText(report.pastHeader.size()));
     if (report.subfoldersNotScanned > 0)
         parts.push_back(CountOf(static_cast<std::size_t>(report.subfoldersNotScanned), "subfolder", "subfolders") +
                         " not scanned");
@@ -59,6 +76,15 @@ std::vector<std::string> ScanReportLines(const ScanReport& report, const RomCata
         for (const ExactCopy& copy : report.copies)
             lines.push_back(catalogue.entries[copy.index].fileName + ": the same ROM as " +
                             catalogue.entries[copy.first].fileName);
+    }
+    if (!report.pastHeader.empty()) {
+        lines.push_back(PastHeaderText(report.pastHeader.size()) + ":");
+        for (const int index : report.pastHeader) {
+            const RomEntry& entry = catalogue.entries[index];
+            lines.push_back(entry.fileName + ": " + std::to_string(entry.defaults.size) + " bytes with " +
+                            entry.patchFile + ", but its header's PRG and CHR sizes say " +
+                            std::to_string(entry.headerLength) + " bytes");
+        }
     }
     if (report.subfoldersNotScanned > 0)
         lines.push_back(CountOf(static_cast<std::size_t>(report.subfoldersNotScanned), "subfolder", "subfolders") +

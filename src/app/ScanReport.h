@@ -1,6 +1,7 @@
 // What the last scan set aside or marked, as the window's "files not taken" and `list --report` tell
 // it: the files not taken and why, the files that are no ROM (in the list, marked "[not]"), the exact
-// copies (marked "[dup]") and the folders below the ROM path that were not scanned.
+// copies (marked "[dup]"), the patched ROMs that came out larger than their headers say and the
+// folders below the ROM path that were not scanned.
 #pragma once
 
 #include <string>
@@ -22,19 +23,27 @@ struct ScanReport {
     std::vector<NotTakenFile> notTaken;
     std::vector<int> notRoms;  // catalogue indices
     std::vector<ExactCopy> copies;
+    // Patched ROMs larger than their headers' PRG and CHR sizes say: a patch record far past the
+    // ROM's end makes its image so, and the emulator reads none of what it adds.
+    std::vector<int> pastHeader;  // catalogue indices
     int subfoldersNotScanned = 0;
 
-    bool Empty() const { return notTaken.empty() && notRoms.empty() && copies.empty() && subfoldersNotScanned == 0; }
+    bool Empty() const {
+        return notTaken.empty() && notRoms.empty() && copies.empty() && pastHeader.empty() && subfoldersNotScanned == 0;
+    }
     bool operator==(const ScanReport&) const = default;
 };
 
 ScanReport ScanReportOf(const AppState& state);
 
+// True for a patched entry whose image is larger than its iNES header's PRG and CHR sizes say.
+bool PatchedPastHeader(const RomEntry& entry);
+
 // The exact copies of the catalogue, each with the first entry of its CRC.
 std::vector<ExactCopy> ExactCopiesOf(const RomCatalogue& catalogue);
 
-// "2 files not taken, 1 file is no ROM, 3 exact copies, 4 subfolders not scanned": its parts that
-// are there.
+// "2 files not taken, 1 file is no ROM, 3 exact copies, 1 patched ROM larger than its header says,
+// 4 subfolders not scanned": its parts that are there.
 std::string ScanReportSummary(const ScanReport& report);
 
 // A heading and a line a file for each part ("1 file not taken:", "notes.zip: not a zip archive"),

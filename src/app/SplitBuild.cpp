@@ -1,5 +1,6 @@
 #include "app/SplitBuild.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "common/FileProbe.h"
 #include "common/FileSet.h"
 #include "common/ReplacingFile.h"
+#include "settings/ProgramFiles.h"
 
 namespace tarvelin {
 
@@ -30,14 +32,7 @@ void RemoveFiles(const std::vector<std::string>& paths) {
 }
 
 // True when name is the file name of a part of romfile's split set ("KestrixMenu-2.gba").
-bool IsSplitPartName(const std::string& romfile, std::string_view name) {
-    const fs::path path(romfile);
-    const std::string stem = path.stem().string() + "-", extension = path.extension().string();
-    if (name.size() <= stem.size() + extension.size() || !name.starts_with(stem) || !name.ends_with(extension))
-        return false;
-    const std::string_view number = name.substr(stem.size(), name.size() - stem.size() - extension.size());
-    return number.find_first_not_of("0123456789") == std::string_view::npos;
-}
+bool IsSplitPartName(const std::string& romfile, std::string_view name) { return SplitPartNumber(romfile, name) > 0; }
 
 // What an earlier split build left when it was ended outright: staged parts go, and an old part that
 // was set aside goes back to its name, unless a new one has it.
@@ -49,12 +44,11 @@ void ClearStaleStaging(const std::string& romfile) {
         const std::string_view view(name);
         std::error_code itemError;
         if (!fs::is_regular_file(fs::symlink_status(item.path(), itemError))) continue;
+        const std::string part = SetAsideTarget(item.path().string());
         if (view.ends_with(kStagingSuffix) &&
             IsSplitPartName(romfile, view.substr(0, view.size() - kStagingSuffix.size()))) {
             fs::remove(item.path(), itemError);
-        } else if (view.starts_with('.') && view.ends_with(".old") &&
-                   IsSplitPartName(romfile, view.substr(1, view.size() - 5))) {
-            const fs::path part = item.path().parent_path() / std::string(view.substr(1, view.size() - 5));
+        } else if (!part.empty() && IsSplitPartName(romfile, fs::path(part).filename().string())) {
             if (fs::symlink_status(part, itemError).type() == fs::file_type::not_found) {
                 fs::rename(item.path(), part, itemError);
             } else {
@@ -106,9 +100,65 @@ std::optional<Message> WriteParts(AppState& state, const Progress& progress, con
     return std::nullopt;
 }
 
+// Puts the staged parts in place, with the stale parts to go once they are there, as one set that a
+// record in the program directory carries over the process's end.
+FileSetPlacement PlaceParts(const AppState& state, const std::vector<std::string>& staged,
+                            const std::vector<std::string>& paths, const FileRename& rename, SplitBuildOutcome& split) {
+    const int parts = static_cast<int>(paths.size());
+    StalePartsFound stale =
+        FindStaleSplitParts(state.settings.romfile, parts, state.settings.kestrix, FilesTheBuildReads(state));
+    const FileSetPlacement placed = PutFileSetInPlace(
+        staged, paths, rename, {.recordPath = SplitRecordPath(state.programDir), .thenRemove = stale.paths});
+    if (!placed.ok) return placed;
+    split.stale = std::move(stale.parts);
+    for (const std::string& path : stale.paths) {
+        const std::string name = fs::path(path).filename().string();
+        if (std::ranges::find(placed.notRemoved, path) == placed.notRemoved.end()) {
+            split.stale.removed.push_back(name);
+        } else {
+            split.stale.kept.push_back(name);
+        }
+    }
+    return placed;
+}
+
 }  // namespace
 
-SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress) {
+std::string SplitRecordPath(const std::string& programDir) {
+    return ProgramFilePath(programDir, ProgramFile::SplitRecord);
+}
+
+std::vector<Message> FinishInterruptedSplitBuild(const std::string& programDir, const FileRename& rename) {
+    const FileSetRecovered recovered = FinishFileSet(SplitRecordPath(programDir), rename);
+    std::vector<Message> messages;
+    std::vector<std::string> names;
+    for (const std::string& path : recovered.targets) names.push_back(fs::path(path).filename().string());
+    switch (recovered.kind) {
+        case FileSetRecovery::NoRecord:
+        case FileSetRecovery::RecordDamaged: break;
+        case FileSetRecovery::Finished: {
+            messages.emplace_back(MessageId::SplitSetFinished, names);
+            StaleSplitParts stale;
+            for (const std::string& path : recovered.removed)
+                stale.removed.push_back(fs::path(path).filename().string());
+            for (Message& message : StaleSplitPartsMessages(stale)) messages.push_back(std::move(message));
+            break;
+        }
+        case FileSetRecovery::RolledBack:
+            messages.emplace_back(MessageId::SplitSetRolledBack,
+                                  recovered.failedPath.empty()
+                                      ? std::vector<std::string>{}
+                                      : std::vector<std::string>{recovered.failedPath, recovered.reason});
+            break;
+        case FileSetRecovery::Stuck:
+            messages.emplace_back(MessageId::SplitSetStuck,
+                                  std::vector<std::string>{recovered.failedPath, recovered.reason});
+            break;
+    }
+    return messages;
+}
+
+SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress, const FileRename& rename) {
     SplitBuildOutcome split;
     split.plan = PlanSplit(state.catalogue, state.settings, state.emulatorImageSize, state.CartSize());
     if (split.plan.tooLarge >= 0) {
@@ -136,6 +186,9 @@ SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress) {
         return split;
     }
 
+    // The faces finish an interrupted set at start; one that could not be finished then is tried
+    // again before its record is replaced.
+    std::vector<Message> earlier = FinishInterruptedSplitBuild(state.programDir, rename);
     ClearStaleStaging(state.settings.romfile);
     // A stopped build leaves none of its staged files behind.
     std::vector<std::unique_ptr<TemporaryFileGuard>> guards;
@@ -143,7 +196,7 @@ SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress) {
     BuildResult build;
     std::optional<Message> failed = WriteParts(state, progress, paths, staged, split, build);
     if (build.status == BuildStatus::Written) {
-        const FileSetPlacement placed = PutFileSetInPlace(staged, paths);
+        const FileSetPlacement placed = PlaceParts(state, staged, paths, rename, split);
         if (placed.ok) {
             for (SplitFile& file : split.files) file.length = RegularFileLength(file.path).value_or(0);
         } else {
@@ -157,12 +210,11 @@ SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress) {
         split.files.clear();
     }
     split.build = EndBuild(state, build, SplitBuiltMessage(split.files), failed);
-    // Only a whole new set makes the higher-numbered parts stale.
-    if (build.status == BuildStatus::Written) {
-        split.stale = RemoveStaleSplitParts(state.settings.romfile, parts, state.settings.kestrix);
+    // Only a whole new set made the higher-numbered parts stale.
+    if (build.status == BuildStatus::Written)
         for (Message& message : StaleSplitPartsMessages(split.stale))
             split.build.messages.push_back(std::move(message));
-    }
+    split.build.messages.insert(split.build.messages.begin(), earlier.begin(), earlier.end());
     return split;
 }
 

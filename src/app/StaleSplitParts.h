@@ -2,7 +2,8 @@
 // "KestrixMenu-7.gba" to "-9", and copying "KestrixMenu-*.gba" to the cart then doubles games. Once the
 // new set is in place, the higher-numbered parts of its name that begin with the emulator image's
 // bytes (menu ROMs built with it) are removed; any other file of such a name is not the program's, and
-// stays.
+// stays. So does every file that the build reads, whatever its name: the emulator image itself
+// ("emu-5.gba" beside a romfile "emu.gba") begins with its own bytes.
 #pragma once
 
 #include <string>
@@ -19,9 +20,15 @@ struct StaleSplitParts {
     bool operator==(const StaleSplitParts&) const = default;
 };
 
-// Looks beside romfile for its parts numbered above parts, and removes those that begin with the
-// bytes of the image at emulatorPath.
-StaleSplitParts RemoveStaleSplitParts(const std::string& romfile, int parts, const std::string& emulatorPath);
+// The parts beside romfile numbered above parts that are to go: those that begin with the bytes of
+// the image at emulatorPath and are none of inputs (the files the build reads). The others, by
+// name, in kept; removed is left empty for the caller to fill.
+struct StalePartsFound {
+    std::vector<std::string> paths;  // in number order
+    StaleSplitParts parts;
+};
+StalePartsFound FindStaleSplitParts(const std::string& romfile, int parts, const std::string& emulatorPath,
+                                    const std::vector<std::string>& inputs);
 
 // What the build's report says of them: a message for those removed and one for those left alone;
 // none when there were none.

@@ -91,6 +91,19 @@ std::optional<std::string> FindProgram(std::string_view program, std::string_vie
     }
 }
 
+std::string EmulatorSearchPath(std::string_view path) {
+    if (path.empty()) return std::string(kGamesFolder);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(path.find(':', start), path.size());
+        std::string_view directory = path.substr(start, end - start);
+        while (directory.size() > 1 && directory.ends_with('/')) directory.remove_suffix(1);
+        if (directory == kGamesFolder) return std::string(path);
+        if (end >= path.size()) break;
+        start = end + 1;
+    }
+    return std::string(path) + ":" + std::string(kGamesFolder);
+}
+
 TryCommand ResolveTryCommand(std::string_view setting, const std::string& file, std::string_view searchPath) {
     TryCommand command;
     const auto words = SplitCommandWords(setting);
@@ -132,13 +145,21 @@ std::string Describe(const TryCommand& command) {
     switch (command.status) {
         case TryCommandStatus::Ready: return {};
         case TryCommandStatus::NoEmulatorFound:
-            return "no GBA emulator was found on PATH (mgba-qt, mgba, visualboyadvance-m): " + install;
+            return "no GBA emulator was found on PATH or in " + std::string(kGamesFolder) +
+                   " (mgba-qt, mgba, visualboyadvance-m): " + install;
         case TryCommandStatus::ProgramNotFound:
             return "the tryemulator setting names " + command.arguments.front() +
-                   ", which is not a program on PATH: " + install;
+                   ", which is not a program on PATH or in " + std::string(kGamesFolder) + ": " + install;
         case TryCommandStatus::Unbalanced: return "the tryemulator setting leaves a quote open";
     }
     return {};
+}
+
+std::optional<std::string> TrySettingFault(std::string_view setting) {
+    if (SplitCommandWords(setting)) return std::nullopt;
+    TryCommand command;
+    command.status = TryCommandStatus::Unbalanced;
+    return Describe(command);
 }
 
 TryBuild RunTryBuild(AppState& state, const Progress& progress) {

@@ -2,7 +2,7 @@
 // program and its arguments, split into words as a shell would split them (blanks, quotes, a
 // backslash) but never run through a shell, so a file name is one argument whatever it holds. "%f"
 // stands for the menu ROM's path; a command without it gets the path as its last argument. An empty
-// setting takes the first of the known emulators found on PATH.
+// setting takes the first of the known emulators found on PATH or in /usr/games.
 #pragma once
 
 #include <optional>
@@ -18,6 +18,8 @@ namespace tarvelin {
 inline constexpr std::string_view kKnownGbaEmulators[] = {"mgba-qt", "mgba", "visualboyadvance-m"};
 // The Debian package named when none is found.
 inline constexpr std::string_view kSuggestedEmulatorPackage = "mgba-qt";
+// Where Debian installs emulators (mgba-qt among them), which root's PATH lacks: searched after PATH.
+inline constexpr std::string_view kGamesFolder = "/usr/games";
 
 enum class [[nodiscard]] TryCommandStatus{
     Ready,
@@ -38,11 +40,19 @@ std::optional<std::vector<std::string>> SplitCommandWords(std::string_view comma
 // match in the directories of searchPath (PATH's form, ':' between directories).
 std::optional<std::string> FindProgram(std::string_view program, std::string_view searchPath);
 
+// The directories that programs are looked for in: those of path (PATH's value), then kGamesFolder
+// when path does not name it.
+std::string EmulatorSearchPath(std::string_view path);
+
 // The command that runs the emulator on file.
 TryCommand ResolveTryCommand(std::string_view setting, const std::string& file, std::string_view searchPath);
 
 // What is wrong with a command that is not Ready, naming the setting and what to install.
 std::string Describe(const TryCommand& command);
+
+// What keeps a tryemulator setting from being run whatever is installed (a quote left open), as
+// Describe says it; nothing for one that may be kept.
+std::optional<std::string> TrySettingFault(std::string_view setting);
 
 // A menu ROM built to be tried: in a directory of its own under the temporary directory, named as
 // romfile is, so that an emulator shows that name and keeps its save file beside it.

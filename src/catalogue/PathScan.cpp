@@ -21,7 +21,6 @@
 #include "catalogue/ZipMember.h"
 #include "common/FileProbe.h"
 #include "common/OrderedWork.h"
-#include "common/Paths.h"
 #include "common/Texts.h"
 #include "settings/Settings.h"
 
@@ -78,10 +77,9 @@ bool ListTree(const std::string& dir, const std::string& relative, std::set<Fold
 // The names of the files in dir, and with subfolders in the folders below it, that the scan takes,
 // in byte order, at most kMaxRoms; without subfolders, how many folders right below dir hold such
 // files. The directory's own order is the file system's (a hash order on Linux), so two copies of one
-// folder would list equal titles, and keep files past the limit, differently. A name too long for the
-// catalogue, or whose path would pass the path limit, is not taken, and neither is any past the
-// limit; each goes into notTaken, as does a folder that cannot be read. False when dir cannot be
-// listed.
+// folder would list equal titles, and keep files past the limit, differently. Any name that the
+// listing gives is taken, however long it or its path is; those past the limit are not, and go into
+// notTaken, as does a folder that cannot be read. False when dir cannot be listed.
 bool CollectRomNames(const std::string& dir, bool subfolders, Listing& listing, std::vector<NotTakenFile>& notTaken) {
     std::vector<std::string> found, unreadable;
     std::set<FolderId> visited;
@@ -92,8 +90,6 @@ bool CollectRomNames(const std::string& dir, bool subfolders, Listing& listing, 
     for (std::string& name : found) {
         if (const auto slash = name.find('/'); !subfolders && slash != std::string::npos) {
             skippedFolders.insert(name.substr(0, slash));
-        } else if (name.size() > kNameMax || dir.size() + name.size() > kPathMax) {
-            notTaken.push_back({std::move(name), NotTakenReason::NameTooLong});
         } else if (listing.names.size() >= static_cast<std::size_t>(kMaxRoms)) {
             notTaken.push_back({std::move(name), NotTakenReason::PastTheLimit});
         } else {
@@ -169,9 +165,10 @@ void MemberNotTaken(const std::string& path, ZipMemberStatus status, const ZipMe
 
 // A zipped ROM (a 7z archive alike): the first member, which must be a ".nes" file, decoded once
 // through the buffer, so that no archive costs more memory than the buffer, a modest member and what
-// its method takes from the budget. The image is the member zero-padded to a multiple of 4, and the
-// CRC covers the padding. A member that cannot be decoded in full, or whose bytes do not match its
-// CRC, gives no entry: a CRC made of what it did give would name another game.
+// its method takes from the budget. The CRC and the length are the member's own, as a plain file's
+// are, so that a zipped copy and a plain one share their key whatever their length. A member that
+// cannot be decoded in full, or whose bytes do not match its CRC, gives no entry: a CRC made of what
+// it did give would name another game.
 ScanFinding ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer, DecodeBudget& budget) {
     ScanFinding read;
     RomImageDigest& digest = read.digest;
@@ -186,12 +183,6 @@ ScanFinding ReadZippedRom(const std::string& path, std::vector<uint8_t>& buffer,
         MemberNotTaken(path, status, member, read);
         return read;
     }
-    const uint64_t imageSize = RomImageSize(member.size);
-    std::fill_n(buffer.begin(), std::min<uint64_t>(buffer.size(), imageSize - digest.length), 0);
-    while (digest.length < imageSize) {
-        const auto zeros = std::min<uint64_t>(buffer.size(), imageSize - digest.length);
-        digest.Add(std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(zeros)));
-    }
     read.produced = true;
     return read;
 }
@@ -205,7 +196,6 @@ bool IsRomFileName(std::string_view name) {
 
 const char* NotTakenText(NotTakenReason why) {
     switch (why) {
-        case NotTakenReason::NameTooLong: return "name too long";
         case NotTakenReason::PastTheLimit: return "past the 4096 files that the list holds";
         case NotTakenReason::Unreadable: return "cannot be read";
         case NotTakenReason::TooLarge: return "larger than 64 MiB";
@@ -342,6 +332,7 @@ RomEntry EntryOf(const std::string& name, const ScanFinding& finding) {
     // marked; the build leaves it out.
     entry.notInes = finding.digest.length <= kInesHeaderSize ||
                     !HasInesMagic(std::span<const uint8_t>(finding.digest.header, kInesHeaderSize));
+    if (!entry.notInes) entry.headerLength = InesDeclaredLength(finding.digest.header);
     // The file's own name, without its folders; only the lower-case ".nes", ".zip" and ".7z" are cut:
     // "Game (U).NES" keeps its extension.
     const std::string_view ownName = std::string_view(name).substr(name.rfind('/') + 1);
@@ -408,7 +399,8 @@ void SortByName(std::vector<FileStamp>& stamps) {
 
 }  // namespace
 
-ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, ScanCache* cache) {
+ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, ScanCache* cache,
+                       const std::atomic_bool* halted) {
     ScanResult result;
     const std::string& rompath = tables.romFolder;
     Listing listing;
@@ -434,6 +426,10 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
             return ReadCollectedFile(rompath, names[k], patches[k], buffer, cache, budget, patching);
         },
         [&](std::size_t k, FileRead& read) {
+            if (halted && halted->load()) {
+                result.stopped = true;
+                return false;
+            }
             if (read.key) result.stamps.push_back(read.key->front());
             if (read.keep) cache->Keep(*read.key, read.finding, read.stampedAt);
             if (read.fromCache) cache->CountTaken();
@@ -457,10 +453,9 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
 namespace {
 
 // True for the reasons that reading a ROM file gives, which a scan cache may keep; the others come
-// from the listing (a name, the limit, a folder) or are never kept (a file that cannot be read).
+// from the listing (the limit, a folder) or are never kept (a file that cannot be read).
 bool IsReadingFinding(NotTakenReason why) {
     switch (why) {
-        case NotTakenReason::NameTooLong:
         case NotTakenReason::PastTheLimit:
         case NotTakenReason::Unreadable:
         case NotTakenReason::PatchNotApplied:

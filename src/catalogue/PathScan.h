@@ -11,6 +11,7 @@
 // comes from the cache, and the result is the same.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,7 +31,7 @@ class ScanCache;
 
 // Raise it whenever a reader finds something else in a file than it did (another reason, a member it
 // now reads): a scan cache kept by a program of another revision is then not trusted.
-inline constexpr int kScanReadersRevision = 2;
+inline constexpr int kScanReadersRevision = 3;
 
 // What the scan reads and classifies against.
 struct ScanTables {
@@ -48,7 +49,6 @@ bool IsRomFileName(std::string_view name);
 
 // Why a ".nes", ".zip" or ".7z" file of the ROM path gave no entry.
 enum class NotTakenReason {
-    NameTooLong,        // for the catalogue, or its path for the path limit
     PastTheLimit,       // the catalogue holds kMaxRoms
     Unreadable,         // it could not be opened or read
     TooLarge,           // over kMaxRomSize, or an archive member declared so
@@ -73,13 +73,14 @@ struct NotTakenFile {
     bool operator==(const NotTakenFile&) const = default;
 };
 
-// The reason as a short text: "name too long", "past the 4096 files", ...
+// The reason as a short text: "past the 4096 files that the list holds", "cannot be read", ...
 const char* NotTakenText(NotTakenReason why);
 // The same with its detail where the reason has one: "compression method 9 is not supported".
 std::string NotTakenText(const NotTakenFile& file);
 
 struct ScanResult {
-    bool listed = false;  // false: the ROM path could not be listed, and there are no entries
+    bool listed = false;   // false: the ROM path could not be listed, and there are no entries
+    bool stopped = false;  // halted was set: the entries, the files not taken and the stamps are only a part
     std::vector<RomEntry> entries;
     std::vector<NotTakenFile> notTaken;  // in the byte order of the names
     // Every ".nes", ".zip" and ".7z" file of the ROM path as the scan found it, taken or not, and
@@ -96,8 +97,9 @@ using ScanProgress = std::function<void(int percent)>;
 
 // Runs the whole scan on the calling thread; the files are read ahead on a few worker threads. With a
 // cache, unchanged files are taken from it, and it is handed every file's finding for the next run.
+// Once halted is set (from another thread) the scan stops before the next file and says so.
 [[nodiscard]] ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress = {},
-                                     ScanCache* cache = nullptr);
+                                     ScanCache* cache = nullptr, const std::atomic_bool* halted = nullptr);
 
 // A build relies on what a scan found in the files it did not take (an archive that is encrypted, a
 // file too large) as it relies on the CRCs of those it took, and on a patch that it found would not

@@ -13,7 +13,7 @@ namespace tarvelin {
 
 inline constexpr int kMaxRoms = 4096;
 inline constexpr std::size_t kTitleMax = 31;  // menu titles
-inline constexpr std::size_t kNameMax = 255;  // fileName, fullName, comment
+inline constexpr std::size_t kNameMax = 255;  // fullName and comment from the main database
 
 // What the classification tells of a ROM's dump; Incompatible wins over the others.
 enum class DumpStatus { Good, BadDump, OverDump, Unknown, Incompatible };
@@ -47,7 +47,8 @@ struct RomMenuInfo {
 };
 
 struct RomEntry {
-    std::string fileName;   // relative to rompath ("Hacks/Quest (U) [h1].nes" below it); the data is rompath + fileName
+    std::string fileName;   // any length that the file system holds; relative to rompath ("Hacks/Quest (U) [h1].nes"
+                            // below it); the data is rompath + fileName
     std::string fullName;   // the main database's name, else the file's own name with ".nes", ".zip" and ".7z" cut off
     std::string comment;    // the main database's comment, else empty
     uint32_t crc = 0;       // CRC-32 of the image after its 16-byte header
@@ -56,7 +57,8 @@ struct RomEntry {
     // The image's first 16 bytes as the scan read them (zeros for those it does not have): what the
     // mapper, notInes and a NES 2.0 header's PAL timing come from, which a build checks again.
     std::array<uint8_t, 16> header{};
-    bool copy = false;  // an exact copy of an earlier entry: the same CRC
+    bool copy = false;          // an exact copy of an earlier entry: the same CRC
+    uint64_t headerLength = 0;  // what its iNES header's PRG and CHR sizes say (InesDeclaredLength); 0 for none
     RomMenuInfo defaults;
     RomMenuInfo committed;
     RomMenuInfo current;

@@ -47,6 +47,28 @@ bool HasInesMagic(std::span<const uint8_t> data) {
     return data.size() >= 4 && data[0] == 'N' && data[1] == 'E' && data[2] == 'S' && data[3] == 0x1A;
 }
 
+namespace {
+
+// A NES 2.0 ROM size: count units of unit bytes, or with the top nibble all ones, 2^E * (2M + 1)
+// bytes from the low byte's E (six bits) and M (two).
+uint64_t Nes2RomSize(uint8_t low, uint8_t top, uint64_t unit) {
+    if (top != 0x0F) return ((uint64_t{top} << 8) | low) * unit;
+    const unsigned exponent = low >> 2;
+    const uint64_t multiplier = (low & 3) * 2 + 1;
+    return exponent > 32 ? kMaxRomSize + 1 : (uint64_t{1} << exponent) * multiplier;
+}
+
+}  // namespace
+
+uint64_t InesDeclaredLength(const uint8_t (&header)[kInesHeaderSize]) {
+    constexpr uint64_t kPrgUnit = 16384, kChrUnit = 8192, kTrainer = 512;
+    const bool nes2 = (header[7] & 0x0C) == 0x08;
+    const uint64_t prg = nes2 ? Nes2RomSize(header[4], header[9] & 0x0F, kPrgUnit) : header[4] * kPrgUnit;
+    const uint64_t chr = nes2 ? Nes2RomSize(header[5], header[9] >> 4, kChrUnit) : header[5] * kChrUnit;
+    const uint64_t length = kInesHeaderSize + ((header[6] & 0x04) ? kTrainer : 0) + prg + chr;
+    return std::min(length, kMaxRomSize + 1);
+}
+
 bool IsPalHeader(const uint8_t (&header)[kInesHeaderSize]) {
     return (header[7] & 0x0C) == 0x08 && (header[12] & 0x03) == 1;
 }

@@ -45,6 +45,11 @@ struct RomImageDigest {
     bool operator==(const RomImageDigest&) const = default;
 };
 
+// The length that an iNES header's PRG and CHR ROM sizes and its trainer bit come to, the 16 header
+// bytes included; a NES 2.0 header's larger sizes and its exponent form too. A size past kMaxRomSize
+// gives kMaxRomSize + 1: no image is that large.
+uint64_t InesDeclaredLength(const uint8_t (&header)[kInesHeaderSize]);
+
 // True when a NES 2.0 header ((byte 7 & 0x0C) == 8) says PAL timing: byte 12's low two bits are 1.
 bool IsPalHeader(const uint8_t (&header)[kInesHeaderSize]);
 

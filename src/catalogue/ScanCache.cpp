@@ -261,7 +261,7 @@ bool ScanCache::Save(const std::string& path) const {
     out.U32(UpdateCrc32(0, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}));
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    return ReplaceFileWith(path, bytes, LinkWay::Replace);
+    return ReplaceFileWith(path, bytes, nullptr, LinkWay::Replace);
 }
 
 namespace {

@@ -39,8 +39,8 @@ struct ScanFinding {
     bool produced = false;
     NotTakenReason why = NotTakenReason::Unreadable;  // when not produced
     std::string detail;  // what the reason names; a finding with one is read again rather than kept
-    // The image's header bytes, length and CRC after the header: a plain file's length as read, an
-    // archive member's rounded up to a multiple of 4.
+    // The image's header bytes, length and CRC after the header: a plain file's or an archive
+    // member's own length, without the filler that rounds its size up to a multiple of 4.
     RomImageDigest digest;
     std::string member;  // an archive's first member, as it names it; empty for a plain file
     uint64_t memberSize = 0;

@@ -183,6 +183,9 @@ PatchResult ApplyBps(std::span<const uint8_t> source, std::span<const uint8_t> p
     return PatchResult{PatchStatus::Applied, std::move(target)};
 }
 
+// UPS is its own undo: its records are the XOR of source and target over the larger of the two
+// sizes, the shorter image read as zeros past its end. So the patch applies to either image, and
+// gives the other at its own size.
 PatchResult ApplyUps(std::span<const uint8_t> source, std::span<const uint8_t> patch, uint64_t maxSize) {
     PatchFooter footer;
     if (auto status = CheckFooter(patch, "UPS1", footer); status != PatchStatus::Applied) return Refused(status);
@@ -191,31 +194,38 @@ PatchResult ApplyUps(std::span<const uint8_t> source, std::span<const uint8_t> p
     for (uint64_t* field : {&sourceSize, &targetSize})
         if (auto number = cursor.Variable(*field); number != PatchCursor::Number::Read)
             return Refused(NumberStatus(number));
-    if (sourceSize != source.size() || UpdateCrc32(0, source) != footer.sourceCrc)
-        return Refused(PatchStatus::SourceMismatch);
-    if (targetSize > maxSize) return Refused(PatchStatus::TooLarge);
+    const uint32_t crc = UpdateCrc32(0, source);
+    uint64_t outputSize = targetSize;
+    uint32_t outputCrc = footer.targetCrc;
+    if (sourceSize != source.size() || crc != footer.sourceCrc) {
+        if (targetSize != source.size() || crc != footer.targetCrc) return Refused(PatchStatus::SourceMismatch);
+        outputSize = sourceSize;  // the image is the patch's target: the patch undoes itself
+        outputCrc = footer.sourceCrc;
+    }
+    if (outputSize > maxSize) return Refused(PatchStatus::TooLarge);
 
-    // Bytes past the source's end read as zeros.
-    std::vector<uint8_t> target(targetSize, 0);
-    std::copy_n(source.begin(), std::min<uint64_t>(source.size(), targetSize), target.begin());
+    const uint64_t span = std::max<uint64_t>(source.size(), outputSize);
+    std::vector<uint8_t> target(span, 0);
+    std::ranges::copy(source, target.begin());
     uint64_t position = 0;
     while (!cursor.AtEnd()) {
         uint64_t skip = 0;
         if (auto number = cursor.Variable(skip); number != PatchCursor::Number::Read)
             return Refused(NumberStatus(number));
-        if (skip > targetSize - std::min(position, targetSize)) return Refused(PatchStatus::RecordPastEnd);
+        if (skip > span - std::min(position, span)) return Refused(PatchStatus::RecordPastEnd);
         position += skip;
         // A run of bytes that are xored into the image, ended by a zero, which takes a place too.
         for (;;) {
             uint8_t change = 0;
             if (!cursor.Byte(change)) return Refused(PatchStatus::Truncated);
             if (change == 0) break;
-            if (position >= targetSize) return Refused(PatchStatus::RecordPastEnd);
+            if (position >= span) return Refused(PatchStatus::RecordPastEnd);
             target[position++] ^= change;
         }
         ++position;
     }
-    if (UpdateCrc32(0, target) != footer.targetCrc) return Refused(PatchStatus::TargetMismatch);
+    target.resize(outputSize);
+    if (UpdateCrc32(0, target) != outputCrc) return Refused(PatchStatus::TargetMismatch);
     return PatchResult{PatchStatus::Applied, std::move(target)};
 }
 

@@ -49,7 +49,8 @@ struct PatchResult {
     std::vector<uint8_t> image;  // the patched image when status is Applied, else empty
 };
 
-// Applies patch to source. The image never grows past maxSize.
+// Applies patch to source. The image never grows past maxSize. A UPS patch applies both ways: to
+// the ROM it was made from, giving its target, and to that target, giving the ROM back.
 PatchResult ApplyPatch(PatchFormat format, std::span<const uint8_t> source, std::span<const uint8_t> patch,
                        uint64_t maxSize = kMaxRomSize);
 

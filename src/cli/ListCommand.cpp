@@ -122,6 +122,16 @@ int PrintJson(const AppState& state, const std::vector<int>& shown, bool report)
             out.EndObject();
         }
         out.EndArray();
+        out.Key("patchedPastHeader").BeginArray();
+        for (const int index : scan.pastHeader) {
+            const RomEntry& entry = state.catalogue.entries[index];
+            out.BeginObject();
+            out.Key("name").String(JsonText(entry.fileName));
+            out.Key("size").Number(static_cast<int64_t>(entry.defaults.size));
+            out.Key("headerSize").Number(static_cast<int64_t>(entry.headerLength));
+            out.EndObject();
+        }
+        out.EndArray();
         out.Key("subfoldersNotScanned").Number(scan.subfoldersNotScanned);
     }
     out.EndObject();
@@ -169,7 +179,8 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
         ->type_name("MARKS");
     command->add_flag("--report", options->report,
                       "Name the .nes, .zip and .7z files that the scan did not take and why, the files that are no "
-                      "ROM, the exact copies and the subfolders not scanned");
+                      "ROM, the exact copies, the patched ROMs larger than their headers say and the "
+                      "subfolders not scanned");
     AddCartSizeOption(command, options->cartSize);
     command->footer(
         "Each line of the file view is a ROM's file name behind its marks: [ex] excluded, [bad] bad dump,\n"

@@ -52,9 +52,14 @@ constexpr MenuRomHelp kVerifyHelp{
     "aligned and every size a multiple of 4; each ROM's data begins with the iNES magic;\n"
     "at most 4096 ROMs; nothing but zeros follows the last ROM; a padded file's length\n"
     "is a power of two; the file fits a 32 MiB cartridge.\n",
-    "Exit status 1 when any file has a fault; its line names the first. With the ROM\n"
-    "folder of the settings at hand, each ROM that no longer matches its file there (by\n"
-    "CRC) is named too; that alone does not fail the check.",
+    "Then, with the ROM folder of the settings at hand, each ROM is matched to its file\n"
+    "there: by its CRC first, then by its name, the menu line that the build gives a file\n"
+    "(its number and small mark read past; excluded files and files that are no ROM are\n"
+    "never a ROM's name). A ROM whose file of the same name has another CRC \"changed\n"
+    "since the build\"; one that no file has by CRC or name matches no file. Either is\n"
+    "named.\n"
+    "Exit status 1 when any file has a fault (its line names the first) or a ROM that no\n"
+    "longer matches the ROM folder, so that `verify && flash` flashes only what was built.",
     "  tarvelin verify KestrixMenu.gba\n"
     "  tarvelin verify KestrixMenu-*.gba\n"
     "  tarvelin verify old.gba --emulator kestrix-1.1.gba"};
@@ -65,9 +70,10 @@ constexpr MenuRomHelp kExtractHelp{
     "(U).nes\"); any other after its title without the menu number (\"Alpha.nes\"). A\n"
     "name already taken is never overwritten: the new file gets \" (2)\", \" (3)\" and so\n"
     "on. Characters that a file system cannot hold become '_'. Each ROM is written at\n"
-    "its header's whole size, unless 1 to 3 bytes fewer, all of them zeros, give the\n"
-    "CRC of a file of the ROM folder or of the main database: that is the file as it\n"
-    "was put in, and the zeros are the filler up to a multiple of 4.\n",
+    "its header's whole size when a file of the ROM folder or the main database has\n"
+    "its CRC, or when 1 to 3 bytes fewer, all of them zeros, give no such CRC either;\n"
+    "else at the length that gives one: that is the file as it was put in, and the\n"
+    "zeros are the filler up to a multiple of 4.\n",
     "Exit status 1 when a ROM could not be written or the file has a fault; the ROMs\n"
     "before the fault are still written.",
     "  tarvelin extract KestrixMenu.gba roms/\n"
@@ -197,18 +203,21 @@ void AddInspect(CLI::App& app, const GlobalOptions& global, CommandTable& table)
 }
 
 // One line for each file: its first fault, or that it is sound and which ROMs no longer match the
-// ROM folder. False when it has a fault.
+// ROM folder. False when it has a fault or a ROM no longer matches.
 bool VerifyOne(const Session& session, const MenuRomArguments& arguments, const std::string& file) {
     const AppState& state = session.state;
     const MenuRomContents contents = OpenFile(session, arguments, file);
-    const VerifyReport report = VerifyMenuRomReport(contents, state.catalogue, state.CartSize());
+    const VerifyReport report = VerifyMenuRomReport(contents, state.romPathListed ? &state.catalogue : nullptr,
+                                                    MenuLineStyle::Of(state.settings), state.CartSize());
     if (!report.sound) {
         PrintError(file + ": " + report.lines.front());
         return false;
     }
     std::printf("%s is sound: %s\n", file.c_str(), MenuRomSizeText(contents).c_str());
     for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
-    return true;
+    if (report.Passed()) return true;
+    PrintError(file + ": " + NotMatchingText(report.notMatching));
+    return false;
 }
 
 void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) {

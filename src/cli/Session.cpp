@@ -1,12 +1,16 @@
 #include "cli/Session.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "app/Jobs.h"
 #include "app/Messages.h"
 #include "app/ProgramDir.h"
 #include "app/Saves.h"
 #include "app/ScanCacheFiles.h"
+#include "app/SplitBuild.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -52,11 +56,15 @@ bool Session::LockForChanges() {
     if (creation.created)
         std::fprintf(stderr, "tarvelin: created %s for the settings and your ROMs' own settings\n", dir.c_str());
     switch (LockProgramDir(lock_, dir, "command")) {
-        case ProgramDirLock::Locked: return true;
+        case ProgramDirLock::Locked:
+            locked_ = true;
+            FinishInterruptedWork();
+            return true;
         case ProgramDirLock::Unavailable:
             PrintError("cannot lock the program directory: " + lock_.Problem() +
                        "; remove or repair it, then run the command again");
             return false;
+        case ProgramDirLock::NotWritable: PrintError(DirectoryNotWritableText(dir, lock_.Problem())); return false;
         case ProgramDirLock::HeldByWindow:
             PrintError("the Tarvelin window has " + dir + " open; close it, then run the command again");
             return false;
@@ -68,7 +76,24 @@ bool Session::LockForChanges() {
     return false;
 }
 
+void Session::FinishInterruptedWork() {
+    const std::string record = SplitRecordPath(state.programDir);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(record, error))) return;
+    if (locked_) {
+        report.Show(FinishInterruptedSplitBuild(state.programDir));
+        return;
+    }
+    // A command that only looks holds no lock; for this it takes one, if nobody else holds it: a
+    // holder that is at work on the set ends it itself.
+    DirectoryLock lock;
+    if (lock.Acquire(state.programDir, "command", std::chrono::milliseconds(0)) != DirectoryLock::Status::Acquired)
+        return;
+    report.Show(FinishInterruptedSplitBuild(state.programDir));
+}
+
 void Session::LoadSettings() {
+    if (!locked_) FinishInterruptedWork();
     report.ShowStage(JobStage::LoadingSettings);
     RunLoadSettings(state);
     report.EndJob();

@@ -47,7 +47,9 @@ public:
     // while for another command; false, after the error, when the window has the directory open, the
     // wait ran out, or the lock file cannot be used (nothing would keep two commands apart).
     bool LockForChanges();
-    // The start-up loading job: tarvelw.ini, both databases, the emulator image's length.
+    // The start-up loading job: tarvelw.ini, both databases, the emulator image's length. A split
+    // build that was ended while it put its files in place is finished first (as LockForChanges
+    // does), with a word on standard error.
     void LoadSettings();
     // The scan, with its message when the ROM path could not be listed (and false then). With
     // --verbose, the files that the scan did not take are named on standard error.
@@ -60,7 +62,11 @@ public:
     void ShowJobEnd(const std::vector<Message>& messages);
 
 private:
+    // Ends the work that an earlier command or window began and did not end (a split build's set).
+    void FinishInterruptedWork();
+
     bool verbose_;
+    bool locked_ = false;
     DirectoryLock lock_;
 };
 

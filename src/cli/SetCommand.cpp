@@ -9,6 +9,8 @@
 
 #include "app/OptionsEdit.h"
 #include "app/Saves.h"
+#include "app/ScanCacheFiles.h"
+#include "app/TryEmulator.h"
 #include "cli/Commands.h"
 #include "cli/SettingNames.h"
 #include "common/Paths.h"
@@ -31,6 +33,11 @@ int SetConfigSetting(const GlobalOptions& global, const ConfigSetting& setting, 
         if (!ParseConfigValue(setting, value, check)) {
             PrintError("set: " + std::string(setting.key) + " is one line of at most " +
                        std::to_string(kMaxConfigText) + " bytes");
+            return kExitUsage;
+        }
+        // Kept, it would only fail each later try.
+        if (const auto fault = std::string_view(setting.key) == "tryemulator" ? TrySettingFault(value) : std::nullopt) {
+            PrintError("set: " + *fault);
             return kExitUsage;
         }
         parsed = 0;
@@ -125,7 +132,9 @@ void WarnOfAMissingRomFolder(const std::string& rompath) {
 // close, false when an option whose file cannot be opened was switched off instead.
 bool ConfirmAndWarn(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened, const std::string& programDir,
                     ConsoleReport& report) {
-    const OptionsConfirmation confirmation = ConfirmOptions(settings, boxes, opened, false, programDir);
+    // The user's cache folder, even with --no-cache: a menu ROM there would be taken for a damaged cache.
+    const OptionsConfirmation confirmation =
+        ConfirmOptions(settings, boxes, opened, false, programDir, UserCacheDirectory());
     report.Show(confirmation.warnings);
     return confirmation.closes;
 }

@@ -37,7 +37,8 @@ void AddTryCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         "tryemulator setting (`tarvelin set tryemulator 'mgba-qt -f %f'`): a program and its\n"
         "arguments, split as a shell splits words but run without one, %f standing for the menu ROM\n"
         "(added last when it is not given). Left empty, it is the first of mgba-qt, mgba and\n"
-        "visualboyadvance-m found on PATH (Debian: apt-get install mgba-qt). The menu ROM and what the\n"
+        "visualboyadvance-m found on PATH or in /usr/games (Debian: apt-get install mgba-qt). The menu ROM and what "
+        "the\n"
         "emulator saved beside it are removed when the emulator ends. Exit status 0 when the emulator\n"
         "ended with 0, 1 when the build failed, no emulator could be run, or it ended with another.\n\n"
         "Examples:\n"
@@ -47,9 +48,10 @@ void AddTryCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         Session session(global);
         if (!session.LoadAndScan()) return kExitFailed;
         AppState& state = session.state;
-        const char* path = std::getenv("PATH");
+        const char* pathVariable = std::getenv("PATH");
+        const std::string path = EmulatorSearchPath(pathVariable ? pathVariable : "");
         // The emulator is looked for before anything is built, so that a missing one costs no build.
-        const TryCommand probe = ResolveTryCommand(state.config.Text("tryemulator"), "%f", path ? path : "");
+        const TryCommand probe = ResolveTryCommand(state.config.Text("tryemulator"), "%f", path);
         if (probe.status != TryCommandStatus::Ready) {
             PrintError("try: " + Describe(probe));
             return kExitFailed;
@@ -63,7 +65,7 @@ void AddTryCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
             return kExitFailed;
         }
         session.ShowJobEnd(TryBuildMessages(tried));
-        const TryCommand run = ResolveTryCommand(state.config.Text("tryemulator"), tried.file, path ? path : "");
+        const TryCommand run = ResolveTryCommand(state.config.Text("tryemulator"), tried.file, path);
         std::fprintf(stderr, "Running %s\n", Quoted(run.arguments).c_str());
         std::fflush(stderr);
         const EmulatorRun ran = RunEmulatorAndWait(run.arguments);

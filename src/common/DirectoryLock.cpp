@@ -18,15 +18,21 @@ namespace tarvelin {
 
 namespace {
 
-// Opens the lock file, creating it; -1, with problem set, when it is not one that can be used. The
-// file is written (the holder's note) and truncated, so it must be a file of its own: not a link
-// that leads elsewhere, not a second name of another file, not a device or a pipe.
-int OpenLockFile(const std::string& path, std::string& problem) {
+// Opens the lock file in dir, creating it; -1, with problem set, when it is not one that can be used.
+// The file is written (the holder's note) and truncated, so it must be a file of its own: not a link
+// that leads elsewhere, not a second name of another file, not a device or a pipe. notWritable is set
+// when the fault is the directory's: no file at all can be written there.
+int OpenLockFile(const std::string& dir, std::string& problem, bool& notWritable) {
+    const std::string path = dir + kLockFileName;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
         const int error = errno;
         struct stat info {};
-        if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        const bool denied = error == EACCES || error == EPERM || error == EROFS;
+        if (denied && ::access(dir.empty() ? "." : dir.c_str(), W_OK) != 0) {
+            notWritable = true;
+            problem = std::strerror(errno == 0 ? error : errno);
+        } else if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
             problem = path + " is a symbolic link";
         } else if (error == EISDIR) {
             problem = path + " is a directory";
@@ -59,8 +65,9 @@ DirectoryLock::Status DirectoryLock::Acquire(const std::string& dir, const std::
     holder_.clear();
     problem_.clear();
 #ifndef _WIN32
-    const int fd = OpenLockFile(dir + kLockFileName, problem_);
-    if (fd < 0) return Status::Unavailable;
+    bool notWritable = false;
+    const int fd = OpenLockFile(dir, problem_, notWritable);
+    if (fd < 0) return notWritable ? Status::DirectoryNotWritable : Status::Unavailable;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (std::chrono::steady_clock::now() >= deadline) {

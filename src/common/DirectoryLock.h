@@ -9,6 +9,7 @@
 //   switch (lock.Acquire(programDir, "command", std::chrono::seconds(30))) {
 //       case DirectoryLock::Status::HeldByOther: ... lock.Holder() ...
 //       case DirectoryLock::Status::Unavailable: ... lock.Problem() ...
+//       case DirectoryLock::Status::DirectoryNotWritable: ... lock.Problem() ...
 #pragma once
 
 #include <chrono>
@@ -22,6 +23,9 @@ public:
         Acquired,
         HeldByOther,  // still held when the wait ran out; Holder() says by whom
         Unavailable,  // the lock file cannot be made or used: nothing is locked; Problem() says why
+        // The directory itself cannot be written (its permissions, a read-only file system), so no
+        // lock file can be made there, nor any other file: Problem() is the system's reason.
+        DirectoryNotWritable,
     };
 
     DirectoryLock() = default;

@@ -48,6 +48,13 @@ std::FILE* OpenRegularFileForReading(const std::string& path) {
 #endif
 }
 
+PathKind KindOfPath(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) return PathKind::Missing;
+    return std::filesystem::is_regular_file(status) ? PathKind::RegularFile : PathKind::NotRegularFile;
+}
+
 bool CanOpenForReading(const std::string& path) {
     std::FILE* file = OpenRegularFileForReading(path);
     if (!file) return false;

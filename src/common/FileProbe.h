@@ -15,6 +15,11 @@ namespace tarvelin {
 // The open regular file for binary reading, or nullptr.
 std::FILE* OpenRegularFileForReading(const std::string& path);
 
+// What path names, links followed: nothing, a regular file, or something else (a directory, a FIFO,
+// a device), for saying why a file cannot be taken.
+enum class PathKind { Missing, RegularFile, NotRegularFile };
+PathKind KindOfPath(const std::string& path);
+
 // True when path names a regular file that can be opened for reading.
 bool CanOpenForReading(const std::string& path);
 

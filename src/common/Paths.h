@@ -20,4 +20,8 @@ inline constexpr std::size_t kPathMax = 259;
 bool EndsWithSeparator(std::string_view path);
 std::string WithTrailingSeparator(std::string path);
 
+// The folder for temporary files: $TMPDIR, or /tmp when it is unset or empty (as POSIX has it; an
+// empty one is no folder at all).
+std::string TemporaryFolder();
+
 }  // namespace tarvelin

@@ -188,15 +188,21 @@ ReplacingFile::ReplacingFile(std::string targetPath, LinkWay links) : target_(st
 
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
+bool ReplacingFile::FailedWith(int errorNumber) {
+    if (errorNumber_ == 0) errorNumber_ = errorNumber != 0 ? errorNumber : EIO;
+    return false;
+}
+
 bool ReplacingFile::Open() {
     if (file_) return true;
     failed_ = false;
+    errorNumber_ = 0;
     length_ = 0;
     temp_.clear();
     if (links_ == LinkWay::Replace) {
         destination_ = target_;
     } else if (!FollowLinks(target_, destination_)) {
-        return false;
+        return FailedWith(ELOOP);
     }
 #ifndef _WIN32
     struct stat old {};
@@ -206,12 +212,12 @@ bool ReplacingFile::Open() {
     if (links_ == LinkWay::Replace && replacing && !S_ISREG(old.st_mode)) replacing = false;
     if (replacing && !S_ISREG(old.st_mode)) {
         file_ = OpenInPlace(destination_);
-        if (!file_) return false;
+        if (!file_) return FailedWith(errno);
         std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
         return true;
     }
     // A file that may not be written stays as it is, as it would for a plain write.
-    if (replacing && ::access(destination_.c_str(), W_OK) != 0) return false;
+    if (replacing && ::access(destination_.c_str(), W_OK) != 0) return FailedWith(errno);
     // The new file takes the old one's permissions; a new one gets the usual ones through the umask,
     // which is never changed here (other threads may be creating files meanwhile).
     const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
@@ -230,12 +236,13 @@ bool ReplacingFile::Open() {
         if (fd >= 0) break;
         const int error = errno;
         ReleaseTemporaryFile(registration_);
-        if (error != EEXIST) return false;
+        if (error != EEXIST) return FailedWith(error);
     }
-    if (fd < 0) return false;
+    if (fd < 0) return FailedWith(EEXIST);
     if (replacing) ::fchmod(fd, mode);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
+        FailedWith(errno);
         ::close(fd);
         ::unlink(name.c_str());
         ReleaseTemporaryFile(registration_);
@@ -245,7 +252,7 @@ bool ReplacingFile::Open() {
 #else
     temp_ = destination_ + ".new";
     file_ = std::fopen(temp_.c_str(), "wb");
-    if (!file_) return false;
+    if (!file_) return FailedWith(errno);
 #endif
     std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
     return true;
@@ -256,7 +263,7 @@ bool ReplacingFile::Write(const void* data, std::size_t length) {
     if (length == 0) return true;
     if (std::fwrite(data, 1, length, file_) != length) {
         failed_ = true;
-        return false;
+        return FailedWith(errno);
     }
     length_ += length;
     return true;
@@ -265,16 +272,17 @@ bool ReplacingFile::Write(const void* data, std::size_t length) {
 bool ReplacingFile::Commit() {
     if (!file_) return false;
     bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_);
+    if (!ok) FailedWith(errno);
 #ifndef _WIN32
-    if (ok && !temp_.empty() && ::fsync(::fileno(file_)) != 0) ok = false;
+    if (ok && !temp_.empty() && ::fsync(::fileno(file_)) != 0) ok = FailedWith(errno);
 #endif
-    if (std::fclose(file_) != 0) ok = false;
+    if (std::fclose(file_) != 0) ok = FailedWith(errno);
     file_ = nullptr;
     if (temp_.empty()) return ok;
     if (ok) {
         std::error_code error;
         std::filesystem::rename(temp_, destination_, error);
-        ok = !error;
+        if (error) ok = FailedWith(error.value());
     }
     if (!ok) std::remove(temp_.c_str());
     temp_.clear();
@@ -350,11 +358,18 @@ SignalsDeferred::~SignalsDeferred() {
 #endif
 }
 
-bool ReplaceFileWith(const std::string& path, std::string_view text, LinkWay links) {
+bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber, LinkWay links) {
     ReplacingFile file(path, links);
-    if (!file.Open()) return false;
-    file.Write(text);
-    return file.Commit();
+    const bool written = file.Open() && (file.Write(text), file.Commit());
+    if (errorNumber) *errorNumber = written ? 0 : file.ErrorNumber();
+    return written;
+}
+
+bool IsDiskFull(int errorNumber) {
+#ifdef EDQUOT
+    if (errorNumber == EDQUOT) return true;
+#endif
+    return errorNumber == ENOSPC;
 }
 
 }  // namespace tarvelin

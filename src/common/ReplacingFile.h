@@ -36,6 +36,8 @@ public:
     std::size_t Length() const { return length_; }
     // True once a write has failed: nothing more will reach the file.
     bool Failed() const { return failed_; }
+    // The system's error number (errno) of the first step that failed, or 0.
+    int ErrorNumber() const { return errorNumber_; }
     // Flushes, syncs and closes, then moves the new file over the target. False when any step failed,
     // in which case the target is untouched.
     bool Commit();
@@ -53,6 +55,9 @@ private:
     std::FILE* file_ = nullptr;
     std::size_t length_ = 0;
     bool failed_ = false;
+    int errorNumber_ = 0;
+
+    bool FailedWith(int errorNumber);
 };
 
 // Called once at start: makes SIGINT, SIGTERM and SIGHUP remove the temporary files being written
@@ -84,7 +89,12 @@ public:
     SignalsDeferred& operator=(const SignalsDeferred&) = delete;
 };
 
-// Writes the whole text to path through a ReplacingFile; false when it could not be written.
-bool ReplaceFileWith(const std::string& path, std::string_view text, LinkWay links = LinkWay::Follow);
+// Writes the whole text to path through a ReplacingFile; false when it could not be written, with
+// the error number of what failed in *errorNumber when it is given.
+bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber = nullptr,
+                     LinkWay links = LinkWay::Follow);
+
+// True for the error numbers of a full disk or a used-up quota (ENOSPC, EDQUOT).
+bool IsDiskFull(int errorNumber);
 
 }  // namespace tarvelin

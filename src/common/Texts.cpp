@@ -1,7 +1,10 @@
 #include "common/Texts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+
+#include "common/Utf8.h"
 
 namespace tarvelin {
 
@@ -83,15 +86,28 @@ std::string_view TrimmedBlanks(std::string_view text) {
 std::string PrintableText(std::string_view text) {
     std::string shown;
     shown.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
+    const auto escape = [&](std::string_view bytes) {
+        for (const char c : bytes) {
             char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
             shown += escaped;
-        } else {
-            shown += c;
         }
+    };
+    while (!text.empty()) {
+        const auto lead = static_cast<unsigned char>(text[0]);
+        const std::size_t length = Utf8SequenceLength(text);
+        // C1 controls are U+0080 to U+009F (C2 80 to C2 9F); a terminal that reads bytes as Latin-1
+        // takes a lone byte 0x80 to 0x9F as one too.
+        const bool control = length == 0   ? lead >= 0x80 && lead <= 0x9F
+                             : length == 1 ? lead < 0x20 || lead == 0x7F
+                                           : length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) <= 0x9F;
+        const std::string_view character = text.substr(0, std::max<std::size_t>(length, 1));
+        if (control) {
+            escape(character);
+        } else {
+            shown += character;
+        }
+        text.remove_prefix(character.size());
     }
     return shown;
 }

@@ -49,8 +49,9 @@ uint64_t Fnv1a64(std::string_view text);
 std::string HexDigits(uint64_t value, int digits);
 
 // The text as a terminal line or a message shows it: a control character (an escape sequence, a line
-// break, a tab) as "\xHH", so that a file name or a menu title can neither drive the terminal nor
-// split its line. The JSON output keeps the exact bytes.
+// break, a tab), C0 or C1 (U+0080 to U+009F, such as U+009B, the CSI), as "\xHH" for each of its
+// bytes, and so a byte 0x80 to 0x9F that is no part of a UTF-8 character, so that a file name or a
+// menu title can neither drive the terminal nor split its line. The JSON output keeps the exact bytes.
 std::string PrintableText(std::string_view text);
 
 }  // namespace tarvelin

@@ -49,25 +49,25 @@ void CartridgeCommands::MakeRomsSplit() {
     // Each file fits by its plan: there is no size to ask about.
     if (window_.IsJobPending() || !MayBuild()) return;
     window_.Show(SaveCustomDatabaseFile(state_));
-    auto outcome = std::make_shared<SplitBuildOutcome>();
     window_.StartJob(
-        JobStage::AddingKtrx, [this, outcome](const Progress& progress) { *outcome = RunSplitBuild(state_, progress); },
-        [this, outcome] { window_.PresentBuildEnd(outcome->build); });
+        JobStage::AddingKtrx, [this](const Progress& progress) { return RunSplitBuild(state_, progress); },
+        [this](const SplitBuildOutcome& outcome) { window_.PresentBuildEnd(outcome.build); });
 }
 
 void CartridgeCommands::TryInEmulator() {
     if (window_.IsJobPending() || !MayBuild()) return;
-    const std::string path = QProcessEnvironment::systemEnvironment().value("PATH").toStdString();
+    const std::string path = EmulatorSearchPath(QProcessEnvironment::systemEnvironment().value("PATH").toStdString());
     const std::string setting = state_.config.Text("tryemulator");
     // The emulator is looked for before anything is built, so that a missing one costs no build.
     if (const TryCommand probe = ResolveTryCommand(setting, "%f", path); probe.status != TryCommandStatus::Ready) {
         window_.ShowWarning(Q(Describe(probe)));
         return;
     }
-    auto tried = std::make_shared<TryBuild>();
     window_.StartJob(
-        JobStage::AddingKtrx, [this, tried](const Progress& progress) { *tried = RunTryBuild(state_, progress); },
-        [this, tried, setting, path] { RunTriedMenuRom(tried, setting, path); });
+        JobStage::AddingKtrx, [this](const Progress& progress) { return RunTryBuild(state_, progress); },
+        [this, setting, path](const TryBuild& tried) {
+            RunTriedMenuRom(std::make_shared<TryBuild>(tried), setting, path);
+        });
 }
 
 void CartridgeCommands::RunTriedMenuRom(const std::shared_ptr<TryBuild>& tried, const std::string& setting,

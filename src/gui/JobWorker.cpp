@@ -12,18 +12,27 @@ JobWorker::JobWorker(QObject* parent) : QObject(parent) {
                  .percent =
                      [this](int percent) {
                          Post({false, JobStage::LoadingSettings, percent});
-                     }};
+                     },
+                 .halted = &halted_};
 }
 
-JobWorker::~JobWorker() { runner_.Wait(); }
+JobWorker::~JobWorker() {
+    Stop();
+    runner_.Wait();
+}
 
 bool JobWorker::Start(std::function<void(const Progress&)> job) {
     if (running_) return false;
+    halted_.store(false);
     running_ = runner_.Start([this, job = std::move(job)] {
         job(progress_);
         QMetaObject::invokeMethod(this, "DeliverEnd", Qt::QueuedConnection);
     });
     return running_;
+}
+
+void JobWorker::Stop() {
+    if (running_) halted_.store(true);
 }
 
 void JobWorker::Post(const Report& report) {

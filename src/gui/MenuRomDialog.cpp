@@ -105,8 +105,11 @@ MenuRomDialog::MenuRomDialog(std::string path, MenuRomContents contents, const A
 }
 
 void MenuRomDialog::OnVerify() {
-    const VerifyReport report = VerifyMenuRomReport(contents_, state_.catalogue, state_.CartSize());
-    const MessageId message = report.sound ? MessageId::MenuRomSound : MessageId::MenuRomFault;
+    const VerifyReport report = VerifyMenuRomReport(contents_, state_.romPathListed ? &state_.catalogue : nullptr,
+                                                    MenuLineStyle::Of(state_.settings), state_.CartSize());
+    const MessageId message = report.Passed() ? MessageId::MenuRomSound
+                              : report.sound  ? MessageId::MenuRomNotMatching
+                                              : MessageId::MenuRomFault;
     QString detail = report.sound ? Q(MenuRomSizeText(contents_)) : QString();
     if (!report.lines.empty()) detail += (detail.isEmpty() ? "" : "\n") + Lines(report.lines);
     ShowMessage(prompts_, this, message, detail);

@@ -203,7 +203,7 @@ void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QStri
 void OptionsDialog::OnOk() {
     OptionBoxes boxes = Boxes();
     const OptionsConfirmation result =
-        ConfirmOptions(state_.settings, boxes, opened_, DatabaseFilesChanged(), state_.programDir);
+        ConfirmOptions(state_.settings, boxes, opened_, DatabaseFilesChanged(), state_.programDir, state_.scanCacheDir);
     ShowBoxes(boxes);
     // A refused output path went back to the opening's.
     romfile_->setText(Q(state_.settings.romfile));

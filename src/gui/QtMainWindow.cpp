@@ -32,6 +32,7 @@
 #include "app/RomPathChoice.h"
 #include "app/Saves.h"
 #include "app/ScanReport.h"
+#include "app/SplitBuild.h"
 #include "catalogue/RomCatalogue.h"
 #include "gui/AboutDialog.h"
 #include "gui/CartridgeCommands.h"
@@ -69,7 +70,7 @@ std::vector<std::string> LocalPaths(const QMimeData* mime) {
 
 QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string executableDir, QWidget* parent)
     : QDialog(parent), state_(state), prompts_(prompts), executableDir_(std::move(executableDir)),
-      units_(DialogFont()) {
+      programDir_(state.programDir), units_(DialogFont()) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(Q(IdleTitle()));
@@ -120,18 +121,21 @@ void QtMainWindow::BuildControls() {
     filterBar_ = new FilterBar(ui_.filter, ui_.marks, this);
     // While a job runs the catalogue is the job's: what is typed then is applied when it ends.
     connect(filterBar_, &FilterBar::changed, this, [this] {
-        if (jobPending_) return;
-        ApplyFilter();
-        FollowFilter();
+        WhenIdle(Deferred::Filter, [this] {
+            ApplyFilter();
+            FollowFilter();
+        });
     });
     // A click on the count names the files and why they were not taken.
     connect(ui_.notTaken, &QLabel::linkActivated, this, [this] {
-        const ScanReport report = ScanReportOf(state_);
-        QStringList lines;
-        for (const std::string& line : ScanReportLines(report, state_.catalogue, kSubfoldersHintWindow))
-            lines << VisibleText(line);
-        prompts_.MessageWithList(this, QStringLiteral("What the last scan of the Rom Path left out or marked:"),
-                                 Q(ScanReportSummary(report)), MessageStyle::OkInformation, QString(), lines);
+        WhenIdle(Deferred::ScanReport, [this] {
+            const ScanReport report = ScanReportOf(state_);
+            QStringList lines;
+            for (const std::string& line : ScanReportLines(report, state_.catalogue, kSubfoldersHintWindow))
+                lines << VisibleText(line);
+            prompts_.MessageWithList(this, QStringLiteral("What the last scan of the Rom Path left out or marked:"),
+                                     Q(ScanReportSummary(report)), MessageStyle::OkInformation, QString(), lines);
+        });
     });
     panel_ = std::make_unique<RomInfoPanel>(*this, ui_.panel, state_, prompts_);
     order_ = std::make_unique<MenuOrderCommands>(*this, state_);
@@ -141,11 +145,13 @@ void QtMainWindow::BuildControls() {
     QMenu* edit = ui_.menuBar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName("editMenu");
     undo_->AddTo(*edit);
-    // A changed folder is only shown; the line's link refreshes.
+    // A changed folder is only shown; the line's link refreshes. The look compares the folder with
+    // the last scan's findings in the state, so it waits for a running job's end.
     folderWatch_ = new RomFolderWatch(this);
-    connect(folderWatch_, &RomFolderWatch::changed, this, [this](bool differs) {
-        if (!jobPending_) ui_.folderChanged->setVisible(differs);
-    });
+    connect(folderWatch_, &RomFolderWatch::settled, this,
+            [this] { WhenIdle(Deferred::FolderLook, [this] { folderWatch_->Look(); }); });
+    connect(folderWatch_, &RomFolderWatch::changed, this,
+            [this](bool differs) { ui_.folderChanged->setVisible(differs); });
     connect(ui_.folderChanged, &QLabel::linkActivated, this, &QtMainWindow::OnRefresh);
 
     auto onClick = [this](QAbstractButton* button, void (QtMainWindow::*command)()) {
@@ -192,21 +198,21 @@ void QtMainWindow::AddKeys() {
 
 // --- jobs -----------------------------------------------------------------------------------------
 
-void QtMainWindow::StartUp() { StartLoadSettings(); }
+void QtMainWindow::StartUp() {
+    // A split build that was ended while it put its files in place, by this window or a command: the
+    // window holds the directory's lock already.
+    for (const Message& message : FinishInterruptedSplitBuild(state_.programDir)) ShowMessage(prompts_, this, message);
+    StartLoadSettings();
+}
 
 void QtMainWindow::ReloadFiles() { StartLoadSettings(); }
 
-bool QtMainWindow::StartJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present) {
-    // Also refused while a job's end is shown, and in the moment between the two jobs of a chain,
-    // when the controls are enabled.
-    if (jobPending_) return false;
-    jobPending_ = true;
-    ChainJob(stage, std::move(work), std::move(present));
-    return true;
-}
-
-void QtMainWindow::ChainJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present,
+// StartJob is also refused while a job's end is shown, and in the moment between the two jobs of a
+// chain, when the controls are enabled.
+void QtMainWindow::BeginJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present,
                             const std::function<void()>& begun) {
+    // The window that closes waits only for the job that runs: the next one of its chain is not begun.
+    if (closing_) return;
     setWindowTitle(Q(StageTitle(stage)));
     EnterBusyState();
     emit jobStarted();
@@ -225,13 +231,35 @@ void QtMainWindow::OnJobFinished() {
     jobPending_ = false;
     FollowFilter();
     WatchRomFolder();
+    // What waited for the job now has the state; a window that closes has no use for it.
+    if (closing_) deferred_.clear();
+    RunDeferred();
     emit jobEnded();
+}
+
+void QtMainWindow::WhenIdle(Deferred kind, std::function<void()> command) {
+    if (!jobPending_) {
+        command();
+        return;
+    }
+    if (std::none_of(deferred_.begin(), deferred_.end(), [kind](const auto& queued) { return queued.first == kind; }))
+        deferred_.emplace_back(kind, std::move(command));
+}
+
+void QtMainWindow::RunDeferred() {
+    // A command may show a message, and a job started meanwhile keeps the rest for its own end.
+    while (!deferred_.empty() && !jobPending_) {
+        const std::function<void()> command = std::move(deferred_.front().second);
+        deferred_.erase(deferred_.begin());
+        command();
+    }
 }
 
 void QtMainWindow::WatchRomFolder() {
     std::vector<std::string> names;
     names.reserve(state_.romFolderStamps.size());
     for (const FileStamp& stamp : state_.romFolderStamps) names.push_back(stamp.name);
+    // The look runs only while no job is pending (through the queue): the state is the window's then.
     folderWatch_->Watch(state_.settings.rompath, names, [this] { return RomFolderChangedSinceScan(state_); });
 }
 
@@ -252,12 +280,11 @@ void QtMainWindow::StartLoadPath() {
 
 void QtMainWindow::ChainLoadPath() {
     ui_.romPathField->setText(Q(state_.settings.rompath));
-    auto outcome = std::make_shared<ScanOutcome>();
     ChainJob(
-        JobStage::LoadingPath, [this, outcome](const Progress& progress) { *outcome = RunScan(state_, progress); },
-        [this, outcome] {
-            for (const Message& message : outcome->messages) Show(message);
-            if (outcome->listed) {
+        JobStage::LoadingPath, [this](const Progress& progress) { return RunScan(state_, progress); },
+        [this](const ScanOutcome& outcome) {
+            for (const Message& message : outcome.messages) Show(message);
+            if (outcome.listed) {
                 RefreshRomList();
                 SelectLine(0);
                 const int selected = state_.catalogue.selected;
@@ -371,12 +398,14 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
-    // No job may write after the saves, so a running one ends first; the Exit button says so.
+    // No job may write after the saves, so a running one is stopped and ends first; the Exit button
+    // says so. A stopped build leaves the earlier menu ROM as it was.
     if (jobPending_) {
         QPushButton* exit = ui_.exit;
         exit->setText(QStringLiteral("Closing..."));
         exit->setToolTip(QStringLiteral("The window closes when the running job has ended"));
         exit->setEnabled(false);
+        worker_.Stop();
     }
     WaitForJob();
     if (!saved_) {
@@ -472,10 +501,9 @@ void QtMainWindow::OnMakeRom() {
         return;
     Show(SaveCustomDatabaseFile(state_));
     // Unconfirmed edits are built as they stand: the writer uses the current values.
-    auto outcome = std::make_shared<BuildOutcome>();
     StartJob(
-        JobStage::AddingKtrx, [this, outcome](const Progress& progress) { *outcome = RunBuild(state_, progress); },
-        [this, outcome] { PresentBuildEnd(*outcome); });
+        JobStage::AddingKtrx, [this](const Progress& progress) { return RunBuild(state_, progress); },
+        [this](const BuildOutcome& outcome) { PresentBuildEnd(outcome); });
 }
 
 void QtMainWindow::OnRefresh() {
@@ -487,7 +515,7 @@ void QtMainWindow::OnRefresh() {
 }
 
 void QtMainWindow::OnHelp() {
-    AboutDialog about(state_.programDir, executableDir_, prompts_, this);
+    AboutDialog about(programDir_, executableDir_, prompts_, this);
     prompts_.RunDialog(about);
     activateWindow();
 }
@@ -559,14 +587,12 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
     const Answer answer = Show(plan.prompt);
     if (plan.action != DropAction::AskToCopy || answer != Answer::Ok) return;
     // The copies take as long as their bytes: on the worker, with the progress bar.
-    auto failed = std::make_shared<std::vector<std::string>>();
     const std::vector<DroppedRomCopy> copies = plan.copies;
     StartJob(
-        JobStage::CopyingRoms,
-        [copies, failed](const Progress& progress) { *failed = CopyDroppedRoms(copies, progress.percent); },
-        [this, failed, count = copies.size()] {
-            if (!failed->empty()) Show(CopyFailedMessage(state_.settings.rompath, *failed));
-            if (failed->size() == count) return;
+        JobStage::CopyingRoms, [copies](const Progress& progress) { return CopyDroppedRoms(copies, progress.percent); },
+        [this, count = copies.size()](const std::vector<std::string>& failed) {
+            if (!failed.empty()) Show(CopyFailedMessage(state_.settings.rompath, failed));
+            if (failed.size() == count) return;
             // The new files are scanned, as "Refresh" would.
             panel_->LeaveSelectedRom();
             Show(SaveCustomDatabaseFile(state_));

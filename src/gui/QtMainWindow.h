@@ -6,13 +6,14 @@
 //   DesktopPrompts prompts;
 //   QtMainWindow window(state, prompts, ExecutableDirectory(argv[0]));
 //   window.show();
-//   window.StartUp();   // loads settings and databases, then scans the ROM path
+//   window.StartUp();   // finishes an interrupted split build, loads settings and databases, then scans
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -90,8 +91,15 @@ public:
     RomInfoPanel& Panel() { return *panel_; }
 
     // A job: its caption and the busy state, work on the worker, then present on the window's
-    // thread once the work has returned, in the busy state still. Refused while a job is pending.
-    bool StartJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present);
+    // thread once the work has returned, in the busy state still, with what work returned (its
+    // outcome), if anything. Refused while a job is pending, and once the window closes.
+    template <class Work, class Present>
+    bool StartJob(JobStage stage, Work work, Present present) {
+        if (jobPending_ || closing_) return false;
+        jobPending_ = true;
+        ChainJob(stage, std::move(work), std::move(present));
+        return true;
+    }
     // The messages of a build's end, with the list shown again after the first listAfter of them.
     void PresentBuildEnd(const BuildOutcome& outcome);
 
@@ -118,10 +126,31 @@ private:
     // A kept place and size, fitted to the screen it was on.
     void RestoreGeometry(const QRect& kept);
 
-    // The same as StartJob, for the job that a job's present starts; begun runs once the busy state is entered.
-    void ChainJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present,
-                  const std::function<void()>& begun = nullptr);
+    // The same as StartJob, for the job that a job's present starts; begun runs once the busy state is
+    // entered. Nothing is started once the window closes.
+    template <class Work, class Present>
+    void ChainJob(JobStage stage, Work work, Present present, const std::function<void()>& begun = nullptr) {
+        using Outcome = std::invoke_result_t<Work&, const Progress&>;
+        if constexpr (std::is_void_v<Outcome>) {
+            BeginJob(stage, std::move(work), std::move(present), begun);
+        } else {
+            // The job writes its outcome and is gone before present reads it.
+            auto outcome = std::make_shared<Outcome>();
+            BeginJob(
+                stage, [work = std::move(work), outcome](const Progress& progress) { *outcome = work(progress); },
+                [present = std::move(present), outcome] { present(*outcome); }, begun);
+        }
+    }
+    void BeginJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present,
+                  const std::function<void()>& begun);
     void OnJobFinished();
+    // What waits for the running job's end because it needs the state: a look at the ROM folder, the
+    // filter, the scan's report. Each kind is queued once, and they run in the order they came.
+    enum class Deferred { FolderLook, Filter, ScanReport };
+    // Runs command at once when no job is pending, else queues it for the job's end.
+    void WhenIdle(Deferred kind, std::function<void()> command);
+    // The queue's commands, in order, until one of them starts a job.
+    void RunDeferred();
     void EnterBusyState();
     // The caption back to the program's title, and the busy state left; "OK", "Cancel" and "Reset"
     // stay disabled until an edit enables them.
@@ -164,6 +193,7 @@ private:
     AppState& state_;
     Prompts& prompts_;
     std::string executableDir_;
+    const std::string programDir_;  // the state's, which never changes: the about box may open during a job
     DialogUnits units_;
 
     MainWindowControls ui_{};
@@ -183,6 +213,7 @@ private:
 
     JobWorker worker_;
     std::function<void()> presentJob_;  // what the running job's end shows
+    std::vector<std::pair<Deferred, std::function<void()>>> deferred_;
     bool jobPending_ = false;
     bool closing_ = false;
     bool saved_ = false;

@@ -16,9 +16,7 @@ constexpr int kSettleMs = 300;
 RomFolderWatch::RomFolderWatch(QObject* parent) : QObject(parent) {
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
-    connect(&settle_, &QTimer::timeout, this, [this] {
-        if (differs_) emit changed(differs_());
-    });
+    connect(&settle_, &QTimer::timeout, this, &RomFolderWatch::settled);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &RomFolderWatch::LookSoon);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &RomFolderWatch::LookSoon);
 }
@@ -48,6 +46,10 @@ void RomFolderWatch::Watch(const std::string& folder, const std::vector<std::str
         if (!top.isEmpty()) watcher_.addPaths(paths);
     }
     LookSoon();
+}
+
+void RomFolderWatch::Look() {
+    if (differs_) emit changed(differs_());
 }
 
 void RomFolderWatch::LookSoon() { settle_.start(); }

@@ -50,17 +50,24 @@ void UndoCommands::AddTo(QMenu& edit) {
 }
 
 void UndoCommands::ShowSteps() {
+    // While a job runs the state is the job's: nothing can be undone, and nothing is read to say what.
+    if (window_.IsJobPending()) {
+        undo_->setText(QStringLiteral("&Undo"));
+        undo_->setEnabled(false);
+        redo_->setText(QStringLiteral("&Redo"));
+        redo_->setEnabled(false);
+        return;
+    }
     const SaveHistory history = LoadSaveHistory(state_.programDir);
     const NextSteps next = NextStepsOf(history);
     const bool unsaved = CustomDatabaseUnsaved(state_);
-    const bool idle = !window_.IsJobPending();
     // Confirmed edits not saved yet are what Undo takes back first; a redo would drop them.
     const std::string undoing = unsaved ? kSaveCustomDescription : next.undo ? next.undo->description : "";
     undo_->setText(undoing.empty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo: %1").arg(VisibleText(undoing)));
-    undo_->setEnabled(idle && !undoing.empty());
+    undo_->setEnabled(!undoing.empty());
     redo_->setText(next.redo ? QStringLiteral("&Redo: %1").arg(VisibleText(next.redo->description))
                              : QStringLiteral("&Redo"));
-    redo_->setEnabled(idle && next.redo && !unsaved);
+    redo_->setEnabled(next.redo && !unsaved);
 }
 
 void UndoCommands::Step(bool undo) {

@@ -13,6 +13,9 @@ bool LockProgramDirForWindow(DirectoryLock& lock, const std::string& programDir,
     switch (LockProgramDir(lock, programDir, "window")) {
         case ProgramDirLock::Locked: return true;
         case ProgramDirLock::Unavailable: ShowMessage(prompts, nullptr, LockUnavailableMessage(lock.Problem())); break;
+        case ProgramDirLock::NotWritable:
+            ShowMessage(prompts, nullptr, DirectoryNotWritableMessage(programDir, lock.Problem()));
+            break;
         case ProgramDirLock::HeldByWindow:
         case ProgramDirLock::HeldByCommand: ShowMessage(prompts, nullptr, DirectoryInUseMessage(programDir)); break;
     }

@@ -10,11 +10,17 @@
 
 namespace tarvelin {
 
+bool GoesIntoMenu(const RomEntry& entry) { return !entry.current.excluded && !entry.notInes; }
+
 std::string BuildMenuLine(const RomEntry& entry, int number, MenuLineStyle style) {
     std::string line = entry.current.title;
     if (style.numbered) line = std::to_string(number) + ". " + line;
     if (style.marksSmall) line = (entry.current.size < kSmallRomLimit ? "* " : "  ") + line;
     return line;
+}
+
+std::string HeaderMenuLine(const RomEntry& entry, int number, MenuLineStyle style) {
+    return CutToTitle(BuildMenuLine(entry, number, style));
 }
 
 std::string BuildInfoLine(const RomEntry& entry, const Settings& settings) {
@@ -49,7 +55,7 @@ OutputTotals ComputeOutputTotals(const RomCatalogue& catalogue, const Settings& 
     OutputTotals totals;
     totals.estimate = emulatorImageSize + (settings.usesplash ? static_cast<int64_t>(kSplashBytes) : 0);
     for (const RomEntry& entry : catalogue.entries) {
-        if (entry.current.excluded) continue;
+        if (!GoesIntoMenu(entry)) continue;
         totals.estimate += static_cast<int64_t>(entry.current.size) + static_cast<int64_t>(kMenuRomHeaderSize);
         ++totals.included;
     }
@@ -73,10 +79,10 @@ std::vector<std::string> RomListLines(const RomCatalogue& catalogue, const Setti
         if (mode == ListMode::Info) {
             lines.push_back(BuildInfoLine(entry, settings));
         } else {
-            lines.push_back(entry.current.excluded ? std::string()
-                                                   : BuildMenuLine(entry, number, MenuLineStyle::Of(settings)));
+            lines.push_back(GoesIntoMenu(entry) ? HeaderMenuLine(entry, number, MenuLineStyle::Of(settings))
+                                                : std::string());
         }
-        if (!entry.current.excluded) ++number;
+        if (GoesIntoMenu(entry)) ++number;
     }
     return lines;
 }

@@ -21,17 +21,25 @@ struct MenuLineStyle {
     static MenuLineStyle Of(const Settings& settings) { return {settings.number != 0, settings.showsmall != 0}; }
 };
 
-// The menu line of an entry that is the number-th included one: "* " or two blanks (marksSmall), then
-// "N. " (numbered), then the title. Not cut here; the header keeps its first 31 characters.
+// Whether the build puts the entry into the menu ROM and gives it a menu number: it is not excluded,
+// and the scan found an iNES image in it (a file that is no ROM is left out, as an excluded one is).
+bool GoesIntoMenu(const RomEntry& entry);
+
+// The menu line of an entry that is the number-th one that goes into the menu: "* " or two blanks
+// (marksSmall), then "N. " (numbered), then the title. Not cut here.
 std::string BuildMenuLine(const RomEntry& entry, int number, MenuLineStyle style);
+
+// The menu line as the header holds it and the Menu view shows it: its first kTitleMax bytes, cut
+// before a UTF-8 character rather than through it, as every title is cut.
+std::string HeaderMenuLine(const RomEntry& entry, int number, MenuLineStyle style);
 
 // The Info view's line: size mark, the marks that go before the others, those right before the name,
 // the file name.
 std::string BuildInfoLine(const RomEntry& entry, const Settings& settings);
 
 struct OutputTotals {
-    int included = 0;
-    int64_t estimate = 0;  // emulator image + splash + (size + 48) for each included ROM
+    int included = 0;      // the entries that go into the menu
+    int64_t estimate = 0;  // emulator image + splash + (size + 48) for each of them
     int64_t padded = 1;    // the smallest power of two strictly greater than the estimate
     std::string countText;
     std::string sizeText;  // "%.2f", or "%.2f/%.2f" with padding, an exact half rounded up
@@ -40,8 +48,8 @@ struct OutputTotals {
     bool operator==(const OutputTotals&) const = default;
 };
 
-// The lines of the ROM list in the view, one per entry in catalogue order (an excluded entry has an
-// empty Menu line).
+// The lines of the ROM list in the view, one per entry in catalogue order. The Menu view shows what
+// the headers hold; an entry that does not go into the menu has an empty Menu line.
 std::vector<std::string> RomListLines(const RomCatalogue& catalogue, const Settings& settings, ListMode mode);
 
 // The totals for the catalogue with an emulator image of emulatorImageSize bytes.

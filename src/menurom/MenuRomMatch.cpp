@@ -4,7 +4,6 @@
 #include <unordered_set>
 
 #include "catalogue/RomCatalogue.h"
-#include "menurom/MenuRomHeader.h"
 
 namespace tarvelin {
 
@@ -18,30 +17,46 @@ std::string_view BareMenuTitle(std::string_view title) {
 
 namespace {
 
-// The header keeps 31 bytes of the menu line, so a full one may end within the catalogue's title.
-bool TitleMatches(std::string_view headerTitle, const std::string& title) {
-    const std::string_view bare = BareMenuTitle(headerTitle);
-    if (headerTitle.size() == kHeaderTitleLength - 1) return std::string_view(title).starts_with(bare);
-    return bare == title;
+// A file that goes into the menu, with the menu line that the header gives it.
+struct NamedFile {
+    int index;
+    std::string line;
+};
+
+std::vector<NamedFile> NamedFiles(const RomCatalogue& catalogue, MenuLineStyle style) {
+    std::vector<NamedFile> files;
+    int number = 1;
+    for (int i = 0; i < catalogue.count(); ++i) {
+        const RomEntry& entry = catalogue.entries[i];
+        if (GoesIntoMenu(entry)) files.push_back({i, HeaderMenuLine(entry, number++, style)});
+    }
+    return files;
+}
+
+// The catalogue entry of the title's name, or -1 when no one file has it.
+int FileOfName(const std::vector<NamedFile>& files, std::string_view title) {
+    const std::string_view bare = BareMenuTitle(title);
+    std::vector<const NamedFile*> named;
+    for (const NamedFile& file : files)
+        if (BareMenuTitle(file.line) == bare) named.push_back(&file);
+    if (named.size() > 1) std::erase_if(named, [&](const NamedFile* file) { return file->line != title; });
+    return named.size() == 1 ? named.front()->index : -1;
 }
 
 }  // namespace
 
-std::vector<RomMatchResult> MatchCatalogue(const MenuRomContents& contents, const RomCatalogue& catalogue) {
+std::vector<RomMatchResult> MatchCatalogue(const MenuRomContents& contents, const RomCatalogue& catalogue,
+                                           MenuLineStyle style) {
     std::unordered_set<uint32_t> crcs;
     for (const RomEntry& entry : catalogue.entries) crcs.insert(entry.crc);
+    const std::vector<NamedFile> files = NamedFiles(catalogue, style);
     std::vector<RomMatchResult> results;
     for (const MenuRomEntry& rom : contents.entries) {
         if (std::any_of(rom.trimmedCrcs.begin(), rom.trimmedCrcs.end(), [&](uint32_t crc) { return crcs.count(crc); }))
             continue;
-        // Only a ROM that no file has is looked for by its title.
-        const auto titled =
-            std::find_if(catalogue.entries.begin(), catalogue.entries.end(),
-                         [&](const RomEntry& entry) { return TitleMatches(rom.title, entry.current.title); });
-        results.push_back(
-            titled != catalogue.entries.end()
-                ? RomMatchResult{rom.number, RomMatch::Changed, static_cast<int>(titled - catalogue.entries.begin())}
-                : RomMatchResult{rom.number, RomMatch::NotFound, -1});
+        const int index = FileOfName(files, rom.title);
+        results.push_back(index >= 0 ? RomMatchResult{rom.number, RomMatch::Changed, index}
+                                     : RomMatchResult{rom.number, RomMatch::NotFound, -1});
     }
     return results;
 }

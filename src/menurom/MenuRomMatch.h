@@ -1,11 +1,12 @@
-// Which ROMs of a menu ROM no longer match their files in the ROM folder: each ROM is found in the
-// catalogue by its CRC, else by its title, whose size mark and menu number are read past.
+// Which ROMs of a menu ROM no longer match their files in the ROM folder: each ROM is matched by its
+// CRC first, then by its name, the menu line that the build gives a file.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "menurom/MenuList.h"
 #include "menurom/MenuRomReader.h"
 
 namespace tarvelin {
@@ -14,8 +15,8 @@ struct RomCatalogue;
 
 enum class RomMatch {
     Same,      // a file of the folder has the ROM's CRC
-    Changed,   // the file of the same title has another CRC
-    NotFound,  // no file has its CRC or its title
+    Changed,   // no file has it, and the file of its name has another CRC: it changed since the build
+    NotFound,  // no file has its CRC, and no one file its name
 };
 
 struct RomMatchResult {
@@ -30,7 +31,12 @@ struct RomMatchResult {
 // menu line may put before it.
 std::string_view BareMenuTitle(std::string_view title);
 
-// One result for each ROM that is not Same, in menu order.
-std::vector<RomMatchResult> MatchCatalogue(const MenuRomContents& contents, const RomCatalogue& catalogue);
+// One result for each ROM that is not Same, in menu order. A ROM that no file of the catalogue has by
+// its CRC is looked for by its name: among the files that go into the menu, the one whose menu line,
+// as the header holds it in style, is the ROM's title with the size mark and number read past (they
+// may have changed since the build); of several such files, the one whose whole line with its
+// number is the ROM's title. Excluded files and files that are no ROM never are a ROM's name.
+std::vector<RomMatchResult> MatchCatalogue(const MenuRomContents& contents, const RomCatalogue& catalogue,
+                                           MenuLineStyle style);
 
 }  // namespace tarvelin

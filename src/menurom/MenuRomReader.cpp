@@ -92,15 +92,17 @@ Link ReadLink(OffsetReader& file, uint64_t offset) {
     return link;
 }
 
-// Whether the bytes at offset, after a ROM, read as a header rather than as leftovers: its title is
-// not empty and ends within the field. Any other bytes may be a title: a file name with a control
-// character in it goes into the header as it stands.
+// Whether the bytes at offset, after a ROM, read as a header rather than as leftovers: its title ends
+// within the field, and is not empty unless the link behind it holds: a name that cleaning leaves
+// nothing of gives an empty title, and the menu shows it as an empty line. Any other bytes may be a
+// title: a file name with a control character in it goes into the header as it stands.
 bool LooksLikeHeader(OffsetReader& file, uint64_t offset) {
     std::array<uint8_t, kHeaderTitleLength> title{};
     const uint64_t length = file.Length();
     const auto have = static_cast<std::size_t>(std::min<uint64_t>(title.size(), length - offset));
     if (!file.ReadAt(offset, std::span<uint8_t>(title.data(), have))) return false;
-    return title[0] != 0 && (have < title.size() || title.back() == 0);
+    if (have == title.size() && title.back() != 0) return false;
+    return title[0] != 0 || ReadLink(file, offset).fault == MenuRomFault::None;
 }
 
 // Whether the 48 bytes at offset read as a header by its fields alone: a title of text that ends
@@ -418,6 +420,8 @@ MenuRomContents ReadMenuRom(const std::string& path, const MenuRomReadOptions& o
 void TakeKnownLength(MenuRomEntry& entry, const std::function<bool(uint32_t crc)>& known) {
     entry.romLength = entry.size;
     entry.crc = entry.paddedCrc;
+    // A known ROM of the whole size is that ROM, whatever a shorter copy of it is known as.
+    if (known(entry.paddedCrc)) return;
     for (uint32_t cut = 1; cut <= std::min<uint32_t>(entry.fillerZeros, entry.size); ++cut) {
         if (known(entry.trimmedCrcs[cut])) {
             entry.romLength = entry.size - cut;

@@ -102,10 +102,11 @@ struct MenuRomReadOptions {
 // Reads the file's layout and each ROM's header, length, CRC and mapper.
 MenuRomContents ReadMenuRom(const std::string& path, const MenuRomReadOptions& options = {});
 
-// The length a ROM was put in at: the header's whole size, unless a length 1 to 3 bytes shorter,
-// the bytes cut all zeros, has a CRC that known takes for a ROM's (one of the ROM folder, or of the
-// main database); the least cut wins. A file's own zeros at its end are kept, and a cut is made only
-// where it gives a known file. Sets the entry's romLength and crc.
+// The length a ROM was put in at: the header's whole size when known takes its CRC for a ROM's (one
+// of the ROM folder, or of the main database), or when no shorter length gives a known one; else the
+// length 1 to 3 bytes shorter, the bytes cut all zeros, whose CRC known takes, the least cut first.
+// A file's own zeros at its end are kept, and a cut is made only where it gives a known file and the
+// whole size does not. Sets the entry's romLength and crc.
 void TakeKnownLength(MenuRomEntry& entry, const std::function<bool(uint32_t crc)>& known);
 
 // The checks beyond the reading: the padding is a power of two when there is any, and the file fits

@@ -13,7 +13,6 @@
 #include "common/Bytes.h"
 #include "common/FileProbe.h"
 #include "common/OrderedWork.h"
-#include "common/Paths.h"
 #include "common/ReplacingFile.h"
 #include "menurom/MenuList.h"
 #include "settings/Settings.h"
@@ -126,7 +125,6 @@ EntryData ReadPatchedData(const std::string& path, const std::string& patchPath)
 EntryData ReadEntryData(const std::string& romFolder, const RomEntry& entry, std::vector<uint8_t>& buffer) {
     if (entry.current.excluded || entry.notInes) return {};
     const std::string path = romFolder + entry.fileName;
-    if (path.size() > kPathMax) return {};
     EntryData data = !entry.patchFile.empty()           ? ReadPatchedData(path, romFolder + entry.patchFile)
                      : HasInesExtension(entry.fileName) ? ReadPlainData(path, buffer)
                                                         : ReadZippedData(path);
@@ -159,13 +157,11 @@ public:
         output_.Write(bytes.data(), kept);
         written_ += kept;
     }
-    // Fills the image to the header's size; an archive member's padding counts in its CRC, as it does
-    // in the scan. False when the bytes are not those the scan saw: their size, their CRC, or the
-    // header that the entry's mapper and timing come from.
-    bool Finish(bool zipped) {
+    // Fills the image to the header's size; the filler counts in no CRC, a plain file's or an archive
+    // member's, as in the scan. False when the bytes are not those the scan saw: their size, their
+    // CRC, or the header that the entry's mapper and timing come from.
+    bool Finish() {
         static constexpr uint8_t kZeros[4096] = {};
-        const uint64_t padding = RomImageSize(digest_.length) - digest_.length;
-        if (zipped) digest_.Add(std::span<const uint8_t>(kZeros, static_cast<std::size_t>(padding)));
         while (written_ < entry_.current.size) {
             const auto chunk =
                 static_cast<std::size_t>(std::min<uint64_t>(sizeof kZeros, entry_.current.size - written_));
@@ -202,7 +198,7 @@ EntryOutcome CopyLargeMember(const std::string& path, const RomEntry& entry,
                           path, false, buffer, [&](std::span<const uint8_t> bytes) { image.Add(bytes); }, member) ==
                           ZipMemberStatus::Read &&
                       member.complete;
-    return image.Finish(true) && read ? EntryOutcome::Written : EntryOutcome::Changed;
+    return image.Finish() && read ? EntryOutcome::Written : EntryOutcome::Changed;
 }
 
 // One included entry: its header and image, or nothing when its data could not be read or does not
@@ -211,7 +207,7 @@ EntryOutcome WriteEntry(const BuildRequest& request, const RomEntry& entry, int 
                         std::vector<uint8_t>& buffer, ReplacingFile& output) {
     if (!data.readable) return EntryOutcome::Unreadable;
     const auto header = MenuRomHeader(entry, number, request.lines);
-    // A patched image is whole as it is, as a plain file is: no padding counts in its CRC.
+    // A patched image is always held; what is streamed comes from the file or from the archive.
     const bool zipped = !HasInesExtension(entry.fileName) && entry.patchFile.empty();
     if (data.stream && zipped)
         return CopyLargeMember(request.romFolder + entry.fileName, entry, header, buffer, output);
@@ -228,13 +224,13 @@ EntryOutcome WriteEntry(const BuildRequest& request, const RomEntry& entry, int 
             image.Add(std::span<const uint8_t>(buffer.data(), got));
         const bool read = !std::ferror(file);
         std::fclose(file);
-        return image.Finish(false) && read ? EntryOutcome::Written : EntryOutcome::Changed;
+        return image.Finish() && read ? EntryOutcome::Written : EntryOutcome::Changed;
     }
     const std::span<const uint8_t> bytes(data.bytes.data(), static_cast<std::size_t>(data.length));
     if (!HasInesMagic(bytes)) return EntryOutcome::NotAnImage;
     EntryImage image(entry, header, output);
     image.AddDigested(bytes, data.digest);
-    return image.Finish(zipped) ? EntryOutcome::Written : EntryOutcome::Changed;
+    return image.Finish() ? EntryOutcome::Written : EntryOutcome::Changed;
 }
 
 }  // namespace
@@ -258,8 +254,8 @@ BuildRequest BuildRequest::Of(const Settings& settings) {
 
 std::array<uint8_t, kMenuRomHeaderSize> MenuRomHeader(const RomEntry& entry, int number, MenuLineStyle style) {
     std::array<uint8_t, kMenuRomHeaderSize> header{};
-    const std::string line = BuildMenuLine(entry, number, style);
-    std::memcpy(header.data(), line.data(), std::min<std::size_t>(line.size(), kTitleMax));
+    const std::string line = HeaderMenuLine(entry, number, style);
+    std::memcpy(header.data(), line.data(), line.size());
     WriteLe32(header.data() + kHeaderSizeOffset, entry.current.size);
     WriteLe32(header.data() + kHeaderFlagsOffset, entry.current.flags);
     WriteLe32(header.data() + kHeaderFollowOffset, entry.current.follow);
@@ -301,6 +297,8 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
     if (progress.stage) progress.stage(BuildStage::AddingRoms);
     const int count = catalogue.count();
     int number = 1;
+    const auto halted = [&progress] { return progress.halted && progress.halted->load(); };
+    bool stopped = false;
     // The ROM files are read and inflated on a few threads ahead; they are written here in order.
     ForEachInOrder<EntryData>(
         static_cast<std::size_t>(count),
@@ -308,11 +306,14 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
             return ReadEntryData(request.romFolder, catalogue.entries[i], readBuffer);
         },
         [&](std::size_t i, EntryData& data) {
+            if (halted()) {
+                stopped = true;
+                return false;
+            }
             const RomEntry& entry = catalogue.entries[i];
             if (!entry.current.excluded && entry.notInes) {
-                // No iNES image at the scan: left out unread, its number used up as for any left out.
+                // No iNES image at the scan: left out unread, and given no number, as an excluded one.
                 result.notRoms.push_back(static_cast<int>(i));
-                ++number;
             } else if (!entry.current.excluded) {
                 const EntryOutcome outcome = WriteEntry(request, entry, number, data, buffer, output);
                 if (outcome == EntryOutcome::Changed) {
@@ -329,10 +330,11 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
         },
         OrderedWorkLimits{.maxAhead = 8});
 
-    if (result.changed >= 0) {
-        // A menu ROM with the new bytes behind the old size would misplace every later header.
+    if (result.changed >= 0 || stopped) {
+        // A menu ROM with the new bytes behind the old size would misplace every later header; a
+        // stopped one lacks its last ROMs. The earlier menu ROM stays.
         output.Abandon();
-        result.status = BuildStatus::RomChanged;
+        result.status = stopped ? BuildStatus::Stopped : BuildStatus::RomChanged;
         return result;
     }
     if (request.padded) {
@@ -341,6 +343,11 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
         uint64_t remaining = static_cast<uint64_t>(PaddedLength(static_cast<int64_t>(length))) - length;
         std::fill(buffer.begin(), buffer.end(), 0);
         while (remaining > 0) {
+            if (halted()) {
+                output.Abandon();
+                result.status = BuildStatus::Stopped;
+                return result;
+            }
             const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(remaining, buffer.size()));
             if (!output.Write(buffer.data(), chunk)) break;
             remaining -= chunk;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,8 +35,9 @@ struct BuildRequest {
     static BuildRequest Of(const Settings& settings);
 };
 
-// The header before each ROM: title (the menu line cut to 31 bytes, NUL-terminated, zero-filled), then
-// size, flags, follow and a reserved 0, each 32-bit little-endian.
+// The header before each ROM: title (HeaderMenuLine: the menu line cut to 31 bytes before a UTF-8
+// character, NUL-terminated, zero-filled), then size, flags, follow and a reserved 0, each 32-bit
+// little-endian.
 std::array<uint8_t, kMenuRomHeaderSize> MenuRomHeader(const RomEntry& entry, int number, MenuLineStyle style);
 
 // How many bytes the writer puts down for an emulator image or splash file of length bytes: a file
@@ -48,6 +50,7 @@ enum class BuildStatus {
     EmulatorImageNotFound,  // nothing written
     UnableToWriteOutput,    // a write failed; romfile is as it was
     RomChanged,             // a ROM file is not what the scan saw; romfile is as it was
+    Stopped,                // halted was set before the end; romfile is as it was
     OutputIsInput,          // romfile names a file that the build reads: refused before writing
 };
 
@@ -78,6 +81,8 @@ enum class BuildStage { AddingRoms, Padding };
 struct BuildProgress {
     std::function<void(BuildStage)> stage;
     std::function<void(int percent)> percent;  // after each entry of the catalogue, 0 to 100
+    // Set from another thread to stop the build before its next entry (or padding block).
+    const std::atomic_bool* halted = nullptr;
 };
 
 struct BuildResult {
@@ -87,8 +92,8 @@ struct BuildResult {
     // Included entries whose data could not be read or is no iNES image: their menu numbers are used
     // up, their headers and data left out.
     std::vector<LeftOutEntry> leftOut;
-    // Included entries that the scan found to be no iNES image (notInes), left out unread, their
-    // numbers used up: what the list marks, and no fault of the build.
+    // Included entries that the scan found to be no iNES image (notInes), left out unread and given no
+    // menu number, as excluded ones: what the list marks, and no fault of the build.
     std::vector<int> notRoms;
     int changed = -1;  // with RomChanged, the entry whose file changed
 

@@ -28,7 +28,7 @@ SplitPlan PlanSplit(const RomCatalogue& catalogue, const Settings& settings, int
     SplitPart part{{}, plan.fixedLength};
     for (int i = 0; i < catalogue.count(); ++i) {
         const RomMenuInfo& rom = catalogue.entries[i].current;
-        if (rom.excluded) continue;
+        if (!GoesIntoMenu(catalogue.entries[i])) continue;
         const int64_t romLength = static_cast<int64_t>(rom.size) + static_cast<int64_t>(kMenuRomHeaderSize);
         if (WrittenLength(plan.fixedLength + romLength, settings) > cartSize) {
             plan.tooLarge = i;
@@ -54,6 +54,20 @@ std::string SplitPartPath(const std::string& romfile, int number) {
     std::filesystem::path part = path;
     part.replace_filename(path.stem().string() + "-" + std::to_string(number) + path.extension().string());
     return part.string();
+}
+
+int SplitPartNumber(const std::string& romfile, std::string_view name) {
+    const std::filesystem::path path(romfile);
+    const std::string prefix = path.stem().string() + "-", extension = path.extension().string();
+    if (name.size() <= prefix.size() + extension.size() || !name.starts_with(prefix) || !name.ends_with(extension))
+        return 0;
+    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
+    if (digits.size() > kSplitPartDigitsMax || digits.front() == '0' ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return 0;
+    int number = 0;
+    for (const char digit : digits) number = number * 10 + (digit - '0');
+    return number;
 }
 
 }  // namespace tarvelin

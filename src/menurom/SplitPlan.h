@@ -6,8 +6,10 @@
 //   if (plan.tooLarge >= 0) ...;  // that ROM does not fit even alone
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/RomCatalogue.h"
@@ -38,5 +40,11 @@ SplitPlan PlanSplit(const RomCatalogue& catalogue, const Settings& settings, int
 // The path of the number-th file (from 1): romfile's stem with "-N", then its extension
 // ("/x/KestrixMenu.gba" gives "/x/KestrixMenu-2.gba").
 std::string SplitPartPath(const std::string& romfile, int number);
+
+// The number that the file name gives as a part of romfile's set ("KestrixMenu-12.gba": 12), or 0 when
+// it is no part's name. Numbers are read as SplitPartPath writes them: no leading zero, no sign, and
+// at most kSplitPartDigitsMax digits (a set has far fewer parts than that allows).
+inline constexpr std::size_t kSplitPartDigitsMax = 6;
+int SplitPartNumber(const std::string& romfile, std::string_view name);
 
 }  // namespace tarvelin

@@ -115,7 +115,8 @@ std::optional<std::string> FormatConfig(std::string_view oldText, const ConfigVa
     return out;
 }
 
-bool WriteConfig(const std::string& path, const ConfigValues& values) {
+bool WriteConfig(const std::string& path, const ConfigValues& values, int* errorNumber) {
+    if (errorNumber) *errorNumber = 0;
     std::string oldText;
     if (CanOpenForReading(path)) {
         const std::optional<std::string> text = ReadWholeFile(path, kMaxConfigLength);
@@ -126,7 +127,7 @@ bool WriteConfig(const std::string& path, const ConfigValues& values) {
         if (std::filesystem::exists(path, error)) return false;
     }
     const std::optional<std::string> newText = FormatConfig(oldText, values);
-    return newText && ReplaceFileWith(path, *newText);
+    return newText && ReplaceFileWith(path, *newText, errorNumber);
 }
 
 }  // namespace tarvelin

@@ -31,6 +31,7 @@ std::optional<std::string> FormatConfig(std::string_view oldText, const ConfigVa
 
 // Writes values into the file at path, replacing it only once the new one is complete. False, with
 // the old file untouched, when it is not understood or could not be written.
-[[nodiscard]] bool WriteConfig(const std::string& path, const ConfigValues& values);
+// *errorNumber, when given, gets the system's error number of a write that failed (0 otherwise).
+[[nodiscard]] bool WriteConfig(const std::string& path, const ConfigValues& values, int* errorNumber = nullptr);
 
 }  // namespace tarvelin

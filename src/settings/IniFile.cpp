@@ -114,8 +114,8 @@ std::string FormatSettings(const Settings& settings, const MapperTable& mappers)
     return out;
 }
 
-bool WriteSettings(const std::string& path, const Settings& settings, const MapperTable& mappers) {
-    return ReplaceFileWith(path, FormatSettings(settings, mappers));
+bool WriteSettings(const std::string& path, const Settings& settings, const MapperTable& mappers, int* errorNumber) {
+    return ReplaceFileWith(path, FormatSettings(settings, mappers), errorNumber);
 }
 
 }  // namespace tarvelin

@@ -35,7 +35,9 @@ std::string FormatSettings(const Settings& settings, const MapperTable& mappers)
 
 // Writes the file, replacing the old one only once the new one is complete; false, with the old file
 // untouched, when it could not be written.
-[[nodiscard]] bool WriteSettings(const std::string& path, const Settings& settings, const MapperTable& mappers);
+// *errorNumber, when given, gets the system's error number of a write that failed (0 otherwise).
+[[nodiscard]] bool WriteSettings(const std::string& path, const Settings& settings, const MapperTable& mappers,
+                                 int* errorNumber = nullptr);
 
 // Fills mappers from a line that begins with "mappers=".
 void ParseMapperList(std::string_view line, MapperTable& mappers);

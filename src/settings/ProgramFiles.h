@@ -20,6 +20,7 @@ enum class ProgramFile {
     WindowState,
     Lock,
     History,
+    SplitRecord,
     Readme
 };
 
@@ -38,6 +39,8 @@ inline constexpr std::array kProgramFileNames{
     ProgramFileName{ProgramFile::WindowState, "tarvelw.win", false},
     ProgramFileName{ProgramFile::Lock, kLockFileName, false},  // the next command to lock would empty it
     ProgramFileName{ProgramFile::History, "tarvelw.undo", true},
+    // While a split build puts its files in place: which, so that the next start can finish it.
+    ProgramFileName{ProgramFile::SplitRecord, "tarvelw.spl", false},
     ProgramFileName{ProgramFile::Readme, "readme.txt", false},
 };
 

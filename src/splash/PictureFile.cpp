@@ -541,7 +541,11 @@ PictureRead ReadPictureFile(const std::string& path) {
     if (!file) {
         PictureRead read;
         read.fault = PictureFault::CannotOpen;
-        read.reason = "no such file";
+        switch (KindOfPath(path)) {
+            case PathKind::Missing: read.reason = "no such file"; break;
+            case PathKind::NotRegularFile: read.reason = "not a regular file"; break;
+            case PathKind::RegularFile: read.reason = "the file cannot be opened"; break;
+        }
         return read;
     }
     Source in(file.get());

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
@@ -31,6 +32,8 @@ struct Kind {
     const char* file;
     // Taken when why is empty; otherwise the text that the report gives.
     const char* why;
+    // The plain file that the archive holds.
+    const char* plain = "game.nes";
 };
 
 const Kind kKinds[] = {
@@ -62,13 +65,33 @@ const Kind kKinds[] = {
     {"7z-ARM64.7z", "compression method ARM64 is not supported"},
     {"7z-encrypted-header.7z", "encrypted"},
     {"7z-encrypted-member.7z", "encrypted"},
+    // Lengths that are no multiple of 4: the plain file and each archive of it share one CRC.
+    {"odd-8209.nes", "", "odd-8209.nes"},
+    {"odd-8209-python-deflated.zip", "", "odd-8209.nes"},
+    {"odd-8209-7z-LZMA.zip", "", "odd-8209.nes"},
+    {"odd-8209-7z-Copy.7z", "", "odd-8209.nes"},
+    {"odd-8209-7z-LZMA2.7z", "", "odd-8209.nes"},
+    {"odd-8209-bsdtar.7z", "", "odd-8209.nes"},
+    {"odd-8210.nes", "", "odd-8210.nes"},
+    {"odd-8210-python-deflated.zip", "", "odd-8210.nes"},
+    {"odd-8210-7z-LZMA.zip", "", "odd-8210.nes"},
+    {"odd-8210-7z-Copy.7z", "", "odd-8210.nes"},
+    {"odd-8210-7z-LZMA2.7z", "", "odd-8210.nes"},
+    {"odd-8210-bsdtar.7z", "", "odd-8210.nes"},
+    {"odd-8211.nes", "", "odd-8211.nes"},
+    {"odd-8211-python-deflated.zip", "", "odd-8211.nes"},
+    {"odd-8211-7z-LZMA.zip", "", "odd-8211.nes"},
+    {"odd-8211-7z-Copy.7z", "", "odd-8211.nes"},
+    {"odd-8211-7z-LZMA2.7z", "", "odd-8211.nes"},
+    {"odd-8211-bsdtar.7z", "", "odd-8211.nes"},
 };
+
+bool IsPlainFile(const Kind& kind) { return std::string_view(kind.file).ends_with(".nes"); }
 
 using Folder = testing::RomFolder;
 
 TEST(ArchiveKinds, EachIsTakenWithThePlainFilesBytesOrNamedWithItsReason) {
-    const Bytes plain = ReadBytes(kFixtures + "game.nes");
-    ASSERT_EQ(plain.size(), 8208u);
+    ASSERT_EQ(ReadBytes(kFixtures + "game.nes").size(), 8208u);
     Folder f;
     for (const Kind& kind : kKinds) std::filesystem::copy_file(kFixtures + kind.file, f.Rom(kind.file));
     const ScanResult scan = f.Scan();
@@ -85,19 +108,25 @@ TEST(ArchiveKinds, EachIsTakenWithThePlainFilesBytesOrNamedWithItsReason) {
             continue;
         }
         ASSERT_EQ(taken.count(kind.file), 1u) << reasons[kind.file];
+        const Bytes plain = ReadBytes(kFixtures + kind.plain);
         EXPECT_EQ(taken[kind.file].crc, ZlibCrc(plain, 16));
-        EXPECT_EQ(taken[kind.file].defaults.size, plain.size());
-        // The build reads the member whole: byte for byte the plain file.
+        EXPECT_EQ(taken[kind.file].defaults.size, testing::RoundUp4(plain.size()));
+        if (IsPlainFile(kind)) continue;
+        // The build reads the member whole: byte for byte the plain file, then the filler.
         ZipMember member;
         ASSERT_EQ(ReadFirstZipMember(f.Rom(kind.file), true, member), ZipMemberStatus::Read);
         EXPECT_TRUE(member.complete);
-        EXPECT_EQ(member.bytes, plain);
+        ASSERT_EQ(member.size, plain.size());
+        Bytes filled = plain;
+        filled.resize(testing::RoundUp4(plain.size()), 0);
+        EXPECT_EQ(member.bytes, filled);
     }
     EXPECT_EQ(scan.notTaken.size(), reasons.size());
 }
 
 // Members of each method that libarchive decodes, of sizes around the iNES header, the filler and the
-// one-step read: each gives its image, zero-filled to a multiple of 4, as a deflated one does.
+// one-step read: each gives its image's own CRC, as the plain file does, and a size zero-filled to a
+// multiple of 4.
 TEST(ArchiveKinds, ZipMembersOfOtherMethodsGiveTheirImages) {
     for (const int method : {12, 14, 93, 95}) {
         for (const std::size_t length : {std::size_t{17}, std::size_t{40977}, (std::size_t{1} << 20) + 3}) {
@@ -107,10 +136,8 @@ TEST(ArchiveKinds, ZipMembersOfOtherMethodsGiveTheirImages) {
             WriteBytes(f.Rom("game.zip"), testing::ZipOfMethod("game.nes", image, method));
             const ScanResult scan = f.Scan();
             ASSERT_EQ(scan.entries.size(), 1u) << (scan.notTaken.empty() ? "" : NotTakenText(scan.notTaken[0]));
-            Bytes filled = image;
-            filled.resize(testing::RoundUp4(image.size()), 0);
-            EXPECT_EQ(scan.entries[0].crc, ZlibCrc(filled, 16));
-            EXPECT_EQ(scan.entries[0].defaults.size, filled.size());
+            EXPECT_EQ(scan.entries[0].crc, ZlibCrc(image, 16));
+            EXPECT_EQ(scan.entries[0].defaults.size, testing::RoundUp4(image.size()));
         }
     }
 }
@@ -151,11 +178,17 @@ TEST(ArchiveKinds, ADamagedMemberIsNamedAndNeverTaken) {
 }
 
 // The build takes what the scan took, from the same archives, and its menu ROM reads back with each
-// ROM whole.
+// ROM whole: the plain file's bytes and the zeros that fill it to a multiple of 4.
 TEST(ArchiveKinds, TheBuildWritesEveryTakenArchiveWhole) {
-    const Bytes plain = ReadBytes(kFixtures + "game.nes");
     Folder f;
-    for (const Kind& kind : kKinds) std::filesystem::copy_file(kFixtures + kind.file, f.Rom(kind.file));
+    std::map<std::string, Bytes> filledOfTitle;
+    for (const Kind& kind : kKinds) {
+        std::filesystem::copy_file(kFixtures + kind.file, f.Rom(kind.file));
+        Bytes filled = ReadBytes(kFixtures + kind.plain);
+        filled.resize(testing::RoundUp4(filled.size()), 0);
+        const std::string_view file(kind.file);
+        filledOfTitle[std::string(file.substr(0, file.rfind('.')))] = filled;
+    }
     WriteBytes(f.state.settings.kestrix, testing::InesImage(2000, 3));
     ASSERT_TRUE(RunScan(f.state, {}).listed);
     const int taken = f.state.catalogue.count();
@@ -163,7 +196,8 @@ TEST(ArchiveKinds, TheBuildWritesEveryTakenArchiveWhole) {
     const MenuRomContents read = ReadMenuRom(f.state.settings.romfile, {.emulatorImageLength = 2000});
     EXPECT_EQ(read.fault.kind, MenuRomFault::None);
     ASSERT_EQ(static_cast<int>(read.entries.size()), taken);
-    for (const MenuRomEntry& entry : read.entries) EXPECT_EQ(entry.crc, ZlibCrc(plain, 16)) << entry.title;
+    for (const MenuRomEntry& entry : read.entries)
+        EXPECT_EQ(entry.paddedCrc, ZlibCrc(filledOfTitle[entry.title], 16)) << entry.title;
 }
 
 }  // namespace archive_kinds_test

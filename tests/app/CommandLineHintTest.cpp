@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "settings/Settings.h"
 #include "support/TestFiles.h"
 
@@ -29,6 +31,7 @@ TEST(CommandLineHint, NamesThePathAndTheNextCommand) {
         {MessageId::UnableToWriteOutput, {"/r/no-such-dir/menu.gba", "tarvelin set romfile PATH"}},
         {MessageId::UnableToSaveCustom, {"/home/tarvelw.cdb"}},
         {MessageId::UnableToSaveIni, {"/home/tarvelw.ini"}},
+        {MessageId::UnableToSaveOrder, {"/home/tarvelw.ord", "check that the folder can be written"}},
         {MessageId::NoMainDatabase, {"/r/tarvelw.mdb", "lookupname and usevars", "tarvelin set varsfile PATH"}},
         {MessageId::NoSplash, {"/r/splash.raw", "tarvelin splash import IMAGE", "tarvelin set splashfile PATH"}},
         {MessageId::OutputIsInput, {"tarvelin set romfile PATH"}},
@@ -50,6 +53,37 @@ TEST(CommandLineHint, NamesThePathAndTheNextCommand) {
     EXPECT_EQ(MessageText(MessageId::OutputIsInputRefused), MessageText(MessageId::OutputIsInput));
     EXPECT_EQ(CommandLineHint(MessageId::SplitBuilt, settings, "/home/"), "");
     EXPECT_EQ(CommandLineHint(MessageId::CustomDatabaseFull, settings, "/home/"), "");
+}
+
+TEST(CommandLineHint, ASaveOnAFullDiskSaysThatTheDiskIsFull) {
+    struct Case {
+        MessageId id;
+        const char* file;
+    };
+    const Case cases[] = {
+        {MessageId::UnableToSaveCustom, "tarvelw.cdb"},
+        {MessageId::UnableToSaveIni, "tarvelw.ini"},
+        {MessageId::UnableToSaveConfig, "tarvelw.cfg"},
+        {MessageId::UnableToSaveOrder, "tarvelw.ord"},
+    };
+    const Settings settings;
+    for (const Case& c : cases) {
+        for (const int full : {ENOSPC, EDQUOT}) {
+            const Message message = SaveFailedMessage(c.id, full);
+            EXPECT_EQ(MessageText(message), MessageText(c.id));
+            EXPECT_EQ(CommandLineHint(message, settings, "/home/"),
+                      std::string("could not write /home/") + c.file +
+                          ": the disk is full; make room there, then try again");
+            EXPECT_EQ(WindowDetail(message, settings), "The Disk Is Full");
+        }
+        for (const int other : {0, EACCES, EROFS, EFBIG}) {
+            const std::string hint = CommandLineHint(SaveFailedMessage(c.id, other), settings, "/home/");
+            EXPECT_TRUE(hint.starts_with(std::string("could not write /home/") + c.file +
+                                         "; check that the folder can be written"))
+                << hint;
+            EXPECT_EQ(WindowDetail(SaveFailedMessage(c.id, other), settings), "");
+        }
+    }
 }
 
 TEST(CommandLineHint, DoneTellsHowBigTheMenuRomIs) {

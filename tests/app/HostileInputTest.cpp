@@ -231,7 +231,7 @@ TEST(HostileInput, FilesAroundTheHeaderSize) {
         const RomEntry& plain = f.state.catalogue.entries[2 * i];
         const RomEntry& zipped = f.state.catalogue.entries[2 * i + 1];
         EXPECT_EQ(plain.crc, testing::ZlibCrc(data, 16));
-        EXPECT_EQ(zipped.crc, testing::ZlibCrc(padded, 16));
+        EXPECT_EQ(zipped.crc, testing::ZlibCrc(data, 16));
         EXPECT_EQ(plain.current.size, size);
         EXPECT_EQ(zipped.current.size, size);
         EXPECT_EQ(plain.current.mapper, c.mapper);

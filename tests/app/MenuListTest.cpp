@@ -22,6 +22,7 @@ struct Rom {
     uint32_t size = 40976;
     uint32_t excluded = 0;
     DumpStatus status = DumpStatus::Good;
+    bool notInes = false;
 };
 
 AppState StateWith(const std::vector<Rom>& roms) {
@@ -33,6 +34,7 @@ AppState StateWith(const std::vector<Rom>& roms) {
         entry.current.size = rom.size;
         entry.current.excluded = rom.excluded;
         entry.current.status = rom.status;
+        entry.notInes = rom.notInes;
         entry.defaults.title = entry.committed.title = "not shown";
         state.catalogue.entries.push_back(entry);
     }
@@ -103,6 +105,51 @@ TEST(MenuList, MenuViewLeavesExcludedLinesEmptyAndNumbersTheRest) {
     state.settings.showsmall = 1;
     EXPECT_EQ(RomListLines(state.catalogue, state.settings, ListMode::Menu),
               (std::vector<std::string>{"  1. Alpha", "", "* 2. Gamma"}));
+}
+
+// A file that is no ROM goes into no menu ROM: like an excluded one, it has an empty Menu line, takes
+// no number and stays out of the totals.
+TEST(MenuList, NoRomTakesNoNumberAndStaysOutOfTheTotals) {
+    AppState state = StateWith({{"a.nes", "Alpha", 1000},
+                                {"readme.nes", "Readme", 2000, 0, DumpStatus::Unknown, true},
+                                {"c.nes", "Gamma", 3000}});
+    state.settings.number = 1;
+    state.settings.usembyte = 1;
+    EXPECT_EQ(RomListLines(state.catalogue, state.settings, ListMode::Menu),
+              (std::vector<std::string>{"1. Alpha", "", "2. Gamma"}));
+    const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, 1048576 - 4096);
+    EXPECT_EQ(totals.countText, "2");
+    EXPECT_EQ(totals.estimate, 1048576 - 4096 + 1048 + 3048);
+}
+
+// The Menu view shows the line as the header holds it: 31 bytes, cut before a UTF-8 character.
+TEST(MenuList, MenuViewShowsWhatTheHeaderHolds) {
+    struct Case {
+        const char* name;
+        std::string title;
+        int number, showsmall;
+        std::string line;
+    };
+    const std::string kana = "\xE3\x83\x86";  // one character of three bytes
+    std::string thirty;
+    for (int i = 0; i < 10; ++i) thirty += kana;
+    const Case cases[] = {
+        {"29 bytes and a number: the last byte is cut", "Twenty-Nine Bytes Long Title!", 1, 0,
+         "2. Twenty-Nine Bytes Long Title"},
+        {"29 bytes alone: whole", "Twenty-Nine Bytes Long Title!", 0, 0, "Twenty-Nine Bytes Long Title!"},
+        {"a number before 30 bytes of kana: the ninth character is the last", thirty, 1, 0,
+         "2. " + thirty.substr(0, 27)},
+        {"the small mark and a number before them", thirty, 1, 1, "* 2. " + thirty.substr(0, 24)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState state = StateWith({{"a.nes", "A", 100}, {"b.nes", c.title, 100}, {"c.nes", "C", 100}});
+        state.settings.number = c.number;
+        state.settings.showsmall = c.showsmall;
+        const std::vector<std::string> lines = RomListLines(state.catalogue, state.settings, ListMode::Menu);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[1], c.line);
+    }
 }
 
 TEST(MenuList, Totals) {

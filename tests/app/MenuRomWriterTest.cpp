@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -65,21 +66,20 @@ struct BuildFixture {
     RomEntry& AddPlain(const std::string& fileName, const std::string& title, const Bytes& image) {
         WriteBytes(Rom(fileName), image);
         RomEntry& entry = Add(fileName, title, RoundUp4(image.size()));
-        entry.crc = ScannedCrc(image, false);
+        entry.crc = ScannedCrc(image);
         entry.header = testing::ScannedHeader(image);
         return entry;
     }
     // An entry for an archive that already holds image as its first member.
     RomEntry& AddZipped(const std::string& fileName, const std::string& title, const Bytes& image) {
         RomEntry& entry = Add(fileName, title, RoundUp4(image.size()));
-        entry.crc = ScannedCrc(image, true);
+        entry.crc = ScannedCrc(image);
         entry.header = testing::ScannedHeader(image);
         return entry;
     }
-    // The CRC that a scan gives an image: of everything after its header, an archive member's zero
-    // padding to a multiple of 4 included.
-    static uint32_t ScannedCrc(Bytes image, bool zipped) {
-        if (zipped) image.resize(RoundUp4(image.size()), 0);
+    // The CRC that a scan gives an image, plain or zipped: of everything after its header, without
+    // the filler to a multiple of 4.
+    static uint32_t ScannedCrc(const Bytes& image) {
         return image.size() <= 16 ? 0 : testing::ZlibCrc(Bytes(image.begin() + 16, image.end()));
     }
     // What a build of one entry of image puts out: the emulator image and, when the entry is written,
@@ -119,6 +119,23 @@ TEST(MenuRomWriter, HeaderIsTheCutMenuLineAndFourLittleEndianWords) {
     const auto cut = MenuRomHeader(entry, 7, MenuLineStyle::Of(settings));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(cut.data())), "* 7. A Title Far Too Long For T");
     EXPECT_EQ(cut[31], 0);
+}
+
+// The number before a title of 30 bytes of kana pushes the line past 31 bytes: the header keeps the
+// characters that fit whole, as every title is cut, and zeros after them.
+TEST(MenuRomWriter, HeaderCutsTheNumberedLineBeforeACharacter) {
+    Settings settings;
+    settings.number = 1;
+    RomEntry entry;
+    entry.current.size = 16400;
+    for (int i = 0; i < 10; ++i) entry.current.title += "\xE3\x83\x86";
+    Bytes expected = {'2', '.', ' '};
+    for (int i = 0; i < 9; ++i) Append(expected, {0xE3, 0x83, 0x86});
+    expected.resize(32, 0);
+    testing::AppendLe32(expected, 16400);
+    expected.resize(48, 0);
+    const auto header = MenuRomHeader(entry, 2, MenuLineStyle::Of(settings));
+    EXPECT_EQ(Bytes(header.begin(), header.end()), expected);
 }
 
 TEST(MenuRomWriter, CopyRuleWritesTheFirstChunkExactAndRoundsTheRestUpToFour) {
@@ -178,7 +195,7 @@ TEST(MenuRomWriter, WholeOutputWithSplashPlainAndZippedRoms) {
     EXPECT_EQ(f.Build(), expected);
 }
 
-TEST(MenuRomWriter, ExcludedEntriesUseNoNumberAndUnwrittenOnesUseOneUp) {
+TEST(MenuRomWriter, ExcludedAndNoRomEntriesUseNoNumberAndUnwrittenOnesUseOneUp) {
     const Bytes gamma = InesImage(64, 3), alpha = InesImage(64, 1);
     struct Case {
         const char* name;
@@ -187,6 +204,10 @@ TEST(MenuRomWriter, ExcludedEntriesUseNoNumberAndUnwrittenOnesUseOneUp) {
     };
     const Case cases[] = {
         {"excluded", [](BuildFixture& f) { f.AddPlain("beta.nes", "Beta", InesImage(64, 2)).current.excluded = 1; },
+         "2. Gamma"},
+        // The scan found no iNES image in it: left out as an excluded one is.
+        {"no ROM at the scan",
+         [](BuildFixture& f) { f.AddPlain("beta.nes", "Beta", testing::TextBytes("not a rom at all")).notInes = true; },
          "2. Gamma"},
         {"no iNES magic",
          [](BuildFixture& f) { f.AddPlain("beta.nes", "Beta", testing::TextBytes("not a rom at all")); }, "3. Gamma"},
@@ -243,7 +264,7 @@ TEST(MenuRomWriter, NameDecidesBetweenPlainFileAndArchive) {
             WriteBytes(f.Rom(c.fileName), image);
         }
         RomEntry& entry = f.Add(c.fileName, "G", 304);
-        entry.crc = BuildFixture::ScannedCrc(image, c.zipped);
+        entry.crc = BuildFixture::ScannedCrc(image);
         entry.header = testing::ScannedHeader(image);
         EXPECT_EQ(f.Build(), f.OneEntryOutput("G", image, c.written));
     }
@@ -458,6 +479,51 @@ TEST(MenuRomWriter, WriteErrorPartWayLeavesTheEarlierOutput) {
     EXPECT_EQ(ShownLines(outcome.messages), std::vector<std::string>{"Error! Unable To Write Output File"});
     EXPECT_EQ(ReadBytes(f.state.settings.romfile), earlier);
     EXPECT_EQ(OtherFiles(f.dir.Path(), {"KestrixMenu.gba", "kestrix.gba", "roms"}), std::vector<std::string>{});
+}
+
+TEST(MenuRomWriter, AStoppedBuildLeavesTheEarlierOutputAndTellsNothing) {
+    // The flag is set from the build's own reports, at a chosen point: the build stops before what
+    // comes next.
+    struct Case {
+        const char* name;
+        int stopAtPercent;  // -1: at the padding stage
+        std::vector<int> percents;
+    };
+    const Case cases[] = {
+        {"before the first ROM", 0, {}},
+        {"after two of four ROMs", 50, {25, 50}},
+        {"while padding", -1, {25, 50, 75, 100}},
+    };
+    const Bytes earlier = testing::TextBytes("an earlier menu rom");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        f.state.settings.padsize = 1;
+        WriteBytes(f.state.settings.romfile, earlier);
+        for (const char* name : {"a.nes", "b.nes", "c.nes", "d.nes"}) f.AddPlain(name, name, InesImage(3000));
+        std::atomic_bool halted{false};
+        Progress progress = f.trace.Reports();
+        const auto percent = progress.percent;
+        const auto stage = progress.stage;
+        progress.stage = [&](JobStage reached) {
+            stage(reached);
+            if ((c.stopAtPercent == 0 && reached == JobStage::AddingRoms) ||
+                (c.stopAtPercent < 0 && reached == JobStage::Padding))
+                halted = true;
+        };
+        progress.percent = [&](int reached) {
+            percent(reached);
+            if (reached == c.stopAtPercent) halted = true;
+        };
+        progress.halted = &halted;
+        const BuildOutcome outcome = RunBuild(f.state, progress);
+        EXPECT_EQ(outcome.result.status, BuildStatus::Stopped);
+        EXPECT_EQ(f.trace.percents, c.percents);
+        EXPECT_TRUE(outcome.messages.empty());
+        EXPECT_FALSE(outcome.refreshesList);
+        EXPECT_EQ(ReadBytes(f.state.settings.romfile), earlier);
+        EXPECT_EQ(OtherFiles(f.dir.Path(), {"KestrixMenu.gba", "kestrix.gba", "roms"}), std::vector<std::string>{});
+    }
 }
 
 TEST(MenuRomWriter, ResultNamesTheEntriesAndTheSplashLeftOut) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,6 +15,8 @@
 #include "app/Jobs.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/ZipMember.h"
+#include "common/Paths.h"
+#include "menurom/MenuRomReader.h"
 #include "support/RomFixtures.h"
 
 namespace tarvelin {
@@ -107,8 +110,6 @@ TEST(PathScan, PlainAndZippedCopiesHaveOneIdentityAndSizesRoundedUpToFour) {
         const Bytes image = InesImage(c.length, 3, 0x40, 0x10);
         WriteBytes(f.Rom("plain.nes"), image);
         testing::WriteZippedRom(f.Rom("zipped.zip"), "zipped.nes", image);
-        Bytes padded = image;
-        padded.resize(RoundUp4(image.size()), 0);
 
         const auto byName = f.ScanByFileName();
         ASSERT_EQ(byName.size(), 2u);
@@ -116,12 +117,9 @@ TEST(PathScan, PlainAndZippedCopiesHaveOneIdentityAndSizesRoundedUpToFour) {
         const RomEntry& zipped = byName.at("zipped.zip");
         EXPECT_EQ(plain.defaults.size, RoundUp4(c.length));
         EXPECT_EQ(zipped.defaults.size, RoundUp4(c.length));
+        // Whatever the length, the filler to a multiple of 4 counts in neither CRC.
         EXPECT_EQ(plain.crc, ZlibCrc(image, 16));
-        // The zipped image is padded with zeros to a multiple of 4 and the CRC covers the padding.
-        EXPECT_EQ(zipped.crc, ZlibCrc(padded, 16));
-        if (c.length % 4 == 0) {
-            EXPECT_EQ(plain.crc, zipped.crc);
-        }
+        EXPECT_EQ(zipped.crc, ZlibCrc(image, 16));
         // A header shorter than 8 bytes gives its missing bytes as 0.
         const uint32_t mapper = c.length >= 8 ? 20 : 0;
         EXPECT_EQ(plain.current.mapper, mapper);
@@ -280,7 +278,7 @@ TEST(PathScan, SevenZipArchiveGivesTheEntryOfItsZipForm) {
         const auto byName = f.ScanByFileName();
         ASSERT_EQ(byName.size(), 2u);
         RomEntry zipped = byName.at("Game (U).zip"), sevenZipped = byName.at("Game (U).7z");
-        EXPECT_EQ(sevenZipped.crc, ZlibCrc(PaddedToFour(image), 16));
+        EXPECT_EQ(sevenZipped.crc, ZlibCrc(image, 16));
         EXPECT_EQ(sevenZipped.defaults.size, PaddedToFour(image).size());
         sevenZipped.fileName = zipped.fileName;
         // The same ROM twice: the later in the list is its exact copy, unless it is no ROM at all.
@@ -314,7 +312,7 @@ TEST(PathScan, SevenZipArchivesAreTakenAndRefusedAsZipsAre) {
     ASSERT_EQ(byName.size(), 2u);
     EXPECT_EQ(byName.at("GAME.7Z").fullName, "GAME.7Z");  // only the lower-case ".7z" is cut
     EXPECT_EQ(byName.at("Pack (U).7z").fullName, "Pack (U)");
-    for (const auto& [name, entry] : byName) EXPECT_EQ(entry.crc, ZlibCrc(PaddedToFour(image), 16)) << name;
+    for (const auto& [name, entry] : byName) EXPECT_EQ(entry.crc, ZlibCrc(image, 16)) << name;
 
     std::map<std::string, NotTakenReason> reasons;
     for (const NotTakenFile& file : scan.notTaken) reasons[file.name] = file.why;
@@ -368,22 +366,49 @@ TEST(PathScan, NamesTheFilesItDidNotTakeAndWhy) {
         WriteBytes(f.Rom(name), image);
         std::filesystem::resize_file(f.Rom(name), length);
     }
-    WriteBytes(f.Rom(std::string(240, 'n') + ".nes"), image);
     const ScanResult scan = ScanRomPath(PlainTables(f.state));
     ASSERT_EQ(scan.entries.size(), 1u);
     EXPECT_EQ(scan.entries[0].fileName, "good.nes");
     std::map<std::string, NotTakenReason> reasons;
     for (const NotTakenFile& file : scan.notTaken) reasons[file.name] = file.why;
     const std::map<std::string, NotTakenReason> expected = {
-        {"text.zip", NotTakenReason::NotAnArchive},
-        {"readme.zip", NotTakenReason::FirstMemberNotNes},
-        {"huge.zip", NotTakenReason::TooLarge},
-        {"empty.zip", NotTakenReason::NotAnArchive},
-        {"big67108865.nes", NotTakenReason::TooLarge},
-        {"big4294967312.nes", NotTakenReason::TooLarge},
-        {std::string(240, 'n') + ".nes", NotTakenReason::NameTooLong},
+        {"text.zip", NotTakenReason::NotAnArchive},    {"readme.zip", NotTakenReason::FirstMemberNotNes},
+        {"huge.zip", NotTakenReason::TooLarge},        {"empty.zip", NotTakenReason::NotAnArchive},
+        {"big67108865.nes", NotTakenReason::TooLarge}, {"big4294967312.nes", NotTakenReason::TooLarge},
     };
     EXPECT_EQ(reasons, expected);
+}
+
+// Any name that the file system holds is taken, however long its whole path: a Japanese name of 242
+// bytes, plain, zipped and in a subfolder, in a ROM path that is long itself. The build writes them.
+TEST(PathScan, ANameThatTheSystemHoldsIsTakenWhateverTheLengthOfItsPath) {
+    ScanFixture f;
+    std::string longFolder = f.dir.Dir() + std::string(120, 'p') + "/";
+    std::filesystem::create_directory(longFolder);
+    f.state.settings.rompath = longFolder;
+    std::string japanese;
+    for (int i = 0; i < 78; ++i) japanese += "\xE3\x81\x82";  // U+3042, three bytes each
+    const std::string name = japanese + " (J)";
+    ASSERT_EQ(name.size() + 4, 242u);
+    const Bytes image = InesImage(4096, 2);
+    WriteBytes(f.Rom(name + ".nes"), image);
+    testing::WriteZippedRom(f.Rom(name + ".zip"), "game.nes", InesImage(4096, 3));
+    std::filesystem::create_directory(f.Rom("Hacks"));
+    WriteBytes(f.Rom("Hacks/" + name + ".nes"), InesImage(4096, 4));
+    f.state.config.Set("subfolders", 1);
+    ASSERT_GT(f.Rom(name + ".nes").size(), kPathMax);
+
+    const auto byName = f.ScanByFileName();
+    EXPECT_TRUE(f.state.notTaken.empty()) << NotTakenText(f.state.notTaken.front());
+    ASSERT_EQ(byName.size(), 3u);
+    EXPECT_EQ(byName.at(name + ".nes").crc, ZlibCrc(image, 16));
+    EXPECT_EQ(byName.at(name + ".nes").fullName, name);
+    EXPECT_EQ(byName.at("Hacks/" + name + ".nes").fullName, name);
+    WriteBytes(f.state.settings.kestrix, InesImage(1000, 5));
+    ASSERT_EQ(RunBuild(f.state, {}).result.status, BuildStatus::Written);
+    const MenuRomContents read = ReadMenuRom(f.state.settings.romfile, {.emulatorImageLength = 1000});
+    EXPECT_EQ(read.fault.kind, MenuRomFault::None);
+    EXPECT_EQ(read.entries.size(), 3u);
 }
 
 TEST(PathScan, FilesPastTheLimitAreNamed) {
@@ -477,18 +502,47 @@ TEST(PathScan, UnreadableFolderIsReportedAndEmptiesTheCatalogue) {
     EXPECT_FALSE(f.state.romPathListed);
 }
 
-TEST(PathScan, PathsBeyondThePathLimitAreNotTaken) {
+TEST(PathScan, AStoppedScanKeepsNothingOfWhatItSaw) {
+    ScanFixture f;
+    for (const char* name : {"a.nes", "b.nes", "c.nes", "d.nes", "e.nes"}) WriteBytes(f.Rom(name), InesImage(64));
+    ASSERT_TRUE(RunScan(f.state, {}).listed);
+    ASSERT_EQ(f.state.catalogue.count(), 5);
+    // Stopped from its own report after the second file: the third is not taken.
+    std::atomic_bool halted{false};
+    Progress progress = f.trace.Reports();
+    const auto percent = progress.percent;
+    progress.percent = [&](int reached) {
+        percent(reached);
+        if (reached == 40) halted = true;
+    };
+    progress.halted = &halted;
+    const ScanOutcome scan = RunScan(f.state, progress);
+    EXPECT_TRUE(scan.stopped);
+    EXPECT_FALSE(scan.listed);
+    EXPECT_TRUE(scan.messages.empty());
+    EXPECT_EQ(f.trace.percents, (std::vector<int>{20, 40}));
+    EXPECT_EQ(f.state.catalogue.count(), 0);
+    EXPECT_EQ(f.state.catalogue.selected, -1);
+    EXPECT_FALSE(f.state.romPathListed);
+    EXPECT_TRUE(f.state.romFolderStamps.empty());
+    EXPECT_TRUE(f.state.notTaken.empty());
+    EXPECT_TRUE(Snapshot(f.state).lines.empty());
+}
+
+// The 259 bytes that a path of the settings holds are no limit of the ROMs in it: a file whose path
+// reaches them and one a byte past are both taken.
+TEST(PathScan, PathsOnEitherSideOfTheSettingsPathLimitAreTaken) {
     ScanFixture f;
     std::string deep = f.state.settings.rompath;
     while (deep.size() < 240) deep += "d123456789/";
     std::filesystem::create_directories(deep);
     f.state.settings.rompath = deep;
-    const std::string fits(259 - deep.size() - 4, 'a');
+    const std::string fits(kPathMax - deep.size() - 4, 'a');
     WriteBytes(deep + fits + ".nes", InesImage(64));
     WriteBytes(deep + fits + "b.nes", InesImage(64));
     const auto byName = f.ScanByFileName();
-    ASSERT_EQ(byName.size(), 1u);
-    EXPECT_EQ(byName.begin()->first, fits + ".nes");
+    EXPECT_EQ(byName.size(), 2u);
+    EXPECT_EQ(byName.count(fits + "b.nes"), 1u);
 }
 
 TEST(PathScan, ReturnsTheEntriesOrItsFailure) {

@@ -47,6 +47,11 @@ TEST(ProgramDir, UserConfigDirectoryFallsBackToHome) {
     EXPECT_EQ(UserConfigDirectory(), home.Dir() + ".config/tarvelin/");
     ScopedEnv emptyXdg("XDG_CONFIG_HOME", "");
     EXPECT_EQ(UserConfigDirectory(), home.Dir() + ".config/tarvelin/");
+    // Relative ones are ignored, as the XDG rules say: each working directory would have its own.
+    for (const char* relative : {"cfg", "./cfg", "cfg/"}) {
+        ScopedEnv relativeXdg("XDG_CONFIG_HOME", relative);
+        EXPECT_EQ(UserConfigDirectory(), home.Dir() + ".config/tarvelin/") << relative;
+    }
     EXPECT_FALSE(fs::exists(home.File(".config")));
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "app/Jobs.h"
+#include "app/ScanReport.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/ScanCache.h"
@@ -112,6 +113,39 @@ TEST(SoftPatchScan, APatchThatDoesNotApplyLeavesTheRomAsItIsAndIsNamed) {
                                  {"Quest (J).bps", NotTakenReason::PatchNotApplied, "damaged patch: CRC mismatch"},
                                  {"Race (J).ips", NotTakenReason::PatchNotApplied, "truncated patch"}}));
     EXPECT_EQ(NotTakenText(scan.notTaken[1]), "patch not applied: truncated patch");
+}
+
+// A patch may grow a ROM far past what its header's PRG and CHR sizes say: taken as the patch makes
+// it, up to the 64 MiB bound, and named in the report. One that stays within its header, or grows a
+// short ROM up to it, is not.
+TEST(SoftPatchScan, APatchThatGrowsTheRomPastItsHeaderIsNamed) {
+    PatchFixture f;
+    // InesImage's header says 2 PRG and 1 CHR banks: 16 + 32768 + 8192 bytes.
+    constexpr uint32_t kDeclared = 40976;
+    WriteBytes(f.Rom("Giant (J).nes"), InesImage(kDeclared, 3));
+    WriteBytes(f.Rom("Giant (J).ips"), OneRecordIps(0xF00000, {1}));
+    WriteBytes(f.Rom("Full (J).nes"), InesImage(4096, 4));
+    WriteBytes(f.Rom("Full (J).ips"), OneRecordIps(kDeclared - 2, {1, 2}));
+    WriteBytes(f.Rom("Quest (J).ips"), OneRecordIps(16, {'T'}));
+    f.state.config.Set("softpatch", 1);
+    ASSERT_TRUE(RunScan(f.state, {}).listed);
+
+    const RomEntry& giant = f.state.catalogue.entries[1];
+    ASSERT_EQ(giant.fileName, "Giant (J).nes");
+    EXPECT_EQ(giant.defaults.size, 0xF00004u);
+    EXPECT_EQ(giant.headerLength, kDeclared);
+    const ScanReport report = ScanReportOf(f.state);
+    EXPECT_EQ(report.pastHeader, std::vector<int>{1});
+    EXPECT_EQ(ScanReportSummary(report), "1 patched ROM larger than its header says");
+    EXPECT_EQ(ScanReportLines(report, f.state.catalogue, kSubfoldersHintWindow),
+              (std::vector<std::string>{"1 patched ROM larger than its header says:",
+                                        "Giant (J).nes: 15728644 bytes with Giant (J).ips, but its header's PRG and "
+                                        "CHR sizes say 40976 bytes"}));
+
+    // Without the patch it is its header's size, and nothing is said.
+    fs::remove(f.Rom("Giant (J).ips"));
+    ASSERT_TRUE(RunScan(f.state, {}).listed);
+    EXPECT_TRUE(ScanReportOf(f.state).Empty());
 }
 
 TEST(SoftPatchScan, TheMenuRomHoldsThePatchedImage) {

@@ -4,6 +4,8 @@
 // a signal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 
@@ -12,8 +14,10 @@
 #include "app/Jobs.h"
 #include "app/SplitBuild.h"
 #include "common/ReplacingFile.h"
+#include "menurom/MenuRomReader.h"
 #include "menurom/SplitPlan.h"
 #include "support/ChildProcess.h"
+#include "support/KillingRename.h"
 #include "support/RomFixtures.h"
 #include "support/TestFiles.h"
 
@@ -224,6 +228,31 @@ TEST(SplitBuild, AFailureInALaterFileLeavesEveryEarlierFileAsItWas) {
               "Rom File Changed Since The Last Refresh:\nBeta.nes\nRefresh And Make Rom Again");
 }
 
+TEST(SplitBuild, AStopInALaterFileLeavesEveryEarlierFileAsItWas) {
+    SplitFixture fixture;
+    fixture.Add("Alpha", 600000);
+    fixture.Add("Beta", 600000);
+    WriteBytes(fixture.Part(1), {1, 2, 3});
+    std::atomic_bool halted{false};
+    Progress progress = fixture.trace.Reports();
+    // The second file begins with its emulator image: the stop comes before its first ROM.
+    progress.stage = [&](JobStage stage) { halted = halted || stage == JobStage::AddingKtrx; };
+    progress.halted = &halted;
+    const SplitBuildOutcome result = RunSplitBuild(fixture.state, progress);
+    EXPECT_EQ(result.build.result.status, BuildStatus::Stopped);
+    EXPECT_TRUE(result.files.empty());
+    EXPECT_TRUE(result.build.messages.empty());
+    EXPECT_EQ(ReadBytes(fixture.Part(1)), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(fixture.Part(2)));
+    EXPECT_FALSE(std::filesystem::exists(fixture.Part(1) + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(fixture.Part(2) + ".new"));
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(fixture.dir.Path()))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"KestrixMenu-1.gba", "kestrix.gba", "roms"}));
+}
+
 TEST(SplitBuild, APartThatCannotBePutInPlaceLeavesTheWholeOldSet) {
     SplitFixture fixture;
     fixture.Add("Alpha", 600000);
@@ -285,6 +314,76 @@ TEST(SplitBuild, ASignalLeavesNoStagedPart) {
     EXPECT_EQ(child.signal, SIGTERM) << child.report;
     EXPECT_EQ(ReadBytes(fixture.Part(1)), (Bytes{1, 2, 3}));
     EXPECT_EQ(testing::NamesIn(fixture.dir), (std::vector<std::string>{"KestrixMenu-1.gba", "kestrix.gba", "roms"}));
+}
+
+// Killed while it puts its parts in place (after its first new part took its name, the others'
+// old files hidden), the build leaves a record; the next start finishes the set: every new part in
+// place and sound, the stale part of the earlier set gone, nothing hidden or staged left.
+TEST(SplitBuild, AKilledSetIsFinishedAtTheNextStart) {
+    for (const int after : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE("killed after rename " + std::to_string(after));
+        SplitFixture fixture;
+        fixture.Add("Alpha", 600000);
+        fixture.Add("Beta", 600000);
+        Bytes earlier = fixture.emulator;
+        earlier.resize(5000, 7);
+        for (int number = 1; number <= 3; ++number) WriteBytes(fixture.Part(number), earlier);
+        const auto child = testing::RunInChild([&] {
+            (void)RunSplitBuild(fixture.state, {}, testing::KillingRename(after));
+            return std::string("survived");
+        });
+        ASSERT_EQ(child.signal, SIGKILL) << child.report;
+        EXPECT_TRUE(std::filesystem::exists(SplitRecordPath(fixture.state.programDir)));
+        if (after == 3) {
+            // As the kill left it: one new part to be seen.
+            EXPECT_EQ(testing::NamesIn(fixture.dir),
+                      (std::vector<std::string>{".KestrixMenu-1.gba.old", ".KestrixMenu-2.gba.old", "KestrixMenu-1.gba",
+                                                "KestrixMenu-2.gba.new", "KestrixMenu-3.gba", "kestrix.gba", "roms",
+                                                "tarvelw.spl"}));
+        }
+
+        const std::vector<Message> messages = FinishInterruptedSplitBuild(fixture.state.programDir);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(ShownOf(messages[0]),
+                  (testing::Shown{"Rom Built",
+                                  "An Interrupted Split Build Was Finished:\nKestrixMenu-1.gba\nKestrixMenu-2.gba",
+                                  MessageStyle::OkInformation}));
+        EXPECT_EQ(MessageText(messages[1]), "Removed From An Earlier Split:\nKestrixMenu-3.gba");
+        EXPECT_EQ(testing::NamesIn(fixture.dir),
+                  (std::vector<std::string>{"KestrixMenu-1.gba", "KestrixMenu-2.gba", "kestrix.gba", "roms"}));
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(ReadBytes(fixture.Part(k + 1)), fixture.PlainBuild({k})) << k;
+            const MenuRomContents rom = ReadMenuRom(fixture.Part(k + 1), {.emulatorImageLength = 1000});
+            EXPECT_EQ(VerifyMenuRom(rom).kind, MenuRomFault::None) << k;
+            EXPECT_EQ(rom.entries.size(), 1u) << k;
+        }
+        EXPECT_TRUE(FinishInterruptedSplitBuild(fixture.state.programDir).empty());
+    }
+}
+
+// A part that the record names is gone by the next start: the earlier set comes back whole.
+TEST(SplitBuild, AKilledSetWithoutItsNewPartIsTakenBack) {
+    SplitFixture fixture;
+    fixture.Add("Alpha", 600000);
+    fixture.Add("Beta", 600000);
+    WriteBytes(fixture.Part(1), {1, 2, 3});
+    WriteBytes(fixture.Part(2), {4, 5, 6});
+    const auto child = testing::RunInChild([&] {
+        (void)RunSplitBuild(fixture.state, {}, testing::KillingRename(3));
+        return std::string("survived");
+    });
+    ASSERT_EQ(child.signal, SIGKILL) << child.report;
+    std::filesystem::remove(fixture.Part(2) + ".new");
+    const std::vector<Message> messages = FinishInterruptedSplitBuild(fixture.state.programDir);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(
+        ShownOf(messages[0]),
+        (testing::Shown{"Warning!", "An Interrupted Split Build Was Taken Back\nThe Earlier Menu Roms Are As They Were",
+                        MessageStyle::OkExclamation}));
+    EXPECT_EQ(ReadBytes(fixture.Part(1)), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadBytes(fixture.Part(2)), (Bytes{4, 5, 6}));
+    EXPECT_EQ(testing::NamesIn(fixture.dir),
+              (std::vector<std::string>{"KestrixMenu-1.gba", "KestrixMenu-2.gba", "kestrix.gba", "roms"}));
 }
 
 }  // namespace

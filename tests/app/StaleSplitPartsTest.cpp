@@ -1,6 +1,6 @@
 // A split into fewer parts than the last one: once the new set is in place, the higher-numbered parts
 // of its name that are menu ROMs of the same emulator image go, with a word in the report; any other
-// file of such a name stays, and is named.
+// file of such a name stays, and is named, and so does every file the build reads, whatever its name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,6 +95,70 @@ TEST(StaleSplitParts, ASplitThatFailsRemovesNothing) {
     EXPECT_NE(split.build.result.status, BuildStatus::Written);
     EXPECT_EQ(split.stale, StaleSplitParts{});
     EXPECT_TRUE(std::filesystem::exists(f.Part(3)));
+}
+
+// The emulator image named like a part ("emu-5.gba" beside romfile "emu.gba") begins with its own
+// bytes, and so would a splash or a database that a user made of such a file: each is read by the
+// build and stays, named among the files left alone; a later build still finds the image.
+TEST(StaleSplitParts, NoFileTheBuildReadsIsRemoved) {
+    struct Case {
+        const char* name;
+        std::string Settings::*path;  // the setting that names part 5
+    };
+    const Case cases[] = {
+        {"the emulator image", &Settings::kestrix},
+        {"the splash", &Settings::splashfile},
+        {"the main database", &Settings::varsfile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        f.state.settings.romfile = f.dir.File("emu.gba");
+        f.EarlierPart(7);
+        const std::string named = f.Part(5);
+        WriteBytes(named, f.emulator);
+        f.state.settings.*c.path = named;
+        const SplitBuildOutcome split = RunSplitBuild(f.state, {});
+        ASSERT_EQ(split.build.result.status, BuildStatus::Written);
+        EXPECT_EQ(split.stale, (StaleSplitParts{{"emu-7.gba"}, {"emu-5.gba"}}));
+        EXPECT_EQ(ReadBytes(named), f.emulator);
+        EXPECT_FALSE(std::filesystem::exists(f.Part(7)));
+        EXPECT_EQ(RunSplitBuild(f.state, {}).build.result.status, BuildStatus::Written);
+        EXPECT_EQ(ReadBytes(named), f.emulator);
+    }
+}
+
+// A second name of the emulator image (a link to it) is the image too.
+TEST(StaleSplitParts, ALinkToTheEmulatorImageStays) {
+    Folder f;
+    std::filesystem::create_symlink(f.state.settings.kestrix, f.Part(4));
+    const SplitBuildOutcome split = RunSplitBuild(f.state, {});
+    ASSERT_EQ(split.build.result.status, BuildStatus::Written);
+    EXPECT_EQ(split.stale, (StaleSplitParts{{}, {"KestrixMenu-4.gba"}}));
+    EXPECT_TRUE(std::filesystem::is_symlink(f.Part(4)));
+    EXPECT_EQ(ReadBytes(f.state.settings.kestrix), f.emulator);
+}
+
+// One reading of a part's name, for the parts found and the files a killed build left: numbers as
+// the split writes them.
+TEST(StaleSplitParts, APartsNameIsItsStemADashAndANumberAsWritten) {
+    struct Case {
+        const char* name;
+        int number;
+    };
+    const Case cases[] = {
+        {"KestrixMenu-1.gba", 1},       {"KestrixMenu-12.gba", 12}, {"KestrixMenu-999999.gba", 999999},
+        {"KestrixMenu-07.gba", 0},      {"KestrixMenu-0.gba", 0},   {"KestrixMenu-.gba", 0},
+        {"KestrixMenu-1234567.gba", 0}, {"KestrixMenu-+3.gba", 0},  {"KestrixMenu-3x.gba", 0},
+        {"KestrixMenu-3.gba.new", 0},   {"OtherMenu-3.gba", 0},     {"KestrixMenu-3.GBA", 0},
+        {"KestrixMenu.gba", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitPartNumber("/x/KestrixMenu.gba", c.name), c.number) << c.name;
+    // A killed build's staged file of a name that the split never writes is no part's, and stays.
+    Folder f;
+    WriteBytes(f.dir.File("KestrixMenu-07.gba.new"), {9});
+    ASSERT_EQ(RunSplitBuild(f.state, {}).build.result.status, BuildStatus::Written);
+    EXPECT_TRUE(std::filesystem::exists(f.dir.File("KestrixMenu-07.gba.new")));
 }
 
 }  // namespace stale_split_parts_test

@@ -59,6 +59,34 @@ TEST(TryEmulator, TheFileIsOneArgumentAndKnownEmulatorsAreFoundOnPath) {
     EXPECT_EQ(ResolveTryCommand("mgba \"%f", file, path).status, TryCommandStatus::Unbalanced);
 }
 
+TEST(TryEmulator, EmulatorsAreLookedForInUsrGamesAfterPath) {
+    // Debian puts mgba-qt in /usr/games, which root's PATH lacks.
+    struct Case {
+        const char* path;
+        const char* searched;
+    };
+    const Case cases[] = {
+        {"/usr/sbin:/usr/bin:/sbin:/bin", "/usr/sbin:/usr/bin:/sbin:/bin:/usr/games"},
+        {"/usr/local/bin:/usr/games:/usr/bin", "/usr/local/bin:/usr/games:/usr/bin"},
+        {"/usr/bin:/usr/games/", "/usr/bin:/usr/games/"},
+        {"/usr/bin:/usr/games2", "/usr/bin:/usr/games2:/usr/games"},
+        {"", "/usr/games"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EmulatorSearchPath(c.path), c.searched) << c.path;
+
+    TryCommand none = ResolveTryCommand("", "/tmp/menu.gba", "/nonexistent");
+    EXPECT_TRUE(Describe(none).starts_with("no GBA emulator was found on PATH or in /usr/games (mgba-qt, mgba, "))
+        << Describe(none);
+}
+
+TEST(TryEmulator, ASettingThatLeavesAQuoteOpenIsAFault) {
+    EXPECT_EQ(TrySettingFault("/bin/true \"--rom %f"), "the tryemulator setting leaves a quote open");
+    EXPECT_EQ(TrySettingFault("emu 'a b"), "the tryemulator setting leaves a quote open");
+    // What is installed is for try to say: a program that is not there now may be later.
+    for (const char* kept : {"", "/bin/true \"--rom %f\"", "no-such-emulator %f", "emu 'a b' \\\""})
+        EXPECT_EQ(TrySettingFault(kept), std::nullopt) << kept;
+}
+
 TEST(TryEmulator, TheStandInIsRunDirectlyAndWaitedFor) {
     TempDir dir;
     const std::string emulator = dir.File("emulator"), record = dir.File("record");

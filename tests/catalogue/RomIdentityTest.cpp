@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -102,6 +103,34 @@ TEST(RomIdentity, MapperOfInesNes2AndDirtyHeaders) {
     for (const auto& c : cases) {
         ASSERT_EQ(c.header.size(), 12u) << c.name;
         EXPECT_EQ(InesMapperOf(BytesOf("NES\x1a" + c.header)), c.mapper) << c.name;
+    }
+}
+
+TEST(RomIdentity, DeclaredLengthOfInesAndNes2Headers) {
+    struct Case {
+        const char* name;
+        std::string header;  // bytes 4 to 15, behind the magic
+        uint64_t length;
+    };
+    const std::string zeros8(8, '\0'), zeros4(4, '\0');
+    const Case cases[] = {
+        {"iNES, 2 PRG and 1 CHR banks", std::string("\x02\x01\x00\x00", 4) + zeros8, 16 + 32768 + 8192},
+        {"iNES, CHR RAM", std::string("\x08\x00\x40\x00", 4) + zeros8, 16 + 131072},
+        {"iNES with a trainer", std::string("\x01\x01\x04\x00", 4) + zeros8, 16 + 512 + 16384 + 8192},
+        {"iNES, the largest counts", std::string("\xFF\xFF\x00\x00", 4) + zeros8, 16 + 255 * 16384 + 255 * 8192},
+        {"DiskDude! text is no NES 2.0 size", std::string("\x02\x01\x20\x44") + "iskDude!", 16 + 32768 + 8192},
+        {"NES 2.0, sizes past 255 banks", std::string("\x00\x00\x00\x08\x00\x21\x00\x00", 8) + zeros4,
+         16 + 256 * 16384 + 512 * 8192},
+        {"NES 2.0, exponent form: 2^10 * 3 and 2^4 * 1", std::string("\x29\x10\x00\x08\x00\xFF\x00\x00", 8) + zeros4,
+         16 + 3072 + 16},
+        {"NES 2.0, an exponent past any ROM", std::string("\xFC\x00\x00\x08\x00\x0F\x00\x00", 8) + zeros4,
+         kMaxRomSize + 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.header.size(), 12u) << c.name;
+        uint8_t header[kInesHeaderSize] = {'N', 'E', 'S', 0x1A};
+        std::copy(c.header.begin(), c.header.end(), header + 4);
+        EXPECT_EQ(InesDeclaredLength(header), c.length) << c.name;
     }
 }
 

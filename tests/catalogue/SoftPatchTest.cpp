@@ -2,6 +2,7 @@
 // each way a patch is refused: a refused patch never gives a half-patched image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,82 @@ Bytes UpsPatch() {
     Number(patch, 5), patch.push_back('B' ^ 'b'), patch.push_back(0);
     Number(patch, 13), patch.push_back('Q'), patch.push_back('R'), patch.push_back(0);
     return WithFooter(patch, kSource, kUpsTarget);
+}
+
+// A UPS patch as UPS tools write one: the runs of bytes in which source and target differ over the
+// larger of their sizes, the shorter read as zeros past its end.
+Bytes UpsPatchOf(const Bytes& source, const Bytes& target) {
+    Bytes patch = Of("UPS1");
+    Number(patch, source.size()), Number(patch, target.size());
+    const std::size_t span = std::max(source.size(), target.size());
+    const auto change = [&](std::size_t i) {
+        return uint8_t((i < source.size() ? source[i] : 0) ^ (i < target.size() ? target[i] : 0));
+    };
+    std::size_t next = 0;  // the place after the last run's closing zero
+    for (std::size_t i = 0; i < span; ++i) {
+        if (change(i) == 0) continue;
+        Number(patch, i - next);
+        for (; i < span && change(i) != 0; ++i) patch.push_back(change(i));
+        patch.push_back(0);
+        next = i + 1;
+    }
+    return WithFooter(patch, source, target);
+}
+
+// A ROM image of length bytes that differs from the others of its seed almost everywhere.
+Bytes Image(std::size_t length, uint8_t seed) {
+    Bytes image = Of("NES\x1a");
+    for (std::size_t i = image.size(); i < length; ++i) image.push_back(uint8_t(i * 7 + seed) | 1);
+    return image;
+}
+
+// The patch that grows a ROM gives the smaller one back, and one that shrinks it runs its records
+// over the source's bytes past the target's end; each way, and undone, gives the other image whole.
+TEST(SoftPatch, UpsGrowsShrinksAndUndoesItself) {
+    struct Case {
+        const char* what;
+        Bytes from, to;
+    };
+    const Case cases[] = {
+        {"grows", Image(40, 1), Image(4000, 2)},
+        {"shrinks", Image(4000, 3), Image(40, 4)},
+        {"shrinks by a byte", Image(41, 5), Image(40, 6)},
+        {"the same size", Image(300, 7), Image(300, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes patch = UpsPatchOf(c.from, c.to);
+        const PatchResult forward = ApplyPatch(PatchFormat::Ups, c.from, patch);
+        EXPECT_EQ(forward.status, PatchStatus::Applied) << Describe(forward.status);
+        EXPECT_EQ(forward.image, c.to);
+        const PatchResult undone = ApplyPatch(PatchFormat::Ups, c.to, patch);
+        EXPECT_EQ(undone.status, PatchStatus::Applied) << Describe(undone.status);
+        EXPECT_EQ(undone.image, c.from);
+        // Neither image, but one of the same size: made for another ROM.
+        Bytes other = c.from;
+        other[20] ^= 0x40;
+        EXPECT_EQ(ApplyPatch(PatchFormat::Ups, other, patch).status, PatchStatus::SourceMismatch);
+        // The result's size is bounded whichever way the patch goes.
+        EXPECT_EQ(ApplyPatch(PatchFormat::Ups, c.from, patch, c.to.size() - 1).status, PatchStatus::TooLarge);
+        EXPECT_EQ(ApplyPatch(PatchFormat::Ups, c.to, patch, c.from.size() - 1).status, PatchStatus::TooLarge);
+    }
+}
+
+// A run may reach the larger size and close there, but no byte of it goes past.
+TEST(SoftPatch, UpsRecordsEndAtTheLargerSize) {
+    const Bytes source = Image(40, 1), target = Image(36, 2);
+    Bytes last = UpsPatchOf(source, target);
+    EXPECT_EQ(ApplyPatch(PatchFormat::Ups, source, last).image, target);
+    Bytes past = Of("UPS1");
+    Number(past, source.size()), Number(past, target.size());
+    Number(past, 39), past.push_back(1), past.push_back(1), past.push_back(0);  // bytes 39 and 40
+    past = WithFooter(past, source, target);
+    EXPECT_EQ(ApplyPatch(PatchFormat::Ups, source, past).status, PatchStatus::RecordPastEnd);
+    Bytes farSkip = Of("UPS1");
+    Number(farSkip, source.size()), Number(farSkip, target.size());
+    Number(farSkip, 41), farSkip.push_back(0);
+    farSkip = WithFooter(farSkip, source, target);
+    EXPECT_EQ(ApplyPatch(PatchFormat::Ups, source, farSkip).status, PatchStatus::RecordPastEnd);
 }
 
 TEST(SoftPatch, EachFormatGivesItsTarget) {

@@ -49,7 +49,8 @@ TEST(CliBuild, AFileSizeLimitFailsTheBuildAndKeepsTheEarlierMenuRom) {
 }
 
 TEST(CliBuild, AFileThatIsNoRomIsLeftOutWithoutFailing) {
-    // Marked "[not]" at the scan, so no fault of the build: it is left out, and nothing is wrong.
+    // Marked "[not]" at the scan, so no fault of the build: it is left out, as an excluded file is,
+    // with no menu number and no place in the totals, and nothing is wrong.
     struct Case {
         const char* name;
         std::string text;
@@ -60,18 +61,57 @@ TEST(CliBuild, AFileThatIsNoRomIsLeftOutWithoutFailing) {
         {"shorter than its header", "NES\x1a\x02\x01"},
         {"nothing after its header", std::string("NES\x1a\x02\x01\0\0\0\0\0\0\0\0\0\0", 16)},
     };
+    const Bytes kestrix = InesImage(6000, 9), alpha = InesImage(16400, 1), gamma = InesImage(16400, 3);
+    Bytes expected = kestrix;
+    Append(expected, ExpectedHeader("1. Alpha", 16400));
+    Append(expected, alpha);
+    Append(expected, ExpectedHeader("2. Gamma", 16400));
+    Append(expected, gamma);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         CliFolder folder;
-        folder.Write("kestrix.gba", InesImage(6000, 9));
-        folder.Write("Alpha.nes", InesImage(16400, 1));
+        folder.Write("kestrix.gba", kestrix);
+        folder.Write("Alpha.nes", alpha);
         folder.WriteText("Broken.nes", c.text);
-        EXPECT_NE(folder.Run({"list"}).out.find("[not] Broken.nes\n"), std::string::npos) << c.name;
+        folder.Write("Gamma.nes", gamma);
+        folder.WriteText("tarvelw.ini", "number=1\r\nlookupname=0\r\n");
+        EXPECT_NE(folder.Run({"list"}).out.find("[not] Broken.nes\n"), std::string::npos);
+        const RunResult menu = folder.Run({"list", "--menu"});
+        EXPECT_EQ(menu.out.substr(0, menu.out.find("Total Size")), "1. Alpha\n\n2. Gamma\nTotal Roms: 2\n");
         const RunResult result = folder.Run({"build"});
-        EXPECT_EQ(result.status, 0) << c.name;
+        EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err,
-                  "Rom Built Done!\n  the menu ROM is " + folder.File("KestrixMenu.gba") + " (22448 bytes)\n")
-            << c.name;
-        EXPECT_EQ(folder.Text("KestrixMenu.gba").size(), 22448u) << c.name;
+                  "Rom Built Done!\n  the menu ROM is " + folder.File("KestrixMenu.gba") + " (38896 bytes)\n");
+        EXPECT_EQ(ReadBytes(folder.File("KestrixMenu.gba")), expected);
+    }
+}
+
+// A folder without a ROM that goes into the menu would replace a good menu ROM with the bare
+// emulator image: refused unless --force, whether the folder is empty or holds only files that
+// are no ROM.
+TEST(CliBuild, AFolderWithoutARomIsRefusedUnlessForced) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"only files that are no ROM", {"Readme.nes", "Empty.nes"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        const Bytes kestrix = InesImage(6000, 9);
+        folder.Write("kestrix.gba", kestrix);
+        for (const std::string& name : c.files) folder.WriteText(name, name == "Empty.nes" ? "" : "no ROM");
+        RunResult result = folder.Run({"build"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "tarvelin: build: there is no ROM to put into the menu ROM in " + folder.Home() +
+                                  "; nothing was written. --force writes the emulator image alone.\n");
+        EXPECT_FALSE(folder.Exists("KestrixMenu.gba"));
+        result = folder.Run({"build", "--force"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(ReadBytes(folder.File("KestrixMenu.gba")), kestrix);
     }
 }
 

@@ -1,10 +1,18 @@
 // The cartridge size on the command line: `set cartsize` keeps it in tarvelw.cfg, `list` and `build`
-// take it from there or from --cart-size, and `build --split` writes a file per cartridge.
+// take it from there or from --cart-size, and `build --split` writes a file per cartridge; a set of
+// files that a killed build left half in place is finished by the next command, even one that only
+// looks.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+#include <filesystem>
+
 #include "cli/CliRun.h"
+#include "common/FileSet.h"
+#include "support/ChildProcess.h"
+#include "support/KillingRename.h"
 
 namespace tarvelin::testing {
 namespace {
@@ -119,6 +127,38 @@ TEST(CliCartSize, SplitBuildNamesARomThatFitsNoCartridge) {
               "bytes, over the 1048576 bytes (1 MiB) of the cartridge size. Nothing was written.\n");
     EXPECT_FALSE(folder.Exists("KestrixMenu-1.gba"));
     EXPECT_FALSE(folder.Exists("KestrixMenu-1.gba.new"));
+}
+
+TEST(CliCartSize, TheNextCommandFinishesASplitSetThatWasKilled) {
+    SplitFolder folder;
+    ASSERT_EQ(folder.Run({"build", "--split", "--cart-size", "1M"}).status, 0);
+    const std::vector<std::string> parts = {folder.File("KestrixMenu-1.gba"), folder.File("KestrixMenu-2.gba")};
+    const std::vector<Bytes> built = {ReadBytes(parts[0]), ReadBytes(parts[1])};
+    // The set again, as a build leaves it staged, over older files; killed once its first new part is in
+    // place, with the record that the build keeps in the program directory.
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        std::filesystem::rename(parts[k], parts[k] + ".new");
+        WriteBytes(parts[k], {1, 2, static_cast<uint8_t>(k)});
+    }
+    const auto child = RunInChild([&] {
+        (void)PutFileSetInPlace({parts[0] + ".new", parts[1] + ".new"}, parts, KillingRename(3),
+                                {.recordPath = folder.File("tarvelw.spl"), .thenRemove = {}});
+        return std::string("survived");
+    });
+    ASSERT_EQ(child.signal, SIGKILL) << child.report;
+    ASSERT_FALSE(folder.Exists("KestrixMenu-2.gba"));
+
+    const RunResult verify = folder.Run({"verify", parts[0], parts[1]});
+    EXPECT_EQ(verify.status, 0) << verify.err;
+    EXPECT_EQ(verify.err.rfind("Rom Built An Interrupted Split Build Was Finished:\n  KestrixMenu-1.gba\n  "
+                               "KestrixMenu-2.gba\n",
+                               0),
+              0u)
+        << verify.err;
+    for (std::size_t k = 0; k < parts.size(); ++k) EXPECT_EQ(ReadBytes(parts[k]), built[k]) << k;
+    for (const char* name :
+         {".KestrixMenu-1.gba.old", ".KestrixMenu-2.gba.old", "KestrixMenu-2.gba.new", "tarvelw.spl"})
+        EXPECT_FALSE(folder.Exists(name)) << name;
 }
 
 }  // namespace

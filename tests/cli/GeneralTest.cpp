@@ -2,6 +2,7 @@
 // cannot be written, help and version (the window's too), and where --home (or its absence) puts the
 // program directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "cli/CliRun.h"
+#include "support/ChildProcess.h"
 #include "support/TestFiles.h"
 
 namespace tarvelin::testing {
@@ -446,6 +448,65 @@ TEST(CliHome, WithoutHomeTheExecutablesDirectoryIsUsed) {
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("showsize    on"), std::string::npos);
     EXPECT_NE(result.out.find(PathLines(install.Dir())), std::string::npos) << result.out;
+}
+
+// Root writes wherever it likes: the runs are made as the unprivileged user "nobody", from a copy of
+// the program in a folder that anyone may enter.
+TEST(CliHome, AFolderThatCannotBeWrittenIsSaidSoWithTheWayOut) {
+    TempDir top;
+    fs::permissions(top.Path(), fs::perms::all);
+    const std::string readOnly = top.File("portable"), bin = top.File("bin");
+    fs::create_directory(readOnly);
+    fs::create_directory(bin);
+    const std::string portable = readOnly + "/tarvelin", installed = bin + "/tarvelin";
+    for (const std::string& copy : {portable, installed}) {
+        fs::copy_file(TARVELIN_EXECUTABLE, copy);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                  fs::perms::group_read | fs::perms::others_read);
+    }
+    WriteBytes(readOnly + "/tarvelw.ini", TextBytes("showsize=1\r\n"));
+    WriteBytes(readOnly + "/kestrix.gba", TextBytes("KTRX"));
+    ::chmod(readOnly.c_str(), 0555);
+    ::chmod(bin.c_str(), 0555);
+    struct Case {
+        const char* name;
+        std::string program;
+        std::vector<std::string> args;
+        std::string command;
+    };
+    const Case cases[] = {
+        {"a portable copy in a read-only folder", portable, {"set", "number", "on"}, "set"},
+        {"a read-only --home", installed, {"--home", readOnly, "exclude", "--all"}, "exclude"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildResult child = RunInChild([&] {
+            if (!BecomeUnprivileged()) return std::string("cannot drop privileges");
+            const RunResult result = RunProgram(c.program, c.args, "/");
+            return std::to_string(result.status) + "\n" + result.err;
+        });
+        EXPECT_EQ(child.report, "1\ntarvelin: " + c.command + ": the program directory " + readOnly +
+                                    "/ cannot be written (Permission denied); keep the program's files in a "
+                                    "folder that you can write with --home DIR\n");
+    }
+    EXPECT_FALSE(fs::exists(readOnly + "/tarvelw.lock"));
+    ::chmod(readOnly.c_str(), 0755);
+    ::chmod(bin.c_str(), 0755);
+}
+
+TEST(CliHome, ARelativeXdgConfigHomeIsIgnored) {
+    TempDir install, home, elsewhere;
+    const std::string copy = install.File("tarvelin");
+    fs::copy_file(TARVELIN_EXECUTABLE, copy);
+    fs::permissions(copy, fs::perms::owner_all);
+    ScopedEnv xdg("XDG_CONFIG_HOME", "cfg");
+    ScopedEnv homeVariable("HOME", home.Path().string());
+    const RunResult result = RunProgram(copy, {"set", "rompath", "roms"}, elsewhere.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(fs::exists(elsewhere.File("cfg")));
+    const std::string ini = ReadText(home.File(".config/tarvelin/tarvelw.ini"));
+    EXPECT_NE(ini.find("rompath=" + elsewhere.File("roms") + "/\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("kestrix=" + home.Dir() + ".config/tarvelin/kestrix.gba\r\n"), std::string::npos) << ini;
 }
 
 TEST(CliHome, AnInstalledCopyKeepsItsFilesInTheConfigurationFolderMadeByTheFirstSave) {

@@ -251,6 +251,23 @@ TEST(CliList, ControlCharactersInNamesArePrintedEscaped) {
     EXPECT_EQ(json["entries"][0]["fileName"], name);
 }
 
+// U+009B and a raw 0x9B byte are the terminal's CSI, as ESC [ is: escaped as the C0 controls are.
+TEST(CliList, C1ControlsInNamesArePrintedEscaped) {
+    CliFolder folder;
+    folder.Write(
+        "Csi\xc2\x9b"
+        "2J.nes",
+        InesImage(64, 1));
+    folder.Write(
+        "Raw\x9b"
+        "2J.nes",
+        InesImage(64, 2));
+    const RunResult list = folder.Run({"list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out.substr(0, list.out.find("Total")), "Csi\\xC2\\x9B2J.nes\nRaw\\x9B2J.nes\n");
+    EXPECT_EQ(list.out.find('\x9b'), std::string::npos);
+}
+
 TEST(CliList, NumbersAndFiltersKeepTheSelectorNumbersAndTheWholeTotals) {
     const std::string totals = "Total Roms: 3\nTotal Size: 0.47 mbit\n";
     struct Case {

@@ -2,6 +2,7 @@
 // and as JSON, the faults and the ROMs that no longer match the folder, the files extracted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -106,14 +107,49 @@ TEST(CliMenuRom, VerifySoundAndChangedRoms) {
     folder.Write("Beta.nes", changed);
     std::filesystem::remove(folder.File("Alpha (U).nes"));
     result = folder.Run({"verify", "KestrixMenu.gba"});
-    EXPECT_EQ(result.status, 0);
+    // Sound, but not what the folder would build: `verify && flash` must not flash it.
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out,
               "KestrixMenu.gba is sound: 2 ROMs, 38904 bytes\n"
-              "ROM 1 \"1. Alpha\" matches no file in the ROM folder (CRC " +
+              "ROM 1 \"1. Alpha\" matches no file in the ROM folder by CRC or name (CRC " +
                   KeyOf(folder.alpha) +
                   ")\n"
-                  "ROM 2 \"2. Beta\" no longer matches Beta.nes in the ROM folder (CRC " +
+                  "ROM 2 \"2. Beta\": Beta.nes in the ROM folder changed since the build (CRC " +
                   KeyOf(filled) + ", the file's " + KeyOf(changed) + ")\n");
+    EXPECT_EQ(result.err, "tarvelin: verify: KestrixMenu.gba: 2 ROMs no longer match the ROM folder\n");
+}
+
+// One byte changed in one of three ROMs named alike: the one to blame is the file that went into
+// the menu under the ROM's name, never an excluded file of the same title; the others match by CRC.
+TEST(CliMenuRom, VerifyBlamesTheFileOfTheRomsName) {
+    CliFolder folder;
+    const Bytes asia = InesImage(16400, 1), europe = InesImage(16400, 2), japan = InesImage(16400, 3);
+    folder.Write("kestrix.gba", Emulator(6001));
+    folder.Write("Mappy (Asia) (En) (Pirate).nes", asia);
+    folder.Write("Mappy (Europe).nes", europe);
+    folder.Write("Mappy (Japan) (En).nes", japan);
+    folder.WriteText("tarvelw.ini", "number=1\r\ncleanlist=1\r\nlookupname=0\r\n");
+    ASSERT_EQ(folder.Run({"exclude", "Mappy (Asia) (En) (Pirate).nes"}).status, 0);
+    ASSERT_EQ(folder.Run({"build"}).status, 0);
+    EXPECT_EQ(folder.Run({"verify", "KestrixMenu.gba"}).status, 0);
+
+    Bytes changed = japan;
+    changed[100] ^= 1;
+    folder.Write("Mappy (Japan) (En).nes", changed);
+    const RunResult result = folder.Run({"verify", "KestrixMenu.gba"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out,
+              "KestrixMenu.gba is sound: 2 ROMs, 38900 bytes\nROM 2 \"2. Mappy\": Mappy (Japan) (En).nes in "
+              "the ROM folder changed since the build (CRC " +
+                  KeyOf(japan) + ", the file's " + KeyOf(changed) + ")\n");
+    EXPECT_EQ(result.err, "tarvelin: verify: KestrixMenu.gba: 1 ROM no longer matches the ROM folder\n");
+
+    // The help names the rule, however its lines are wrapped.
+    std::string help = folder.Run({"verify", "--help"}).out;
+    std::replace(help.begin(), help.end(), '\n', ' ');
+    EXPECT_NE(help.find("by its CRC first, then by its name"), std::string::npos) << help;
+    EXPECT_NE(help.find("\"changed since the build\""), std::string::npos) << help;
+    EXPECT_NE(help.find("or a ROM that no longer matches the ROM folder"), std::string::npos) << help;
 }
 
 TEST(CliMenuRom, VerifyTakesTheCartridgeSize) {
@@ -210,6 +246,69 @@ TEST(CliMenuRom, ExtractKeepsTheZerosThatEndARom) {
     EXPECT_EQ(ReadBytes(folder.File("out/Zeros.nes")), rom);
     const auto json = nlohmann::json::parse(folder.Run({"inspect", "KestrixMenu.gba", "--json"}).out);
     EXPECT_EQ(json["roms"][0]["crc"], KeyOf(rom));
+}
+
+// Clean Rom Names leaves nothing of "(U) [!].nes": its header holds an empty title, which the menu
+// shows as an empty line, and the ROMs after it are read back as usual.
+TEST(CliMenuRom, AnEmptyTitleIsReadAsATitle) {
+    CliFolder folder;
+    const Bytes alpha = InesImage(16400, 1), blank = InesImage(16400, 2), gamma = InesImage(16400, 3);
+    folder.Write("kestrix.gba", Emulator(6001));
+    folder.Write("Alpha (U).nes", alpha);
+    folder.Write("(U) [!].nes", blank);
+    folder.Write("Gamma (E).nes", gamma);
+    folder.WriteText("tarvelw.ini", "number=0\r\ncleanlist=1\r\nlookupname=0\r\n");
+    ASSERT_EQ(folder.Run({"move", "(U) [!].nes", "2"}).status, 0);
+    ASSERT_EQ(folder.Run({"build"}).status, 0);
+    Bytes expected = Emulator(6001);
+    expected.resize(6004, 0);
+    for (const auto& [title, rom] : {std::pair{"Alpha", &alpha}, std::pair{"", &blank}, std::pair{"Gamma", &gamma}}) {
+        Append(expected, ExpectedHeader(title, 16400));
+        Append(expected, *rom);
+    }
+    ASSERT_EQ(ReadBytes(folder.File("KestrixMenu.gba")), expected);
+
+    RunResult result = folder.Run({"verify", "KestrixMenu.gba"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "KestrixMenu.gba is sound: 3 ROMs, 55348 bytes\n");
+    result = folder.Run({"inspect", "KestrixMenu.gba", "--json"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    ASSERT_EQ(json["roms"].size(), 3u);
+    EXPECT_EQ(json["roms"][1]["title"], "");
+    EXPECT_EQ(json["roms"][2]["title"], "Gamma");
+    result = folder.Run({"extract", "KestrixMenu.gba", "out"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "Wrote out/Alpha (U).nes (16400 bytes)\nWrote out/(U) [!].nes (16400 bytes)\n"
+              "Wrote out/Gamma (E).nes (16400 bytes)\n");
+    EXPECT_EQ(ReadBytes(folder.File("out/(U) [!].nes")), blank);
+    EXPECT_EQ(ReadBytes(folder.File("out/Gamma (E).nes")), gamma);
+}
+
+// A ROM that ends in a zero byte and a copy of it one byte shorter fill the same 40976 bytes in the
+// menu ROM. The whole size is a file of the ROM folder, so both come out whole, named after it: a
+// shorter length counts only where the whole one is known to nobody.
+TEST(CliMenuRom, ExtractKeepsTheWholeSizeWhenItsCrcIsKnown) {
+    CliFolder folder;
+    folder.Write("kestrix.gba", Emulator(6001));
+    Bytes whole = InesImage(40976, 4);
+    whole.back() = 0;
+    const Bytes shorter(whole.begin(), whole.end() - 1);
+    folder.Write("Whole.nes", whole);
+    folder.Write("Shorter.nes", shorter);
+    folder.WriteText("tarvelw.ini", "lookupname=0\r\n");
+    ASSERT_EQ(folder.Run({"build"}).status, 0);
+    RunResult result = folder.Run({"extract", "KestrixMenu.gba", "out"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Wrote out/Whole.nes (40976 bytes)\nWrote out/Whole (2).nes (40976 bytes)\n");
+    EXPECT_EQ(ReadBytes(folder.File("out/Whole.nes")), whole);
+    EXPECT_EQ(ReadBytes(folder.File("out/Whole (2).nes")), whole);
+    const auto json = nlohmann::json::parse(folder.Run({"inspect", "KestrixMenu.gba", "--json"}).out);
+    for (const auto& rom : json["roms"]) {
+        EXPECT_EQ(rom["crc"], KeyOf(whole));
+        EXPECT_EQ(rom["length"], 40976);
+    }
 }
 
 // verify takes several files: one line for each, and exit status 1 when any has a fault.

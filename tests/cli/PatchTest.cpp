@@ -63,5 +63,22 @@ TEST(CliPatch, ThePatchedImageIsListedNamedAndBuilt) {
     EXPECT_EQ(folder.Run({"list", "--report"}).out.find("not taken"), std::string::npos);
 }
 
+// An IPS record far past the ROM's end: the ROM is taken as the patch makes it, and the report says
+// that it is larger than its header's sizes.
+TEST(CliPatch, AReportNamesAPatchThatGrowsTheRomPastItsHeader) {
+    CliFolder folder;
+    folder.Write("Giant (J).nes", InesImage(40976, 1));  // 2 PRG and 1 CHR banks, as its header says
+    folder.Write("Giant (J).ips", Ips(0xF00000, "!"));
+    const RunResult report = folder.Run({"list", "--report"});
+    EXPECT_EQ(report.status, 0);
+    EXPECT_NE(report.out.find("1 patched ROM larger than its header says:\nGiant (J).nes: 15728644 bytes with "
+                              "Giant (J).ips, but its header's PRG and CHR sizes say 40976 bytes\n"),
+              std::string::npos)
+        << report.out;
+    const nlohmann::json json = nlohmann::json::parse(folder.Run({"list", "--json", "--report"}).out);
+    EXPECT_EQ(json["patchedPastHeader"],
+              nlohmann::json::parse(R"([{"name": "Giant (J).nes", "size": 15728644, "headerSize": 40976}])"));
+}
+
 }  // namespace
 }  // namespace tarvelin::testing

@@ -461,6 +461,32 @@ TEST(CliSet, AnOutputThatIsAnInputIsRefusedAndTheFileKept) {
     }
 }
 
+TEST(CliSet, AScanCacheFileIsRefusedAsTheOutputAsTheBuildRefusesIt) {
+    CliFolder folder;
+    folder.WriteText("kestrix.gba", "KTRX");
+    folder.Write("Game.nes", InesImage(64, 1));
+    ASSERT_EQ(folder.Run({"set", "rompath", folder.Home()}).status, 0);
+    const std::string cacheDir = folder.cacheHome.Dir() + "tarvelin/";
+    std::filesystem::create_directory(cacheDir);
+    const std::string cacheFile = cacheDir + "roms-fedcba9876543210.scan", cacheBytes = "a cache file";
+    WriteText(cacheFile, cacheBytes);
+    const std::string ini = folder.Text("tarvelw.ini");
+    // A cache file there, and one that is not there yet.
+    for (const std::string& path : {cacheFile, cacheDir + "games-0123456789abcdef.scan"}) {
+        SCOPED_TRACE(path);
+        const RunResult set = folder.Run({"set", "romfile", path});
+        EXPECT_EQ(set.status, 1);
+        EXPECT_EQ(set.err, OutputIsInputLines("Warning!"));
+        EXPECT_EQ(set.out, "romfile     " + folder.File("KestrixMenu.gba") + "\n");
+        EXPECT_EQ(folder.Text("tarvelw.ini"), ini);
+        // So with --no-cache too: the folder is the user's cache all the same.
+        EXPECT_EQ(folder.Run({"--no-cache", "set", "romfile", path}).status, 1);
+        EXPECT_EQ(folder.Text("tarvelw.ini"), ini);
+    }
+    EXPECT_EQ(ReadText(cacheFile), cacheBytes);
+    EXPECT_FALSE(std::filesystem::exists(cacheDir + "games-0123456789abcdef.scan"));
+}
+
 TEST(CliBuild, AnOutputThatIsOneOfTheRomsIsRefused) {
     CliFolder folder;
     folder.WriteText("kestrix.gba", "KTRX");
@@ -560,6 +586,51 @@ TEST(CliSet, AnIniFileThatIsNotUnderstoodIsNeverWrittenOver) {
               std::string::npos)
         << result.err;
     EXPECT_EQ(folder.Text("tarvelw.ini"), utf16);
+}
+
+TEST(CliSaves, AFullDiskIsSaidToBeFull) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    // A program file that is a link to /dev/full is written in place, and every write there fails
+    // as on a full disk (ENOSPC). The menu order is saved through the undo history, as tarvelw.cdb is
+    // (which, as a device, would not be understood and so never written).
+    struct Case {
+        const char* file;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tarvelw.ini", {"set", "number", "on"}, "Error! Unable To Save INI File"},
+        {"tarvelw.ord", {"move", "Beta.nes", "1"}, "Error! Unable To Save The Menu Order"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CliFolder folder;
+        folder.WriteText("kestrix.gba", "KTRX");
+        folder.Write("Alpha.nes", InesImage(64, 1));
+        folder.Write("Beta.nes", InesImage(64, 2));
+        std::filesystem::create_symlink("/dev/full", folder.File(c.file));
+        const RunResult result = folder.Run(c.args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find(std::string(c.message) + "\n  could not write " + folder.File(c.file) +
+                                  ": the disk is full; make room there, then try again\n"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.find("can be written"), std::string::npos) << result.err;
+    }
+}
+
+TEST(CliSaves, TheMenuOrderThatCannotBeSavedSaysWhere) {
+    CliFolder folder;
+    folder.WriteText("kestrix.gba", "KTRX");
+    folder.Write("Alpha.nes", InesImage(64, 1));
+    folder.Write("Beta.nes", InesImage(64, 2));
+    std::filesystem::create_directory(folder.File("tarvelw.ord"));
+    const RunResult result = folder.Run({"move", "Beta.nes", "1"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("Error! Unable To Save The Menu Order\n  could not write " + folder.File("tarvelw.ord") +
+                              "; check that the folder can be written\n"),
+              std::string::npos)
+        << result.err;
 }
 
 TEST(CliSet, TheSettingsBesideTheIniFileGoIntoTheirOwnFile) {

@@ -1,6 +1,7 @@
 // `tarvelin splash import` and `tarvelin splash render`: pictures to splash files byte for byte, the
 // way back through a PNG, a raw file of the wrong length, and failures that write nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "cli/CliRun.h"
 
@@ -156,7 +157,20 @@ TEST(CliSplash, FailuresWriteNothing) {
         std::string err;  // the start of standard error
     };
     const Case cases[] = {
-        {"no such picture", {"splash", "import", "missing.png"}, 1, "tarvelin: splash import: cannot read missing.png"},
+        {"no such picture",
+         {"splash", "import", "missing.png"},
+         1,
+         "tarvelin: splash import: cannot read missing.png: no such file\n"},
+        // Neither would ever end, nor is either missing.
+        {"a FIFO",
+         {"splash", "import", "pipe.png"},
+         1,
+         "tarvelin: splash import: cannot read pipe.png: not a regular file\n"},
+        {"a device",
+         {"splash", "import", "/dev/urandom"},
+         1,
+         "tarvelin: splash import: cannot read /dev/urandom: not a regular file\n"},
+        {"a folder", {"splash", "import", "."}, 1, "tarvelin: splash import: cannot read .: not a regular file\n"},
         {"not a picture",
          {"splash", "import", "notes.txt"},
          1,
@@ -178,6 +192,7 @@ TEST(CliSplash, FailuresWriteNothing) {
         SCOPED_TRACE(c.name);
         CliFolder folder;
         folder.WriteText("notes.txt", "notes\n");
+        ASSERT_EQ(::mkfifo(folder.File("pipe.png").c_str(), 0600), 0);
         const RunResult result = RunChangingNothing(folder, c.args);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, "");

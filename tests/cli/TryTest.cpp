@@ -48,12 +48,16 @@ TEST(CliTry, TheEmulatorGetsATemporaryMenuRomThatIsRemovedAfterwards) {
 }
 
 TEST(CliTry, AMissingOrFailingEmulatorFailsTheCommand) {
+    for (const char* known : {"mgba-qt", "mgba", "visualboyadvance-m"})
+        if (std::filesystem::exists(std::string("/usr/games/") + known))
+            GTEST_SKIP() << "an emulator is installed in /usr/games, and would be run";
     TryFolder t;
     {
         ScopedEnv path("PATH", t.bin.Path().string());  // none of the known emulators is there
         const RunResult missing = t.folder.Run({"try"});
         EXPECT_EQ(missing.status, 1);
-        EXPECT_NE(missing.err.find("no GBA emulator was found"), std::string::npos) << missing.err;
+        EXPECT_NE(missing.err.find("no GBA emulator was found on PATH or in /usr/games"), std::string::npos)
+            << missing.err;
         EXPECT_NE(missing.err.find("mgba-qt"), std::string::npos);
         EXPECT_NE(missing.err.find("tryemulator"), std::string::npos);
         std::filesystem::copy_file(t.emulator, t.bin.File("mgba"));
@@ -68,6 +72,18 @@ TEST(CliTry, AMissingOrFailingEmulatorFailsTheCommand) {
     EXPECT_EQ(unknown.status, 1);
     EXPECT_NE(unknown.err.find("no-such-emulator-here, which is not a program on PATH"), std::string::npos)
         << unknown.err;
+}
+
+TEST(CliTry, SetRefusesAnEmulatorCommandThatLeavesAQuoteOpen) {
+    TryFolder t;
+    ASSERT_EQ(t.folder.Run({"set", "tryemulator", "/bin/true --rom %f"}).status, 0);
+    const std::string kept = t.folder.Text("tarvelw.cfg");
+    for (const char* open : {"/bin/true \"--rom %f", "emu 'two words"}) {
+        const RunResult refused = RunChangingNothing(t.folder, {"set", "tryemulator", open});
+        EXPECT_EQ(refused.status, 2) << open;
+        EXPECT_EQ(refused.err, "tarvelin: set: the tryemulator setting leaves a quote open\n") << open;
+        EXPECT_EQ(t.folder.Text("tarvelw.cfg"), kept);
+    }
 }
 
 }  // namespace

@@ -103,5 +103,28 @@ TEST(DirectoryLock, AReadOnlyLockFileOfAnotherUserIsRefused) {
     EXPECT_EQ(testing::ReadBytes(dir.File("tarvelw.lock")), testing::TextBytes("window 1\n"));
 }
 
+TEST(DirectoryLock, ADirectoryThatCannotBeWrittenIsSaidSo) {
+    // The directory's fault, not the lock file's: with it there or not, no file can be made there.
+    for (const bool lockFileThere : {false, true}) {
+        SCOPED_TRACE(lockFileThere ? "with a lock file" : "without a lock file");
+        TempDir top;
+        std::filesystem::permissions(top.Path(), std::filesystem::perms::all);
+        const std::string dir = top.Dir() + "readonly/";
+        std::filesystem::create_directory(dir);
+        if (lockFileThere) testing::WriteBytes(dir + "tarvelw.lock", {});
+        ::chmod(dir.c_str(), 0555);
+        const auto child = testing::RunInChild([&] {
+            if (!testing::BecomeUnprivileged()) return std::string("cannot drop privileges");
+            DirectoryLock lock;
+            const auto status = lock.Acquire(dir, "command", 0ms);
+            return std::string(status == DirectoryLock::Status::DirectoryNotWritable ? "not writable: " : "other: ") +
+                   lock.Problem();
+        });
+        EXPECT_EQ(child.report, "not writable: Permission denied");
+        EXPECT_EQ(std::filesystem::exists(dir + "tarvelw.lock"), lockFileThere);
+        ::chmod(dir.c_str(), 0755);
+    }
+}
+
 }  // namespace
 }  // namespace tarvelin

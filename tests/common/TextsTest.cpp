@@ -50,6 +50,34 @@ TEST(Texts, ExtensionAndCuts) {
     EXPECT_EQ(FirstChars("abc", 9), "abc");
 }
 
+// What a terminal would take as a control, C0 or C1, is shown as its bytes; other characters,
+// whatever their script, and bytes that are not UTF-8 but no C1 control either, stay as they are.
+TEST(Texts, PrintableTextEscapesC0AndC1Controls) {
+    struct Case {
+        const char* what;
+        std::string text, shown;
+    };
+    const Case cases[] = {
+        {"plain text", "Quest (J).nes", "Quest (J).nes"},
+        {"C0 controls and DEL", "a\x1b[2J\n\t\x7f", "a\\x1B[2J\\x0A\\x09\\x7F"},
+        {"U+009B, the CSI, as UTF-8",
+         "a\xc2\x9b"
+         "2Jb",
+         "a\\xC2\\x9B2Jb"},
+        {"U+0080 and U+009F", "\xc2\x80\xc2\x9f", "\\xC2\\x80\\xC2\\x9F"},
+        {"a raw 0x9B byte",
+         "a\x9b"
+         "2Jb",
+         "a\\x9B2Jb"},
+        {"a C1 byte in a sequence cut short", "\xe3\x9bx", "\xe3\\x9Bx"},
+        {"U+00A0 and e-acute stay", "\xc2\xa0\xc3\xa9", "\xc2\xa0\xc3\xa9"},
+        {"Japanese stays, its continuation bytes included", "\xe3\x82\x9b\xe3\x81\x82", "\xe3\x82\x9b\xe3\x81\x82"},
+        {"a Latin-1 byte that is no control stays", "Pok\xe9mon", "Pok\xe9mon"},
+        {"a lone lead byte before a control", "\xc2\x1b", "\xc2\\x1B"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PrintableText(c.text), c.shown) << c.what;
+}
+
 TEST(Texts, TrailingSeparator) {
     EXPECT_EQ(WithTrailingSeparator("/roms"), "/roms/");
     EXPECT_EQ(WithTrailingSeparator("/roms/"), "/roms/");

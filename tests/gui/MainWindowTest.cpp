@@ -1,5 +1,7 @@
 // The main window: start-up with and without its files, the busy state during and after each job,
 // the commands that start jobs, the ROM folder chooser, the options' outcomes, and closing.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <QCheckBox>
@@ -9,8 +11,10 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QUrl>
 
 #include "catalogue/RomIdentity.h"
@@ -20,6 +24,7 @@
 #include "gui/OptionsDialog.h"
 #include "gui/WindowLock.h"
 #include "settings/IniFile.h"
+#include "support/ChildProcess.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -145,6 +150,7 @@ private slots:
     void droppedRomFilesAreCopiedIntoTheRomFolder();
     void datImportReloadsTheMainDatabase();
     void windowStaysClosedWithoutItsLock();
+    void windowSaysThatAFolderThatCannotBeWrittenCannotBe();
 };
 
 void MainWindowTest::startUpWithAndWithoutItsFiles() {
@@ -465,30 +471,34 @@ void MainWindowTest::closingSavesOnce() {
 }
 
 void MainWindowTest::closingDuringAJobSavesAfterIt() {
-    // The build switches the splash off when its file is missing; the INI saved at closing has it off,
-    // so the save came after the job.
+    // The start-up load reads the INI, whose splash option is on where a first start has it off; the
+    // INI saved at closing has it on, so the save came after the job. (A build is stopped by the
+    // closing: see WindowJobsTest.)
     GuiHome home;
     home.WriteStandardRoms();
     home.WriteIni([&](Settings& settings) { settings.usesplash = 1; });
     WindowUnderTest w(home);
-    w.Start();
-    QCOMPARE(w.state.settings.usesplash, 1);
-    // The job's last message comes while the closing waits; a second close then saves nothing yet.
-    bool shown = false;
-    w.prompts.onMessage = [&](const ScriptedPrompts::Shown& message) {
-        if (message.text != "Done!") return;
-        shown = true;
-        w.window->close();
-        QVERIFY(home.Read("tarvelw.ini").find("usesplash=1\r\n") != std::string::npos);
-    };
-    w.Click("makeRom");
+    QCOMPARE(w.state.settings.usesplash, 0);
+    w.window->show();
+    QSignalSpy started(w.window.get(), &QtMainWindow::jobStarted);
+    w.window->StartUp();
     QVERIFY(w.window->IsJobPending());
+    // A second close while the first waits for the job saves nothing yet.
+    bool secondClose = false;
+    QTimer::singleShot(0, w.window.get(), [&] {
+        secondClose = true;
+        const std::string before = home.Read("tarvelw.ini");
+        w.window->close();
+        QCOMPARE(home.Read("tarvelw.ini"), before);
+    });
     w.window->close();
-    QVERIFY(shown);
+    QVERIFY(secondClose);
     QVERIFY(!w.window->IsJobPending());
     QVERIFY(!w.window->isVisible());
-    QVERIFY(home.Exists("KestrixMenu.gba"));
-    QVERIFY(home.Read("tarvelw.ini").find("usesplash=0\r\n") != std::string::npos);
+    // The scan that follows the load is not begun once the window closes.
+    QCOMPARE(started.count(), 1);
+    QVERIFY(!home.Exists("KestrixMenu.gba"));
+    QVERIFY(home.Read("tarvelw.ini").find("usesplash=1\r\n") != std::string::npos);
 }
 
 void MainWindowTest::escapeDoesNothingAndEnterMakesTheRom() {
@@ -765,6 +775,27 @@ void MainWindowTest::windowStaysClosedWithoutItsLock() {
     DirectoryLock lock;
     QVERIFY(LockProgramDirForWindow(lock, free.Dir(), prompts));
     QVERIFY(prompts.messages.empty());
+}
+
+void MainWindowTest::windowSaysThatAFolderThatCannotBeWrittenCannotBe() {
+    // Root writes wherever it likes: the lock is tried as the unprivileged user "nobody".
+    GuiHome top;
+    std::filesystem::permissions(top.Dir(), std::filesystem::perms::all);
+    const std::string dir = top.Path("readonly/");
+    std::filesystem::create_directory(dir);
+    ::chmod(dir.c_str(), 0555);
+    const testing::ChildResult child = testing::RunInChild([&] {
+        if (!testing::BecomeUnprivileged()) return std::string("cannot drop privileges");
+        ScriptedPrompts prompts;
+        DirectoryLock lock;
+        if (LockProgramDirForWindow(lock, dir, prompts) || prompts.messages.size() != 1) return std::string("locked");
+        return (prompts.messages[0].caption + "|" + prompts.messages[0].text).toStdString();
+    });
+    ::chmod(dir.c_str(), 0755);
+    QCOMPARE(QString::fromStdString(child.report),
+             QString("Error!|The Program Directory Cannot Be Written:\n%1 (Permission denied)\nStart Tarvelin with "
+                     "--home DIR to keep its files in a folder that you can write.")
+                 .arg(QString::fromStdString(dir)));
 }
 
 QTEST_MAIN(MainWindowTest)

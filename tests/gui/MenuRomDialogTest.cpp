@@ -103,9 +103,13 @@ void MenuRomDialogTest::verifyNamesTheFaultAndChangedRoms() {
     b.w->prompts.messages.clear();
     b.Open("KestrixMenu.gba", [&](MenuRomDialog& dialog) {
         Click(dialog, "verify");
-        QCOMPARE(b.w->prompts.messages.back().detail,
-                 QString::fromStdString("3 ROMs, 50368 bytes\nROM 2 \"Beta\" no longer matches Beta.nes in the ROM "
-                                        "folder (CRC " +
+        // Sound, but no longer what the folder builds: not shown as sound.
+        const auto& shown = b.w->prompts.messages.back();
+        QCOMPARE(shown.text, QString("The Menu Rom No Longer Matches The Rom Folder"));
+        QCOMPARE(shown.style, MessageStyle::OkExclamation);
+        QCOMPARE(shown.detail,
+                 QString::fromStdString("3 ROMs, 50368 bytes\nROM 2 \"Beta\": Beta.nes in the ROM folder changed since "
+                                        "the build (CRC " +
                                         CrcKeyText(b.home.betaCrc) + ", the file's " +
                                         CrcKeyText(b.w->state.catalogue.entries[1].crc) + ")"));
     });

@@ -116,27 +116,30 @@ void WindowKeysTest::closingOrRefreshingAsksAboutUnconfirmedEdits() {
 void WindowKeysTest::exitDuringAJobSaysTheWindowWillClose() {
     GuiHome home;
     home.WriteStandardRoms();
-    home.Write("kestrix.gba", std::string(64, 'k'));
+    home.WriteIni([&](Settings& settings) { settings.usesplash = 1; });
     WindowUnderTest w(home);
-    w.Start();
-    bool exitAsked = false;
-    QString exitTextDuringJob;
-    bool exitEnabledDuringJob = true;
+    w.window->show();
+    int started = 0;
+    QString exitTextAtTheEnd;
+    bool exitEnabledAtTheEnd = true;
     QObject::connect(w.window.get(), &QtMainWindow::jobStarted, [&] {
-        if (exitAsked) return;
-        exitAsked = true;
-        // Pressed while the build runs.
+        if (started++ > 0) return;
+        // Pressed while the start-up load runs.
         QTimer::singleShot(0, w.window.get(), [&] { w.Click("exit"); });
     });
-    w.prompts.onMessage = [&](const ScriptedPrompts::Shown&) {
-        exitTextDuringJob = w.Text("exit");
-        exitEnabledDuringJob = w.Enabled("exit");
-    };
-    w.Click("makeRom");
+    // The job ends while the closing waits for it.
+    QObject::connect(w.window.get(), &QtMainWindow::jobEnded, [&] {
+        exitTextAtTheEnd = w.Text("exit");
+        exitEnabledAtTheEnd = w.Enabled("exit");
+    });
+    w.window->StartUp();
     QTRY_VERIFY(!w.window->isVisible());
-    QCOMPARE(exitTextDuringJob, QString("Closing..."));
-    QVERIFY(!exitEnabledDuringJob);
-    QCOMPARE(Builds(w), std::size_t{1});
+    QCOMPARE(exitTextAtTheEnd, QString("Closing..."));
+    QVERIFY(!exitEnabledAtTheEnd);
+    // The load ran to its end before the saves, and the scan after it was not begun.
+    QCOMPARE(started, 1);
+    QVERIFY(home.Read("tarvelw.ini").find("usesplash=1\r\n") != std::string::npos);
+    QCOMPARE(Builds(w), std::size_t{0});
 }
 
 void WindowKeysTest::keysOfTheCommands() {

@@ -422,9 +422,37 @@ TEST(MenuRomMatch, EachRomAgainstTheFolder) {
     catalogue.entries[1].crc ^= 1;                           // beta.nes changed since
     catalogue.entries.erase(catalogue.entries.begin() + 3);  // gone.nes is gone
     catalogue.entries[3].crc ^= 1;                           // the long title is found by what the header kept of it
-    EXPECT_EQ(MatchCatalogue(contents, catalogue),
+    EXPECT_EQ(MatchCatalogue(contents, catalogue, MenuLineStyle::Of(f.settings)),
               (std::vector<RomMatchResult>{
                   {2, RomMatch::Changed, 1}, {4, RomMatch::NotFound, -1}, {5, RomMatch::Changed, 3}}));
+}
+
+// Several files share a title: a ROM is never taken for an excluded file, nor for a file that is no
+// ROM, and of several files that go into the menu under its title, the one of its number is its own.
+TEST(MenuRomMatch, ANameIsAFileThatGoesIntoTheMenu) {
+    struct Case {
+        const char* name;
+        int number;
+        std::vector<RomMatchResult> results;
+    };
+    const Case cases[] = {
+        {"numbered: the number tells the two Mappys apart", 1, {{2, RomMatch::Changed, 3}}},
+        {"not numbered: two files of the name are none", 0, {{2, RomMatch::NotFound, -1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuRomFixture f;
+        f.settings.number = c.number;
+        f.Add("Mappy (Asia) (Pirate).nes", "Mappy", SizedImage(1, 0, 16400, 1)).current.excluded = 1;
+        f.Add("Mappy (Europe).nes", "Mappy", SizedImage(1, 0, 16400, 2));
+        f.Add("Mappy (Hack).nes", "Mappy", Bytes{'t', 'e', 'x', 't'}).notInes = true;
+        f.Add("Mappy (Japan).nes", "Mappy", SizedImage(1, 0, 16400, 3));
+        f.Build();
+        const MenuRomContents contents = ReadMenuRom(f.settings.romfile);
+        ASSERT_EQ(contents.entries.size(), 2u);
+        f.catalogue.entries[3].crc ^= 1;  // "Mappy (Japan).nes" changed since
+        EXPECT_EQ(MatchCatalogue(contents, f.catalogue, MenuLineStyle::Of(f.settings)), c.results);
+    }
 }
 
 TEST(MenuRomMatch, BareTitles) {

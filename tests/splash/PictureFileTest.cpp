@@ -3,6 +3,7 @@
 // crash and within bounded memory, every size checked before anything is allocated for it.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -395,7 +396,13 @@ TEST(PictureFile, FileAndMemoryReadAlike) {
     const PictureRead missing = ReadPictureFile(dir.File("missing.png"));
     EXPECT_EQ(missing.fault, PictureFault::CannotOpen);
     EXPECT_EQ(missing.reason, "no such file");
-    EXPECT_EQ(ReadPictureFile(dir.Dir()).fault, PictureFault::CannotOpen);
+    // Something that is there but is no file to read is not called missing.
+    ASSERT_EQ(::mkfifo(dir.File("pipe.png").c_str(), 0600), 0);
+    for (const std::string& other : {dir.Dir(), dir.File("pipe.png"), std::string("/dev/urandom")}) {
+        const PictureRead read = ReadPictureFile(other);
+        EXPECT_EQ(read.fault, PictureFault::CannotOpen) << other;
+        EXPECT_EQ(read.reason, "not a regular file") << other;
+    }
     // A file past the cap is refused by its length, unread.
     WriteBytes(dir.File("huge.bmp"), Bmp({.width = 1, .height = 1, .bpp = 24}, {1, 2, 3, 0}));
     std::filesystem::resize_file(dir.File("huge.bmp"), kMaxPictureFileBytes + 1);

@@ -5,7 +5,7 @@
 # archive holds.
 set -euo pipefail
 cd "$(dirname "$0")"
-rm -f ./*.zip ./*.7z game.nes
+rm -f ./*.zip ./*.7z ./*.nes
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -63,3 +63,25 @@ done
 7z a -bd -t7z -mf=ARM64 7z-ARM64.7z game.nes >/dev/null
 7z a -bd -t7z -pSecret -mhe=on 7z-encrypted-header.7z game.nes >/dev/null
 7z a -bd -t7z -pSecret 7z-encrypted-member.7z game.nes >/dev/null
+
+# Images whose length is no multiple of 4, plain and as zip and 7z make them: an archive member's
+# CRC is that of the plain file, not of the image filled up to its size in the menu ROM.
+python3 - <<'PY'
+import random
+random.seed(34)
+for length in (8209, 8210, 8211):
+    body = bytes((i * 5 + random.getrandbits(3)) & 0xFF for i in range(length - 16))
+    open(f"odd-{length}.nes", "wb").write(b"NES\x1a\x01\x00" + bytes(10) + body)
+PY
+for length in 8209 8210 8211; do
+    python3 - "odd-$length.nes" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1][:-4] + "-python-deflated.zip", "w", zipfile.ZIP_DEFLATED) as archive:
+    archive.write(sys.argv[1])
+PY
+    7z a -bd -tzip -mm=LZMA "odd-$length-7z-LZMA.zip" "odd-$length.nes" >/dev/null
+    for method in Copy LZMA2; do
+        7z a -bd -t7z -m0=$method "odd-$length-7z-$method.7z" "odd-$length.nes" >/dev/null
+    done
+    bsdtar -c --format 7zip -f "odd-$length-bsdtar.7z" "odd-$length.nes"
+done
