@@ -1,5 +1,6 @@
 #include "common/FileProbe.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -70,9 +71,10 @@ std::optional<uint64_t> RegularFileLength(const std::string& path) {
     return length;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLength) {
-    std::FILE* file = OpenRegularFileForReading(path);
-    if (!file) return std::nullopt;
+namespace {
+
+// The rest of an open file, which is closed; nothing when it fails or is longer than maxLength.
+std::optional<std::string> ReadAndClose(std::FILE* file, uint64_t maxLength) {
     std::string text;
     const auto length = OpenFileLength(file);
     if (length && *length > maxLength) {
@@ -93,6 +95,61 @@ std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLe
     std::fclose(file);
     if (failed) return std::nullopt;
     return text;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLength) {
+    std::FILE* file = OpenRegularFileForReading(path);
+    if (!file) return std::nullopt;
+    return ReadAndClose(file, maxLength);
+}
+
+OwnPathKind OwnPathKindOf(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || !std::filesystem::exists(status)) return OwnPathKind::Missing;
+    if (std::filesystem::is_directory(status)) return OwnPathKind::Folder;
+    if (!std::filesystem::is_regular_file(status)) return OwnPathKind::Other;
+    const auto names = std::filesystem::hard_link_count(path, error);
+    return !error && names == 1 ? OwnPathKind::File : OwnPathKind::Other;
+}
+
+OwnFileRead ReadOwnFile(const std::string& path, uint64_t maxLength) {
+    OwnFileRead read;
+#ifndef _WIN32
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        const int error = errno;
+        read.kind = error == ENOENT ? OwnPathKind::Missing : OwnPathKindOf(path);
+        // A File that cannot be opened (no permission) is read as one that cannot be read.
+        return read;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        read.kind = OwnPathKind::Other;
+        return read;
+    }
+    read.kind = S_ISDIR(info.st_mode)                         ? OwnPathKind::Folder
+                : S_ISREG(info.st_mode) && info.st_nlink == 1 ? OwnPathKind::File
+                                                              : OwnPathKind::Other;
+    if (read.kind != OwnPathKind::File) {
+        ::close(fd);
+        return read;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return read;
+    }
+    read.bytes = ReadAndClose(file, maxLength);
+#else
+    read.kind = OwnPathKindOf(path);
+    if (read.kind == OwnPathKind::File) read.bytes = ReadWholeFile(path, maxLength);
+#endif
+    return read;
 }
 
 std::optional<FileStamp> StampFile(const std::string& folder, const std::string& name) {

@@ -139,15 +139,28 @@ pid_t MakerPid(std::string_view rest) {
     return static_cast<pid_t>(std::atol(std::string(rest.substr(0, dash)).c_str()));
 }
 
-// Removes the temporary files for this target that a process killed outright left in folder. Those of
-// processes still running are being written.
+// The pid in a temporary name of any target, "." NAME "." HASH ".tmp-" PID "-" N, or 0.
+pid_t AnyMakerPid(std::string_view name) {
+    constexpr std::string_view kMark = ".tmp-";
+    constexpr std::size_t kHashDigits = 16;
+    const auto mark = name.rfind(kMark);
+    if (name.empty() || name.front() != '.' || mark == std::string_view::npos || mark < kHashDigits + 2 ||
+        name[mark - kHashDigits - 1] != '.')
+        return 0;
+    const std::string_view hash = name.substr(mark - kHashDigits, kHashDigits);
+    if (hash.find_first_not_of(kLowerHexDigits) != std::string_view::npos) return 0;
+    return MakerPid(name.substr(mark + kMark.size()));
+}
+
+// Removes the temporary files for this target (any target, for an empty stem) that a process killed
+// outright left in folder. Those of processes still running are being written.
 void RemoveStaleTemporaryFiles(const std::string& folder, const std::string& stem) {
     DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!listing) return;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
         if (!name.starts_with(stem)) continue;
-        const pid_t maker = MakerPid(name.substr(stem.size()));
+        const pid_t maker = stem.empty() ? AnyMakerPid(name) : MakerPid(name.substr(stem.size()));
         if (maker <= 0 || ::kill(maker, 0) == 0 || errno != ESRCH) continue;
         struct stat info {};
         if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -355,6 +368,14 @@ SignalsDeferred::~SignalsDeferred() {
         deferredSignal = 0;
         RemoveTemporaryFilesAndReraise(signal);
     }
+#endif
+}
+
+void RemoveStaleTemporaryFilesIn(const std::string& folder) {
+#ifndef _WIN32
+    RemoveStaleTemporaryFiles(folder, std::string());
+#else
+    (void)folder;
 #endif
 }
 

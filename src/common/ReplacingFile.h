@@ -89,6 +89,10 @@ public:
     SignalsDeferred& operator=(const SignalsDeferred&) = delete;
 };
 
+// Removes from folder every new file that a ReplacingFile of any target in it left behind when its
+// process was killed outright, as Open does for its own target. Those of running processes stay.
+void RemoveStaleTemporaryFilesIn(const std::string& folder);
+
 // Writes the whole text to path through a ReplacingFile; false when it could not be written, with
 // the error number of what failed in *errorNumber when it is given.
 bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber = nullptr,
