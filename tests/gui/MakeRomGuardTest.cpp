@@ -20,6 +20,7 @@ private slots:
     void makeRomWithoutARomAsksFirst();
     void aChosenFolderTooLongForItsSettingIsRefused();
     void theFilesTheScanDidNotTakeAreShown();
+    void aPatchThatGrowsTheRomPastItsHeaderIsShown();
     void controlCharactersInNamesShowAsVisibleMarks();
     void messagesSayWhereTheyHappened();
 };
@@ -115,6 +116,21 @@ void MakeRomGuardTest::theFilesTheScanDidNotTakeAreShown() {
                      "1 exact copy, marked [dup]:\nAlpha copy.nes: the same ROM as Alpha.nes\n"
                      "1 subfolder not scanned: \"Scan Subfolders\" in the options scans them"));
     QVERIFY2(w.Lines().filter("readme.nes").value(0).endsWith("[not] readme.nes"), qPrintable(w.Lines().join('|')));
+}
+
+void MakeRomGuardTest::aPatchThatGrowsTheRomPastItsHeaderIsShown() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    // One IPS record a MiB out: Beta comes to 1048580 bytes, where its header says 16400.
+    home.Write("Beta.ips", std::string("PATCH\x10\x00\x00\x00\x01!EOF", 14));
+    WindowUnderTest w(home);
+    w.Start();
+    QCOMPARE(w.Text("notTaken"), QString("<a href=\"#\">1 patched ROM larger than its header says</a>"));
+    emit w.Find<QLabel>("notTaken")->linkActivated("#");
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(w.prompts.messages[0].detail,
+             QString("1 patched ROM larger than its header says:\nBeta.nes: 1048580 bytes with Beta.ips, but its "
+                     "header's PRG and CHR sizes say 16400 bytes"));
 }
 
 void MakeRomGuardTest::controlCharactersInNamesShowAsVisibleMarks() {
