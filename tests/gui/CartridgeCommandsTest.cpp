@@ -49,6 +49,15 @@ std::string Image(std::size_t length, char seed) {
     return image;
 }
 
+// An emulator image and two ROMs that fill a cartridge each, of the size that the options or
+// `tarvelin set cartsize` kept.
+void WriteTwoCartridges(const GuiHome& home) {
+    home.Write("kestrix.gba", std::string(1024, '\x2e'));
+    home.Write("Alpha.nes", Image(600000, 1));
+    home.Write("Beta.nes", Image(600000, 2));
+    home.Write("tarvelw.cfg", "cartsize=1M\r\n");
+}
+
 }  // namespace
 
 void CartridgeCommandsTest::contextMenuOffersTheActions() {
@@ -66,11 +75,7 @@ void CartridgeCommandsTest::contextMenuOffersTheActions() {
 
 void CartridgeCommandsTest::splitBuildWritesAFilePerCartridge() {
     GuiHome home;
-    home.Write("kestrix.gba", std::string(1024, '\x2e'));
-    home.Write("Alpha.nes", Image(600000, 1));
-    home.Write("Beta.nes", Image(600000, 2));
-    // The size that the options or `tarvelin set cartsize` kept.
-    home.Write("tarvelw.cfg", "cartsize=1M\r\n");
+    WriteTwoCartridges(home);
     WindowUnderTest w(home);
     w.Start();
     QCOMPARE(w.state.CartSize(), int64_t{1048576});
@@ -94,10 +99,7 @@ void CartridgeCommandsTest::splitBuildWritesAFilePerCartridge() {
 
 void CartridgeCommandsTest::theNextStartFinishesAKilledSplitBuild() {
     GuiHome home;
-    home.Write("kestrix.gba", std::string(1024, '\x2e'));
-    home.Write("Alpha.nes", Image(600000, 1));
-    home.Write("Beta.nes", Image(600000, 2));
-    home.Write("tarvelw.cfg", "cartsize=1M\r\n");
+    WriteTwoCartridges(home);
     std::vector<std::string> built;
     {
         WindowUnderTest w(home);
