@@ -26,6 +26,18 @@ void ReportStage(const Progress& progress, JobStage stage) {
     if (progress.stage) progress.stage(stage);
 }
 
+// The ROMs that went into the menu ROM with a mapper the emulator does not support: they will not run.
+std::size_t WrittenWithoutSupport(const RomCatalogue& catalogue, const BuildResult& result) {
+    std::size_t count = 0;
+    for (int i = 0; i < catalogue.count(); ++i) {
+        const RomEntry& entry = catalogue.entries[i];
+        const bool leftOut =
+            std::ranges::any_of(result.leftOut, [i](const LeftOutEntry& left) { return left.index == i; });
+        if (GoesIntoMenu(entry) && entry.current.status == DumpStatus::Incompatible && !leftOut) ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 void RunLoadSettings(AppState& state) {
@@ -145,6 +157,8 @@ BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message&
         messages.push_back(failed.value_or(MessageId::UnableToWriteOutput));
     } else {
         if (!result.leftOut.empty()) messages.push_back(LeftOutMessage(state.catalogue, result.leftOut));
+        if (const std::size_t count = WrittenWithoutSupport(state.catalogue, result); count > 0)
+            messages.push_back(WillNotRunMessage(count));
         messages.push_back(built);
     }
     return outcome;

@@ -14,6 +14,12 @@ namespace tarvelin {
 namespace fs = std::filesystem;
 
 std::string UserCacheDirectory() {
+#ifdef _WIN32
+    // The machine's own application data: a cache does not roam with the user.
+    if (const char* local = std::getenv("LOCALAPPDATA"); local && *local)
+        return WithTrailingSeparator(local) + "Tarvelin\\cache\\";
+    return {};
+#endif
     fs::path base;
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') {
         base = xdg;

@@ -1,7 +1,5 @@
 #include "catalogue/PathScan.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include "catalogue/ZipMember.h"
 #include "common/FileProbe.h"
 #include "common/OrderedWork.h"
+#include "common/Paths.h"
 #include "common/Texts.h"
 #include "settings/Settings.h"
 
@@ -35,13 +34,7 @@ struct Listing {
 };
 
 // A folder's identity, so that a folder reached again through a link is not listed twice.
-using FolderId = std::pair<dev_t, ino_t>;
-
-std::optional<FolderId> FolderIdOf(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return FolderId{info.st_dev, info.st_ino};
-}
+using FolderId = FileId;
 
 // Lists the folder dir + relative ("" or "Hacks/", the prefix of its names) and each folder below it
 // once, however many links lead to it: the names of the regular files that the scan takes (symbolic
@@ -50,13 +43,13 @@ std::optional<FolderId> FolderIdOf(const std::filesystem::path& path) {
 bool ListTree(const std::string& dir, const std::string& relative, std::set<FolderId>& visited,
               std::vector<std::string>& found, std::vector<std::string>& unreadable) {
     std::error_code error;
-    std::filesystem::directory_iterator it(dir + relative, error);
+    std::filesystem::directory_iterator it(PathOf(dir + relative), error);
     if (error) return false;
     std::vector<std::string> folders;
     for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
         if (error) break;
         std::error_code statError;
-        std::string name = relative + it->path().filename().string();
+        std::string name = relative + TextOf(it->path().filename());
         if (it->is_directory(statError)) {
             folders.push_back(std::move(name));
         } else if (it->is_regular_file(statError) && IsRomFileName(name)) {
@@ -67,7 +60,7 @@ bool ListTree(const std::string& dir, const std::string& relative, std::set<Fold
     // order, so that the path by which a linked folder is listed does not depend on the file system's.
     std::sort(folders.begin(), folders.end());
     for (const std::string& folder : folders) {
-        const auto id = FolderIdOf(dir + folder);
+        const auto id = FileIdOf(dir + folder);
         if (id && !visited.insert(*id).second) continue;
         if (!id || !ListTree(dir, folder + "/", visited, found, unreadable)) unreadable.push_back(folder + "/");
     }
@@ -83,7 +76,7 @@ bool ListTree(const std::string& dir, const std::string& relative, std::set<Fold
 bool CollectRomNames(const std::string& dir, bool subfolders, Listing& listing, std::vector<NotTakenFile>& notTaken) {
     std::vector<std::string> found, unreadable;
     std::set<FolderId> visited;
-    if (const auto id = FolderIdOf(dir)) visited.insert(*id);
+    if (const auto id = FileIdOf(dir)) visited.insert(*id);
     if (!ListTree(dir, "", visited, found, unreadable)) return false;
     std::sort(found.begin(), found.end());
     std::set<std::string> skippedFolders;
@@ -341,10 +334,10 @@ RomEntry EntryOf(const std::string& name, const ScanFinding& finding) {
 // its separator, or empty), named as the scan names ROMs there, for PatchesBeside.
 void AddPatchFileNames(const std::string& rompath, const std::string& folder, std::set<std::string>& patches) {
     std::error_code error;
-    for (std::filesystem::directory_iterator it(rompath + folder, error), end; !error && it != end;
+    for (std::filesystem::directory_iterator it(PathOf(rompath + folder), error), end; !error && it != end;
          it.increment(error)) {
         std::error_code statError;
-        std::string name = it->path().filename().string();
+        std::string name = TextOf(it->path().filename());
         if (PatchFormatOfName(name) && it->is_regular_file(statError)) patches.insert(folder + name);
     }
 }

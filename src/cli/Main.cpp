@@ -9,6 +9,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Completion.h"
+#include "common/Console.h"
 #include "common/ReplacingFile.h"
 #include "common/Version.h"
 
@@ -279,5 +280,6 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // A build or save cut short by a signal leaves no temporary file beside the file it was replacing.
     tarvelin::InstallTemporaryFileCleanup();
+    tarvelin::PrepareConsoleOutput();
     return WithStandardOutputFlushed(Run(argc, argv));
 }
