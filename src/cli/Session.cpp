@@ -26,7 +26,8 @@ Session::Session(const GlobalOptions& options)
     // The hints name the paths as the settings hold them when the message is shown.
     report.SetHint(
         [this](const Message& message) { return CommandLineHint(message, state.settings, state.programDir); });
-    if (!options.noCache) state.scanCacheDir = UserCacheDirectory();
+    state.scanCacheDir = UserCacheDirectory();
+    state.scanCacheReadsAnew = options.noCache;
 }
 
 bool Session::LockForChanges() {
