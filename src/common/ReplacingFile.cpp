@@ -374,7 +374,7 @@ bool MoveIntoPlace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string targetPath) : target_(std::move(targetPath)) {}
+ReplacingFile::ReplacingFile(std::string targetPath, LinkWay links) : target_(std::move(targetPath)), links_(links) {}
 
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
@@ -389,10 +389,17 @@ bool ReplacingFile::Open() {
     errorNumber_ = 0;
     length_ = 0;
     temp_.clear();
-    if (!FollowLinks(target_, destination_)) return FailedWith(ELOOP);
+    if (links_ == LinkWay::Replace) {
+        destination_ = target_;
+    } else if (!FollowLinks(target_, destination_)) {
+        return FailedWith(ELOOP);
+    }
 #ifndef _WIN32
     struct stat old {};
-    const bool replacing = ::stat(destination_.c_str(), &old) == 0;
+    bool replacing =
+        (links_ == LinkWay::Replace ? ::lstat(destination_.c_str(), &old) : ::stat(destination_.c_str(), &old)) == 0;
+    // What is not a regular file is taken for a new one: the rename puts the file in its place.
+    if (links_ == LinkWay::Replace && replacing && !S_ISREG(old.st_mode)) replacing = false;
     if (replacing && !S_ISREG(old.st_mode)) {
         file_ = OpenInPlace(destination_);
         if (!file_) return FailedWith(errno);
@@ -564,8 +571,8 @@ SignalsDeferred::~SignalsDeferred() {
 
 void RemoveStaleTemporaryFilesIn(const std::string& folder) { RemoveStaleTemporaryFiles(folder, std::string()); }
 
-bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber) {
-    ReplacingFile file(path);
+bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber, LinkWay links) {
+    ReplacingFile file(path, links);
     const bool written = file.Open() && (file.Write(text), file.Commit());
     if (errorNumber) *errorNumber = written ? 0 : file.ErrorNumber();
     return written;
