@@ -592,7 +592,11 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
         JobStage::CopyingRoms, [copies](const Progress& progress) { return CopyDroppedRoms(copies, progress.percent); },
         [this, count = copies.size()](const std::vector<std::string>& failed) {
             if (!failed.empty()) Show(CopyFailedMessage(state_.settings.rompath, failed));
-            if (failed.size() == count) return;
+            // Nothing new to scan: the job ends here.
+            if (failed.size() == count) {
+                LeaveBusyState();
+                return;
+            }
             // The new files are scanned, as "Refresh" would.
             panel_->LeaveSelectedRom();
             Show(SaveCustomDatabaseFile(state_));
