@@ -207,8 +207,6 @@ void QtMainWindow::StartUp() {
 
 void QtMainWindow::ReloadFiles() { StartLoadSettings(); }
 
-// StartJob is also refused while a job's end is shown, and in the moment between the two jobs of a
-// chain, when the controls are enabled.
 void QtMainWindow::BeginJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present,
                             const std::function<void()>& begun) {
     // The window that closes waits only for the job that runs: the next one of its chain is not begun.
