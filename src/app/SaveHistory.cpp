@@ -218,8 +218,10 @@ void FinishSave(std::vector<HistoryStep>& steps) {
     if (excess > 0) steps.erase(steps.begin(), steps.begin() + excess);
 }
 
-// Finishes the step under way when its file is already what the step makes it, else rolls it back;
-// true when there was one.
+// Settles the step under way; true when there was one. A step whose file is still as it was before
+// the step began is rolled back: it never got to the file. Any other is finished, whether its file
+// was replaced or has been changed by hand since: the copy that the step kept first holds the file
+// as it was, so that undo (or redo) still brings it back.
 bool SettleStepUnderWay(const std::string& programDir, SaveHistory& history) {
     auto& steps = history.steps;
     const auto it =
@@ -227,16 +229,19 @@ bool SettleStepUnderWay(const std::string& programDir, SaveHistory& history) {
     if (it == steps.end()) return false;
     HistoryStep& step = *it;
     const std::string target = programDir + step.fileName;
+    const bool undoing = step.underWay == StepUnderWay::Undoing;
+    const bool untouched =
+        undoing ? FileHolds(target, step.hadFileAfter, step.after) : FileHolds(target, step.hadFileBefore, step.before);
     switch (step.underWay) {
         case StepUnderWay::Saving:
-            if (FileHolds(target, step.hadFileAfter, step.after)) {
-                FinishSave(steps);
-            } else {
+            if (untouched) {
                 steps.pop_back();
+            } else {
+                FinishSave(steps);
             }
             return true;
-        case StepUnderWay::Undoing: step.done = !FileHolds(target, step.hadFileBefore, step.before); break;
-        case StepUnderWay::Redoing: step.done = FileHolds(target, step.hadFileAfter, step.after); break;
+        case StepUnderWay::Undoing: step.done = untouched; break;
+        case StepUnderWay::Redoing: step.done = !untouched; break;
         case StepUnderWay::None: break;
     }
     step.underWay = StepUnderWay::None;
