@@ -343,7 +343,9 @@ std::string CommandLineHint(const Message& message, const Settings& settings, co
                    "with: tarvelin set romfile PATH";
         case MessageId::SplashLength:
             return settings.splashfile + " is not one 240 x 160 screen; make one with: tarvelin splash import IMAGE";
-        case MessageId::RomChanged: return "run the command again: it scans the ROM path anew";
+        case MessageId::RomChanged:
+            return "run the command again: it reads that file anew; should it stop the same way, run it with "
+                   "--no-cache, or run tarvelin cache clear first";
         case MessageId::WillNotRun:
             return "they are marked [inc]: tarvelin list --mark inc names them, tarvelin exclude --mark inc leaves "
                    "them out, tarvelin mappers adds a mapper the emulator supports";

@@ -1,9 +1,13 @@
 #include "app/TryEmulator.h"
 
+#ifndef _WIN32
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -11,7 +15,9 @@
 #include <cstring>
 #include <filesystem>
 
-extern char** environ;
+#include "common/FileProbe.h"
+#include "common/Paths.h"
+#include "common/Process.h"
 
 namespace tarvelin {
 
@@ -55,10 +61,24 @@ std::optional<std::vector<std::string>> SplitCommandWords(std::string_view comma
 
 namespace {
 
+#ifndef _WIN32
+constexpr char kSearchPathSeparator = ':';
+
 bool IsExecutableFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
+#else
+constexpr char kSearchPathSeparator = ';';
+
+// Windows has no execute bit: a program is a regular file, named with or without its ".exe".
+bool IsExecutableFile(std::string& path) {
+    if (CanOpenForReading(path)) return true;
+    if (path.size() >= 4 && path.ends_with(".exe")) return false;
+    path += ".exe";
+    return CanOpenForReading(path);
+}
+#endif
 
 // Every "%f" of word replaced by file; true when there was one.
 bool SubstituteFile(std::string& word, const std::string& file) {
@@ -74,17 +94,17 @@ bool SubstituteFile(std::string& word, const std::string& file) {
 
 std::optional<std::string> FindProgram(std::string_view program, std::string_view searchPath) {
     if (program.empty()) return std::nullopt;
-    if (program.find('/') != std::string_view::npos) {
+    if (program.find('/') != std::string_view::npos || program.find(kPathSeparator) != std::string_view::npos) {
         std::string path(program);
         return IsExecutableFile(path) ? std::optional(path) : std::nullopt;
     }
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = std::min(searchPath.find(':', start), searchPath.size());
+        const std::size_t end = std::min(searchPath.find(kSearchPathSeparator, start), searchPath.size());
         std::string directory(searchPath.substr(start, end - start));
         // An empty entry of PATH stands for the working directory.
         if (directory.empty()) directory = ".";
-        const std::string candidate = directory + "/" + std::string(program);
+        std::string candidate = WithTrailingSeparator(directory) + std::string(program);
         if (IsExecutableFile(candidate)) return candidate;
         if (end >= searchPath.size()) return std::nullopt;
         start = end + 1;
@@ -164,15 +184,14 @@ std::optional<std::string> TrySettingFault(std::string_view setting) {
 
 TryBuild RunTryBuild(AppState& state, const Progress& progress) {
     TryBuild tried;
-    std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "tarvelin-try-XXXXXX").string();
-    if (error || !::mkdtemp(pattern.data())) {
+    const auto folder = MakeTemporaryFolder("tarvelin-try-");
+    if (!folder) {
         tried.build.result.status = BuildStatus::UnableToOpenOutput;
         return tried;
     }
-    tried.directory = pattern;
-    const std::string name = std::filesystem::path(state.settings.romfile).filename().string();
-    tried.file = tried.directory + "/" + (name.empty() ? std::string("menu.gba") : name);
+    tried.directory = *folder;
+    const std::string name = TextOf(PathOf(state.settings.romfile).filename());
+    tried.file = WithTrailingSeparator(tried.directory) + (name.empty() ? std::string("menu.gba") : name);
     // The build's output only: what the state keeps of romfile stays as it was.
     const std::string romfile = state.settings.romfile;
     state.settings.romfile = tried.file;
@@ -184,7 +203,7 @@ TryBuild RunTryBuild(AppState& state, const Progress& progress) {
 void RemoveTryBuild(const TryBuild& build) {
     if (build.directory.empty()) return;
     std::error_code error;
-    std::filesystem::remove_all(build.directory, error);
+    std::filesystem::remove_all(PathOf(build.directory), error);
 }
 
 std::vector<Message> TryBuildMessages(const TryBuild& build) {
@@ -199,6 +218,13 @@ EmulatorRun RunEmulatorAndWait(const std::vector<std::string>& arguments) {
         run.error = "no command";
         return run;
     }
+#ifdef _WIN32
+    const ProgramRun started = RunProgramAndWait(arguments);
+    run.started = started.started;
+    run.exitStatus = started.exitStatus;
+    run.error = started.error;
+    return run;
+#else
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -235,6 +261,7 @@ EmulatorRun RunEmulatorAndWait(const std::vector<std::string>& arguments) {
     ::sigaction(SIGINT, &oldInterrupt, nullptr);
     ::sigaction(SIGQUIT, &oldQuit, nullptr);
     return run;
+#endif
 }
 
 }  // namespace tarvelin

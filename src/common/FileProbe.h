@@ -64,6 +64,22 @@ struct FileStamp {
 // The stamp of folder + name, or nothing when it cannot be had or names no regular file.
 std::optional<FileStamp> StampFile(const std::string& folder, const std::string& name);
 
+// True when a new file can be made in the folder dir (with its separator): tried by making one,
+// which is removed at once, since Windows' folder attributes do not tell.
+bool CanCreateFilesIn(const std::string& dir);
+
+// The identity of the file or folder at path, links followed: its device and inode (on Windows, its
+// volume's serial number and its file index).
+struct FileId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+
+    auto operator<=>(const FileId&) const = default;
+};
+
+// The identity of path, or nothing when it cannot be had.
+std::optional<FileId> FileIdOf(const std::string& path);
+
 // True when both paths name one file: the same device and inode (links followed, hard links too),
 // or, for a file that does not exist yet, the same path once resolved.
 bool IsSameFile(const std::string& a, const std::string& b);
