@@ -1,17 +1,15 @@
 #include "app/TryEmulator.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
-extern char** environ;
+#include "common/Paths.h"
+#include "common/ReplacingFile.h"
 
 namespace tarvelin {
 
@@ -162,17 +160,48 @@ std::optional<std::string> TrySettingFault(std::string_view setting) {
     return Describe(command);
 }
 
+namespace {
+
+// The temporary files of a try, for the signal handlers: the files first, then the directory.
+struct TryCleanup {
+    TemporaryFileGuard owner, file, directory;
+
+    explicit TryCleanup(const TryBuild& tried)
+        : owner(tried.directory + "/" + std::string(kTryOwnerFile)), file(tried.file),
+          directory(tried.directory, TemporaryFileGuard::Kind::Folder) {}
+};
+
+Message TryFileMessage(const Message& message, const std::string& file) {
+    switch (message.id) {
+        case MessageId::UnableToOpenOutput: return {MessageId::UnableToOpenTryFile, {file}};
+        case MessageId::UnableToWriteOutput: return {MessageId::UnableToWriteTryFile, {file}};
+        default: return message;
+    }
+}
+
+}  // namespace
+
 TryBuild RunTryBuild(AppState& state, const Progress& progress) {
     TryBuild tried;
-    std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "tarvelin-try-XXXXXX").string();
-    if (error || !::mkdtemp(pattern.data())) {
+    const std::string parent = WithTrailingSeparator(TemporaryFolder());
+    RemoveOrphanedFolders(parent, kTryFolderPrefix, kTryOwnerFile);
+    std::string pattern = parent + std::string(kTryFolderPrefix) + "XXXXXX";
+    int error = ::mkdtemp(pattern.data()) ? 0 : errno;
+    if (error == 0) {
+        tried.directory = pattern;
+        // Written before anything else: a directory without it is one being made, which no other try removes.
+        error = WriteOwnerFile(tried.directory + "/", kTryOwnerFile);
+        if (error != 0) RemoveTryBuild(tried);
+    }
+    if (error != 0) {
+        tried.directory.clear();
         tried.build.result.status = BuildStatus::UnableToOpenOutput;
+        tried.build.messages = {TryFolderNotMadeMessage(parent, std::strerror(error))};
         return tried;
     }
-    tried.directory = pattern;
     const std::string name = std::filesystem::path(state.settings.romfile).filename().string();
     tried.file = tried.directory + "/" + (name.empty() ? std::string("menu.gba") : name);
+    tried.signalCleanup = std::make_shared<const TryCleanup>(tried);
     // The build's output only: what the state keeps of romfile stays as it was.
     const std::string romfile = state.settings.romfile;
     state.settings.romfile = tried.file;
@@ -188,53 +217,14 @@ void RemoveTryBuild(const TryBuild& build) {
 }
 
 std::vector<Message> TryBuildMessages(const TryBuild& build) {
-    std::vector<Message> shown = build.build.messages;
-    std::erase_if(shown, [](const Message& message) { return message.id == MessageId::RomBuilt; });
+    std::vector<Message> shown;
+    for (const Message& message : build.build.messages)
+        if (message.id != MessageId::RomBuilt) shown.push_back(TryFileMessage(message, build.file));
     return shown;
 }
 
 EmulatorRun RunEmulatorAndWait(const std::vector<std::string>& arguments) {
-    EmulatorRun run;
-    if (arguments.empty()) {
-        run.error = "no command";
-        return run;
-    }
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    // The emulator gets the default handling of the signals that this process ignores while it waits.
-    struct sigaction ignore {
-    }, oldInterrupt{}, oldQuit{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &oldInterrupt);
-    ::sigaction(SIGQUIT, &ignore, &oldQuit);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    sigaddset(&defaults, SIGXFSZ);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
-    pid_t child = 0;
-    const int failed = ::posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (failed != 0) {
-        run.error = std::strerror(failed);
-    } else {
-        run.started = true;
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    ::sigaction(SIGINT, &oldInterrupt, nullptr);
-    ::sigaction(SIGQUIT, &oldQuit, nullptr);
-    return run;
+    return RunInProcessGroupAndWait(arguments, kEmulatorGrace);
 }
 
 }  // namespace tarvelin

@@ -35,7 +35,8 @@ namespace {
 enum SlotState : int { kSlotFree, kSlotFilling, kSlotHeld, kSlotRemoving };
 struct TemporarySlot {
     std::atomic<int> state{kSlotFree};
-    pid_t owner = 0;  // a forked child that gets the signal must leave its parent's files alone
+    pid_t owner = 0;      // a forked child that gets the signal must leave its parent's files alone
+    bool folder = false;  // removed once empty, after the files
     char path[PATH_MAX] = {};
 };
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -44,7 +45,7 @@ TemporarySlot temporarySlots[kTemporarySlots];
 
 // The slot now holding path, or -1 when none is free (the next Open of the target still removes the
 // file if it is left behind).
-int RegisterTemporaryFile(const std::string& path) {
+int RegisterTemporaryFile(const std::string& path, bool folder = false) {
     std::error_code error;
     const std::string absolute = std::filesystem::absolute(path, error).string();
     const std::string& name = error ? path : absolute;
@@ -55,6 +56,7 @@ int RegisterTemporaryFile(const std::string& path) {
         if (!slot.state.compare_exchange_strong(expected, kSlotFilling)) continue;
         std::memcpy(slot.path, name.c_str(), name.size() + 1);
         slot.owner = ::getpid();
+        slot.folder = folder;
         slot.state.store(kSlotHeld, std::memory_order_release);
         return i;
     }
@@ -80,10 +82,18 @@ void RemoveTemporaryFilesAndReraise(int signal) {
         return;
     }
     const pid_t self = ::getpid();
-    for (auto& slot : temporarySlots) {
-        int expected = kSlotHeld;
-        if (!slot.state.compare_exchange_strong(expected, kSlotRemoving)) continue;
-        if (slot.owner == self) ::unlink(slot.path);
+    // The files first, so that the folders that held them are empty when their turn comes.
+    for (const bool folders : {false, true}) {
+        for (auto& slot : temporarySlots) {
+            if (slot.folder != folders) continue;
+            int expected = kSlotHeld;
+            if (!slot.state.compare_exchange_strong(expected, kSlotRemoving)) continue;
+            if (slot.owner != self) continue;
+            if (folders)
+                ::rmdir(slot.path);
+            else
+                ::unlink(slot.path);
+        }
     }
     // Ended by the signal itself, so that whoever waits for the process sees which one it was. The
     // signal is blocked while this runs and arrives once the handler returns.
@@ -321,11 +331,11 @@ void InstallTemporaryFileCleanup() {
 #endif
 }
 
-TemporaryFileGuard::TemporaryFileGuard(const std::string& path) {
+TemporaryFileGuard::TemporaryFileGuard(const std::string& path, Kind kind) {
 #ifndef _WIN32
-    registration_ = RegisterTemporaryFile(path);
+    registration_ = RegisterTemporaryFile(path, kind == Kind::Folder);
 #else
-    (void)path;
+    (void)path, (void)kind;
 #endif
 }
 
