@@ -11,7 +11,9 @@ target_include_directories(tarvelin_options INTERFACE ${CMAKE_BINARY_DIR}/genera
 if(NOT TARVELIN_SANITIZE)
     target_compile_options(tarvelin_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>
                                                       -fstack-protector-strong -Wformat -Werror=format-security)
-    target_link_options(tarvelin_options INTERFACE -Wl,-z,relro -Wl,-z,now)
+    if(NOT WIN32)
+        target_link_options(tarvelin_options INTERFACE -Wl,-z,relro -Wl,-z,now)
+    endif()
 endif()
 
 if(TARVELIN_SANITIZE)

@@ -49,7 +49,8 @@ fetch_debian_source() {
     mapfile -t options < <(windows_apt_options)
     version=$(debian_source_version "$name")
     [ -n "$version" ] || { echo "windows: no source package $name" >&2; return 1; }
-    local unpacked=$dir/$name-$version
+    # An epoch's colon would end a path in a make rule or PATH.
+    local unpacked=$dir/$name-${version//:/_}
     if [ ! -f "$unpacked/.fetched" ]; then
         rm -rf "$unpacked"
         mkdir -p "$unpacked/download"
@@ -59,4 +60,34 @@ fetch_debian_source() {
         touch "$unpacked/.fetched"
     fi
     echo "$unpacked/src"
+}
+
+# The versions that a cross build depends on besides the sources: the compiler's, mingw's headers
+# and libraries', and zlib's (Debian's own mingw build).
+windows_toolchain_version() {
+    dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
+}
+
+# A short key for a prefix in the cache: the source versions of the packages named, the toolchain's,
+# and the bytes of the recipe file that builds them. A change of any of them gives a new key.
+#   windows_cache_key RECIPE PACKAGE...
+windows_cache_key() {
+    local recipe=$1 name
+    shift
+    windows_apt_prepare
+    {
+        for name in "$@"; do echo "$name $(debian_source_version "$name")"; done
+        windows_toolchain_version
+        sha256sum <"$recipe"
+    } | sha256sum | cut -c1-16
+}
+
+# The recipe of the libraries (scripts/windows-libraries.sh), beside this file.
+. "$(dirname "${BASH_SOURCE[0]}")/windows-libraries.sh"
+
+# Prints the prefix that holds the libraries cross-built for Windows (lib/, include/, licences/); it
+# is complete when it holds the file .complete.
+windows_prefix() {
+    echo "$windows_cache/libraries-$(windows_cache_key "$(dirname "${BASH_SOURCE[0]}")/windows-libraries.sh" \
+        "${windows_library_packages[@]}")"
 }

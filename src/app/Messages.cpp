@@ -43,6 +43,7 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::SplashLength, kCaptionWarning, kExclamation, "Splash File Left Out"},
     {MessageId::RomChanged, kCaptionError, kExclamation, "Rom File Changed Since The Last Refresh"},
     {MessageId::LeftOut, kCaptionWarning, kExclamation, "Roms Left Out Of The Menu Rom"},
+    {MessageId::WillNotRun, kCaptionWarning, kExclamation, " In The Menu Rom Will Not Run"},
     {MessageId::RomTooLargeForCart, kCaptionError, kExclamation, "Rom Too Large For The Cartridge"},
     {MessageId::SplitPartNotWritten, kCaptionError, kExclamation, "Unable To Write Output File"},
     {MessageId::SplitPartNotPlaced, kCaptionError, kExclamation, "Unable To Put Output File In Place"},
@@ -151,6 +152,9 @@ std::string MessageText(const Message& message) {
             for (std::size_t i = 0; i + 1 < a.size(); i += 2) text += "\n" + a[i] + " (" + a[i + 1] + ")";
             return text;
         }
+        case MessageId::WillNotRun:
+            return CountOf(Count(a.at(0)), "Rom", "Roms") + start + ":\nThe Emulator Does Not Support " +
+                   (Count(a.at(0)) == 1 ? "Its Mapper" : "Their Mappers");
         case MessageId::SplitBuilt: {
             std::string text = start + "\n" + CountOf(a.size() / 3, "Menu Rom", "Menu Roms") + ":";
             for (std::size_t i = 0; i + 2 < a.size(); i += 3)
@@ -207,6 +211,8 @@ Message LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutE
     }
     return message;
 }
+
+Message WillNotRunMessage(std::size_t count) { return {MessageId::WillNotRun, {std::to_string(count)}}; }
 
 Message RomTooLargeForCartMessage(const std::string& fileName, int64_t length, int64_t cartSize) {
     return {MessageId::RomTooLargeForCart, {fileName, std::to_string(length), std::to_string(cartSize)}};
@@ -293,6 +299,9 @@ std::string WindowDetail(const Message& message, const Settings& settings) {
         case MessageId::UnableToReadPath: return "The Rom Path: " + settings.rompath;
         case MessageId::NoSplash: return "Looked for " + settings.splashfile;
         case MessageId::NoMainDatabase: return "Looked for " + settings.varsfile;
+        case MessageId::WillNotRun:
+            return "They are marked [inc] in the list (Marks: Incompatible Mapper); exclude them, or add their mapper "
+                   "to the supported ones when the emulator runs it";
         case MessageId::UnableToOpenOutput:
         case MessageId::UnableToWriteOutput: return "The Output Rom File: " + settings.romfile;
         case MessageId::UnableToOpenTryFile:
@@ -354,7 +363,12 @@ std::string CommandLineHint(const Message& message, const Settings& settings, co
                    "with: tarvelin set romfile PATH";
         case MessageId::SplashLength:
             return settings.splashfile + " is not one 240 x 160 screen; make one with: tarvelin splash import IMAGE";
-        case MessageId::RomChanged: return "run the command again: it scans the ROM path anew";
+        case MessageId::RomChanged:
+            return "run the command again: it reads that file anew; should it stop the same way, run it with "
+                   "--no-cache, or run tarvelin cache clear first";
+        case MessageId::WillNotRun:
+            return "they are marked [inc]: tarvelin list --mark inc names them, tarvelin exclude --mark inc leaves "
+                   "them out, tarvelin mappers adds a mapper the emulator supports";
         case MessageId::RomBuilt: {
             const auto length = RegularFileLength(settings.romfile);
             if (!length) return "the menu ROM is " + settings.romfile;

@@ -35,12 +35,15 @@ enum class MessageId {
     KestrixNotFound,
     UnableToWriteOutput,
     RomBuilt,
-    SplitBuilt,          // the files written: a name, its ROMs and its bytes each
-    StalePartsRemoved,   // the parts of an earlier split that were removed, by name
-    StalePartsKept,      // the files named like such parts that were left alone
-    SplashLength,        // the splash file's length
-    RomChanged,          // the ROM's file name
-    LeftOut,             // a file name and why, for each ROM
+    SplitBuilt,         // the files written: a name, its ROMs and its bytes each
+    StalePartsRemoved,  // the parts of an earlier split that were removed, by name
+    StalePartsKept,     // the files named like such parts that were left alone
+    SplashLength,       // the splash file's length
+    RomChanged,         // the ROM's file name
+    LeftOut,            // a file name and why, for each ROM
+    // ROMs written whose mapper the emulator does not support (their count): they go in, as the list
+    // marks them, but will not run.
+    WillNotRun,
     RomTooLargeForCart,  // the file name, the length it comes to, the cartridge size
     // A part of a split build that could not be written (its path), or put in its place (its path
     // and why): the earlier set of files is as it was.
@@ -139,6 +142,7 @@ std::string CommandLineHint(const Message& message, const Settings& settings, co
 Message SplashLengthWarning(uint64_t length);
 Message RomChangedMessage(const std::string& fileName);
 Message LeftOutMessage(const RomCatalogue& catalogue, const std::vector<LeftOutEntry>& leftOut);
+Message WillNotRunMessage(std::size_t count);
 struct SplitFile;
 Message SplitBuiltMessage(const std::vector<SplitFile>& files);
 // reason empty: the part could not be written; else it could not be put in place, for that reason.

@@ -6,6 +6,7 @@
 
 #include "common/FileProbe.h"
 #include "common/Paths.h"
+#include "common/Process.h"
 
 namespace tarvelin {
 
@@ -13,16 +14,19 @@ namespace fs = std::filesystem;
 
 std::string ExecutableDirectory(const char* argv0) {
     std::error_code error;
-    fs::path exe;
-#ifdef __linux__
-    exe = fs::read_symlink("/proc/self/exe", error);
-#endif
-    if (exe.empty() && argv0 && *argv0) exe = fs::absolute(argv0, error);
+    fs::path exe = PathOf(RunningExecutablePath());
+    if (exe.empty() && argv0 && *argv0) exe = fs::absolute(PathOf(argv0), error);
     if (exe.empty()) return {};
-    return WithTrailingSeparator(exe.parent_path().string());
+    return WithTrailingSeparator(TextOf(exe.parent_path()));
 }
 
 std::string UserConfigDirectory() {
+#ifdef _WIN32
+    // The roaming application data, as Windows programs keep their settings.
+    if (const char* appData = std::getenv("APPDATA"); appData && *appData)
+        return WithTrailingSeparator(appData) + "Tarvelin\\";
+    return WithTrailingSeparator(TextOf(fs::temp_directory_path())) + "Tarvelin\\";
+#endif
     fs::path base;
     // A relative XDG_CONFIG_HOME is to be ignored: it would name another folder in each working
     // directory, and the paths saved there would be relative too.
@@ -38,6 +42,11 @@ std::string UserConfigDirectory() {
 
 std::string ChooseProgramDir(const std::string& executableDir) {
     if (!executableDir.empty() && CanOpenForReading(executableDir + "tarvelw.ini")) return executableDir;
+#ifdef _WIN32
+    // A copy unpacked into a folder of its own keeps its files beside it; one installed where it may
+    // not write (Program Files) keeps them in the user's application data.
+    if (!executableDir.empty() && CanCreateFilesIn(executableDir)) return executableDir;
+#endif
     return UserConfigDirectory();
 }
 

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <set>
+#include <span>
 #include <system_error>
 
+#include "catalogue/RomIdentity.h"
 #include "common/FileProbe.h"
+#include "common/LineReader.h"
 #include "common/ReplacingFile.h"
 #include "common/TextLines.h"
+#include "common/Texts.h"
+#include "common/Utf8.h"
 
 namespace tarvelin {
 
@@ -18,8 +24,15 @@ namespace {
 constexpr std::string_view kHeader = "# Tarvelin undo history: one save a line, the oldest first";
 // Larger files than any custom database or order are not kept: they are no file of ours.
 constexpr uint64_t kMaxKeptLength = 64ull << 20;
+// Descriptions are cut to this, so that every line of the list stays short.
+constexpr std::size_t kMaxDescriptionBytes = 1024;
+// kMaxHistorySteps lines and one of a save under way, none much longer than its description: a
+// longer file is no list of ours, and is refused before anything is read.
+constexpr uint64_t kMaxStepListBytes = 64 << 10;
 
-std::string HistoryDir(const std::string& programDir) { return programDir + std::string(kHistoryDirName) + "/"; }
+std::string HistoryFolder(const std::string& programDir) { return programDir + std::string(kHistoryDirName); }
+
+std::string HistoryDir(const std::string& programDir) { return HistoryFolder(programDir) + "/"; }
 
 std::string IndexPath(const std::string& programDir) { return HistoryDir(programDir) + std::string(kHistoryIndexName); }
 
@@ -30,6 +43,18 @@ std::string KeptBeforePath(const std::string& programDir, int id) {
 std::string KeptAfterPath(const std::string& programDir, int id) {
     return HistoryDir(programDir) + std::to_string(id) + ".new";
 }
+
+std::string NotOwnText(const std::string& path) {
+    return path + " is not a file of its own (a link, or a second name of another file)";
+}
+
+FileCheck CheckOf(std::string_view bytes) {
+    const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return {bytes.size(), UpdateCrc32(0, data)};
+}
+
+// No file has the empty check.
+FileCheck CheckOfFile(const std::optional<std::string>& bytes) { return bytes ? CheckOf(*bytes) : FileCheck{}; }
 
 bool IsHistoryFileName(std::string_view name) { return name == kCustomDatabaseFileName || name == kMenuOrderFileName; }
 
@@ -52,31 +77,174 @@ bool ParseNumber(std::string_view text, int64_t& value) {
     return true;
 }
 
-// One line "ID|FILE|OLD|NEW|TIME|DESCRIPTION": OLD "kept" or "none", NEW "-" while the step is done,
-// else "kept" or "none"; false when the line is not one.
-bool ParseStepLine(std::string_view line, HistoryStep& step) {
-    const auto fields = Fields(line, 6);
-    if (fields.size() != 6) return false;
-    int64_t id = 0;
-    if (!ParseNumber(fields[0], id) || id <= 0 || id > 1'000'000'000 || !ParseNumber(fields[4], step.savedAt))
+// "none", or "LENGTH:CRC" with the CRC as eight lower-case hexadecimal digits.
+bool ParseCheck(std::string_view text, bool& hadFile, FileCheck& check) {
+    check = {};
+    hadFile = text != "none";
+    if (!hadFile) return true;
+    const auto colon = text.find(':');
+    int64_t length = 0;
+    if (colon == std::string_view::npos || !ParseNumber(text.substr(0, colon), length)) return false;
+    const std::string_view crc = text.substr(colon + 1);
+    if (crc.size() != 8 || !std::all_of(crc.begin(), crc.end(), IsLowerHexDigit)) return false;
+    check.length = static_cast<uint64_t>(length);
+    check.crc = static_cast<uint32_t>(std::stoul(std::string(crc), nullptr, 16));
+    return true;
+}
+
+std::string CheckText(bool hadFile, const FileCheck& check) {
+    return hadFile ? std::to_string(check.length) + ":" + HexDigits(check.crc, 8) : "none";
+}
+
+struct StateName {
+    std::string_view name;
+    bool done;
+    StepUnderWay underWay;
+};
+constexpr StateName kStateNames[] = {
+    {"done", true, StepUnderWay::None},        {"undone", false, StepUnderWay::None},
+    {"saving", true, StepUnderWay::Saving},    {"undoing", true, StepUnderWay::Undoing},
+    {"redoing", false, StepUnderWay::Redoing},
+};
+
+// The fields the two forms share, ID and FILE, and TIME and DESCRIPTION.
+bool ParseCommonFields(std::string_view id, std::string_view file, std::string_view time, std::string_view text,
+                       HistoryStep& step) {
+    int64_t number = 0;
+    if (!ParseNumber(id, number) || number <= 0 || number > kMaxStepId || !ParseNumber(time, step.savedAt))
         return false;
-    step.id = static_cast<int>(id);
-    step.fileName = std::string(fields[1]);
+    step.id = static_cast<int>(number);
+    step.fileName = std::string(file);
+    step.description = std::string(text);
     // Only our two files: a list written by hand never makes an undo write anything else.
-    if (!IsHistoryFileName(step.fileName)) return false;
+    return IsHistoryFileName(step.fileName);
+}
+
+// The older form, "ID|FILE|OLD|NEW|TIME|DESCRIPTION": OLD "kept" or "none", NEW "-" while the step
+// is done, else "kept" or "none"; it kept no checks of its copies.
+bool ParseOlderStepLine(std::string_view line, HistoryStep& step) {
+    const auto fields = Fields(line, 6);
+    if (fields.size() != 6 || !ParseCommonFields(fields[0], fields[1], fields[4], fields[5], step)) return false;
     if (fields[2] != "kept" && fields[2] != "none") return false;
     step.hadFileBefore = fields[2] == "kept";
     if (fields[3] != "-" && fields[3] != "kept" && fields[3] != "none") return false;
     step.done = fields[3] == "-";
     step.hadFileAfter = fields[3] != "none";
-    step.description = std::string(fields[5]);
+    step.checked = false;
     return true;
 }
 
-// The done steps first, each id once and growing.
+// "ID|FILE|STATE|BEFORE|AFTER|TIME|DESCRIPTION"; false when the line is not one, in either form.
+bool ParseStepLine(std::string_view line, HistoryStep& step) {
+    const auto head = Fields(line, 4);
+    if (head.size() == 4 && (head[2] == "kept" || head[2] == "none")) return ParseOlderStepLine(line, step);
+    const auto fields = Fields(line, 7);
+    if (fields.size() != 7 || !ParseCommonFields(fields[0], fields[1], fields[5], fields[6], step)) return false;
+    const auto state = std::find_if(std::begin(kStateNames), std::end(kStateNames),
+                                    [&](const StateName& s) { return s.name == fields[2]; });
+    if (state == std::end(kStateNames)) return false;
+    step.done = state->done;
+    step.underWay = state->underWay;
+    step.checked = true;
+    return ParseCheck(fields[3], step.hadFileBefore, step.before) &&
+           ParseCheck(fields[4], step.hadFileAfter, step.after);
+}
+
+// A description as a line holds it: on one line, and short.
+std::string OneLine(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
+    text.resize(Utf8CutLength(text, kMaxDescriptionBytes));
+    return text;
+}
+
+std::string FormatStepLine(const HistoryStep& step) {
+    const std::string description = OneLine(step.description);
+    const std::string time = std::to_string(step.savedAt);
+    if (!step.checked && step.underWay == StepUnderWay::None) {
+        return std::to_string(step.id) + "|" + step.fileName + "|" + (step.hadFileBefore ? "kept" : "none") + "|" +
+               (step.done           ? "-"
+                : step.hadFileAfter ? "kept"
+                                    : "none") +
+               "|" + time + "|" + description;
+    }
+    const auto state = std::find_if(std::begin(kStateNames), std::end(kStateNames), [&](const StateName& s) {
+        return s.underWay == step.underWay && (s.underWay != StepUnderWay::None || s.done == step.done);
+    });
+    return std::to_string(step.id) + "|" + step.fileName + "|" + std::string(state->name) + "|" +
+           CheckText(step.hadFileBefore, step.before) + "|" + CheckText(step.hadFileAfter, step.after) + "|" + time +
+           "|" + description;
+}
+
+// The done steps first, each id once and growing; at most one step under way: a save only as the last
+// step, an undo only of the last done one, a redo only of the first undone one.
 bool IsInOrder(const std::vector<HistoryStep>& steps) {
-    for (std::size_t i = 1; i < steps.size(); ++i)
-        if (steps[i].id <= steps[i - 1].id || (steps[i].done && !steps[i - 1].done)) return false;
+    int underWay = 0;
+    std::size_t most = kMaxHistorySteps;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const HistoryStep& step = steps[i];
+        const bool last = i + 1 == steps.size();
+        if (step.underWay != StepUnderWay::None) ++underWay;
+        if (step.underWay == StepUnderWay::Saving) {
+            if (!last) return false;
+            ++most;
+            continue;
+        }
+        if (i > 0 && (step.id <= steps[i - 1].id || (step.done && !steps[i - 1].done))) return false;
+        if (step.underWay == StepUnderWay::Undoing && !last && steps[i + 1].done &&
+            steps[i + 1].underWay != StepUnderWay::Saving)
+            return false;
+        if (step.underWay == StepUnderWay::Redoing && i > 0 && !steps[i - 1].done) return false;
+    }
+    if (steps.size() > 1 && steps.back().underWay == StepUnderWay::Saving &&
+        steps.back().id <= steps[steps.size() - 2].id)
+        return false;
+    return underWay <= 1 && steps.size() <= most;
+}
+
+// Whether path holds what a step makes of it: the file the check stands for, or no file.
+bool FileHolds(const std::string& path, bool hadFile, const FileCheck& check);
+
+// A new save's step, the last of steps, done: the undone steps before it go, which can no longer be
+// redone, and the oldest beyond kMaxHistorySteps.
+void FinishSave(std::vector<HistoryStep>& steps) {
+    HistoryStep added = steps.back();
+    added.underWay = StepUnderWay::None;
+    added.done = true;
+    steps.pop_back();
+    steps.erase(std::find_if(steps.begin(), steps.end(), [](const HistoryStep& s) { return !s.done; }), steps.end());
+    steps.push_back(added);
+    const auto excess = static_cast<std::ptrdiff_t>(steps.size()) - kMaxHistorySteps;
+    if (excess > 0) steps.erase(steps.begin(), steps.begin() + excess);
+}
+
+// Settles the step under way; true when there was one. A step whose file is still as it was before
+// the step began is rolled back: it never got to the file. Any other is finished, whether its file
+// was replaced or has been changed by hand since: the copy that the step kept first holds the file
+// as it was, so that undo (or redo) still brings it back.
+bool SettleStepUnderWay(const std::string& programDir, SaveHistory& history) {
+    auto& steps = history.steps;
+    const auto it =
+        std::find_if(steps.begin(), steps.end(), [](const HistoryStep& s) { return s.underWay != StepUnderWay::None; });
+    if (it == steps.end()) return false;
+    HistoryStep& step = *it;
+    const std::string target = programDir + step.fileName;
+    const bool undoing = step.underWay == StepUnderWay::Undoing;
+    const bool untouched =
+        undoing ? FileHolds(target, step.hadFileAfter, step.after) : FileHolds(target, step.hadFileBefore, step.before);
+    switch (step.underWay) {
+        case StepUnderWay::Saving:
+            if (untouched) {
+                steps.pop_back();
+            } else {
+                FinishSave(steps);
+            }
+            return true;
+        case StepUnderWay::Undoing: step.done = untouched; break;
+        case StepUnderWay::Redoing: step.done = !untouched; break;
+        case StepUnderWay::None: break;
+    }
+    step.underWay = StepUnderWay::None;
     return true;
 }
 
@@ -89,108 +257,192 @@ std::optional<std::string> ReadIfThere(const std::string& path, bool& unreadable
     return bytes;
 }
 
-// Writes or removes path; false when it could not be, with the error number in *errorNumber.
-bool PutFile(const std::string& path, const std::optional<std::string>& bytes, int* errorNumber = nullptr) {
-    if (bytes) return ReplaceFileWith(path, *bytes, errorNumber);
+bool FileHolds(const std::string& path, bool hadFile, const FileCheck& check) {
+    bool unreadable = false;
+    const std::optional<std::string> bytes = ReadIfThere(path, unreadable);
+    if (unreadable) return false;
+    return hadFile ? bytes && CheckOf(*bytes) == check : !bytes;
+}
+
+void Announce(const HistoryFileChange& beforeChange, const std::string& path) {
+    if (beforeChange) beforeChange(path);
+}
+
+bool IsOwnOrMissing(const std::string& path) {
+    const OwnPathKind kind = OwnPathKindOf(path);
+    return kind == OwnPathKind::Missing || kind == OwnPathKind::File;
+}
+
+// Writes or removes a file of the history; one that is not a file of its own is never written through.
+bool PutHistoryFile(const std::string& path, const std::optional<std::string>& bytes,
+                    const HistoryFileChange& beforeChange) {
+    const OwnPathKind kind = OwnPathKindOf(path);
+    if (kind == OwnPathKind::Folder || kind == OwnPathKind::Other) return false;
+    if (!bytes && kind == OwnPathKind::Missing) return true;
+    Announce(beforeChange, path);
+    if (bytes) return ReplaceFileWith(path, *bytes);
     std::error_code error;
+    fs::remove(path, error);
+    return !error;
+}
+
+// Writes or removes the file that a step is of, a link to it followed as every save of it does;
+// false when it could not be, with the error number in *errorNumber.
+bool PutTarget(const std::string& path, const std::optional<std::string>& bytes, const HistoryFileChange& beforeChange,
+               int* errorNumber = nullptr) {
+    std::error_code error;
+    if (!bytes && !fs::exists(fs::symlink_status(path, error))) return true;
+    Announce(beforeChange, path);
+    if (bytes) return ReplaceFileWith(path, *bytes, errorNumber);
     fs::remove(path, error);
     if (errorNumber) *errorNumber = error.value();
     return !error;
 }
 
-void RemoveKeptFiles(const std::string& programDir, const HistoryStep& step) {
+bool WriteList(const std::string& programDir, const SaveHistory& history, const HistoryFileChange& beforeChange) {
+    return PutHistoryFile(IndexPath(programDir), FormatSaveHistory(history), beforeChange);
+}
+
+// The id of a kept copy's name, "N.old" or "N.new", or -1.
+int KeptFileId(std::string_view name) {
+    if (!name.ends_with(".old") && !name.ends_with(".new")) return -1;
+    int64_t id = 0;
+    if (!ParseNumber(name.substr(0, name.size() - 4), id) || id <= 0 || id > kMaxStepId) return -1;
+    return static_cast<int>(id);
+}
+
+// Removes the kept copies of no step: those of dropped steps, and of saves killed before their step
+// was listed. A folder of such a name is no copy of ours, and is left alone.
+void RemoveUnlistedKeptFiles(const std::string& programDir, const SaveHistory& history,
+                             const HistoryFileChange& beforeChange) {
+    std::set<int> listed;
+    for (const HistoryStep& step : history.steps) listed.insert(step.id);
+    std::vector<std::string> unlisted;
     std::error_code error;
-    fs::remove(KeptBeforePath(programDir, step.id), error);
-    fs::remove(KeptAfterPath(programDir, step.id), error);
+    for (fs::directory_iterator it(HistoryDir(programDir), error), end; !error && it != end; it.increment(error)) {
+        const int id = KeptFileId(it->path().filename().string());
+        std::error_code statusError;
+        if (id < 0 || listed.count(id) || fs::is_directory(it->symlink_status(statusError))) continue;
+        unlisted.push_back(it->path().string());
+    }
+    for (const std::string& path : unlisted) {
+        Announce(beforeChange, path);
+        fs::remove(path, error);
+    }
 }
 
-bool WriteHistory(const std::string& programDir, const SaveHistory& history) {
-    return ReplaceFileWith(IndexPath(programDir), FormatSaveHistory(history));
-}
+// The history as the folder holds it, a step under way included, and the path of a history file that
+// is not a file of its own, if one is.
+struct StoredHistory {
+    SaveHistory history;
+    std::string notOwn;
+};
 
-std::string OneLine(std::string text) {
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return text;
-}
-
-// Undo and redo: the step's file is put back from one kept copy, after the file there is kept as the
-// other, so that the opposite move restores it exactly.
-HistoryStepOutcome SwapStep(const std::string& programDir, SaveHistory& history, std::size_t index, bool undo) {
-    HistoryStepOutcome outcome;
-    HistoryStep& step = history.steps[index];
-    outcome.step = step;
-    const std::string target = programDir + step.fileName;
-    const std::string restoreFrom = undo ? KeptBeforePath(programDir, step.id) : KeptAfterPath(programDir, step.id);
-    const std::string keepAs = undo ? KeptAfterPath(programDir, step.id) : KeptBeforePath(programDir, step.id);
-    const bool restoreHasFile = undo ? step.hadFileBefore : step.hadFileAfter;
-    outcome.status = HistoryStepStatus::Failed;
-
-    std::optional<std::string> restored;
-    if (restoreHasFile) {
-        restored = ReadWholeFile(restoreFrom, kMaxKeptLength);
-        if (!restored) {
-            outcome.error = "the kept copy " + restoreFrom + " is missing or cannot be read";
-            return outcome;
-        }
+StoredHistory ReadStoredHistory(const std::string& programDir) {
+    StoredHistory stored;
+    const OwnPathKind folder = OwnPathKindOf(HistoryFolder(programDir));
+    if (folder == OwnPathKind::Missing) return stored;
+    if (folder != OwnPathKind::Folder) {
+        stored.notOwn = HistoryFolder(programDir);
+        stored.history.readable = false;
+        return stored;
     }
-    bool unreadable = false;
-    const std::optional<std::string> replaced = ReadIfThere(target, unreadable);
-    if (unreadable) {
-        outcome.error = target + " cannot be read, so it cannot be kept for " + (undo ? "redo" : "undo");
-        return outcome;
-    }
-    if (!PutFile(keepAs, replaced)) {
-        outcome.error = "unable to write " + keepAs;
-        return outcome;
-    }
-    if (!PutFile(target, restored)) {
-        outcome.error = "unable to write " + target;
-        return outcome;
-    }
-    if (undo) {
-        step.hadFileAfter = replaced.has_value();
+    const OwnFileRead read = ReadOwnFile(IndexPath(programDir), kMaxStepListBytes);
+    if (read.kind == OwnPathKind::Missing) return stored;
+    if (read.kind != OwnPathKind::File) {
+        stored.notOwn = IndexPath(programDir);
+        stored.history.readable = false;
+    } else if (!read.bytes) {
+        stored.history.readable = false;
     } else {
-        step.hadFileBefore = replaced.has_value();
+        stored.history = ParseSaveHistory(*read.bytes);
     }
-    step.done = !undo;
-    if (!WriteHistory(programDir, history)) {
-        // The history would no longer match the file: the file goes back as it was.
-        (void)PutFile(target, replaced);
-        outcome.error = "unable to write " + IndexPath(programDir);
-        return outcome;
-    }
-    outcome.status = HistoryStepStatus::Done;
-    outcome.step = step;
-    return outcome;
+    return stored;
 }
 
-HistoryStepOutcome LoadForStep(const std::string& programDir, SaveHistory& history) {
-    history = LoadSaveHistory(programDir);
-    HistoryStepOutcome outcome;
-    if (!history.readable) {
-        outcome.status = HistoryStepStatus::Failed;
-        outcome.error = "the undo history " + IndexPath(programDir) + " cannot be read";
+// Opens the history to change it: a step under way is settled and the list written so, and what killed
+// runs left (their new files, kept copies of no step) is removed.
+StoredHistory OpenForChange(const std::string& programDir, const HistoryFileChange& beforeChange) {
+    StoredHistory stored = ReadStoredHistory(programDir);
+    if (!stored.notOwn.empty() || OwnPathKindOf(HistoryFolder(programDir)) != OwnPathKind::Folder) return stored;
+    RemoveStaleTemporaryFilesIn(HistoryDir(programDir));
+    if (!stored.history.readable) return stored;
+    // Should the list not be written now, the change to come writes it settled.
+    if (SettleStepUnderWay(programDir, stored.history)) (void)WriteList(programDir, stored.history, beforeChange);
+    RemoveUnlistedKeptFiles(programDir, stored.history, beforeChange);
+    return stored;
+}
+
+// Gives the steps new ids from 1 on, with copies of their kept files, when the next id would pass
+// kMaxStepId. No new id is one in use: the list with the old ids stays whole until the new one
+// replaces it, and the old copies then go as copies of no step. False when a copy could not be made.
+bool NumberStepsAnew(const std::string& programDir, SaveHistory& history, const HistoryFileChange& beforeChange) {
+    std::set<int> inUse;
+    for (const HistoryStep& step : history.steps) inUse.insert(step.id);
+    int next = 1;
+    for (HistoryStep& step : history.steps) {
+        while (inUse.count(next)) ++next;
+        const int id = next++;
+        const std::pair<std::string, std::string> copies[] = {
+            {KeptBeforePath(programDir, step.id), KeptBeforePath(programDir, id)},
+            {KeptAfterPath(programDir, step.id), KeptAfterPath(programDir, id)},
+        };
+        for (const auto& [from, to] : copies)
+            if (!PutHistoryFile(to, ReadOwnFile(from, kMaxKeptLength).bytes, beforeChange)) return false;
+        step.id = id;
     }
-    return outcome;
+    return true;
+}
+
+// The id of a new step: after every id of the list (they grow along it).
+int NewStepId(const SaveHistory& history) { return history.steps.empty() ? 1 : history.steps.back().id + 1; }
+
+std::string HistoryWriteError(const std::string& programDir, const std::string& target, const std::string& notOwn) {
+    return "the undo history in " + HistoryDir(programDir) + " could not be written" +
+           (notOwn.empty() ? std::string() : " (" + NotOwnText(notOwn) + ")") + ": this save of " + target +
+           " cannot be undone";
+}
+
+// Keeps the step of a save in the history, under way: its copy of the file that the save replaces,
+// then the list that holds it. False, with notOwn set when that was why, when it could not be kept.
+bool BeginSave(const std::string& programDir, SaveHistory& history, HistoryStep& step,
+               const std::optional<std::string>& replaced, std::string& notOwn, const HistoryFileChange& beforeChange) {
+    std::error_code error;
+    fs::create_directory(HistoryFolder(programDir), error);
+    if (!history.steps.empty() && history.steps.back().id >= kMaxStepId &&
+        !NumberStepsAnew(programDir, history, beforeChange))
+        return false;
+    step.id = NewStepId(history);
+    const std::string kept = KeptBeforePath(programDir, step.id);
+    if (!PutHistoryFile(kept, replaced, beforeChange)) {
+        if (!IsOwnOrMissing(kept)) notOwn = kept;
+        return false;
+    }
+    history.steps.push_back(step);
+    if (WriteList(programDir, history, beforeChange)) return true;
+    history.steps.pop_back();
+    (void)PutHistoryFile(kept, std::nullopt, beforeChange);
+    if (!IsOwnOrMissing(IndexPath(programDir))) notOwn = IndexPath(programDir);
+    return false;
 }
 
 }  // namespace
 
-SaveHistory LoadSaveHistory(const std::string& programDir) {
+SaveHistory ParseSaveHistory(std::string_view bytes) {
     SaveHistory history;
-    const std::string path = IndexPath(programDir);
-    std::error_code error;
-    if (!fs::exists(path, error)) return history;
-    TextLines lines(path);
-    if (!lines.IsOpen()) {
+    if (bytes.size() > kMaxStepListBytes) {
         history.readable = false;
         return history;
     }
-    for (std::string line; lines.NextLine(line);) {
+    while (!bytes.empty()) {
+        const auto end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+        if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        line = UpToNul(line);
         if (line.empty() || line.front() == '#') continue;
         HistoryStep step;
-        if (!ParseStepLine(line, step)) {
+        if (history.steps.size() > static_cast<std::size_t>(kMaxHistorySteps) || !ParseStepLine(line, step)) {
             history.readable = false;
             history.steps.clear();
             return history;
@@ -204,20 +456,21 @@ SaveHistory LoadSaveHistory(const std::string& programDir) {
     return history;
 }
 
+SaveHistory LoadSaveHistory(const std::string& programDir) {
+    SaveHistory history = ReadStoredHistory(programDir).history;
+    if (history.readable) SettleStepUnderWay(programDir, history);
+    return history;
+}
+
 std::string FormatSaveHistory(const SaveHistory& history) {
     std::string text = std::string(kHeader) + kLineEnd;
-    for (const HistoryStep& step : history.steps) {
-        text += std::to_string(step.id) + "|" + step.fileName + "|" + (step.hadFileBefore ? "kept" : "none") + "|" +
-                (step.done           ? "-"
-                 : step.hadFileAfter ? "kept"
-                                     : "none") +
-                "|" + std::to_string(step.savedAt) + "|" + OneLine(step.description) + kLineEnd;
-    }
+    for (const HistoryStep& step : history.steps) text += FormatStepLine(step) + kLineEnd;
     return text;
 }
 
 HistorySaveOutcome SaveWithHistory(const std::string& programDir, std::string_view fileName,
-                                   const std::optional<std::string>& bytes, const std::string& description) {
+                                   const std::optional<std::string>& bytes, const std::string& description,
+                                   const HistoryFileChange& beforeChange) {
     HistorySaveOutcome outcome;
     const std::string target = programDir + std::string(fileName);
     bool unreadable = false;
@@ -228,46 +481,46 @@ HistorySaveOutcome SaveWithHistory(const std::string& programDir, std::string_vi
     }
     outcome.changed = true;
 
-    SaveHistory history = LoadSaveHistory(programDir);
+    const bool hadFolder = OwnPathKindOf(HistoryFolder(programDir)) != OwnPathKind::Missing;
+    StoredHistory stored = OpenForChange(programDir, beforeChange);
+    SaveHistory& history = stored.history;
+    std::string notOwn = stored.notOwn;
+    // A list that cannot be read gives way to a new one.
+    if (!history.readable) history.steps.clear();
+    history.readable = true;
     HistoryStep step;
-    step.id = 1;
-    for (const HistoryStep& old : history.steps) step.id = std::max(step.id, old.id + 1);
     step.fileName = std::string(fileName);
     step.description = OneLine(description);
     step.savedAt = static_cast<int64_t>(std::time(nullptr));
     step.hadFileBefore = replaced.has_value();
+    step.before = CheckOfFile(replaced);
+    step.hadFileAfter = bytes.has_value();
+    step.after = CheckOfFile(bytes);
+    step.checked = true;
+    step.underWay = StepUnderWay::Saving;
+    const bool kept =
+        !unreadable && notOwn.empty() && BeginSave(programDir, history, step, replaced, notOwn, beforeChange);
 
     std::error_code error;
-    fs::create_directories(HistoryDir(programDir), error);
-    bool kept = !unreadable && PutFile(KeptBeforePath(programDir, step.id), replaced);
-    if (!PutFile(target, bytes, &outcome.errorNumber)) {
-        RemoveKeptFiles(programDir, step);
-        fs::remove(HistoryDir(programDir), error);  // only when empty: a first save leaves nothing behind
-        outcome.saved = false;
+    if (!PutTarget(target, bytes, beforeChange, &outcome.errorNumber)) {
+        if (kept) {
+            history.steps.pop_back();
+            // Should either not be done, the next opening rolls the save back all the same.
+            (void)WriteList(programDir, history, beforeChange);
+            (void)PutHistoryFile(KeptBeforePath(programDir, step.id), std::nullopt, beforeChange);
+        }
+        if (!hadFolder) fs::remove(HistoryFolder(programDir), error);  // only when empty
         return outcome;
     }
     outcome.saved = true;
     if (kept) {
-        // Redo goes no further than a new save; the oldest steps make room for it.
-        auto& steps = history.steps;
-        const auto firstUndone = std::find_if(steps.begin(), steps.end(), [](const HistoryStep& s) { return !s.done; });
-        for (auto it = firstUndone; it != steps.end(); ++it) RemoveKeptFiles(programDir, *it);
-        steps.erase(firstUndone, steps.end());
-        steps.push_back(step);
-        const auto excess = static_cast<std::ptrdiff_t>(steps.size()) - kMaxHistorySteps;
-        if (excess > 0) {
-            for (auto it = steps.begin(); it != steps.begin() + excess; ++it) RemoveKeptFiles(programDir, *it);
-            steps.erase(steps.begin(), steps.begin() + excess);
-        }
-        history.readable = true;
-        kept = WriteHistory(programDir, history);
+        FinishSave(history.steps);
+        (void)WriteList(programDir, history, beforeChange);  // else the next opening finishes it
+        RemoveUnlistedKeptFiles(programDir, history, beforeChange);
+        return outcome;
     }
-    if (!kept) {
-        RemoveKeptFiles(programDir, step);
-        fs::remove(HistoryDir(programDir), error);
-        outcome.historyError = "the undo history in " + HistoryDir(programDir) +
-                               " could not be written: this save of " + target + " cannot be undone";
-    }
+    if (!hadFolder) fs::remove(HistoryFolder(programDir), error);  // a first save leaves nothing behind
+    outcome.historyError = HistoryWriteError(programDir, target, notOwn);
     return outcome;
 }
 
@@ -281,19 +534,101 @@ std::optional<std::size_t> NextStep(const SaveHistory& history, bool undo) {
 
 namespace {
 
-HistoryStepOutcome TakeStep(const std::string& programDir, bool undo) {
-    SaveHistory history;
-    HistoryStepOutcome outcome = LoadForStep(programDir, history);
-    if (outcome.status == HistoryStepStatus::Failed) return outcome;
-    const auto next = NextStep(history, undo);
-    return next ? SwapStep(programDir, history, *next, undo) : outcome;
+// The kept copy that undo (or redo) of step puts back: nothing for no file, or an error.
+std::optional<std::string> ReadKeptCopy(const std::string& path, bool hadFile, bool checked, const FileCheck& check,
+                                        std::string& error) {
+    if (!hadFile) return std::nullopt;
+    OwnFileRead read = ReadOwnFile(path, kMaxKeptLength);
+    if (read.kind == OwnPathKind::Folder || read.kind == OwnPathKind::Other) {
+        error = "the kept copy " + NotOwnText(path);
+    } else if (!read.bytes) {
+        error = "the kept copy " + path + " is missing or cannot be read";
+    } else if (checked && CheckOf(*read.bytes) != check) {
+        error = "the kept copy " + path + " is damaged: it is not the file that was kept";
+    }
+    return std::move(read.bytes);
+}
+
+// Undo and redo: the step's file is put back from one kept copy, after the file there is kept as the
+// other, so that the opposite move restores it exactly. The list says the step is under way while the
+// file is replaced.
+HistoryStepOutcome SwapStep(const std::string& programDir, SaveHistory& history, std::size_t index, bool undo,
+                            const HistoryFileChange& beforeChange) {
+    HistoryStepOutcome outcome;
+    HistoryStep& step = history.steps[index];
+    const HistoryStep was = step;
+    outcome.step = step;
+    outcome.status = HistoryStepStatus::Failed;
+    const std::string target = programDir + step.fileName;
+    const std::string restoreFrom = undo ? KeptBeforePath(programDir, step.id) : KeptAfterPath(programDir, step.id);
+    const std::string keepAs = undo ? KeptAfterPath(programDir, step.id) : KeptBeforePath(programDir, step.id);
+    const bool restoreHasFile = undo ? step.hadFileBefore : step.hadFileAfter;
+    const std::optional<std::string> restored =
+        ReadKeptCopy(restoreFrom, restoreHasFile, step.checked, undo ? step.before : step.after, outcome.error);
+    if (!outcome.error.empty()) return outcome;
+    bool unreadable = false;
+    const std::optional<std::string> replaced = ReadIfThere(target, unreadable);
+    if (unreadable) {
+        outcome.error = target + " cannot be read, so it cannot be kept for " + (undo ? "redo" : "undo");
+        return outcome;
+    }
+    if (!IsOwnOrMissing(keepAs)) {
+        outcome.error = "the kept copy " + NotOwnText(keepAs);
+        return outcome;
+    }
+
+    // The step as it will be, and both its files' checks, for an older step too.
+    step.checked = true;
+    step.underWay = undo ? StepUnderWay::Undoing : StepUnderWay::Redoing;
+    (undo ? step.before : step.after) = CheckOfFile(restored);
+    (undo ? step.hadFileAfter : step.hadFileBefore) = replaced.has_value();
+    (undo ? step.after : step.before) = CheckOfFile(replaced);
+    if (!PutHistoryFile(keepAs, replaced, beforeChange)) {
+        step = was;
+        outcome.error = "unable to write " + keepAs;
+        return outcome;
+    }
+    if (!WriteList(programDir, history, beforeChange)) {
+        step = was;
+        outcome.error = "unable to write " + IndexPath(programDir);
+        return outcome;
+    }
+    if (!PutTarget(target, restored, beforeChange)) {
+        step = was;
+        (void)WriteList(programDir, history, beforeChange);  // else the next opening rolls it back
+        outcome.error = "unable to write " + target;
+        return outcome;
+    }
+    step.underWay = StepUnderWay::None;
+    step.done = !undo;
+    (void)WriteList(programDir, history, beforeChange);  // else the next opening finishes it
+    outcome.status = HistoryStepStatus::Done;
+    outcome.step = step;
+    return outcome;
+}
+
+HistoryStepOutcome TakeStep(const std::string& programDir, bool undo, const HistoryFileChange& beforeChange) {
+    StoredHistory stored = OpenForChange(programDir, beforeChange);
+    HistoryStepOutcome outcome;
+    if (!stored.history.readable) {
+        outcome.status = HistoryStepStatus::Failed;
+        outcome.error = stored.notOwn.empty() ? "the undo history " + IndexPath(programDir) + " cannot be read"
+                                              : "the undo history " + NotOwnText(stored.notOwn);
+        return outcome;
+    }
+    const auto next = NextStep(stored.history, undo);
+    return next ? SwapStep(programDir, stored.history, *next, undo, beforeChange) : outcome;
 }
 
 }  // namespace
 
-HistoryStepOutcome UndoLastSave(const std::string& programDir) { return TakeStep(programDir, true); }
+HistoryStepOutcome UndoLastSave(const std::string& programDir, const HistoryFileChange& beforeChange) {
+    return TakeStep(programDir, true, beforeChange);
+}
 
-HistoryStepOutcome RedoLastUndo(const std::string& programDir) { return TakeStep(programDir, false); }
+HistoryStepOutcome RedoLastUndo(const std::string& programDir, const HistoryFileChange& beforeChange) {
+    return TakeStep(programDir, false, beforeChange);
+}
 
 bool IsInSaveHistory(const std::string& programDir, const std::string& path) {
     std::error_code error;

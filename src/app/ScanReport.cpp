@@ -1,5 +1,6 @@
 #include "app/ScanReport.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "catalogue/RomIdentity.h"
@@ -45,9 +46,26 @@ std::vector<ExactCopy> ExactCopiesOf(const RomCatalogue& catalogue) {
     return copies;
 }
 
+std::size_t PastTheLimitCount(const ScanReport& report) {
+    return static_cast<std::size_t>(std::ranges::count_if(
+        report.notTaken, [](const NotTakenFile& file) { return file.why == NotTakenReason::PastTheLimit; }));
+}
+
+std::string PastTheLimitWarning(const ScanReport& report) {
+    const std::size_t past = PastTheLimitCount(report);
+    if (past == 0) return {};
+    return CountOf(past, "file was", "files were") + " not taken, " + NotTakenText(NotTakenReason::PastTheLimit) +
+           " (the first " + std::to_string(kMaxRoms) + " names in byte order); " + std::string(kPastTheLimitHint);
+}
+
 std::string ScanReportSummary(const ScanReport& report) {
     std::vector<std::string> parts;
-    if (!report.notTaken.empty()) parts.push_back(CountOf(report.notTaken.size(), "file", "files") + " not taken");
+    if (!report.notTaken.empty()) {
+        std::string part = CountOf(report.notTaken.size(), "file", "files") + " not taken";
+        if (const std::size_t past = PastTheLimitCount(report); past > 0)
+            part += " (" + std::to_string(past) + " " + NotTakenText(NotTakenReason::PastTheLimit) + ")";
+        parts.push_back(std::move(part));
+    }
     if (!report.notRoms.empty()) parts.push_back(CountOf(report.notRoms.size(), "file is", "files are") + " no ROM");
     if (!report.copies.empty()) parts.push_back(CountOf(report.copies.size(), "exact copy", "exact copies"));
     if (!report.pastHeader.empty()) parts.push_back(PastHeaderText(report.pastHeader.size()));

@@ -46,6 +46,14 @@ std::vector<ExactCopy> ExactCopiesOf(const RomCatalogue& catalogue);
 // 4 subfolders not scanned": its parts that are there.
 std::string ScanReportSummary(const ScanReport& report);
 
+// How many files were not taken because the list holds kMaxRoms ROMs.
+std::size_t PastTheLimitCount(const ScanReport& report);
+
+// The warning that a list of that many files is cut, for the command line: "104 files were not
+// taken, past the 4096 files that the list holds (...)"; empty when none was.
+std::string PastTheLimitWarning(const ScanReport& report);
+inline constexpr std::string_view kPastTheLimitHint = "`tarvelin list --report` names them";
+
 // A heading and a line a file for each part ("1 file not taken:", "notes.zip: not a zip archive"),
 // and for the folders not scanned a line that ends with subfoldersHint, which names the setting that
 // scans them as the face has it.

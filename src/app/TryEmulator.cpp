@@ -1,14 +1,18 @@
 #include "app/TryEmulator.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "common/FileProbe.h"
 #include "common/Paths.h"
+#include "common/Process.h"
 #include "common/ReplacingFile.h"
 
 namespace tarvelin {
@@ -53,10 +57,24 @@ std::optional<std::vector<std::string>> SplitCommandWords(std::string_view comma
 
 namespace {
 
+#ifndef _WIN32
+constexpr char kSearchPathSeparator = ':';
+
 bool IsExecutableFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
+#else
+constexpr char kSearchPathSeparator = ';';
+
+// Windows has no execute bit: a program is a regular file, named with or without its ".exe".
+bool IsExecutableFile(std::string& path) {
+    if (CanOpenForReading(path)) return true;
+    if (path.size() >= 4 && path.ends_with(".exe")) return false;
+    path += ".exe";
+    return CanOpenForReading(path);
+}
+#endif
 
 // Every "%f" of word replaced by file; true when there was one.
 bool SubstituteFile(std::string& word, const std::string& file) {
@@ -72,17 +90,17 @@ bool SubstituteFile(std::string& word, const std::string& file) {
 
 std::optional<std::string> FindProgram(std::string_view program, std::string_view searchPath) {
     if (program.empty()) return std::nullopt;
-    if (program.find('/') != std::string_view::npos) {
+    if (program.find('/') != std::string_view::npos || program.find(kPathSeparator) != std::string_view::npos) {
         std::string path(program);
         return IsExecutableFile(path) ? std::optional(path) : std::nullopt;
     }
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = std::min(searchPath.find(':', start), searchPath.size());
+        const std::size_t end = std::min(searchPath.find(kSearchPathSeparator, start), searchPath.size());
         std::string directory(searchPath.substr(start, end - start));
         // An empty entry of PATH stands for the working directory.
         if (directory.empty()) directory = ".";
-        const std::string candidate = directory + "/" + std::string(program);
+        std::string candidate = WithTrailingSeparator(directory) + std::string(program);
         if (IsExecutableFile(candidate)) return candidate;
         if (end >= searchPath.size()) return std::nullopt;
         start = end + 1;
@@ -167,7 +185,7 @@ struct TryCleanup {
     TemporaryFileGuard owner, file, directory;
 
     explicit TryCleanup(const TryBuild& tried)
-        : owner(tried.directory + "/" + std::string(kTryOwnerFile)), file(tried.file),
+        : owner(WithTrailingSeparator(tried.directory) + std::string(kTryOwnerFile)), file(tried.file),
           directory(tried.directory, TemporaryFileGuard::Kind::Folder) {}
 };
 
@@ -185,22 +203,21 @@ TryBuild RunTryBuild(AppState& state, const Progress& progress) {
     TryBuild tried;
     const std::string parent = WithTrailingSeparator(TemporaryFolder());
     RemoveOrphanedFolders(parent, kTryFolderPrefix, kTryOwnerFile);
-    std::string pattern = parent + std::string(kTryFolderPrefix) + "XXXXXX";
-    int error = ::mkdtemp(pattern.data()) ? 0 : errno;
-    if (error == 0) {
-        tried.directory = pattern;
+    int error = 0;
+    if (const auto folder = MakeTemporaryFolder(std::string(kTryFolderPrefix), &error)) {
+        tried.directory = *folder;
         // Written before anything else: a directory without it is one being made, which no other try removes.
-        error = WriteOwnerFile(tried.directory + "/", kTryOwnerFile);
+        error = WriteOwnerFile(WithTrailingSeparator(tried.directory), kTryOwnerFile);
         if (error != 0) RemoveTryBuild(tried);
     }
-    if (error != 0) {
+    if (error != 0 || tried.directory.empty()) {
         tried.directory.clear();
         tried.build.result.status = BuildStatus::UnableToOpenOutput;
-        tried.build.messages = {TryFolderNotMadeMessage(parent, std::strerror(error))};
+        tried.build.messages = {TryFolderNotMadeMessage(parent, std::strerror(error != 0 ? error : EIO))};
         return tried;
     }
-    const std::string name = std::filesystem::path(state.settings.romfile).filename().string();
-    tried.file = tried.directory + "/" + (name.empty() ? std::string("menu.gba") : name);
+    const std::string name = TextOf(PathOf(state.settings.romfile).filename());
+    tried.file = WithTrailingSeparator(tried.directory) + (name.empty() ? std::string("menu.gba") : name);
     tried.signalCleanup = std::make_shared<const TryCleanup>(tried);
     // The build's output only: what the state keeps of romfile stays as it was.
     const std::string romfile = state.settings.romfile;
@@ -213,7 +230,7 @@ TryBuild RunTryBuild(AppState& state, const Progress& progress) {
 void RemoveTryBuild(const TryBuild& build) {
     if (build.directory.empty()) return;
     std::error_code error;
-    std::filesystem::remove_all(build.directory, error);
+    std::filesystem::remove_all(PathOf(build.directory), error);
 }
 
 std::vector<Message> TryBuildMessages(const TryBuild& build) {
@@ -224,7 +241,20 @@ std::vector<Message> TryBuildMessages(const TryBuild& build) {
 }
 
 EmulatorRun RunEmulatorAndWait(const std::vector<std::string>& arguments) {
+#ifdef _WIN32
+    EmulatorRun run;
+    if (arguments.empty()) {
+        run.error = "no command";
+        return run;
+    }
+    const ProgramRun started = RunProgramAndWait(arguments);
+    run.started = started.started;
+    run.exitStatus = started.exitStatus;
+    run.error = started.error;
+    return run;
+#else
     return RunInProcessGroupAndWait(arguments, kEmulatorGrace);
+#endif
 }
 
 }  // namespace tarvelin

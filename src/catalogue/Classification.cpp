@@ -127,7 +127,8 @@ void ClassifyEntry(RomEntry& entry, const ClassificationOptions& options, const 
     if (known) {
         entry.fullName = FirstChars(known->name, kNameMax);
         entry.comment = FirstChars(known->comment, kNameMax);
-        if (options.lookUpNames) entry.defaults.title = known->name;
+        // A record without a name has none to give: the title stays the file's.
+        if (options.lookUpNames && !known->name.empty()) entry.defaults.title = known->name;
         if (options.lookUpValues) {
             entry.defaults.flags = static_cast<uint32_t>(known->flags);
             entry.defaults.follow = static_cast<uint32_t>(known->follow);

@@ -102,7 +102,7 @@ bool LibarchiveMember::NextBlock() {
     return true;
 }
 
-long LibarchiveMember::ReadFile(archive*, void* data, const void** buffer) {
+std::ptrdiff_t LibarchiveMember::ReadFile(archive*, void* data, const void** buffer) {
     auto* self = static_cast<LibarchiveMember*>(data);
     *buffer = self->input_.data();
     const std::size_t got = std::fread(self->input_.data(), 1, self->input_.size(), self->file_);

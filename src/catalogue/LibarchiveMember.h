@@ -4,6 +4,7 @@
 // as a warning with the member's last bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -44,7 +45,7 @@ public:
 
 private:
     bool NextBlock();
-    static long ReadFile(archive*, void* data, const void** buffer);
+    static std::ptrdiff_t ReadFile(archive*, void* data, const void** buffer);
     static int64_t SeekFile(archive*, void* data, int64_t offset, int whence);
     static int64_t SkipFile(archive*, void* data, int64_t request);
 

@@ -1,7 +1,5 @@
 #include "catalogue/PathScan.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include "catalogue/ZipMember.h"
 #include "common/FileProbe.h"
 #include "common/OrderedWork.h"
+#include "common/Paths.h"
 #include "common/Texts.h"
 #include "settings/Settings.h"
 
@@ -35,13 +34,7 @@ struct Listing {
 };
 
 // A folder's identity, so that a folder reached again through a link is not listed twice.
-using FolderId = std::pair<dev_t, ino_t>;
-
-std::optional<FolderId> FolderIdOf(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return FolderId{info.st_dev, info.st_ino};
-}
+using FolderId = FileId;
 
 // Lists the folder dir + relative ("" or "Hacks/", the prefix of its names) and each folder below it
 // once, however many links lead to it: the names of the regular files that the scan takes (symbolic
@@ -50,13 +43,13 @@ std::optional<FolderId> FolderIdOf(const std::filesystem::path& path) {
 bool ListTree(const std::string& dir, const std::string& relative, std::set<FolderId>& visited,
               std::vector<std::string>& found, std::vector<std::string>& unreadable) {
     std::error_code error;
-    std::filesystem::directory_iterator it(dir + relative, error);
+    std::filesystem::directory_iterator it(PathOf(dir + relative), error);
     if (error) return false;
     std::vector<std::string> folders;
     for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
         if (error) break;
         std::error_code statError;
-        std::string name = relative + it->path().filename().string();
+        std::string name = relative + TextOf(it->path().filename());
         if (it->is_directory(statError)) {
             folders.push_back(std::move(name));
         } else if (it->is_regular_file(statError) && IsRomFileName(name)) {
@@ -67,7 +60,7 @@ bool ListTree(const std::string& dir, const std::string& relative, std::set<Fold
     // order, so that the path by which a linked folder is listed does not depend on the file system's.
     std::sort(folders.begin(), folders.end());
     for (const std::string& folder : folders) {
-        const auto id = FolderIdOf(dir + folder);
+        const auto id = FileIdOf(dir + folder);
         if (id && !visited.insert(*id).second) continue;
         if (!id || !ListTree(dir, folder + "/", visited, found, unreadable)) unreadable.push_back(folder + "/");
     }
@@ -83,7 +76,7 @@ bool ListTree(const std::string& dir, const std::string& relative, std::set<Fold
 bool CollectRomNames(const std::string& dir, bool subfolders, Listing& listing, std::vector<NotTakenFile>& notTaken) {
     std::vector<std::string> found, unreadable;
     std::set<FolderId> visited;
-    if (const auto id = FolderIdOf(dir)) visited.insert(*id);
+    if (const auto id = FileIdOf(dir)) visited.insert(*id);
     if (!ListTree(dir, "", visited, found, unreadable)) return false;
     std::sort(found.begin(), found.end());
     std::set<std::string> skippedFolders;
@@ -297,7 +290,10 @@ FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, 
     if (cache) read.stampedAt = cache->Now();
     read.key = KeyWithPatches(rompath, name, patches);
     if (cache && read.key) {
-        if (auto found = cache->Find(*read.key)) {
+        // A patch is only ever the one that the scan's own listing finds beside the ROM, whatever a
+        // record names: one that names another is read anew.
+        const std::string listed = patches.empty() ? std::string() : patches.front();
+        if (auto found = cache->Find(*read.key); found && found->patch == listed) {
             read.finding = std::move(*found);
             read.keep = read.fromCache = true;
             return read;
@@ -322,6 +318,7 @@ RomEntry EntryOf(const std::string& name, const ScanFinding& finding) {
     entry.fileName = name;
     entry.crc = finding.digest.crc;
     if (finding.patchRefused.empty()) entry.patchFile = finding.patch;
+    std::copy(std::begin(finding.digest.header), std::end(finding.digest.header), entry.header.begin());
     entry.defaults.mapper = finding.digest.Mapper();
     entry.defaults.size = static_cast<uint32_t>(RomImageSize(finding.digest.length));
     // A file shorter than its header, without the magic or with nothing after it stays in the list,
@@ -341,10 +338,10 @@ RomEntry EntryOf(const std::string& name, const ScanFinding& finding) {
 // its separator, or empty), named as the scan names ROMs there, for PatchesBeside.
 void AddPatchFileNames(const std::string& rompath, const std::string& folder, std::set<std::string>& patches) {
     std::error_code error;
-    for (std::filesystem::directory_iterator it(rompath + folder, error), end; !error && it != end;
+    for (std::filesystem::directory_iterator it(PathOf(rompath + folder), error), end; !error && it != end;
          it.increment(error)) {
         std::error_code statError;
-        std::string name = it->path().filename().string();
+        std::string name = TextOf(it->path().filename());
         if (PatchFormatOfName(name) && it->is_regular_file(statError)) patches.insert(folder + name);
     }
 }
@@ -444,6 +441,56 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
         kScanWork);
     SortByName(result.stamps);
     return result;
+}
+
+namespace {
+
+// True for the reasons that reading a ROM file gives, which a scan cache may keep; the others come
+// from the listing (the limit, a folder) or are never kept (a file that cannot be read).
+bool IsReadingFinding(NotTakenReason why) {
+    switch (why) {
+        case NotTakenReason::PastTheLimit:
+        case NotTakenReason::Unreadable:
+        case NotTakenReason::PatchNotApplied:
+        case NotTakenReason::UnreadableFolder: return false;
+        default: return true;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> FirstRefusalNotFoundAgain(const ScanTables& tables, const std::vector<RomEntry>& entries,
+                                                     const std::vector<NotTakenFile>& notTaken) {
+    const std::string& rompath = tables.romFolder;
+    std::vector<uint8_t> buffer(std::size_t{1} << 20);
+    DecodeBudget budget;
+    std::mutex patching;
+    const auto readAnew = [&](const std::string& name, const std::vector<std::string>& patches) {
+        return ReadCollectedFile(rompath, name, patches, buffer, nullptr, budget, patching).finding;
+    };
+    std::vector<std::string> refused;
+    for (const NotTakenFile& file : notTaken)
+        if (IsReadingFinding(file.why)) refused.push_back(file.name);
+    const auto refusedPatches = PatchesOfNames(rompath, refused, tables.softPatch);
+    for (std::size_t k = 0; k < refused.size(); ++k) {
+        const ScanFinding finding = readAnew(refused[k], refusedPatches[k]);
+        const auto same = std::find_if(notTaken.begin(), notTaken.end(), [&](const NotTakenFile& file) {
+            return file.name == refused[k] && !finding.produced && file.why == finding.why &&
+                   file.detail == finding.detail;
+        });
+        if (same == notTaken.end()) return refused[k];
+    }
+    // A ROM taken without the patch beside it: the patch must still be one that does not apply.
+    std::vector<std::string> unpatched;
+    for (const RomEntry& entry : entries)
+        if (!entry.current.excluded && entry.patchFile.empty()) unpatched.push_back(entry.fileName);
+    const auto patches = PatchesOfNames(rompath, unpatched, tables.softPatch);
+    for (std::size_t k = 0; k < unpatched.size(); ++k) {
+        if (patches[k].empty()) continue;
+        const ScanFinding finding = readAnew(unpatched[k], patches[k]);
+        if (!finding.produced || finding.patchRefused.empty()) return unpatched[k];
+    }
+    return std::nullopt;
 }
 
 std::optional<std::vector<FileStamp>> StampRomFolder(const std::string& rompath, bool subfolders) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Jobs.h"
+#include "app/ScanReport.h"
 #include "app/SplitBuild.h"
 #include "cli/Commands.h"
 #include "common/FileProbe.h"
@@ -66,7 +67,9 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
         "share of the ROMs in list order (no ROM is cut in two). A ROM that does not fit even alone is\n"
         "named, and nothing is written.\n"
         "Standard output names each file written, a line each; the message on standard error says how\n"
-        "large each is and, after --split, how many ROMs it holds.\n\n"
+        "large each is and, after --split, how many ROMs it holds, how many of them have a mapper that the\n"
+        "emulator does not support ([inc]: they go in, but will not run), and how many files were not\n"
+        "taken past the 4096 that the list holds (the build still succeeds).\n\n"
         "Examples:\n"
         "  tarvelin build\n"
         "  tarvelin build --force\n"
@@ -100,7 +103,11 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
         }
         // As "Make Rom" does, the build goes on after a failed save; the command still fails.
         const bool saved = session.Saved(SaveCustomDatabaseFile(state));
-        return options->split ? BuildSplit(session, saved) : BuildOne(session, saved);
+        const int status = options->split ? BuildSplit(session, saved) : BuildOne(session, saved);
+        // The menu ROM holds what the list holds; the files past it are only named, never a failure.
+        if (const std::string cut = PastTheLimitWarning(ScanReportOf(state)); !cut.empty())
+            PrintError("build: warning: " + cut);
+        return status;
     });
 }
 

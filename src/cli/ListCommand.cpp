@@ -152,6 +152,8 @@ int PrintText(const AppState& state, const ListOptions& options, const std::vect
     std::printf("Total Size: %s%s\n", totals.sizeText.c_str(), totals.unitText.c_str());
     const std::string warning = CartridgeWarning(totals, state.settings, state.CartSize());
     if (!warning.empty()) std::printf("Warning: %s\n", warning.c_str());
+    if (const std::string cut = PastTheLimitWarning(ScanReportOf(state)); !cut.empty())
+        std::printf("Warning: %s\n", cut.c_str());
     if (filtered) std::printf("%zu of %d shown\n", shown.size(), state.catalogue.count());
     if (options.report) PrintReport(state);
     return kExitOk;
@@ -195,7 +197,8 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
         "ROM (a build takes them all), and a line \"N of M shown\" follows them.\n"
         "A warning line follows the totals when the menu ROM would pass the cartridge size: --cart-size,\n"
         "else the one kept by `tarvelin set cartsize`, else the 32 MiB that a GBA cartridge can address\n"
-        "(\"fitsCartridge\" and \"cartSize\" in the JSON).\n"
+        "(\"fitsCartridge\" and \"cartSize\" in the JSON); and one when the folder holds more than the\n"
+        "4096 files that the list takes (the first 4096 names in byte order; --report names the rest).\n"
         "Exit status 1 when the ROM path cannot be read, 2 for a word that is no mark.\n\n"
         "Examples:\n"
         "  tarvelin list\n"

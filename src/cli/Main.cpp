@@ -9,6 +9,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Completion.h"
+#include "common/Console.h"
 #include "common/ReplacingFile.h"
 #include "common/Version.h"
 
@@ -176,7 +177,7 @@ int Run(int argc, char** argv) {
             ->type_name("DIR");
     app.add_flag("-v,--verbose", global.verbose, "Show each job's status on standard error");
     app.add_flag("--no-cache", global.noCache,
-                 "Read every ROM file, taking nothing from the scan cache and leaving the cache as it is");
+                 "Read every ROM file, taking nothing from the scan cache; what is read replaces what it held");
     app.require_subcommand(1);
     app.fallthrough();
 
@@ -279,5 +280,6 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // A build or save cut short by a signal leaves no temporary file beside the file it was replacing.
     tarvelin::InstallTemporaryFileCleanup();
+    tarvelin::PrepareConsoleOutput();
     return WithStandardOutputFlushed(Run(argc, argv));
 }

@@ -21,13 +21,21 @@ void AddRenameCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
     command->footer(
         "The title is kept in tarvelw.cdb and shown in the menu as it stands (it is not cleaned), but a \"|\"\n"
         "becomes a blank, as the file stores it. A title longer than 31 bytes is cut, never inside a UTF-8\n"
-        "character, with a warning. A title equal to the scanned one leaves no custom record. `tarvelin reset` goes "
-        "back to the scanned\n"
-        "values.\n\n"
+        "character, with a warning. A title equal to the scanned one leaves no custom record. An empty title is\n"
+        "refused: `tarvelin reset` goes back to the scanned values, whatever the scanned title is.\n\n"
         "Examples:\n"
         "  tarvelin rename 2 'Beta Racer'\n"
         "  tarvelin rename 'Delta Force (J).zip' 'Delta Force JP'");
     table.Add(command, [&global, selector, title, dryRun] {
+        // An empty title would be kept as the ROM's own, a blank line in the menu: an empty shell
+        // variable more often than a wish. The scanned title, which may be empty, is reset's.
+        if (title->empty()) {
+            PrintError(
+                "rename: a menu title cannot be empty; to give the ROM back its scanned title and values: "
+                "tarvelin reset " +
+                *selector);
+            return kExitUsage;
+        }
         if (title->find_first_of("\r\n") != std::string::npos) {
             PrintError("rename: a menu title is one line; it cannot hold a line break");
             return kExitUsage;

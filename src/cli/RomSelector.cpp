@@ -1,7 +1,5 @@
 #include "cli/RomSelector.h"
 
-#include <fnmatch.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -139,7 +137,7 @@ RomSet SelectRoms(const RomCatalogue& catalogue, const RomChoice& choice) {
     for (const std::string& pattern : choice.matches) {
         bool any = false;
         for (int i = 0; i < catalogue.count(); ++i) {
-            if (fnmatch(pattern.c_str(), catalogue.entries[i].fileName.c_str(), 0) == 0) {
+            if (MatchesWildcard(pattern, catalogue.entries[i].fileName)) {
                 chosen[i] = true;
                 any = true;
             }

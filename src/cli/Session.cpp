@@ -11,24 +11,9 @@
 #include "app/Saves.h"
 #include "app/ScanCacheFiles.h"
 #include "app/SplitBuild.h"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
+#include "common/Console.h"
 
 namespace tarvelin {
-
-namespace {
-
-bool StandardErrorIsTerminal() {
-#ifndef _WIN32
-    return ::isatty(STDERR_FILENO) == 1;
-#else
-    return false;
-#endif
-}
-
-}  // namespace
 
 std::string ProgramDirFor(const GlobalOptions& options) {
     if (!options.home.empty()) return options.home;
@@ -36,12 +21,13 @@ std::string ProgramDirFor(const GlobalOptions& options) {
 }
 
 Session::Session(const GlobalOptions& options)
-    : state(AppState::ForProgramDir(ProgramDirFor(options))),
-      report(stderr, options.verbose, StandardErrorIsTerminal()), verbose_(options.verbose) {
+    : state(AppState::ForProgramDir(ProgramDirFor(options))), report(stderr, options.verbose, IsTerminal(stderr)),
+      verbose_(options.verbose) {
     // The hints name the paths as the settings hold them when the message is shown.
     report.SetHint(
         [this](const Message& message) { return CommandLineHint(message, state.settings, state.programDir); });
-    if (!options.noCache) state.scanCacheDir = UserCacheDirectory();
+    state.scanCacheDir = UserCacheDirectory();
+    state.scanCacheReadsAnew = options.noCache;
 }
 
 bool Session::LockForChanges() {

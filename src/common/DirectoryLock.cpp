@@ -10,6 +10,10 @@
 
 #include <cerrno>
 #include <cstring>
+#else
+#include <windows.h>
+
+#include "common/Paths.h"
 #endif
 
 namespace tarvelin {
@@ -55,6 +59,71 @@ int OpenLockFile(const std::string& dir, std::string& problem, bool& notWritable
 
 }  // namespace
 
+#else
+
+namespace {
+
+// Windows' byte-range lock is mandatory: the first byte is the lock, and the holder's note lies after
+// it, where the waiting side can still read it.
+constexpr DWORD kNoteOffset = 1;
+
+HANDLE OpenLockFile(const std::string& path, std::string& problem) {
+    const HANDLE file =
+        ::CreateFileW(WideText(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        const DWORD attributes = ::GetFileAttributesW(WideText(path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            problem = path + " is a directory";
+        } else {
+            problem = path + " cannot be opened (error " + std::to_string(error) + ")";
+        }
+        return INVALID_HANDLE_VALUE;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        problem = path + " is not a regular file";
+    } else if (info.nNumberOfLinks > 1) {
+        problem = path + " is another file's second name (a hard link)";
+    } else {
+        return file;
+    }
+    ::CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+}
+
+bool LockFirstByte(HANDLE file) {
+    OVERLAPPED at{};
+    return ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+}
+
+std::string ReadNote(HANDLE file) {
+    char text[128] = {};
+    OVERLAPPED at{};
+    at.Offset = kNoteOffset;
+    DWORD got = 0;
+    if (!::ReadFile(file, text, sizeof text - 1, &got, &at)) got = 0;
+    std::string note(text, got);
+    while (!note.empty() && (note.back() == '\n' || note.back() == '\0')) note.pop_back();
+    return note;
+}
+
+// Cuts the file to its first byte (the lock's), which holds a zero, and writes the note after it;
+// an empty note leaves the file empty.
+bool WriteNote(HANDLE file, const std::string& note) {
+    LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) return false;
+    if (note.empty()) return true;
+    const std::string bytes = std::string(1, '\0') + note;
+    DWORD written = 0;
+    OVERLAPPED at{};
+    return ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, &at) && written == bytes.size();
+}
+
+}  // namespace
+
 #endif
 
 DirectoryLock::~DirectoryLock() { Release(); }
@@ -86,9 +155,21 @@ DirectoryLock::Status DirectoryLock::Acquire(const std::string& dir, const std::
     fd_ = fd;
     return Status::Acquired;
 #else
-    (void)role, (void)wait;
-    problem_ = dir + kLockFileName + " cannot be locked on this system";
-    return Status::Unavailable;
+    const HANDLE file = OpenLockFile(dir + kLockFileName, problem_);
+    if (file == INVALID_HANDLE_VALUE) return Status::Unavailable;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!LockFirstByte(file)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            holder_ = ReadNote(file);
+            ::CloseHandle(file);
+            return Status::HeldByOther;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string self = role + " " + std::to_string(::GetCurrentProcessId()) + "\n";
+    if (!WriteNote(file, self)) holder_.clear();
+    handle_ = file;
+    return Status::Acquired;
 #endif
 }
 
@@ -106,6 +187,11 @@ void DirectoryLock::Release() {
     if (::ftruncate(fd_, 0) != 0) holder_.clear();
     ::close(fd_);  // closing drops the lock
     fd_ = -1;
+#else
+    if (!handle_) return;
+    WriteNote(handle_, "");
+    ::CloseHandle(handle_);  // closing drops the lock, as does the holder's end
+    handle_ = nullptr;
 #endif
 }
 

@@ -49,7 +49,11 @@ public:
     const std::string& Problem() const { return problem_; }
 
 private:
+#ifdef _WIN32
+    void* handle_ = nullptr;  // the lock file's HANDLE while held
+#else
     int fd_ = -1;
+#endif
     std::string holder_;
     std::string problem_;
 };

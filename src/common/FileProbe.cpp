@@ -1,5 +1,6 @@
 #include "common/FileProbe.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -9,7 +10,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
 #endif
+
+#include "common/Paths.h"
 
 namespace tarvelin {
 
@@ -19,13 +26,36 @@ std::optional<uint64_t> OpenFileLength(std::FILE* file) {
     if (::fstat(::fileno(file), &info) != 0 || info.st_size < 0) return std::nullopt;
     return static_cast<uint64_t>(info.st_size);
 #else
-    if (_fseeki64(file, 0, SEEK_END) != 0) return std::nullopt;
-    const auto position = _ftelli64(file);
-    std::rewind(file);
-    if (position < 0) return std::nullopt;
-    return static_cast<uint64_t>(position);
+    LARGE_INTEGER size{};
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE || !::GetFileSizeEx(handle, &size) || size.QuadPart < 0) return std::nullopt;
+    return static_cast<uint64_t>(size.QuadPart);
 #endif
 }
+
+#ifdef _WIN32
+namespace {
+
+// Opens path for reading (or, with access 0, only for its attributes), sharing it with every other
+// reader, writer and remover; a folder too when folders is set. INVALID_HANDLE_VALUE when it
+// cannot be opened or is not a file on a disk (CON, NUL, a pipe).
+HANDLE OpenDiskFile(const std::string& path, DWORD access, bool folders) {
+    const HANDLE file =
+        ::CreateFileW(WideText(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, folders ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return file;
+    if (::GetFileType(file) != FILE_TYPE_DISK) {
+        ::CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+// 100 ns steps since 1601 as nanoseconds since 1970.
+int64_t EpochNanoseconds(int64_t fileTime) { return (fileTime - 116'444'736'000'000'000) * 100; }
+
+}  // namespace
+#endif
 
 std::FILE* OpenRegularFileForReading(const std::string& path) {
 #ifndef _WIN32
@@ -42,9 +72,22 @@ std::FILE* OpenRegularFileForReading(const std::string& path) {
     if (!file) ::close(fd);
     return file;
 #else
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
-    return std::fopen(path.c_str(), "rb");
+    // Opening never waits on Windows; only a file on a disk that is no folder counts.
+    const HANDLE handle = OpenDiskFile(path, GENERIC_READ, false);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, "rb");
+    if (!file) ::_close(fd);
+    return file;
 #endif
 }
 
@@ -70,9 +113,10 @@ std::optional<uint64_t> RegularFileLength(const std::string& path) {
     return length;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLength) {
-    std::FILE* file = OpenRegularFileForReading(path);
-    if (!file) return std::nullopt;
+namespace {
+
+// The rest of an open file, which is closed; nothing when it fails or is longer than maxLength.
+std::optional<std::string> ReadAndClose(std::FILE* file, uint64_t maxLength) {
     std::string text;
     const auto length = OpenFileLength(file);
     if (length && *length > maxLength) {
@@ -95,6 +139,61 @@ std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLe
     return text;
 }
 
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLength) {
+    std::FILE* file = OpenRegularFileForReading(path);
+    if (!file) return std::nullopt;
+    return ReadAndClose(file, maxLength);
+}
+
+OwnPathKind OwnPathKindOf(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || !std::filesystem::exists(status)) return OwnPathKind::Missing;
+    if (std::filesystem::is_directory(status)) return OwnPathKind::Folder;
+    if (!std::filesystem::is_regular_file(status)) return OwnPathKind::Other;
+    const auto names = std::filesystem::hard_link_count(path, error);
+    return !error && names == 1 ? OwnPathKind::File : OwnPathKind::Other;
+}
+
+OwnFileRead ReadOwnFile(const std::string& path, uint64_t maxLength) {
+    OwnFileRead read;
+#ifndef _WIN32
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        const int error = errno;
+        read.kind = error == ENOENT ? OwnPathKind::Missing : OwnPathKindOf(path);
+        // A File that cannot be opened (no permission) is read as one that cannot be read.
+        return read;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        read.kind = OwnPathKind::Other;
+        return read;
+    }
+    read.kind = S_ISDIR(info.st_mode)                         ? OwnPathKind::Folder
+                : S_ISREG(info.st_mode) && info.st_nlink == 1 ? OwnPathKind::File
+                                                              : OwnPathKind::Other;
+    if (read.kind != OwnPathKind::File) {
+        ::close(fd);
+        return read;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return read;
+    }
+    read.bytes = ReadAndClose(file, maxLength);
+#else
+    read.kind = OwnPathKindOf(path);
+    if (read.kind == OwnPathKind::File) read.bytes = ReadWholeFile(path, maxLength);
+#endif
+    return read;
+}
+
 std::optional<FileStamp> StampFile(const std::string& folder, const std::string& name) {
 #ifndef _WIN32
     struct stat info {};
@@ -111,62 +210,95 @@ std::optional<FileStamp> StampFile(const std::string& folder, const std::string&
     stamp.changedNs = nanoseconds(info.st_ctim);
     return stamp;
 #else
-    (void)folder;
-    (void)name;
-    return std::nullopt;  // no stamps, so nothing is taken from a cache
+    const HANDLE file = OpenDiskFile(folder + name, FILE_READ_ATTRIBUTES, false);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO times{};
+    const bool got = ::GetFileInformationByHandle(file, &info) &&
+                     ::GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times);
+    ::CloseHandle(file);
+    if (!got || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+    FileStamp stamp;
+    stamp.name = name;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    stamp.size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    stamp.modifiedNs = EpochNanoseconds(times.LastWriteTime.QuadPart);
+    stamp.changedNs = EpochNanoseconds(times.ChangeTime.QuadPart);
+    return stamp;
 #endif
 }
+
+bool CanCreateFilesIn(const std::string& dir) {
+#ifndef _WIN32
+    return ::access(dir.c_str(), W_OK) == 0;
+#else
+    const std::string probe = dir + ".tarvelin-" + std::to_string(::GetCurrentProcessId()) + ".probe";
+    const HANDLE file = ::CreateFileW(WideText(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(file);
+    return true;
+#endif
+}
+
+std::optional<FileId> FileIdOf(const std::string& path) {
+#ifndef _WIN32
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+#else
+    const HANDLE file = OpenDiskFile(path, FILE_READ_ATTRIBUTES, true);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool got = ::GetFileInformationByHandle(file, &info);
+    ::CloseHandle(file);
+    if (!got) return std::nullopt;
+    return FileId{info.dwVolumeSerialNumber, (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+#endif
+}
+
+namespace {
+
+// The path resolved as far as it exists, for a file that does not exist yet.
+std::optional<std::filesystem::path> Resolved(const std::string& path) {
+    std::error_code error;
+    auto canonical = std::filesystem::weakly_canonical(PathOf(path), error);
+    if (error) return std::nullopt;
+    return canonical;
+}
+
+}  // namespace
 
 bool IsSameFile(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty()) return false;
-#ifndef _WIN32
-    struct stat first {
-    }, second{};
-    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-#endif
-    std::error_code error;
-    const auto resolvedA = std::filesystem::weakly_canonical(a, error);
-    if (error) return false;
-    const auto resolvedB = std::filesystem::weakly_canonical(b, error);
-    return !error && resolvedA == resolvedB;
+    const auto first = FileIdOf(a), second = FileIdOf(b);
+    if (first && second) return *first == *second;
+    const auto resolvedA = Resolved(a);
+    if (!resolvedA) return false;
+    const auto resolvedB = Resolved(b);
+    return resolvedB && *resolvedA == *resolvedB;
 }
 
 int FirstSameFile(const std::vector<std::string>& candidates, const std::vector<std::string>& files) {
-#ifndef _WIN32
-    std::set<std::pair<dev_t, ino_t>> existing;
+    std::set<FileId> existing;
     std::set<std::filesystem::path> missing;  // resolved
-    const auto resolved = [](const std::string& path) -> std::optional<std::filesystem::path> {
-        std::error_code error;
-        auto canonical = std::filesystem::weakly_canonical(path, error);
-        if (error) return std::nullopt;
-        return canonical;
-    };
     for (const std::string& file : files) {
-        struct stat info {};
         if (file.empty()) continue;
-        if (::stat(file.c_str(), &info) == 0) {
-            existing.insert({info.st_dev, info.st_ino});
-        } else if (auto path = resolved(file)) {
+        if (const auto id = FileIdOf(file)) {
+            existing.insert(*id);
+        } else if (auto path = Resolved(file)) {
             missing.insert(std::move(*path));
         }
     }
     for (std::size_t k = 0; k < candidates.size(); ++k) {
         const std::string& candidate = candidates[k];
         if (candidate.empty()) continue;
-        struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && existing.count({info.st_dev, info.st_ino}))
-            return static_cast<int>(k);
+        if (const auto id = FileIdOf(candidate); id && existing.count(*id)) return static_cast<int>(k);
         if (missing.empty()) continue;
-        if (const auto path = resolved(candidate); path && missing.count(*path)) return static_cast<int>(k);
+        if (const auto path = Resolved(candidate); path && missing.count(*path)) return static_cast<int>(k);
     }
     return -1;
-#else
-    for (std::size_t k = 0; k < candidates.size(); ++k)
-        for (const std::string& file : files)
-            if (IsSameFile(candidates[k], file)) return static_cast<int>(k);
-    return -1;
-#endif
 }
 
 }  // namespace tarvelin

@@ -33,6 +33,22 @@ std::optional<uint64_t> RegularFileLength(const std::string& path);
 // maxLength is refused too, before anything is allocated for it.
 std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLength = UINT64_MAX);
 
+// What a path names, a link at its end not followed. A file of the program's own may only be a File:
+// a regular file that no other name shares. Other is a symbolic link, a second name of another file
+// (a hard link), a FIFO or a device: writing one would write through it.
+enum class OwnPathKind { Missing, File, Folder, Other };
+OwnPathKind OwnPathKindOf(const std::string& path);
+
+struct OwnFileRead {
+    OwnPathKind kind = OwnPathKind::Missing;
+    // The whole file when kind is File and it could be read, no longer than maxLength.
+    std::optional<std::string> bytes;
+};
+
+// Reads path when it is a File as above, opened without following a link, so that no moment between
+// a look and the open lets a link in.
+OwnFileRead ReadOwnFile(const std::string& path, uint64_t maxLength);
+
 // What stat says of one file, links followed (it is the file a read reads).
 struct FileStamp {
     std::string name;  // as the caller named it, relative to its folder
@@ -47,6 +63,22 @@ struct FileStamp {
 
 // The stamp of folder + name, or nothing when it cannot be had or names no regular file.
 std::optional<FileStamp> StampFile(const std::string& folder, const std::string& name);
+
+// True when a new file can be made in the folder dir (with its separator): tried by making one,
+// which is removed at once, since Windows' folder attributes do not tell.
+bool CanCreateFilesIn(const std::string& dir);
+
+// The identity of the file or folder at path, links followed: its device and inode (on Windows, its
+// volume's serial number and its file index).
+struct FileId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+
+    auto operator<=>(const FileId&) const = default;
+};
+
+// The identity of path, or nothing when it cannot be had.
+std::optional<FileId> FileIdOf(const std::string& path);
 
 // True when both paths name one file: the same device and inode (links followed, hard links too),
 // or, for a file that does not exist yet, the same path once resolved.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,17 @@ inline constexpr std::size_t kPathMax = 259;
 
 bool EndsWithSeparator(std::string_view path);
 std::string WithTrailingSeparator(std::string path);
+
+// Paths are UTF-8 text inside the program. Where one meets std::filesystem, these convert it: on
+// Windows a path built from a std::string would read it in another encoding.
+std::filesystem::path PathOf(std::string_view utf8);
+std::string TextOf(const std::filesystem::path& path);
+
+#ifdef _WIN32
+// The system's UTF-16 form of a UTF-8 text, and back (for the wide calls of Windows).
+std::wstring WideText(std::string_view utf8);
+std::string Utf8Text(std::wstring_view wide);
+#endif
 
 // The folder for temporary files: $TMPDIR, or /tmp when it is unset or empty (as POSIX has it; an
 // empty one is no folder at all).

@@ -18,6 +18,17 @@
 
 #include <atomic>
 #include <cstring>
+#else
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "common/Paths.h"
 #endif
 
 #include "common/Texts.h"
@@ -27,7 +38,14 @@ namespace tarvelin {
 
 namespace {
 
-#ifndef _WIN32
+#ifdef _WIN32
+using pid_t = DWORD;
+pid_t CurrentProcess() { return ::GetCurrentProcessId(); }
+constexpr std::size_t kSlotPathBytes = 4096;
+#else
+pid_t CurrentProcess() { return ::getpid(); }
+constexpr std::size_t kSlotPathBytes = PATH_MAX;
+#endif
 
 // The temporary files being written now, for the signal handlers to remove. A handler can use only
 // what is already in place, so the names sit in fixed buffers, each claimed and released through an
@@ -37,7 +55,7 @@ struct TemporarySlot {
     std::atomic<int> state{kSlotFree};
     pid_t owner = 0;      // a forked child that gets the signal must leave its parent's files alone
     bool folder = false;  // removed once empty, after the files
-    char path[PATH_MAX] = {};
+    char path[kSlotPathBytes] = {};
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 constexpr int kTemporarySlots = 128;
@@ -47,7 +65,11 @@ TemporarySlot temporarySlots[kTemporarySlots];
 // file if it is left behind).
 int RegisterTemporaryFile(const std::string& path, bool folder = false) {
     std::error_code error;
+#ifdef _WIN32
+    const std::string absolute = TextOf(std::filesystem::absolute(PathOf(path), error));
+#else
     const std::string absolute = std::filesystem::absolute(path, error).string();
+#endif
     const std::string& name = error ? path : absolute;
     if (name.size() >= sizeof(TemporarySlot::path)) return -1;
     for (int i = 0; i < kTemporarySlots; ++i) {
@@ -55,7 +77,7 @@ int RegisterTemporaryFile(const std::string& path, bool folder = false) {
         int expected = kSlotFree;
         if (!slot.state.compare_exchange_strong(expected, kSlotFilling)) continue;
         std::memcpy(slot.path, name.c_str(), name.size() + 1);
-        slot.owner = ::getpid();
+        slot.owner = CurrentProcess();
         slot.folder = folder;
         slot.state.store(kSlotHeld, std::memory_order_release);
         return i;
@@ -76,12 +98,8 @@ std::atomic<int> deferringScopes{0};
 volatile std::sig_atomic_t deferredSignal = 0;
 static_assert(std::atomic<int>::is_always_lock_free);
 
-void RemoveTemporaryFilesAndReraise(int signal) {
-    if (deferringScopes.load() > 0) {
-        deferredSignal = signal;
-        return;
-    }
-    const pid_t self = ::getpid();
+void RemoveTemporaryFiles() {
+    const pid_t self = CurrentProcess();
     // The files first, so that the folders that held them are empty when their turn comes.
     for (const bool folders : {false, true}) {
         for (auto& slot : temporarySlots) {
@@ -89,12 +107,86 @@ void RemoveTemporaryFilesAndReraise(int signal) {
             int expected = kSlotHeld;
             if (!slot.state.compare_exchange_strong(expected, kSlotRemoving)) continue;
             if (slot.owner != self) continue;
+#ifdef _WIN32
+            // Opened with FILE_SHARE_DELETE: the file goes once the writer's handle closes with the process.
+            if (folders)
+                ::RemoveDirectoryW(WideText(slot.path).c_str());
+            else
+                ::DeleteFileW(WideText(slot.path).c_str());
+#else
             if (folders)
                 ::rmdir(slot.path);
             else
                 ::unlink(slot.path);
+#endif
         }
     }
+}
+
+// Only a little of the target's name goes into the temporary one, so that a target whose name is as
+// long as names may be can still be written; the hash keeps targets sharing that part apart.
+constexpr std::size_t kKeptNameBytes = 24;
+
+std::string TemporaryStem(std::string_view name) {
+    const std::size_t keep = Utf8CutLength(name, kKeptNameBytes);
+    return "." + std::string(name.substr(0, keep)) + "." + HexDigits(Fnv1a64(name), 16) + ".tmp-";
+}
+
+// The pid in the rest of a temporary name, "PID-N", or 0 when it is not of that form.
+pid_t MakerPid(std::string_view rest) {
+    const auto dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == rest.size()) return 0;
+    for (std::size_t i = 0; i < rest.size(); ++i)
+        if (i != dash && (rest[i] < '0' || rest[i] > '9')) return 0;
+    return static_cast<pid_t>(std::atol(std::string(rest.substr(0, dash)).c_str()));
+}
+
+// The pid in a temporary name of any target, "." NAME "." HASH ".tmp-" PID "-" N, or 0.
+pid_t AnyMakerPid(std::string_view name) {
+    constexpr std::string_view kMark = ".tmp-";
+    constexpr std::size_t kHashDigits = 16;
+    const auto mark = name.rfind(kMark);
+    if (name.empty() || name.front() != '.' || mark == std::string_view::npos || mark < kHashDigits + 2 ||
+        name[mark - kHashDigits - 1] != '.')
+        return 0;
+    const std::string_view hash = name.substr(mark - kHashDigits, kHashDigits);
+    if (hash.find_first_not_of(kLowerHexDigits) != std::string_view::npos) return 0;
+    return MakerPid(name.substr(mark + kMark.size()));
+}
+
+#ifdef _WIN32
+
+// Ctrl+C, Ctrl+Break and the console window's closing come on a thread of their own, which removes
+// the temporary files; the process then ends as it would have without this. While signals wait, the
+// event is kept, and acted on when the last such scope ends.
+constexpr int kExitedByControlC = static_cast<int>(0xC000013A);  // STATUS_CONTROL_C_EXIT
+
+void RemoveTemporaryFilesAndExit(int event) {
+    (void)event;
+    RemoveTemporaryFiles();
+    ::ExitProcess(static_cast<UINT>(kExitedByControlC));
+}
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+    if (deferringScopes.load() > 0) {
+        deferredSignal = static_cast<int>(event) + 1;
+        return TRUE;
+    }
+    RemoveTemporaryFilesAndExit(static_cast<int>(event));
+    return TRUE;
+}
+
+#endif
+
+#ifndef _WIN32
+
+void RemoveTemporaryFilesAndReraise(int signal) {
+    if (deferringScopes.load() > 0) {
+        deferredSignal = signal;
+        return;
+    }
+    RemoveTemporaryFiles();
     // Ended by the signal itself, so that whoever waits for the process sees which one it was. The
     // signal is blocked while this runs and arrives once the handler returns.
     struct sigaction action {};
@@ -131,33 +223,15 @@ bool FollowLinks(const std::string& path, std::string& destination) {
     return false;
 }
 
-// Only a little of the target's name goes into the temporary one, so that a target whose name is as
-// long as names may be can still be written; the hash keeps targets sharing that part apart.
-constexpr std::size_t kKeptNameBytes = 24;
-
-std::string TemporaryStem(std::string_view name) {
-    const std::size_t keep = Utf8CutLength(name, kKeptNameBytes);
-    return "." + std::string(name.substr(0, keep)) + "." + HexDigits(Fnv1a64(name), 16) + ".tmp-";
-}
-
-// The pid in the rest of a temporary name, "PID-N", or 0 when it is not of that form.
-pid_t MakerPid(std::string_view rest) {
-    const auto dash = rest.find('-');
-    if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == rest.size()) return 0;
-    for (std::size_t i = 0; i < rest.size(); ++i)
-        if (i != dash && (rest[i] < '0' || rest[i] > '9')) return 0;
-    return static_cast<pid_t>(std::atol(std::string(rest.substr(0, dash)).c_str()));
-}
-
-// Removes the temporary files for this target that a process killed outright left in folder. Those of
-// processes still running are being written.
+// Removes the temporary files for this target (any target, for an empty stem) that a process killed
+// outright left in folder. Those of processes still running are being written.
 void RemoveStaleTemporaryFiles(const std::string& folder, const std::string& stem) {
     DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!listing) return;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
         if (!name.starts_with(stem)) continue;
-        const pid_t maker = MakerPid(name.substr(stem.size()));
+        const pid_t maker = stem.empty() ? AnyMakerPid(name) : MakerPid(name.substr(stem.size()));
         if (maker <= 0 || ::kill(maker, 0) == 0 || errno != ESRCH) continue;
         struct stat info {};
         if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -184,17 +258,136 @@ std::FILE* OpenInPlace(const std::string& path) {
 bool FollowLinks(const std::string& path, std::string& destination) {
     std::error_code error;
     destination = path;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return true;
-    const auto resolved = std::filesystem::weakly_canonical(path, error);
-    if (!error) destination = resolved.string();
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(PathOf(path), error))) return true;
+    const auto resolved = std::filesystem::weakly_canonical(PathOf(path), error);
+    if (!error) destination = TextOf(resolved);
     return true;
+}
+
+// The errno that stands for a Windows error, for the messages that the callers word from it.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return EACCES;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return ENOENT;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_WRITE_PROTECT: return EROFS;
+        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+        default: return EIO;
+    }
+}
+
+// Removes the temporary files for this target (any target, for an empty stem) that a process killed
+// outright left in folder (with its separator, or empty). Those of processes still running are
+// being written.
+void RemoveStaleTemporaryFiles(const std::string& folder, const std::string& stem) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE listing = ::FindFirstFileW(WideText(folder + stem + "*").c_str(), &found);
+    if (listing == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = Utf8Text(found.cFileName);
+        if (!name.starts_with(stem) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        const pid_t maker = stem.empty() ? AnyMakerPid(name) : MakerPid(std::string_view(name).substr(stem.size()));
+        if (maker == 0) continue;
+        const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, maker);
+        if (process) {
+            const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+            ::CloseHandle(process);
+            if (running) continue;
+        } else if (::GetLastError() != ERROR_INVALID_PARAMETER) {
+            continue;  // it runs, as another user
+        }
+        ::DeleteFileW(WideText(folder + name).c_str());
+    } while (::FindNextFileW(listing, &found));
+    ::FindClose(listing);
+}
+
+// A handle of a new file, shared for removal so that Ctrl+C's handler can remove it while it is open,
+// turned into a FILE*.
+std::FILE* CreateNewFile(const std::string& path, DWORD& error) {
+    const HANDLE handle = ::CreateFileW(WideText(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = ::GetLastError();
+        return nullptr;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        error = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, "wb");
+    if (!file) ::_close(fd);
+    error = file ? 0 : ERROR_INVALID_HANDLE;
+    return file;
+}
+
+// A device (NUL, CON) or a pipe, written in place.
+std::FILE* OpenInPlace(const std::string& path) {
+    const HANDLE handle = ::CreateFileW(WideText(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, "wb");
+    if (!file) ::_close(fd);
+    return file;
+}
+
+// What kind of thing the target is now.
+enum class TargetKind { Missing, DiskFile, ReadOnlyFile, Other };
+
+TargetKind KindOf(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(WideText(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // A device name has no attributes of a file, but opens.
+        const HANDLE handle = ::CreateFileW(WideText(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return TargetKind::Missing;
+        const DWORD type = ::GetFileType(handle);
+        ::CloseHandle(handle);
+        return type == FILE_TYPE_DISK ? TargetKind::Missing : TargetKind::Other;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return TargetKind::Other;
+    const HANDLE handle =
+        ::CreateFileW(WideText(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        const DWORD type = ::GetFileType(handle);
+        ::CloseHandle(handle);
+        if (type != FILE_TYPE_DISK) return TargetKind::Other;
+    }
+    return (attributes & FILE_ATTRIBUTE_READONLY) ? TargetKind::ReadOnlyFile : TargetKind::DiskFile;
+}
+
+// Puts the new file in the target's place, writing through to the disk. Another program that holds
+// the target open without sharing its removal (a scanner, an editor) makes it fail for a while:
+// it is tried a few times before the save counts as failed.
+bool MoveIntoPlace(const std::string& from, const std::string& to) {
+    const std::wstring source = WideText(from), target = WideText(to);
+    for (int attempt = 0;; ++attempt) {
+        if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = ::GetLastError();
+        if (attempt >= 10 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 * (attempt + 1)));
+    }
 }
 
 #endif
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string targetPath) : target_(std::move(targetPath)) {}
+ReplacingFile::ReplacingFile(std::string targetPath, LinkWay links) : target_(std::move(targetPath)), links_(links) {}
 
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
@@ -209,10 +402,17 @@ bool ReplacingFile::Open() {
     errorNumber_ = 0;
     length_ = 0;
     temp_.clear();
-    if (!FollowLinks(target_, destination_)) return FailedWith(ELOOP);
+    if (links_ == LinkWay::Replace) {
+        destination_ = target_;
+    } else if (!FollowLinks(target_, destination_)) {
+        return FailedWith(ELOOP);
+    }
 #ifndef _WIN32
     struct stat old {};
-    const bool replacing = ::stat(destination_.c_str(), &old) == 0;
+    bool replacing =
+        (links_ == LinkWay::Replace ? ::lstat(destination_.c_str(), &old) : ::stat(destination_.c_str(), &old)) == 0;
+    // What is not a regular file is taken for a new one: the rename puts the file in its place.
+    if (links_ == LinkWay::Replace && replacing && !S_ISREG(old.st_mode)) replacing = false;
     if (replacing && !S_ISREG(old.st_mode)) {
         file_ = OpenInPlace(destination_);
         if (!file_) return FailedWith(errno);
@@ -253,9 +453,32 @@ bool ReplacingFile::Open() {
     }
     temp_ = name;
 #else
-    temp_ = destination_ + ".new";
-    file_ = std::fopen(temp_.c_str(), "wb");
-    if (!file_) return FailedWith(errno);
+    const TargetKind kind = KindOf(destination_);
+    if (kind == TargetKind::Other) {
+        file_ = OpenInPlace(destination_);
+        if (!file_) return FailedWith(ErrnoOf(::GetLastError()));
+        std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+        return true;
+    }
+    // A read-only file stays as it is, as it would for a plain write.
+    if (kind == TargetKind::ReadOnlyFile) return FailedWith(EACCES);
+    const auto separator = destination_.find_last_of("\\/:");
+    const std::string folder = separator == std::string::npos ? std::string() : destination_.substr(0, separator + 1);
+    const std::string stem = TemporaryStem(std::string_view(destination_).substr(folder.size()));
+    RemoveStaleTemporaryFiles(folder, stem);
+    const std::string prefix = folder + stem + std::to_string(CurrentProcess()) + "-";
+    std::string name;
+    for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
+        name = prefix + std::to_string(attempt);
+        registration_ = RegisterTemporaryFile(name);
+        DWORD error = 0;
+        file_ = CreateNewFile(name, error);
+        if (file_) break;
+        ReleaseTemporaryFile(registration_);
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return FailedWith(ErrnoOf(error));
+    }
+    if (!file_) return FailedWith(EEXIST);
+    temp_ = name;
 #endif
     std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
     return true;
@@ -278,20 +501,26 @@ bool ReplacingFile::Commit() {
     if (!ok) FailedWith(errno);
 #ifndef _WIN32
     if (ok && !temp_.empty() && ::fsync(::fileno(file_)) != 0) ok = FailedWith(errno);
+#else
+    if (ok && !temp_.empty() && !::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file_)))))
+        ok = FailedWith(ErrnoOf(::GetLastError()));
 #endif
     if (std::fclose(file_) != 0) ok = FailedWith(errno);
     file_ = nullptr;
     if (temp_.empty()) return ok;
+#ifndef _WIN32
     if (ok) {
         std::error_code error;
         std::filesystem::rename(temp_, destination_, error);
         if (error) ok = FailedWith(error.value());
     }
     if (!ok) std::remove(temp_.c_str());
-    temp_.clear();
-#ifndef _WIN32
-    ReleaseTemporaryFile(registration_);
+#else
+    if (ok && !MoveIntoPlace(temp_, destination_)) ok = FailedWith(ErrnoOf(::GetLastError()));
+    if (!ok) ::DeleteFileW(WideText(temp_).c_str());
 #endif
+    temp_.clear();
+    ReleaseTemporaryFile(registration_);
     return ok;
 }
 
@@ -301,12 +530,14 @@ void ReplacingFile::Abandon() {
         file_ = nullptr;
     }
     if (!temp_.empty()) {
+#ifndef _WIN32
         std::remove(temp_.c_str());
+#else
+        ::DeleteFileW(WideText(temp_).c_str());
+#endif
         temp_.clear();
     }
-#ifndef _WIN32
     ReleaseTemporaryFile(registration_);
-#endif
 }
 
 void InstallTemporaryFileCleanup() {
@@ -328,41 +559,35 @@ void InstallTemporaryFileCleanup() {
         for (const int other : kCleanupSignals) sigaddset(&action.sa_mask, other);
         ::sigaction(signal, &action, nullptr);
     }
+#else
+    ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 #endif
 }
 
 TemporaryFileGuard::TemporaryFileGuard(const std::string& path, Kind kind) {
-#ifndef _WIN32
     registration_ = RegisterTemporaryFile(path, kind == Kind::Folder);
-#else
-    (void)path, (void)kind;
-#endif
 }
 
-TemporaryFileGuard::~TemporaryFileGuard() {
-#ifndef _WIN32
-    ReleaseTemporaryFile(registration_);
-#endif
-}
+TemporaryFileGuard::~TemporaryFileGuard() { ReleaseTemporaryFile(registration_); }
 
-SignalsDeferred::SignalsDeferred() {
-#ifndef _WIN32
-    ++deferringScopes;
-#endif
-}
+SignalsDeferred::SignalsDeferred() { ++deferringScopes; }
 
 SignalsDeferred::~SignalsDeferred() {
-#ifndef _WIN32
     if (--deferringScopes == 0 && deferredSignal != 0) {
         const int signal = deferredSignal;
         deferredSignal = 0;
+#ifndef _WIN32
         RemoveTemporaryFilesAndReraise(signal);
-    }
+#else
+        RemoveTemporaryFilesAndExit(signal);
 #endif
+    }
 }
 
-bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber) {
-    ReplacingFile file(path);
+void RemoveStaleTemporaryFilesIn(const std::string& folder) { RemoveStaleTemporaryFiles(folder, std::string()); }
+
+bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber, LinkWay links) {
+    ReplacingFile file(path, links);
     const bool written = file.Open() && (file.Write(text), file.Commit());
     if (errorNumber) *errorNumber = written ? 0 : file.ErrorNumber();
     return written;

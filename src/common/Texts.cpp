@@ -1,5 +1,9 @@
 #include "common/Texts.h"
 
+#ifndef _WIN32
+#include <fnmatch.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -110,6 +114,105 @@ std::string PrintableText(std::string_view text) {
         text.remove_prefix(character.size());
     }
     return shown;
+}
+
+#ifdef _WIN32
+namespace {
+
+// The length of the UTF-8 character at text[at] (1 for a byte that begins none).
+std::size_t CharacterLength(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return std::min(length, text.size() - at);
+}
+
+// Matches the set that starts after the '[' at pattern[at] against the character c; sets end past
+// the ']' and gives false when the set is not closed (the '[' is then taken as itself).
+bool MatchSet(std::string_view pattern, std::size_t& at, std::string_view c, bool& closed) {
+    std::size_t p = at + 1;
+    const bool negated = p < pattern.size() && (pattern[p] == '!' || pattern[p] == '^');
+    if (negated) ++p;
+    bool matched = false;
+    bool first = true;
+    while (p < pattern.size() && (first || pattern[p] != ']')) {
+        first = false;
+        if (pattern[p] == '\\' && p + 1 < pattern.size()) ++p;
+        const std::string_view low = pattern.substr(p, CharacterLength(pattern, p));
+        p += low.size();
+        if (p + 1 < pattern.size() && pattern[p] == '-' && pattern[p + 1] != ']') {
+            ++p;
+            if (pattern[p] == '\\' && p + 1 < pattern.size()) ++p;
+            const std::string_view high = pattern.substr(p, CharacterLength(pattern, p));
+            p += high.size();
+            if (low <= c && c <= high) matched = true;
+        } else if (low == c) {
+            matched = true;
+        }
+    }
+    closed = p < pattern.size();
+    if (!closed) return false;
+    at = p + 1;
+    return matched != negated;
+}
+
+bool Match(std::string_view pattern, std::string_view name) {
+    std::size_t p = 0, n = 0;
+    std::size_t starP = std::string_view::npos, starN = 0;  // where to go on after the last '*'
+    while (n < name.size()) {
+        const std::string_view c = name.substr(n, CharacterLength(name, n));
+        bool advanced = false;
+        if (p < pattern.size()) {
+            if (pattern[p] == '*') {
+                starP = ++p;
+                starN = n;
+                continue;
+            }
+            if (pattern[p] == '?') {
+                ++p;
+                advanced = true;
+            } else if (pattern[p] == '[') {
+                std::size_t at = p;
+                bool closed = false;
+                if (MatchSet(pattern, at, c, closed)) {
+                    p = at;
+                    advanced = true;
+                } else if (!closed && c == "[") {
+                    ++p;
+                    advanced = true;
+                }
+            } else {
+                std::size_t q = p;
+                if (pattern[q] == '\\' && q + 1 < pattern.size()) ++q;
+                const std::string_view literal = pattern.substr(q, CharacterLength(pattern, q));
+                if (literal == c) {
+                    p = q + literal.size();
+                    advanced = true;
+                }
+            }
+        }
+        if (advanced) {
+            n += c.size();
+        } else if (starP != std::string_view::npos) {
+            starN += CharacterLength(name, starN);
+            n = starN;
+            p = starP;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
+#endif
+
+bool MatchesWildcard(const std::string& pattern, const std::string& name) {
+#ifdef _WIN32
+    return Match(pattern, name);
+#else
+    return ::fnmatch(pattern.c_str(), name.c_str(), 0) == 0;
+#endif
 }
 
 }  // namespace tarvelin

@@ -19,6 +19,11 @@ int32_t ParseLeadingInt(std::string_view text);
 // The first maxChars characters of text: a longer text keeps what fits, never more.
 std::string FirstChars(std::string_view text, std::size_t maxChars);
 
+// True when name matches the shell wildcard pattern as fnmatch(3) with no flags has it: "*" any run
+// of characters, "?" one character, "[...]" one of a set ("[!...]" or "[^...]" none of it, "a-z" a
+// range), a backslash the next character itself.
+bool MatchesWildcard(const std::string& pattern, const std::string& name);
+
 // Folds only the letters A-Z, as every case-insensitive comparison of the program does.
 char FoldAscii(char c);
 std::string FoldAscii(std::string_view text);

@@ -201,6 +201,7 @@ void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QStri
 }
 
 void OptionsDialog::OnOk() {
+    if (importing_) return;
     OptionBoxes boxes = Boxes();
     const OptionsConfirmation result =
         ConfirmOptions(state_.settings, boxes, opened_, DatabaseFilesChanged(), state_.programDir, state_.scanCacheDir);
@@ -220,6 +221,7 @@ void OptionsDialog::OnOk() {
 }
 
 void OptionsDialog::OnCancel() {
+    if (importing_) return;
     outcome_ = CancelOptions(state_.settings, opened_, DatabaseFilesChanged());
     finished_ = true;
     reject();
@@ -257,10 +259,19 @@ void OptionsDialog::OnPreviewSplash() {
 }
 
 void OptionsDialog::OnImportDat() {
+    if (importing_) return;
     const QString dat = prompts_.ChooseFile(this, QStringLiteral("ROM-set DAT (*.dat *.xml)"), false);
     if (dat.isEmpty()) return;
     const std::string database = varsfile_->text().toStdString();
-    const DatImportResult result = ImportDatInBackground(this, dat.toStdString(), database, importer_);
+    importing_ = true;
+    ImportDatInBackground(this, dat.toStdString(), database, importer_,
+                          [this, database](const DatImportResult& result) {
+                              importing_ = false;
+                              PresentDatImport(result, database);
+                          });
+}
+
+void OptionsDialog::PresentDatImport(const DatImportResult& result, const std::string& database) {
     // Cancelled by the person who started it: nothing to tell.
     if (result.cancelled) return;
     if (!result.ok) {
@@ -278,6 +289,11 @@ void OptionsDialog::OnImportDat() {
 }
 
 void OptionsDialog::closeEvent(QCloseEvent* event) {
+    // An import that runs ends first: its result decides what the main window loads.
+    if (importing_) {
+        event->ignore();
+        return;
+    }
     // Closed by the window manager: taken as "Cancel", so that the paths chosen are not half kept.
     if (!finished_) OnCancel();
     QDialog::closeEvent(event);

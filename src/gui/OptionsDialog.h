@@ -33,6 +33,9 @@ public:
     OptionsOutcome Outcome() const { return outcome_; }
     // What "Import DAT..." runs; ImportDat unless a test stands in for it.
     void SetDatImporter(DatImporter importer) { importer_ = std::move(importer); }
+    // True from "Import DAT..." until the import has ended and its result has been shown. Meanwhile
+    // "OK", "Cancel" and closing wait (the progress dialog over the dialog holds them off).
+    bool IsImporting() const { return importing_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -47,6 +50,7 @@ private:
     void OnImportSplash();
     void OnPreviewSplash();
     void OnImportDat();
+    void PresentDatImport(const DatImportResult& result, const std::string& database);
 
     // "Clear" and a DAT import change the databases' files at once, so the main window loads them
     // again however the dialog ends.
@@ -62,6 +66,7 @@ private:
     bool customCleared_ = false;
     bool databaseImported_ = false;  // a DAT import changed the main database file
     bool finished_ = false;
+    bool importing_ = false;
     OptionsOutcome outcome_ = OptionsOutcome::Nothing;
 
     std::array<QCheckBox*, kOptionSettings.size()> optionBoxes_{};  // in the order of kOptionSettings

@@ -1,5 +1,6 @@
 #include "settings/MenuOrderFile.h"
 
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -19,6 +20,43 @@ bool IsKey(std::string_view text) {
     return true;
 }
 
+// A CR or LF in a file name would end the line: each is written as "//r" or "//n". A file name
+// never holds "//" (names below rompath are joined by one "/"), so the names of every other line
+// read as they always did, and a line that names no ROM stays one.
+constexpr std::string_view kEscape = "//";
+
+std::string EscapedName(std::string_view name) {
+    std::string text;
+    text.reserve(name.size());
+    for (const char c : name) {
+        if (c == '\r' || c == '\n') {
+            text += kEscape;
+            text += c == '\r' ? 'r' : 'n';
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+std::string UnescapedName(std::string_view text) {
+    if (text.find(kEscape) == std::string_view::npos) return std::string(text);
+    std::string name;
+    name.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, kEscape.size()) == kEscape && i + kEscape.size() < text.size()) {
+            const char code = text[i + kEscape.size()];
+            if (code == 'r' || code == 'n') {
+                name += code == 'r' ? '\r' : '\n';
+                i += kEscape.size();
+                continue;
+            }
+        }
+        name += text[i];
+    }
+    return name;
+}
+
 }  // namespace
 
 std::string MenuOrderIdentity(std::string_view crcKey, std::string_view fileName) {
@@ -34,7 +72,8 @@ MenuOrder LoadMenuOrder(const std::string& path, bool* cut) {
     std::string line;
     while (lines.NextLine(line)) {
         if (line.size() <= kKeyLength + 1 || line[kKeyLength] != '|') continue;
-        MenuOrderLine entry{FoldAscii(line.substr(0, kKeyLength)), line.substr(kKeyLength + 1)};
+        MenuOrderLine entry{FoldAscii(line.substr(0, kKeyLength)),
+                            UnescapedName(std::string_view(line).substr(kKeyLength + 1))};
         if (!IsKey(entry.crcKey)) continue;
         if (!seen.emplace(MenuOrderIdentity(entry.crcKey, entry.fileName), true).second) continue;
         order.push_back(std::move(entry));
@@ -45,7 +84,8 @@ MenuOrder LoadMenuOrder(const std::string& path, bool* cut) {
 
 std::string FormatMenuOrder(const MenuOrder& order) {
     std::string text;
-    for (const MenuOrderLine& line : order) text += MenuOrderIdentity(line.crcKey, line.fileName) + kLineEnd;
+    for (const MenuOrderLine& line : order)
+        text += MenuOrderIdentity(line.crcKey, EscapedName(line.fileName)) + kLineEnd;
     return text;
 }
 

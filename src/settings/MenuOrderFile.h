@@ -1,5 +1,6 @@
 // The saved menu order "tarvelw.ord": the ROMs in the order that the user gave them, one line each, the
-// CRC key and the file name separated by "|", CR LF after each.
+// CRC key and the file name separated by "|", CR LF after each. A CR or LF in a file name is written
+// "//r" or "//n", so that the name keeps its line; every other byte of a name is written as it is.
 #pragma once
 
 #include <cstdint>

@@ -104,6 +104,7 @@ TEST(Fault, BuildOnAFullDiskFailsAndKeepsTheEarlierMenuRom) {
         AppState state = AppState::ForProgramDir(dir.Dir());
         state.settings.rompath = dir.Dir() + "roms/";
         state.settings.padsize = 1;
+        state.mappers.values = {0};  // the ROM's mapper: it runs
         std::filesystem::create_directory(state.settings.rompath);
         WriteBytes(state.settings.kestrix, emulator);
         WriteBytes(state.settings.rompath + "game.nes", rom);

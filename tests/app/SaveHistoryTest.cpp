@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/HistoryFolder.h"
+#include "catalogue/RomIdentity.h"
+#include "common/Texts.h"
 #include "support/TestFiles.h"
 
 namespace tarvelin::testing {
@@ -15,36 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCdb(kCustomDatabaseFileName);
-const std::string kOrd(kMenuOrderFileName);
-
-struct HistoryFolder {
-    TempDir dir;
-
-    std::string Home() const { return dir.Dir(); }
-    std::optional<std::string> Bytes(const std::string& name) const {
-        if (!fs::exists(dir.File(name))) return std::nullopt;
-        return ReadText(dir.File(name));
-    }
-    void Save(const std::string& name, const std::optional<std::string>& bytes, const std::string& what) const {
-        const HistorySaveOutcome outcome = SaveWithHistory(Home(), name, bytes, what);
-        ASSERT_TRUE(outcome.saved);
-        ASSERT_EQ(outcome.historyError, "");
-    }
-    std::vector<std::string> HistoryNames() const {
-        std::vector<std::string> names;
-        for (const auto& item : fs::directory_iterator(Home() + std::string(kHistoryDirName)))
-            names.push_back(item.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    std::vector<std::string> Descriptions() const {
-        std::vector<std::string> descriptions;
-        for (const HistoryStep& step : LoadSaveHistory(Home()).steps)
-            descriptions.push_back(step.description + (step.done ? "" : " (undone)"));
-        return descriptions;
-    }
-};
+std::span<const uint8_t> AsBytes(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
 
 TEST(SaveHistory, UndoAndRedoPutBackEachFileByteForByte) {
     HistoryFolder folder;
@@ -160,6 +136,129 @@ TEST(SaveHistory, TheListOfStepsIsWrittenAndReadBackByteForByte) {
     EXPECT_EQ(read.steps, history.steps);
 }
 
+TEST(SaveHistory, EachStepKeepsTheLengthsAndCrcsOfItsFileBeforeAndAfter) {
+    SaveHistory history;
+    history.steps = {
+        {.id = 3,
+         .fileName = kCdb,
+         .description = "Exclude 5 ROMs",
+         .savedAt = 1766656200,
+         .hadFileBefore = true,
+         .hadFileAfter = true,
+         .done = true,
+         .checked = true,
+         .before = {1204, 0x89abcdef},
+         .after = {1250, 0x0a1b2c3d}},
+        {.id = 4,
+         .fileName = kOrd,
+         .description = "Move a|b.nes from 1 to 2",
+         .savedAt = 1766656260,
+         .hadFileBefore = false,
+         .hadFileAfter = true,
+         .done = false,
+         .checked = true,
+         .after = {17, 0x12345678}},
+        {.id = 7,
+         .fileName = kOrd,
+         .description = "Sort by title",
+         .savedAt = 1766656300,
+         .hadFileBefore = true,
+         .hadFileAfter = false,
+         .done = true,
+         .checked = true,
+         .before = {17, 0x12345678},
+         .underWay = StepUnderWay::Saving},
+    };
+    const std::string bytes =
+        "# Tarvelin undo history: one save a line, the oldest first\r\n"
+        "3|tarvelw.cdb|done|1204:89abcdef|1250:0a1b2c3d|1766656200|Exclude 5 ROMs\r\n"
+        "4|tarvelw.ord|undone|none|17:12345678|1766656260|Move a|b.nes from 1 to 2\r\n"
+        "7|tarvelw.ord|saving|17:12345678|none|1766656300|Sort by title\r\n";
+    EXPECT_EQ(FormatSaveHistory(history), bytes);
+    const SaveHistory read = ParseSaveHistory(bytes);
+    EXPECT_TRUE(read.readable);
+    EXPECT_EQ(read.steps, history.steps);
+
+    // The saves write what they replaced and what they left: "123456789" has the CRC-32 cbf43926.
+    HistoryFolder folder;
+    folder.Save(kOrd, "123456789", "Move a.nes");
+    folder.Save(kOrd, std::nullopt, "Sort by title");
+    ASSERT_EQ(UndoLastSave(folder.Home()).status, HistoryStepStatus::Done);
+    const SaveHistory saved = LoadSaveHistory(folder.Home());
+    ASSERT_EQ(saved.steps.size(), 2u);
+    EXPECT_EQ(ReadText(folder.History("steps")),
+              "# Tarvelin undo history: one save a line, the oldest first\r\n"
+              "1|tarvelw.ord|done|none|9:cbf43926|" +
+                  std::to_string(saved.steps[0].savedAt) +
+                  "|Move a.nes\r\n"
+                  "2|tarvelw.ord|undone|9:cbf43926|none|" +
+                  std::to_string(saved.steps[1].savedAt) + "|Sort by title\r\n");
+}
+
+TEST(SaveHistory, AStepOfAnOlderListIsTakenAsItWasKeptAndThenChecked) {
+    HistoryFolder folder;
+    fs::create_directory(folder.Home() + std::string(kHistoryDirName));
+    WriteText(folder.History("steps"),
+              "# Tarvelin undo history: one save a line, the oldest first\r\n"
+              "1|tarvelw.cdb|none|-|1766656200|Rename Alpha.nes\r\n"
+              "2|tarvelw.cdb|kept|-|1766656260|Exclude 2 ROMs\r\n");
+    WriteText(folder.History("2.old"), "[db]\r\nA\r\n");
+    WriteText(folder.dir.File(kCdb), "[db]\r\nAB\r\n");
+    EXPECT_EQ(folder.Descriptions(), (std::vector<std::string>{"Rename Alpha.nes", "Exclude 2 ROMs"}));
+    ASSERT_EQ(UndoLastSave(folder.Home()).status, HistoryStepStatus::Done);
+    EXPECT_EQ(folder.Bytes(kCdb), "[db]\r\nA\r\n");
+    // The step undone now holds the checks of both its copies; the other stays as it was written.
+    EXPECT_EQ(ReadText(folder.History("steps")),
+              "# Tarvelin undo history: one save a line, the oldest first\r\n"
+              "1|tarvelw.cdb|none|-|1766656200|Rename Alpha.nes\r\n"
+              "2|tarvelw.cdb|undone|9:" +
+                  HexDigits(UpdateCrc32(0, AsBytes("[db]\r\nA\r\n")), 8) +
+                  "|10:" + HexDigits(UpdateCrc32(0, AsBytes("[db]\r\nAB\r\n")), 8) + "|1766656260|Exclude 2 ROMs\r\n");
+    WriteText(folder.History("2.new"), "[db]\r\nAC\r\n");
+    EXPECT_EQ(RedoLastUndo(folder.Home()).status, HistoryStepStatus::Failed);
+    WriteText(folder.History("2.new"), "[db]\r\nAB\r\n");
+    ASSERT_EQ(RedoLastUndo(folder.Home()).status, HistoryStepStatus::Done);
+    EXPECT_EQ(folder.Bytes(kCdb), "[db]\r\nAB\r\n");
+}
+
+TEST(SaveHistory, StepIdsPastTheLargestStartAgainAndAlwaysReadBack) {
+    struct Case {
+        const char* name;
+        std::vector<int> ids;       // of the three steps before two more saves
+        std::vector<int> idsAfter;  // of the five steps after them
+    };
+    const std::vector<Case> cases = {
+        {"at the top", {kMaxStepId - 2, kMaxStepId - 1, kMaxStepId}, {1, 2, 3, 4, 5}},
+        {"one step below", {kMaxStepId - 3, kMaxStepId - 2, kMaxStepId - 1}, {1, 2, 3, 4, 5}},
+        {"small ids still in use", {2, 3, kMaxStepId}, {1, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryFolder folder;
+        folder.Save(kCdb, "[db]\r\nA\r\n", "Rename Alpha.nes");
+        folder.Save(kCdb, "[db]\r\nAB\r\n", "Exclude 2 ROMs");
+        folder.Save(kCdb, "[db]\r\nABC\r\n", "Rename Gamma.nes");
+        folder.MoveIdsTo(c.ids);
+        folder.Save(kCdb, "[db]\r\nABCD\r\n", "Rename Delta.nes");
+        folder.Save(kCdb, "[db]\r\nABCDE\r\n", "Rename Echo.nes");
+        EXPECT_TRUE(LoadSaveHistory(folder.Home()).readable);
+        EXPECT_EQ(folder.Ids(), c.idsAfter);
+        // Every kept copy went with its step.
+        std::vector<std::string> names;
+        for (const int id : c.idsAfter)
+            if (id != c.idsAfter.front()) names.push_back(std::to_string(id) + ".old");
+        std::sort(names.begin(), names.end());
+        names.push_back("steps");
+        EXPECT_EQ(folder.HistoryNames(), names);
+        for (const char* cdb : {"[db]\r\nABCD\r\n", "[db]\r\nABC\r\n", "[db]\r\nAB\r\n", "[db]\r\nA\r\n"}) {
+            ASSERT_EQ(UndoLastSave(folder.Home()).status, HistoryStepStatus::Done);
+            EXPECT_EQ(folder.Bytes(kCdb), cdb);
+        }
+        ASSERT_EQ(UndoLastSave(folder.Home()).status, HistoryStepStatus::Done);
+        EXPECT_EQ(folder.Bytes(kCdb), std::nullopt);
+    }
+}
+
 TEST(SaveHistory, ADamagedHistoryChangesNoFile) {
     const std::string header = "# Tarvelin undo history: one save a line, the oldest first\r\n";
     struct Case {
@@ -176,6 +275,17 @@ TEST(SaveHistory, ADamagedHistoryChangesNoFile) {
          false},
         {"ids out of order", header + "2|tarvelw.cdb|kept|-|0|x\r\n1|tarvelw.cdb|kept|-|0|y\r\n", false},
         {"the kept copy missing", header + "1|tarvelw.cdb|kept|-|0|x\r\n", true},
+        {"a check that is not one", header + "1|tarvelw.cdb|done|12:xyz|none|0|x\r\n", false},
+        {"a check in capitals", header + "1|tarvelw.cdb|done|9:CBF43926|none|0|x\r\n", false},
+        {"an unknown state of the newer form", header + "1|tarvelw.cdb|half|none|none|0|x\r\n", false},
+        {"an id past the largest", header + "1000000001|tarvelw.cdb|kept|-|0|x\r\n", false},
+        {"two steps under way",
+         header + "1|tarvelw.cdb|undoing|none|none|0|x\r\n2|tarvelw.cdb|redoing|none|none|0|y\r\n", false},
+        {"a save under way before another step",
+         header + "1|tarvelw.cdb|saving|none|none|0|x\r\n2|tarvelw.cdb|done|none|none|0|y\r\n", false},
+        {"an undo under way before a done step",
+         header + "1|tarvelw.cdb|undoing|none|none|0|x\r\n2|tarvelw.cdb|done|none|none|0|y\r\n", false},
+        {"the kept copy missing, in the newer form", header + "1|tarvelw.cdb|done|9:cbf43926|none|0|x\r\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -188,7 +188,8 @@ TEST(Classification, WholeEntry) {
     loaded.loaded = 1;
     for (const std::string& line :
          std::vector<std::string>{"0000000a|Legend, The (U) [!]|33|7 (a comment)", "0000000D|Caps Game (E)|1|1",
-                                  "0000000e|" + std::string(300, 'n') + "|0|0 (" + std::string(300, 'c')})
+                                  "0000000e|" + std::string(300, 'n') + "|0|0 (" + std::string(300, 'c'),
+                                  "0000000f||5|2", "00000010|(U) [!]|0|0"})
         loaded.records.push_back(ParseMainRecordLine(line));
     loaded.Reindex();
     const MainDatabase missing;  // the file did not open
@@ -300,6 +301,24 @@ TEST(Classification, WholeEntry) {
          false,
          Scanned("A Very Long Game Name Indeed (U) [!].nes", 0xb, 0),
          {"A Very Long Game Name Indeed (U) [!]", "", "A Very Long Game Name Indeed (U", 0, 0, "USA", "Unknown"}},
+        // A record without a name gives no title: the file's stays. One that cleaning leaves empty is
+        // a title still, as a file name's would be.
+        {"found, an empty name",
+         1,
+         1,
+         1,
+         &loaded,
+         false,
+         Scanned("Quiet (E).nes", 0xf, 0),
+         {"", "", "Quiet", 5, 2, "Unknown", ""}},
+        {"found, a name that cleaning empties",
+         1,
+         1,
+         1,
+         &loaded,
+         false,
+         Scanned("Named (E).nes", 0x10, 0),
+         {"(U) [!]", "", "", 0, 0, "USA", ""}},
         {"custom record present, defaults as scanned",
          0,
          0,

@@ -184,6 +184,78 @@ TEST(CliBuild, WritesTheMenuRomByteForByte) {
     EXPECT_EQ(ReadBytes(folder.File("KestrixMenu.gba")), edited);
 }
 
+// A ROM whose mapper the emulator does not support ([inc]) goes into the menu ROM as any other, and
+// the build says how many such ROMs will not run there; it still succeeds.
+TEST(CliBuild, RomsOfAnUnsupportedMapperGoInAndAreCounted) {
+    struct Case {
+        const char* name;
+        uint8_t betaMapper, gammaMapper;  // header byte 6
+        std::string warning;
+    };
+    const std::string hint =
+        "  they are marked [inc]: tarvelin list --mark inc names them, tarvelin exclude --mark inc leaves them out, "
+        "tarvelin mappers adds a mapper the emulator supports\n";
+    const Case cases[] = {
+        {"none", 0x00, 0x00, ""},
+        {"one", 0x50, 0x00,
+         "Warning! 1 Rom In The Menu Rom Will Not Run:\n  The Emulator Does Not Support Its Mapper\n" + hint},
+        {"two", 0x50, 0x50,
+         "Warning! 2 Roms In The Menu Rom Will Not Run:\n  The Emulator Does Not Support Their Mappers\n" + hint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        const Bytes kestrix = InesImage(6000, 9), alpha = InesImage(16400, 1);
+        const Bytes beta = InesImage(16400, 2, c.betaMapper), gamma = InesImage(16400, 3, c.gammaMapper);
+        folder.Write("kestrix.gba", kestrix);
+        folder.Write("Alpha.nes", alpha);
+        folder.Write("Beta.nes", beta);
+        folder.Write("Gamma.nes", gamma);
+        folder.WriteText("tarvelw.ini", "lookupname=0\r\n");
+        const RunResult result = folder.Run({"build"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, c.warning + "Rom Built Done!\n  the menu ROM is " + folder.File("KestrixMenu.gba") +
+                                  " (55344 bytes)\n");
+        Bytes expected = kestrix;
+        for (const auto& [title, rom] :
+             {std::pair{"Alpha", &alpha}, std::pair{"Beta", &beta}, std::pair{"Gamma", &gamma}}) {
+            Append(expected, ExpectedHeader(title, 16400));
+            Append(expected, *rom);
+        }
+        EXPECT_EQ(ReadBytes(folder.File("KestrixMenu.gba")), expected);
+    }
+}
+
+// Past the 4096 files that the list holds the rest are not taken: the list warns after its totals,
+// and the build, which writes what the list holds, warns too and succeeds. The names are taken in
+// byte order, so the lower-case one is among those left out.
+TEST(CliBuild, FilesPastTheListsLimitAreSaidToBeLeftOut) {
+    CliFolder folder;
+    const Bytes kestrix = InesImage(6000, 9);
+    folder.Write("kestrix.gba", kestrix);
+    folder.WriteText("tarvelw.ini", "lookupname=0\r\n");
+    const Bytes rom = InesImage(32, 1);
+    for (int i = 0; i < 4098; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.nes", i);
+        folder.Write(name, rom);
+    }
+    folder.Write("robotfindskitten.nes", rom);
+    const std::string warning =
+        "3 files were not taken, past the 4096 files that the list holds (the first 4096 names in byte order); "
+        "`tarvelin list --report` names them\n";
+    const RunResult list = folder.Run({"list"});
+    EXPECT_EQ(list.status, 0);
+    const std::string totals = "Total Roms: 4096\nTotal Size: 2.55 mbit\n";
+    EXPECT_EQ(list.out.substr(list.out.find("Total Roms")), totals + "Warning: " + warning);
+    EXPECT_NE(folder.Run({"list", "--report"}).out.find("robotfindskitten.nes: past the 4096 files"),
+              std::string::npos);
+    const RunResult build = folder.Run({"build"});
+    EXPECT_EQ(build.status, 0);
+    EXPECT_EQ(build.err, "Rom Built Done!\n  the menu ROM is " + folder.File("KestrixMenu.gba") + " (333680 bytes)\n" +
+                             "tarvelin: build: warning: " + warning);
+}
+
 TEST(CliDemo, TheBundledDemoFolderBuilds) {
     TempDir base;
     const std::filesystem::path run = base.Path() / "demo-run";
@@ -207,8 +279,14 @@ TEST(CliDemo, TheBundledDemoFolderBuilds) {
               "Total Size: 1.88 mbit\n");
     const RunResult build = RunProgram(TARVELIN_EXECUTABLE, args({"build"}));
     EXPECT_EQ(build.status, 0);
-    EXPECT_EQ(build.err, "Rom Built Done!\n  the menu ROM is " + (run / "KestrixMenu.gba").string() + " (" +
-                             std::to_string(std::filesystem::file_size(run / "KestrixMenu.gba")) + " bytes)\n");
+    // Epsilon Tower's mapper 5 is not one the emulator supports: it goes in, and will not run.
+    EXPECT_EQ(build.err,
+              "Warning! 1 Rom In The Menu Rom Will Not Run:\n  The Emulator Does Not Support Its Mapper\n"
+              "  they are marked [inc]: tarvelin list --mark inc names them, tarvelin exclude --mark inc leaves them "
+              "out, tarvelin mappers adds a mapper the emulator supports\n"
+              "Rom Built Done!\n  the menu ROM is " +
+                  (run / "KestrixMenu.gba").string() + " (" +
+                  std::to_string(std::filesystem::file_size(run / "KestrixMenu.gba")) + " bytes)\n");
     const Bytes menu = ReadBytes((run / "KestrixMenu.gba").string());
     const Bytes placeholder = ReadBytes((run / "kestrix.gba").string());
     ASSERT_GT(menu.size(), placeholder.size());

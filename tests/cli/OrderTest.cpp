@@ -49,6 +49,21 @@ TEST(CliOrder, MoveSavesTheOrderThatLaterScansFollow) {
     EXPECT_LT(menu.find("Beta"), menu.find("Alpha"));
 }
 
+// A file name with a line break keeps its place: its line in tarvelw.ord holds it whole.
+TEST(CliOrder, ANameWithALineBreakKeepsItsPlace) {
+    OrderFolder folder;
+    const Bytes zeta = InesImage(16400, 4);
+    folder.Write("Zeta\r\nX.nes", zeta);
+    const RunResult moved = folder.Run({"move", "4", "2"});
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    EXPECT_EQ(folder.Text("tarvelw.ord"),
+              folder.Line(folder.alpha, "Alpha.nes") + folder.Line(zeta, "Zeta//r//nX.nes") +
+                  folder.Line(folder.beta, "Beta.nes") + folder.Line(folder.gamma, "Gamma.nes"));
+    const std::string order = folder.Run({"order"}).out;
+    EXPECT_EQ(order.substr(0, order.find('\n', order.find('\n') + 1)).find("2  Zeta"), order.find('\n') + 1) << order;
+    EXPECT_EQ(order.substr(order.find("3  ")), "3  Beta  Beta.nes\n4  Gamma  Gamma.nes\n") << order;
+}
+
 TEST(CliOrder, RomsTheFileDoesNotNameGoWhereTheirTitlesPlaceThem) {
     struct Case {
         const char* name;

@@ -222,6 +222,23 @@ TEST(CliRomEdits, RefuseATitleWithALineBreak) {
     EXPECT_EQ(folder.Text("tarvelw.cdb"), CustomDatabaseText({folder.g + "|My Gamma|2|0|0"}));
 }
 
+// An empty title would be a blank line in the menu, and is most often an empty variable: refused,
+// with the way back to the scanned title; the custom database stays as it was.
+TEST(CliRomEdits, RefuseAnEmptyTitle) {
+    RomFolder folder;
+    const std::string before = folder.Text("tarvelw.cdb");
+    for (const char* selector : {"1", "3"}) {
+        SCOPED_TRACE(selector);
+        const RunResult result = folder.Run({"rename", selector, ""});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, std::string("tarvelin: rename: a menu title cannot be empty; to give the ROM back its "
+                                          "scanned title and values: tarvelin reset ") +
+                                  selector + "\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(folder.Text("tarvelw.cdb"), before);
+    }
+}
+
 TEST(CliRomEdits, ClearCustomDeletesTheFile) {
     RomFolder folder;
     const RunResult result = folder.Run({"clear-custom"});

@@ -734,6 +734,7 @@ void MainWindowTest::datImportReloadsTheMainDatabase() {
     w.prompts.setNextFileName(QString::fromStdString(home.Path("set.dat")));
     w.prompts.onDialog = [](QDialog& dialog) {
         dialog.findChild<QAbstractButton*>("importDat")->click();
+        QTRY_VERIFY(!static_cast<OptionsDialog&>(dialog).IsImporting());
         dialog.findChild<QAbstractButton*>("cancel")->click();
     };
     w.ClickAndWait("options");

@@ -20,6 +20,9 @@ private slots:
     void makeRomWithoutARomAsksFirst();
     void aChosenFolderTooLongForItsSettingIsRefused();
     void theFilesTheScanDidNotTakeAreShown();
+    void filesPastTheListsLimitAreSaidToBeNotTaken();
+    void makeRomSaysHowManyRomsWillNotRun();
+    void aPatchThatGrowsTheRomPastItsHeaderIsShown();
     void controlCharactersInNamesShowAsVisibleMarks();
     void messagesSayWhereTheyHappened();
 };
@@ -115,6 +118,62 @@ void MakeRomGuardTest::theFilesTheScanDidNotTakeAreShown() {
                      "1 exact copy, marked [dup]:\nAlpha copy.nes: the same ROM as Alpha.nes\n"
                      "1 subfolder not scanned: \"Scan Subfolders\" in the options scans them"));
     QVERIFY2(w.Lines().filter("readme.nes").value(0).endsWith("[not] readme.nes"), qPrintable(w.Lines().join('|')));
+}
+
+void MakeRomGuardTest::filesPastTheListsLimitAreSaidToBeNotTaken() {
+    GuiHome home;
+    home.Write("kestrix.gba", std::string(64, 'k'));
+    // 4098 names: a file that is no archive and 4097 ROMs, each its own; the last two in byte order
+    // are past the 4096 that the list holds.
+    home.Write("!notes.zip", "not an archive");
+    home.WriteRom("0000.nes", 1);
+    const std::string rom = home.Read("0000.nes");
+    for (int i = 1; i < 4097; ++i) {
+        std::string own = rom;
+        own[16] = static_cast<char>(i & 0xFF);
+        own[17] = static_cast<char>(i >> 8);
+        home.Write(QString::asprintf("%04d.nes", i).toStdString(), own);
+    }
+    WindowUnderTest w(home);
+    w.Start();
+    QCOMPARE(w.Text("notTaken"),
+             QString("<a href=\"#\">3 files not taken (2 past the 4096 files that the list holds)</a>"));
+    emit w.Find<QLabel>("notTaken")->linkActivated("#");
+    QCOMPARE(w.prompts.messages.back().detail,
+             QString("3 files not taken:\n4095.nes: past the 4096 files that the list holds\n4096.nes: past the 4096 "
+                     "files that the list holds\n!notes.zip: not a zip archive"));
+}
+
+void MakeRomGuardTest::makeRomSaysHowManyRomsWillNotRun() {
+    GuiHome home;
+    home.Write("kestrix.gba", std::string(64, 'k'));
+    home.WriteRom("Alpha.nes", 1);
+    home.WriteRom("Beta.nes", 2, 5);  // mapper 5: not one the emulator supports
+    WindowUnderTest w(home);
+    w.Start();
+    w.ClickAndWait("makeRom");
+    QCOMPARE(w.prompts.messages.size(), std::size_t{2});
+    QCOMPARE(w.prompts.messages[0].caption, QString("Warning!"));
+    QCOMPARE(w.prompts.messages[0].text,
+             QString("1 Rom In The Menu Rom Will Not Run:\nThe Emulator Does Not Support Its Mapper"));
+    QCOMPARE(w.prompts.messages[1].text, QString("Done!"));
+    // It went in all the same.
+    QCOMPARE(home.Read("KestrixMenu.gba").size(), std::size_t{64 + 2 * (48 + 16400)});
+}
+
+void MakeRomGuardTest::aPatchThatGrowsTheRomPastItsHeaderIsShown() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    // One IPS record a MiB out: Beta comes to 1048580 bytes, where its header says 16400.
+    home.Write("Beta.ips", std::string("PATCH\x10\x00\x00\x00\x01!EOF", 14));
+    WindowUnderTest w(home);
+    w.Start();
+    QCOMPARE(w.Text("notTaken"), QString("<a href=\"#\">1 patched ROM larger than its header says</a>"));
+    emit w.Find<QLabel>("notTaken")->linkActivated("#");
+    QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+    QCOMPARE(w.prompts.messages[0].detail,
+             QString("1 patched ROM larger than its header says:\nBeta.nes: 1048580 bytes with Beta.ips, but its "
+                     "header's PRG and CHR sizes say 16400 bytes"));
 }
 
 void MakeRomGuardTest::controlCharactersInNamesShowAsVisibleMarks() {

@@ -481,6 +481,7 @@ void OptionsDialogTest::datImportIntoTheMainDatabase() {
         }
         if (c.datBytes != "-") t.prompts.setNextFileName(t.Path("set.dat"));
         t.Click("importDat");
+        QTRY_VERIFY2(!t.dialog->IsImporting(), c.name);
         QCOMPARE(t.prompts.filesAsked.back().filter, QString("ROM-set DAT (*.dat *.xml)"));
         QVERIFY2(t.prompts.messages.size() == (c.caption.isEmpty() ? 0u : 1u), c.name);
         if (!c.caption.isEmpty()) {
@@ -525,6 +526,9 @@ void OptionsDialogTest::datImportRunsInTheBackgroundAndCancelStopsIt() {
     QTimer::singleShot(10000, [&] { giveUp.store(true); });
     t.prompts.setNextFileName(t.Path("set.dat"));
     t.Click("importDat");
+    // The click returns at once; the import ends on its own.
+    QVERIFY(t.dialog->IsImporting());
+    QTRY_VERIFY_WITH_TIMEOUT(!t.dialog->IsImporting(), 20000);
     QVERIFY(ran);
     QVERIFY(shown);
     QVERIFY(!giveUp.load());

@@ -83,5 +83,38 @@ TEST(MenuOrderFile, WritesOneLineEachWithCrLf) {
     EXPECT_EQ(LoadMenuOrder(dir.File("tarvelw.ord")), order);
 }
 
+// A CR or LF in a file name would split its line: it is written "//r" or "//n" and reads back,
+// while every other name, "/", "\" and "//" of no escape included, is written byte for byte as ever.
+TEST(MenuOrderFile, LineEndsInANameKeepItsLine) {
+    struct Case {
+        const char* name;
+        std::string fileName;
+        std::string written;  // the line's name as the file holds it
+    };
+    const Case cases[] = {
+        {"LF", "G\n2.nes", "G//n2.nes"},
+        {"CR LF", "G\r\n2.nes", "G//r//n2.nes"},
+        {"CR at the end", "Quest.nes\r", "Quest.nes//r"},
+        {"a folder, then LF", "Hacks/\nx.nes", "Hacks///nx.nes"},
+        {"a line end, then a folder", "a\r/b\n.nes", "a//r/b//n.nes"},
+        {"a folder that starts with r", "Hacks/rare.nes", "Hacks/rare.nes"},
+        {"a backslash", "back\\n.nes", "back\\n.nes"},
+        {"a blank and a tab", "A B\t.nes", "A B\t.nes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MenuOrder order = {{"00000001", c.fileName}, {"00000002", "Beta.nes"}};
+        const std::string text = FormatMenuOrder(order);
+        EXPECT_EQ(text, "00000001|" + c.written + "\r\n00000002|Beta.nes\r\n");
+        TempDir dir;
+        WriteText(dir.File("tarvelw.ord"), text);
+        EXPECT_EQ(LoadMenuOrder(dir.File("tarvelw.ord")), order);
+    }
+    // A line that no version wrote, with "//" before another letter, reads as it stands.
+    TempDir dir;
+    WriteText(dir.File("tarvelw.ord"), "00000001|a//x.nes\r\n00000002|b//\r\n");
+    EXPECT_EQ(LoadMenuOrder(dir.File("tarvelw.ord")), (MenuOrder{{"00000001", "a//x.nes"}, {"00000002", "b//"}}));
+}
+
 }  // namespace
 }  // namespace tarvelin::testing

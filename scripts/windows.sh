@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Cross-builds Tarvelin's command line for 64-bit Windows on Debian 12 with mingw-w64: one static
+# build-windows/tarvelin.exe, with no DLL beside it. Installs the packages it needs (when missing),
+# builds the libraries from Debian's source packages into a prefix under the cache (once for each set of
+# versions), then the program and the core's tests.
+#
+#   scripts/windows.sh              # build-windows/tarvelin.exe
+#   scripts/windows.sh --package    # and build-windows/tarvelin-VERSION-windows-x64.zip
+#   scripts/windows.sh --prefix     # only the libraries; prints their prefix
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_WINDOWS:-build-windows}
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
+mode=build
+case "${1:-}" in
+    "") ;;
+    --package) mode=package ;;
+    --prefix) mode=prefix ;;
+    *) echo "windows: unknown option '$1' (--package, --prefix)" >&2; exit 2 ;;
+esac
+
+# The cross compiler, Debian's zlib for mingw, Wine for the tests, and what fetching and unpacking
+# Debian's sources and building them take. CLI11's and nlohmann-json's headers serve as they are.
+packages=(
+    g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
+    wine wine64
+    cmake ninja-build pkg-config dpkg-dev zip
+    libcli11-dev nlohmann-json3-dev
+)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    echo "windows: installing ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+. scripts/windows-sources.sh
+prefix=$(windows_prefix)
+if [ ! -f "$prefix/.complete" ]; then
+    echo "windows: building the libraries into $prefix"
+    started=$SECONDS
+    windows_build_libraries "$prefix" "$jobs"
+    echo "windows: the libraries took $((SECONDS - started)) s"
+fi
+if [ "$mode" = prefix ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+# The window is not built for Windows yet (TARVELIN_GUI=OFF); the benchmarks are Linux's.
+# A build folder configured for other libraries starts again.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "TARVELIN_WINDOWS_PREFIX:UNINITIALIZED=$prefix" "$build/CMakeCache.txt" &&
+    ! grep -qxF "TARVELIN_WINDOWS_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+fi
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:/usr/$windows_triple/lib/pkgconfig
+unset PKG_CONFIG_PATH
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DTARVELIN_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DTARVELIN_GUI=OFF -DTARVELIN_BENCH=OFF \
+    -DTARVELIN_TESTS=OFF >/dev/null
+cmake --build "$build" --parallel "$jobs"
+
+[ "$mode" = package ] || exit 0
+version=$(sed -n 's/^project(Tarvelin VERSION \([^ ]*\).*/\1/p' CMakeLists.txt)
+name=tarvelin-$version-windows-x64
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+mkdir -p "$stage/$name/licences"
+cp "$build/tarvelin.exe" "$stage/$name/"
+"$windows_triple-strip" "$stage/$name/tarvelin.exe"
+# Windows' editors expect CR LF.
+sed 's/\r*$/\r/' readme.txt >"$stage/$name/readme.txt"
+sed 's/\r*$/\r/' LICENSE >"$stage/$name/LICENSE.txt"
+cp -r "$prefix/licences/." "$stage/$name/licences/"
+# The compiler's runtime, linked in statically, is GCC's (with its runtime exception) and mingw-w64's.
+mkdir -p "$stage/$name/licences/gcc" "$stage/$name/licences/mingw-w64"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/$name/licences/gcc/copyright"
+cp /usr/share/doc/mingw-w64-common/copyright "$stage/$name/licences/mingw-w64/copyright"
+rm -f "$build/$name.zip"
+(cd "$stage" && zip -qr -X "$OLDPWD/$build/$name.zip" "$name")
+echo "windows: $build/$name.zip"
