@@ -266,6 +266,14 @@ TEST(CliList, C1ControlsInNamesArePrintedEscaped) {
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.out.substr(0, list.out.find("Total")), "Csi\\xC2\\x9B2J.nes\nRaw\\x9B2J.nes\n");
     EXPECT_EQ(list.out.find('\x9b'), std::string::npos);
+    // So are the names of the files not taken that --verbose gives.
+    folder.WriteText(
+        "Not\xc2\x9b"
+        "2J\x1b.zip",
+        "not an archive");
+    const RunResult verbose = folder.Run({"--verbose", "list"});
+    EXPECT_NE(verbose.err.find("  Not\\xC2\\x9B2J\\x1B.zip: not a zip archive\n"), std::string::npos) << verbose.err;
+    EXPECT_EQ(verbose.err.find('\x9b'), std::string::npos);
 }
 
 TEST(CliList, NumbersAndFiltersKeepTheSelectorNumbersAndTheWholeTotals) {
