@@ -53,7 +53,8 @@ constexpr std::size_t kSlotPathBytes = PATH_MAX;
 enum SlotState : int { kSlotFree, kSlotFilling, kSlotHeld, kSlotRemoving };
 struct TemporarySlot {
     std::atomic<int> state{kSlotFree};
-    pid_t owner = 0;  // a forked child that gets the signal must leave its parent's files alone
+    pid_t owner = 0;      // a forked child that gets the signal must leave its parent's files alone
+    bool folder = false;  // removed once empty, after the files
     char path[kSlotPathBytes] = {};
 };
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -62,7 +63,7 @@ TemporarySlot temporarySlots[kTemporarySlots];
 
 // The slot now holding path, or -1 when none is free (the next Open of the target still removes the
 // file if it is left behind).
-int RegisterTemporaryFile(const std::string& path) {
+int RegisterTemporaryFile(const std::string& path, bool folder = false) {
     std::error_code error;
 #ifdef _WIN32
     const std::string absolute = TextOf(std::filesystem::absolute(PathOf(path), error));
@@ -77,6 +78,7 @@ int RegisterTemporaryFile(const std::string& path) {
         if (!slot.state.compare_exchange_strong(expected, kSlotFilling)) continue;
         std::memcpy(slot.path, name.c_str(), name.size() + 1);
         slot.owner = CurrentProcess();
+        slot.folder = folder;
         slot.state.store(kSlotHeld, std::memory_order_release);
         return i;
     }
@@ -98,15 +100,26 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 void RemoveTemporaryFiles() {
     const pid_t self = CurrentProcess();
-    for (auto& slot : temporarySlots) {
-        int expected = kSlotHeld;
-        if (!slot.state.compare_exchange_strong(expected, kSlotRemoving)) continue;
+    // The files first, so that the folders that held them are empty when their turn comes.
+    for (const bool folders : {false, true}) {
+        for (auto& slot : temporarySlots) {
+            if (slot.folder != folders) continue;
+            int expected = kSlotHeld;
+            if (!slot.state.compare_exchange_strong(expected, kSlotRemoving)) continue;
+            if (slot.owner != self) continue;
 #ifdef _WIN32
-        // Opened with FILE_SHARE_DELETE: the file goes once the writer's handle closes with the process.
-        if (slot.owner == self) ::DeleteFileW(WideText(slot.path).c_str());
+            // Opened with FILE_SHARE_DELETE: the file goes once the writer's handle closes with the process.
+            if (folders)
+                ::RemoveDirectoryW(WideText(slot.path).c_str());
+            else
+                ::DeleteFileW(WideText(slot.path).c_str());
 #else
-        if (slot.owner == self) ::unlink(slot.path);
+            if (folders)
+                ::rmdir(slot.path);
+            else
+                ::unlink(slot.path);
 #endif
+        }
     }
 }
 
@@ -551,7 +564,9 @@ void InstallTemporaryFileCleanup() {
 #endif
 }
 
-TemporaryFileGuard::TemporaryFileGuard(const std::string& path) { registration_ = RegisterTemporaryFile(path); }
+TemporaryFileGuard::TemporaryFileGuard(const std::string& path, Kind kind) {
+    registration_ = RegisterTemporaryFile(path, kind == Kind::Folder);
+}
 
 TemporaryFileGuard::~TemporaryFileGuard() { ReleaseTemporaryFile(registration_); }
 

@@ -67,10 +67,12 @@ void InstallTemporaryFileCleanup();
 
 // A file that the signals of InstallTemporaryFileCleanup remove too, for as long as the guard lives:
 // one that is complete but not yet in its place (a part of a set of files that replace another set
-// together). Without a free place in the handlers' list the file is only not removed.
+// together), or a temporary folder, which is removed after the files when nothing else is left in
+// it. Without a free place in the handlers' list the file is only not removed.
 class TemporaryFileGuard {
 public:
-    explicit TemporaryFileGuard(const std::string& path);
+    enum class Kind { File, Folder };
+    explicit TemporaryFileGuard(const std::string& path, Kind kind = Kind::File);
     ~TemporaryFileGuard();
     TemporaryFileGuard(const TemporaryFileGuard&) = delete;
     TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;

@@ -239,6 +239,39 @@ TEST(ReplacingFile, SignalsWaitForADeferringScope) {
     EXPECT_EQ(testing::NamesIn(dir), std::vector<std::string>{});
 }
 
+// A guarded folder goes after the guarded files in it, and only when nothing else is left there.
+TEST(ReplacingFile, SignalsRemoveAGuardedFolderOnceItsFilesAreGone) {
+    for (const bool otherFile : {false, true}) {
+        SCOPED_TRACE(otherFile ? "another file in it" : "only guarded files");
+        TempDir dir;
+        const std::string folder = dir.File("try");
+        std::filesystem::create_directory(folder);
+        WriteText(folder + "/menu.gba", "menu");
+        WriteText(folder + "/owner", "1\n");
+        if (otherFile) WriteText(folder + "/menu.sav", "saved");
+        testing::Child child([&](int fd) {
+            std::signal(SIGTERM, SIG_DFL);
+            InstallTemporaryFileCleanup();
+            // The folder's guard first: the order of the guards is not the order of removal.
+            const TemporaryFileGuard guardFolder(folder, TemporaryFileGuard::Kind::Folder);
+            const TemporaryFileGuard guardMenu(folder + "/menu.gba"), guardOwner(folder + "/owner");
+            ::kill(::getpid(), SIGTERM);
+            testing::WriteAll(fd, "survived");
+        });
+        ASSERT_TRUE(child.Started());
+        const auto ended = child.Wait();
+        EXPECT_EQ(ended.signal, SIGTERM);
+        EXPECT_EQ(ended.report, "");
+        if (otherFile) {
+            EXPECT_EQ(testing::NamesIn(dir), std::vector<std::string>{"try"});
+            EXPECT_EQ(ReadText(folder + "/menu.sav"), "saved");
+            EXPECT_FALSE(std::filesystem::exists(folder + "/menu.gba"));
+        } else {
+            EXPECT_EQ(testing::NamesIn(dir), std::vector<std::string>{});
+        }
+    }
+}
+
 TEST(ReplacingFile, NextWriteRemovesTemporaryFilesOfDeadProcessesOnly) {
     TempDir dir;
     const pid_t dead = LeaveTemporaryFile(dir.File("out.txt"));
