@@ -37,8 +37,12 @@ std::string AboutText() {
         "Basic Usage",
         "- Unzip program and included files to a directory",
         "- Put kestrix.gba and a bunch of nes roms/zips in that same directory",
+#ifdef _WIN32
+        "- Open tarvelw.exe",
+#else
         // The program here is no Windows executable.
         "- Open tarvelin-gui (Tarvelin in the desktop's menu)",
+#endif
         "- Press \"Make Rom\" button to create menu rom",
         "- Flash KestrixMenu.gba",
         "",

@@ -90,7 +90,9 @@ void CartridgeCommands::RunTriedMenuRom(const std::shared_ptr<TryBuild>& tried, 
     for (std::size_t i = 1; i < command.arguments.size(); ++i) arguments << Q(command.arguments[i]);
     emulator->setArguments(arguments);
     emulator->setProcessChannelMode(QProcess::ForwardedChannels);
+#ifdef Q_OS_UNIX
     emulator->setChildProcessModifier(MakeOwnProcessGroup);
+#endif
     auto group = std::make_shared<qint64>(0);
     QObject::connect(emulator, &QProcess::started, emulator, [emulator, group] { *group = emulator->processId(); });
     QObject::connect(emulator, &QProcess::finished, emulator, [this, emulator, tried, group] {

@@ -59,7 +59,11 @@ void AboutDialogTest::aboutText() {
         "Basic Usage\r\n"
         "- Unzip program and included files to a directory\r\n"
         "- Put kestrix.gba and a bunch of nes roms/zips in that same directory\r\n"
+#ifdef _WIN32
+        "- Open tarvelw.exe\r\n"
+#else
         "- Open tarvelin-gui (Tarvelin in the desktop's menu)\r\n"
+#endif
         "- Press \"Make Rom\" button to create menu rom\r\n"
         "- Flash KestrixMenu.gba\r\n"
         "\r\n"
