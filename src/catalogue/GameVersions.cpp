@@ -149,6 +149,12 @@ bool IsMulticartTitle(std::string_view title) {
     return false;
 }
 
+// A date: "1993", "1991-08-09", "2026-03-26".
+bool IsDateTag(std::string_view tag) {
+    return tag.size() >= 4 && AllDigits(tag.substr(0, 4)) &&
+           std::all_of(tag.begin(), tag.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+}
+
 bool HasDigit(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -170,7 +176,7 @@ bool ReadGroupTag(std::string_view tag, bool multicart, Tags& tags) {
                            [&](std::string_view word) { return IsWordWithNumber(tag, word); })) {
         tags.unclean = true;
     } else if (!IsLanguageTag(tag)) {
-        if (multicart && HasDigit(tag)) return false;
+        if (multicart && HasDigit(tag) && !IsDateTag(tag)) return false;
         tags.reRelease = tags.reRelease || IsReReleaseTag(tag);
     }
     return true;

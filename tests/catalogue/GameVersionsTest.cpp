@@ -44,6 +44,7 @@ TEST(GameVersions, KeyLeavesOutRegionVersionRevisionAndDumpTags) {
         {"4-in-1 (CK-001) (Taiwan) (En) (Pirate)", "4-in-1 (ck-001)"},
         {"Caltron - 6 in 1 (USA) (Unl)", "caltron - 6 in 1"},
         {"Game 10 in 12 (Asia) (KG-410)", "game 10 in 12"},
+        {"Maxivision 30-in-1 (USA) (Proto) (1991-12-16) (Unl)", "maxivision 30-in-1"},
     };
     for (const Case& c : cases) EXPECT_EQ(GameKeyOf(c.fullName), c.key) << c.fullName;
 }
