@@ -67,10 +67,14 @@ void InstallTemporaryFileCleanup();
 
 // A file that the signals of InstallTemporaryFileCleanup remove too, for as long as the guard lives:
 // one that is complete but not yet in its place (a part of a set of files that replace another set
-// together). Without a free place in the handlers' list the file is only not removed.
+// together). A FolderOwner is the file in a temporary folder that names the process it belongs to:
+// taken after the other files, and the folder with it when nothing else is left there; else it is
+// put back, naming this process, so that a later start takes the folder for one left behind. Without
+// a free place in the handlers' list the file is only not removed.
 class TemporaryFileGuard {
 public:
-    explicit TemporaryFileGuard(const std::string& path);
+    enum class Kind { File, FolderOwner };
+    explicit TemporaryFileGuard(const std::string& path, Kind kind = Kind::File);
     ~TemporaryFileGuard();
     TemporaryFileGuard(const TemporaryFileGuard&) = delete;
     TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;

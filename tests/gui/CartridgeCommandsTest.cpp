@@ -29,6 +29,7 @@ private slots:
     void theNextStartFinishesAKilledSplitBuild();
     void oneVersionOfEachGameAsksThenExcludes();
     void tryInEmulatorRunsItOnATemporaryMenuRom();
+    void tryInEmulatorWaitsForTheChildOfAnEmulatorThatEnds();
 };
 
 namespace {
@@ -200,6 +201,29 @@ void CartridgeCommandsTest::tryInEmulatorRunsItOnATemporaryMenuRom() {
     QCOMPARE(home.Read("copy.gba").substr(1024, 5), std::string("Alpha"));
     QTRY_VERIFY(!QFile::exists(QString::fromStdString(file)));  // removed once the emulator ended
     QVERIFY(w.Enabled("makeRom"));
+}
+
+void CartridgeCommandsTest::tryInEmulatorWaitsForTheChildOfAnEmulatorThatEnds() {
+    GuiHome home;
+    home.Write("kestrix.gba", std::string(1024, '\x2e'));
+    home.WriteRom("Alpha.nes", 1);
+    // As a launcher does: the child reads the file once its parent has ended and been waited for.
+    const std::string copy = home.Dir() + "copy.gba", done = home.Dir() + "done";
+    home.Write("launcher",
+               "#!/bin/sh\nf=$1\np=$$\n(while kill -0 $p 2>/dev/null; do sleep 0.05; done\nsleep 0.1\ncp \"$f\" '" +
+                   copy + "'\necho \"$f\" > '" + done + "') &\nexit 0\n");
+    QFile::setPermissions(QString::fromStdString(home.Dir() + "launcher"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    home.Write("tarvelw.cfg", "tryemulator='" + home.Dir() + "launcher' %f\r\n");
+    WindowUnderTest w(home);
+    w.Start();
+    ChooseFromListMenu(w, "Try in Emulator");
+    QTRY_VERIFY_WITH_TIMEOUT(home.Exists("done"), 30000);
+    QVERIFY(home.Read("copy.gba").size() > 1029);  // the file was still there for the child
+    QCOMPARE(home.Read("copy.gba").substr(1024, 5), std::string("Alpha"));
+    const std::string file = home.Read("done").substr(0, home.Read("done").size() - 1);
+    // Removed once the child has ended too (an orphan counts until the system's init has reaped it).
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QString::fromStdString(file)), 30000);
 }
 
 QTEST_MAIN(CartridgeCommandsTest)
