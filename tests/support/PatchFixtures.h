@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <string>
 
-#include "catalogue/RomIdentity.h"
 #include "support/RomFixtures.h"
 
 namespace tarvelin::testing {
@@ -36,15 +34,15 @@ inline Bytes GrowingBps(const Bytes& source, uint64_t targetSize) {
     number(patch, (source.size() - 1) << 2 | 0);               // source read
     number(patch, (targetSize - source.size() - 1) << 2 | 3);  // target copy from 0
     number(patch, 0);
-    uint32_t targetCrc = UpdateCrc32(0, source);
+    uLong targetCrc = crc32(0, source.data(), static_cast<uInt>(source.size()));
     for (uint64_t done = source.size(); done < targetSize;) {
-        const auto piece = static_cast<std::size_t>(std::min<uint64_t>(source.size(), targetSize - done));
-        targetCrc = UpdateCrc32(targetCrc, std::span<const uint8_t>(source.data(), piece));
+        const auto piece = static_cast<uInt>(std::min<uint64_t>(source.size(), targetSize - done));
+        targetCrc = crc32(targetCrc, source.data(), piece);
         done += piece;
     }
-    le32(patch, UpdateCrc32(0, source));
-    le32(patch, targetCrc);
-    le32(patch, UpdateCrc32(0, patch));
+    le32(patch, ZlibCrc(source));
+    le32(patch, static_cast<uint32_t>(targetCrc));
+    le32(patch, ZlibCrc(patch));
     return patch;
 }
 
