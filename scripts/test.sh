@@ -46,7 +46,8 @@ sanitized_build build-tsan thread --target tests/common/all tests/settings/all t
     tests/catalogue/all tests/menurom/all tests/app/all tests/gui/all
 # The suites whose code runs on several threads: the scan (its cache, and the archive readers that share
 # one memory budget), the writer (alone and split), the start-up load, the job runner, the ordered
-# parallel work, and every window test. A suite that was renamed would drop out of the filter without a
+# parallel work, and every window test (among them a ROM folder changed during a scan, and a build
+# stopped by the closing window). A suite that was renamed would drop out of the filter without a
 # word, so each must still name tests.
 tsan_suites=(PathScan ScanCache ArchiveKinds MenuRomWriter SplitBuild StartupLoad JobRunner OrderedWork gui)
 for suite in "${tsan_suites[@]}"; do

@@ -44,8 +44,11 @@ struct AppState {
     ConfigValues config;
     // False when tarvelw.cfg is there but could not be understood: it is then never written over.
     bool configUnderstood = true;
-    // The folder of the scan cache, used while the scancache setting is on; empty for none (--no-cache).
+    // The folder of the scan cache, used while the scancache setting is on; empty for none.
     std::string scanCacheDir;
+    // Scans read every file, taking nothing from the cache, and write what they found into it in
+    // place of what it held (--no-cache).
+    bool scanCacheReadsAnew = false;
     // The ROM files as the last scan found them, to tell when the folder has changed since.
     std::vector<FileStamp> romFolderStamps;
 

@@ -60,7 +60,7 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
         [&](int percent) {
             if (progress.percent) progress.percent(percent);
         },
-        state.config.On("scancache") ? state.scanCacheDir : std::string(), progress.halted);
+        state.config.On("scancache") ? state.scanCacheDir : std::string(), progress.halted, state.scanCacheReadsAnew);
     ScanOutcome outcome;
     if (scan.stopped) {
         // Only a part of the folder was seen: nothing of it is kept.
@@ -121,6 +121,28 @@ BuildProgress BuildProgressTo(const Progress& progress, int part, int parts) {
             .halted = progress.halted};
 }
 
+namespace {
+
+// A cached finding that a build proved wrong is dropped, so that the next scan reads the file again
+// rather than failing the same way for good.
+void ForgetProvedWrong(const AppState& state, const std::string& fileName) {
+    if (state.config.On("scancache") && !state.scanCacheDir.empty())
+        ForgetScanFinding(state.scanCacheDir, state.settings.rompath, fileName);
+}
+
+}  // namespace
+
+std::optional<BuildOutcome> ScanFindingProvedWrong(AppState& state) {
+    const auto name = FirstRefusalNotFoundAgain(ScanTablesOf(state), state.catalogue.entries, state.notTaken);
+    if (!name) return std::nullopt;
+    ForgetProvedWrong(state, *name);
+    BuildOutcome outcome;
+    outcome.result.status = BuildStatus::RomChanged;
+    outcome.refreshesList = true;
+    outcome.messages.push_back(RomChangedMessage(*name));
+    return outcome;
+}
+
 BuildOutcome RunBuild(AppState& state, const Progress& progress) {
     if (auto refusal = OutputOverInputRefusal(state, {state.settings.romfile})) {
         BuildOutcome refused;
@@ -128,6 +150,7 @@ BuildOutcome RunBuild(AppState& state, const Progress& progress) {
         refused.messages.push_back(std::move(*refusal));
         return refused;
     }
+    if (auto wrong = ScanFindingProvedWrong(state)) return std::move(*wrong);
     const BuildResult result =
         WriteMenuRom(state.catalogue, BuildRequest::Of(state.settings), BuildProgressTo(progress, 0, 1));
     return EndBuild(state, result, MessageId::RomBuilt);
@@ -152,7 +175,9 @@ BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message&
     outcome.refreshesList = true;
     outcome.listAfter = messages.size();
     if (result.status == BuildStatus::RomChanged) {
-        messages.push_back(RomChangedMessage(state.catalogue.entries[result.changed].fileName));
+        const std::string& fileName = state.catalogue.entries[result.changed].fileName;
+        ForgetProvedWrong(state, fileName);
+        messages.push_back(RomChangedMessage(fileName));
     } else if (result.status == BuildStatus::UnableToWriteOutput) {
         messages.push_back(failed.value_or(MessageId::UnableToWriteOutput));
     } else {

@@ -95,6 +95,10 @@ std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::
 // emulator image, the splash, the main database, the program directory's files, the ROMs and their
 // patches, the scan cache file.
 std::vector<std::string> FilesTheBuildReads(const AppState& state);
+// The build's stop, before anything is written, when a file that the scan did not take, or took
+// without its patch, is found to be otherwise on a second reading; the cache's record of it is
+// dropped.
+[[nodiscard]] std::optional<BuildOutcome> ScanFindingProvedWrong(AppState& state);
 BuildProgress BuildProgressTo(const Progress& progress, int part, int parts);
 BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message& built,
                       const std::optional<Message>& failed = std::nullopt);

@@ -52,6 +52,9 @@ constexpr MessageKind kMessageKinds[] = {
      "An Interrupted Split Build Was Taken Back\nThe Earlier Menu Roms Are As They Were"},
     {MessageId::SplitSetStuck, kCaptionError, kExclamation, "Unable To Finish An Interrupted Split Build"},
     {MessageId::OutputIsInputRefused, kCaptionError, kExclamation, "Output Rom File Is One Of The Input Files"},
+    {MessageId::UnableToOpenTryFile, kCaptionError, kExclamation, "Unable To Open Output File"},
+    {MessageId::UnableToWriteTryFile, kCaptionError, kExclamation, "Unable To Write Output File"},
+    {MessageId::TryFolderNotMade, kCaptionError, kExclamation, "Unable To Make A Temporary Folder In "},
     {MessageId::MenuOrderCut, kCaptionWarning, kExclamation,
      "The Saved Menu Order Is Too Long:\nOnly Its First 4096 Lines (4 MB) Were Read"},
     {MessageId::UnableToSaveCustom, kCaptionError, kExclamation, "Unable To Save Custom INI"},
@@ -110,6 +113,9 @@ std::string SkippedLines(const std::string& alreadyThere, const std::string& ign
         skipped += "\n" + CountOf(Count(ignored), "item is", "items are") + " not .nes, .zip or .7z, ignored.";
     return skipped;
 }
+
+constexpr const char* kTemporaryFolderAdvice =
+    "the temporary folder has room and can be written, or set TMPDIR to another folder";
 
 bool SaveFailedForFullDisk(const Message& message) {
     return !message.args.empty() && message.args.front() == kDiskFullReason;
@@ -181,6 +187,7 @@ std::string MessageText(const Message& message) {
                    SkippedLines(a.at(2), a.at(3), a.at(4));
         case MessageId::NothingToCopy: return start + a.at(0) + SkippedLines(a.at(1), a.at(2), a.at(3));
         case MessageId::CopyFailed: return start + a.at(0) + ":" + Lines(a, 1);
+        case MessageId::TryFolderNotMade: return start + a.at(0) + "\n(" + a.at(1) + ")";
         case MessageId::DirectoryNotWritable:
             return start + a.at(0) + " (" + a.at(1) +
                    ")\nStart Tarvelin with --home DIR to keep its files in a folder that " + "you can write.";
@@ -267,6 +274,10 @@ Message HistoryNotKeptMessage(const std::string& why) { return {MessageId::Histo
 
 Message LockUnavailableMessage(const std::string& problem) { return {MessageId::LockUnavailable, {problem}}; }
 
+Message TryFolderNotMadeMessage(const std::string& parent, const std::string& reason) {
+    return {MessageId::TryFolderNotMade, {parent, reason}};
+}
+
 Message DirectoryNotWritableMessage(const std::string& dir, const std::string& reason) {
     return {MessageId::DirectoryNotWritable, {dir, reason}};
 }
@@ -293,6 +304,8 @@ std::string WindowDetail(const Message& message, const Settings& settings) {
                    "to the supported ones when the emulator runs it";
         case MessageId::UnableToOpenOutput:
         case MessageId::UnableToWriteOutput: return "The Output Rom File: " + settings.romfile;
+        case MessageId::UnableToOpenTryFile:
+        case MessageId::UnableToWriteTryFile: return "The Temporary File: " + message.args.at(0);
         case MessageId::UnableToSaveCustom:
         case MessageId::UnableToSaveIni:
         case MessageId::UnableToSaveConfig:
@@ -318,6 +331,13 @@ std::string CommandLineHint(const Message& message, const Settings& settings, co
                    setRomfile;
         case MessageId::UnableToWriteOutput:
             return "writing " + settings.romfile + " failed; check the free space there" + setRomfile;
+        case MessageId::UnableToOpenTryFile:
+            return "could not create " + message.args.at(0) + "; check that " + kTemporaryFolderAdvice;
+        case MessageId::UnableToWriteTryFile:
+            return "writing " + message.args.at(0) +
+                   " failed; check the free space there, or set TMPDIR to a folder "
+                   "with room";
+        case MessageId::TryFolderNotMade: return std::string("check that ") + kTemporaryFolderAdvice;
         case MessageId::SplitPartNotWritten: return "check the free space there, then build again";
         case MessageId::SplitPartNotPlaced: return "give the file its name back or move it away, then build again";
         case MessageId::SplitSetStuck:
@@ -343,7 +363,9 @@ std::string CommandLineHint(const Message& message, const Settings& settings, co
                    "with: tarvelin set romfile PATH";
         case MessageId::SplashLength:
             return settings.splashfile + " is not one 240 x 160 screen; make one with: tarvelin splash import IMAGE";
-        case MessageId::RomChanged: return "run the command again: it scans the ROM path anew";
+        case MessageId::RomChanged:
+            return "run the command again: it reads that file anew; should it stop the same way, run it with "
+                   "--no-cache, or run tarvelin cache clear first";
         case MessageId::WillNotRun:
             return "they are marked [inc]: tarvelin list --mark inc names them, tarvelin exclude --mark inc leaves "
                    "them out, tarvelin mappers adds a mapper the emulator supports";

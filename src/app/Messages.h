@@ -50,6 +50,11 @@ enum class MessageId {
     SplitPartNotWritten,
     SplitPartNotPlaced,
     OutputIsInputRefused,  // a build refused: the output would replace one of its inputs
+    // A trial build's output in its temporary folder (its path) that could not be created or written,
+    // and the temporary folder that could not be made (the folder it was to be made in, and why).
+    UnableToOpenTryFile,
+    UnableToWriteTryFile,
+    TryFolderNotMade,
     // A split build ended while it put its files in place, found at the next start: its files put in
     // place (their names), or the earlier ones back (with the step that failed, if one did), or a
     // step that failed and is tried again at the next start (the path and why).
@@ -153,6 +158,7 @@ Message CopyFailedMessage(const std::string& romFolder, const std::vector<std::s
 Message DirectoryInUseMessage(const std::string& dir);
 Message LockUnavailableMessage(const std::string& problem);
 Message DirectoryNotWritableMessage(const std::string& dir, const std::string& reason);
+Message TryFolderNotMadeMessage(const std::string& parent, const std::string& reason);
 // The command line's words for the same.
 std::string DirectoryNotWritableText(const std::string& dir, const std::string& reason);
 Message PathTooLongMessage(const std::string& path);

@@ -32,6 +32,9 @@ inline constexpr std::string_view kMenuOrderFileName = FileNameOf(ProgramFile::M
 inline constexpr std::string_view kHistoryDirName = FileNameOf(ProgramFile::History);
 inline constexpr std::string_view kHistoryIndexName = "steps";
 inline constexpr int kMaxHistorySteps = 20;
+// kMaxHistorySteps lines and one of a save under way, none much longer than its description: a
+// longer list of steps is no list of ours, and is refused before anything is read.
+inline constexpr uint64_t kMaxStepListBytes = 64 << 10;
 // The largest step id that the list takes. A save past it numbers the steps anew from 1.
 inline constexpr int kMaxStepId = 1'000'000'000;
 

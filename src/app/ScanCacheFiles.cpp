@@ -53,11 +53,26 @@ std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rom
     return ScanCacheFile(cacheDir, CacheFolderOf(rompath));
 }
 
+namespace {
+
+// A cache folder that is a symbolic link could lead the files written there anywhere, into another
+// user's home among them: such a folder is not used.
+bool UsableCacheDir(const std::string& cacheDir) {
+    if (cacheDir.empty()) return false;
+    std::string folder = cacheDir;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    std::error_code error;
+    return !fs::is_symlink(fs::symlink_status(folder, error));
+}
+
+}  // namespace
+
 ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress, const std::string& cacheDir,
-                             const std::atomic_bool* halted) {
-    if (cacheDir.empty()) return ScanRomPath(tables, progress, nullptr, halted);
+                             const std::atomic_bool* halted, bool readAnew) {
+    if (!UsableCacheDir(cacheDir)) return ScanRomPath(tables, progress, nullptr, halted);
     const std::string file = ScanCacheFileFor(cacheDir, tables.romFolder);
     ScanCache cache = ScanCache::Load(file, CacheFolderOf(tables.romFolder));
+    if (readAnew) cache.ReadAllAnew();
     ScanResult scan = ScanRomPath(tables, progress, &cache, halted);
     // A cache that cannot be written costs the next scan its speed, nothing else. A stopped scan has
     // seen only some of the files: the records of the others would be lost.
@@ -65,8 +80,16 @@ ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progr
     return scan;
 }
 
+void ForgetScanFinding(const std::string& cacheDir, const std::string& rompath, const std::string& name) {
+    if (!UsableCacheDir(cacheDir)) return;
+    const std::string file = ScanCacheFileFor(cacheDir, rompath);
+    ScanCache cache = ScanCache::Load(file, CacheFolderOf(rompath));
+    if (cache.KeepAllBut(name)) (void)cache.Save(file);
+}
+
 CacheClearResult ClearScanCaches(const std::string& cacheDir) {
     CacheClearResult result;
+    if (!UsableCacheDir(cacheDir)) return result;
     std::error_code error;
     for (fs::directory_iterator it(cacheDir, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();

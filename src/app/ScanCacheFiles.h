@@ -22,16 +22,25 @@ std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rom
 bool IsScanCacheFile(const std::string& path, const std::string& cacheDir);
 
 // ScanRomPath with the cache of cacheDir, which is written back when it changed; without a cache
-// when cacheDir is empty. A stopped scan leaves the cache as it was.
+// when cacheDir is empty or a symbolic link. A stopped scan leaves the cache as it was. Reading anew,
+// every file is read and what was found replaces what the cache held, so that a cache proved wrong
+// can be mended by one such scan.
 [[nodiscard]] ScanResult ScanRomPathCached(const ScanTables& tables, const ScanProgress& progress,
-                                           const std::string& cacheDir, const std::atomic_bool* halted = nullptr);
+                                           const std::string& cacheDir, const std::atomic_bool* halted = nullptr,
+                                           bool readAnew = false);
+
+// Drops what the cache of cacheDir holds of the ROM folder rompath's file name (relative to it), so
+// that the next scan reads the file again: for a finding that a build proved wrong. Failure is no
+// error: the cache then stays as it was.
+void ForgetScanFinding(const std::string& cacheDir, const std::string& rompath, const std::string& name);
 
 struct CacheClearResult {
     int removed = 0;
     int failed = 0;  // cache files that could not be removed
 };
 
-// Removes every scan cache file of cacheDir, and nothing else that is there.
+// Removes every scan cache file of cacheDir, and nothing else that is there; nothing when cacheDir
+// is a symbolic link.
 CacheClearResult ClearScanCaches(const std::string& cacheDir);
 
 }  // namespace tarvelin

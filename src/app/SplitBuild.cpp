@@ -181,6 +181,10 @@ SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress, const
         split.build.result.status = BuildStatus::OutputIsInput;
         return split;
     }
+    if (auto wrong = ScanFindingProvedWrong(state)) {
+        split.build = std::move(*wrong);
+        return split;
+    }
 
     // The faces finish an interrupted set at start; one that could not be finished then is tried
     // again before its record is replaced.

@@ -1,16 +1,11 @@
 #include "app/TryEmulator.h"
 
 #ifndef _WIN32
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 #endif
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +13,7 @@ extern char** environ;
 #include "common/FileProbe.h"
 #include "common/Paths.h"
 #include "common/Process.h"
+#include "common/ReplacingFile.h"
 
 namespace tarvelin {
 
@@ -182,16 +178,48 @@ std::optional<std::string> TrySettingFault(std::string_view setting) {
     return Describe(command);
 }
 
+namespace {
+
+// The temporary files of a try, for the signal handlers: the menu ROM, then the owner file with the
+// directory.
+struct TryCleanup {
+    TemporaryFileGuard file, owner;
+
+    explicit TryCleanup(const TryBuild& tried)
+        : file(tried.file), owner(WithTrailingSeparator(tried.directory) + std::string(kTryOwnerFile),
+                                  TemporaryFileGuard::Kind::FolderOwner) {}
+};
+
+Message TryFileMessage(const Message& message, const std::string& file) {
+    switch (message.id) {
+        case MessageId::UnableToOpenOutput: return {MessageId::UnableToOpenTryFile, {file}};
+        case MessageId::UnableToWriteOutput: return {MessageId::UnableToWriteTryFile, {file}};
+        default: return message;
+    }
+}
+
+}  // namespace
+
 TryBuild RunTryBuild(AppState& state, const Progress& progress) {
     TryBuild tried;
-    const auto folder = MakeTemporaryFolder("tarvelin-try-");
-    if (!folder) {
+    const std::string parent = WithTrailingSeparator(TemporaryFolder());
+    RemoveOrphanedFolders(parent, kTryFolderPrefix, kTryOwnerFile);
+    int error = 0;
+    if (const auto folder = MakeTemporaryFolder(std::string(kTryFolderPrefix), &error)) {
+        tried.directory = *folder;
+        // Written before anything else: a directory without it is one being made, which no other try removes.
+        error = WriteOwnerFile(WithTrailingSeparator(tried.directory), kTryOwnerFile);
+        if (error != 0) RemoveTryBuild(tried);
+    }
+    if (error != 0 || tried.directory.empty()) {
+        tried.directory.clear();
         tried.build.result.status = BuildStatus::UnableToOpenOutput;
+        tried.build.messages = {TryFolderNotMadeMessage(parent, std::strerror(error != 0 ? error : EIO))};
         return tried;
     }
-    tried.directory = *folder;
     const std::string name = TextOf(PathOf(state.settings.romfile).filename());
     tried.file = WithTrailingSeparator(tried.directory) + (name.empty() ? std::string("menu.gba") : name);
+    tried.signalCleanup = std::make_shared<const TryCleanup>(tried);
     // The build's output only: what the state keeps of romfile stays as it was.
     const std::string romfile = state.settings.romfile;
     state.settings.romfile = tried.file;
@@ -207,60 +235,26 @@ void RemoveTryBuild(const TryBuild& build) {
 }
 
 std::vector<Message> TryBuildMessages(const TryBuild& build) {
-    std::vector<Message> shown = build.build.messages;
-    std::erase_if(shown, [](const Message& message) { return message.id == MessageId::RomBuilt; });
+    std::vector<Message> shown;
+    for (const Message& message : build.build.messages)
+        if (message.id != MessageId::RomBuilt) shown.push_back(TryFileMessage(message, build.file));
     return shown;
 }
 
 EmulatorRun RunEmulatorAndWait(const std::vector<std::string>& arguments) {
+#ifdef _WIN32
     EmulatorRun run;
     if (arguments.empty()) {
         run.error = "no command";
         return run;
     }
-#ifdef _WIN32
     const ProgramRun started = RunProgramAndWait(arguments);
     run.started = started.started;
     run.exitStatus = started.exitStatus;
     run.error = started.error;
     return run;
 #else
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    // The emulator gets the default handling of the signals that this process ignores while it waits.
-    struct sigaction ignore {
-    }, oldInterrupt{}, oldQuit{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &oldInterrupt);
-    ::sigaction(SIGQUIT, &ignore, &oldQuit);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    sigaddset(&defaults, SIGXFSZ);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
-    pid_t child = 0;
-    const int failed = ::posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (failed != 0) {
-        run.error = std::strerror(failed);
-    } else {
-        run.started = true;
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    ::sigaction(SIGINT, &oldInterrupt, nullptr);
-    ::sigaction(SIGQUIT, &oldQuit, nullptr);
-    return run;
+    return RunInProcessGroupAndWait(arguments, kEmulatorGrace);
 #endif
 }
 

@@ -5,12 +5,14 @@
 // setting takes the first of the known emulators found on PATH or in /usr/games.
 #pragma once
 
+#include <chrono>
+#include <memory>
 #include <optional>
-
 #include <string>
 #include <string_view>
 #include <vector>
 #include "app/Jobs.h"
+#include "common/ProcessGroup.h"
 
 namespace tarvelin {
 
@@ -54,32 +56,42 @@ std::string Describe(const TryCommand& command);
 // Describe says it; nothing for one that may be kept.
 std::optional<std::string> TrySettingFault(std::string_view setting);
 
-// A menu ROM built to be tried: in a directory of its own under the temporary directory, named as
-// romfile is, so that an emulator shows that name and keeps its save file beside it.
+// A menu ROM built to be tried: in a directory of its own under the temporary directory ($TMPDIR, else
+// /tmp), "tarvelin-try-" and six letters, named as romfile is, so that an emulator shows that name
+// and keeps its save file beside it. The directory holds the process id of its maker in
+// "tarvelin.pid": one whose maker is gone (killed outright, say) is removed by the next try.
+inline constexpr std::string_view kTryFolderPrefix = "tarvelin-try-";
+inline constexpr std::string_view kTryOwnerFile = "tarvelin.pid";
 struct TryBuild {
     BuildOutcome build;
     std::string directory;  // empty when none could be made
     std::string file;
+    // While it lives, a signal that ends the process (see InstallTemporaryFileCleanup) removes the
+    // menu ROM, the owner file and the directory, when nothing else is in it.
+    std::shared_ptr<const void> signalCleanup;
 };
 
 // Builds the menu ROM as RunBuild does, but into a new temporary directory: romfile is never written.
+// The directories of earlier tries whose makers are gone are removed first.
 [[nodiscard]] TryBuild RunTryBuild(AppState& state, const Progress& progress);
 
 // Removes the tried menu ROM's directory and what the emulator left in it.
 void RemoveTryBuild(const TryBuild& build);
 
-// What a written trial build says to the user: the build's messages but its "Done!", whose detail
-// names romfile, which this build never wrote, and which would stand between the user and the emulator.
+// What a trial build says to the user: the build's messages, with those about the output naming the
+// temporary file instead of romfile, which this build never writes, and without its "Done!", which
+// would stand between the user and the emulator.
 std::vector<Message> TryBuildMessages(const TryBuild& build);
 
-struct EmulatorRun {
-    bool started = false;
-    int exitStatus = 0;  // the emulator's exit status, or 128 + the signal that ended it
-    std::string error;   // why it could not be started
-};
+using EmulatorRun = GroupRun;
 
-// Starts the command and waits until it ends. While it runs, Ctrl-C and Ctrl-\ reach the emulator
-// alone, as they do with system(), so that the caller can still remove the menu ROM afterwards.
+// How long an emulator is given to end on SIGTERM before it is killed.
+inline constexpr std::chrono::seconds kEmulatorGrace{5};
+
+// Starts the command in a process group of its own and waits until every process of the group has
+// ended, so that an emulator that hands the file to a child of its own and ends at once still finds
+// it. SIGTERM, SIGHUP (the terminal closed), SIGINT (Ctrl-C) and SIGQUIT end the emulator (its whole
+// group) first; the run says which came, for the caller to remove the menu ROM and then end by it.
 EmulatorRun RunEmulatorAndWait(const std::vector<std::string>& arguments);
 
 }  // namespace tarvelin

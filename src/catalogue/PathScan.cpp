@@ -290,7 +290,10 @@ FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, 
     if (cache) read.stampedAt = cache->Now();
     read.key = KeyWithPatches(rompath, name, patches);
     if (cache && read.key) {
-        if (auto found = cache->Find(*read.key)) {
+        // A patch is only ever the one that the scan's own listing finds beside the ROM, whatever a
+        // record names: one that names another is read anew.
+        const std::string listed = patches.empty() ? std::string() : patches.front();
+        if (auto found = cache->Find(*read.key); found && found->patch == listed) {
             read.finding = std::move(*found);
             read.keep = read.fromCache = true;
             return read;
@@ -315,6 +318,7 @@ RomEntry EntryOf(const std::string& name, const ScanFinding& finding) {
     entry.fileName = name;
     entry.crc = finding.digest.crc;
     if (finding.patchRefused.empty()) entry.patchFile = finding.patch;
+    std::copy(std::begin(finding.digest.header), std::end(finding.digest.header), entry.header.begin());
     entry.defaults.mapper = finding.digest.Mapper();
     entry.defaults.size = static_cast<uint32_t>(RomImageSize(finding.digest.length));
     // A file shorter than its header, without the magic or with nothing after it stays in the list,
@@ -437,6 +441,56 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
         kScanWork);
     SortByName(result.stamps);
     return result;
+}
+
+namespace {
+
+// True for the reasons that reading a ROM file gives, which a scan cache may keep; the others come
+// from the listing (the limit, a folder) or are never kept (a file that cannot be read).
+bool IsReadingFinding(NotTakenReason why) {
+    switch (why) {
+        case NotTakenReason::PastTheLimit:
+        case NotTakenReason::Unreadable:
+        case NotTakenReason::PatchNotApplied:
+        case NotTakenReason::UnreadableFolder: return false;
+        default: return true;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> FirstRefusalNotFoundAgain(const ScanTables& tables, const std::vector<RomEntry>& entries,
+                                                     const std::vector<NotTakenFile>& notTaken) {
+    const std::string& rompath = tables.romFolder;
+    std::vector<uint8_t> buffer(std::size_t{1} << 20);
+    DecodeBudget budget;
+    std::mutex patching;
+    const auto readAnew = [&](const std::string& name, const std::vector<std::string>& patches) {
+        return ReadCollectedFile(rompath, name, patches, buffer, nullptr, budget, patching).finding;
+    };
+    std::vector<std::string> refused;
+    for (const NotTakenFile& file : notTaken)
+        if (IsReadingFinding(file.why)) refused.push_back(file.name);
+    const auto refusedPatches = PatchesOfNames(rompath, refused, tables.softPatch);
+    for (std::size_t k = 0; k < refused.size(); ++k) {
+        const ScanFinding finding = readAnew(refused[k], refusedPatches[k]);
+        const auto same = std::find_if(notTaken.begin(), notTaken.end(), [&](const NotTakenFile& file) {
+            return file.name == refused[k] && !finding.produced && file.why == finding.why &&
+                   file.detail == finding.detail;
+        });
+        if (same == notTaken.end()) return refused[k];
+    }
+    // A ROM taken without the patch beside it: the patch must still be one that does not apply.
+    std::vector<std::string> unpatched;
+    for (const RomEntry& entry : entries)
+        if (!entry.current.excluded && entry.patchFile.empty()) unpatched.push_back(entry.fileName);
+    const auto patches = PatchesOfNames(rompath, unpatched, tables.softPatch);
+    for (std::size_t k = 0; k < unpatched.size(); ++k) {
+        if (patches[k].empty()) continue;
+        const ScanFinding finding = readAnew(unpatched[k], patches[k]);
+        if (!finding.produced || finding.patchRefused.empty()) return unpatched[k];
+    }
+    return std::nullopt;
 }
 
 std::optional<std::vector<FileStamp>> StampRomFolder(const std::string& rompath, bool subfolders) {

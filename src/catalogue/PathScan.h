@@ -101,6 +101,14 @@ using ScanProgress = std::function<void(int percent)>;
 [[nodiscard]] ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress = {},
                                      ScanCache* cache = nullptr, const std::atomic_bool* halted = nullptr);
 
+// A build relies on what a scan found in the files it did not take (an archive that is encrypted, a
+// file too large) as it relies on the CRCs of those it took, and on a patch that it found would not
+// apply: this reads each such file again, without a cache, and gives the name of the first whose
+// reading now finds otherwise (a cache that lied, or a file changed since), else nothing.
+[[nodiscard]] std::optional<std::string> FirstRefusalNotFoundAgain(const ScanTables& tables,
+                                                                   const std::vector<RomEntry>& entries,
+                                                                   const std::vector<NotTakenFile>& notTaken);
+
 // The stamps of the ROM files of rompath (with subfolders, of the folders below it too) and of its
 // patch files, as ScanResult::stamps lists them; nothing when it cannot be listed.
 std::optional<std::vector<FileStamp>> StampRomFolder(const std::string& rompath, bool subfolders = false);

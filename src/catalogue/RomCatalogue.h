@@ -54,7 +54,10 @@ struct RomEntry {
     uint32_t crc = 0;       // CRC-32 of the image after its 16-byte header
     std::string patchFile;  // the patch beside the ROM that was applied, named as fileName is; else empty
     bool notInes = false;   // the file or archive member is no iNES image (a build leaves it out)
-    bool copy = false;      // an exact copy of an earlier entry: the same CRC
+    // The image's first 16 bytes as the scan read them (zeros for those it does not have): what the
+    // mapper, notInes and a NES 2.0 header's PAL timing come from, which a build checks again.
+    std::array<uint8_t, 16> header{};
+    bool copy = false;          // an exact copy of an earlier entry: the same CRC
     uint64_t headerLength = 0;  // what its iNES header's PRG and CHR sizes say (InesDeclaredLength); 0 for none
     RomMenuInfo defaults;
     RomMenuInfo committed;

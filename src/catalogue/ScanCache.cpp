@@ -191,6 +191,12 @@ ScanCache::ScanCache(std::string folder, Clock clock) : folder_(std::move(folder
 
 ScanCache ScanCache::Load(const std::string& path, const std::string& folder, Clock clock) {
     ScanCache cache(folder, std::move(clock));
+    // A link is no cache of ours, wherever it points: it is replaced by the next save, never read.
+    std::error_code linkError;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, linkError))) {
+        cache.unusableFile_ = true;
+        return cache;
+    }
     const auto bytes = ReadWholeFile(path, kMaxFileSize);
     if (!bytes) {
         std::error_code error;
@@ -210,7 +216,7 @@ ScanCache ScanCache::Load(const std::string& path, const std::string& folder, Cl
 }
 
 std::optional<ScanFinding> ScanCache::Find(const ScanKey& key) const {
-    if (key.empty()) return std::nullopt;
+    if (key.empty() || readAllAnew_) return std::nullopt;
     const auto found = loaded_.find(key.front().name);
     if (found == loaded_.end() || found->second.key != key) return std::nullopt;
     return found->second.finding;
@@ -218,11 +224,17 @@ std::optional<ScanFinding> ScanCache::Find(const ScanKey& key) const {
 
 void ScanCache::Keep(ScanKey key, ScanFinding finding, int64_t stampedAt) {
     if (key.empty() || key.size() > kMaxStamps) return;
-    const bool settled = std::all_of(
-        key.begin(), key.end(), [&](const FileStamp& stamp) { return stamp.modifiedNs <= stampedAt - kSettledNs; });
+    const bool settled = std::all_of(key.begin(), key.end(), [&](const FileStamp& stamp) {
+        return stamp.modifiedNs <= stampedAt - kSettledNs && stamp.changedNs <= stampedAt - kSettledNs;
+    });
     if (!settled) return;
     std::string name = key.front().name;
     kept_.insert_or_assign(std::move(name), Record{std::move(key), std::move(finding)});
+}
+
+bool ScanCache::KeepAllBut(const std::string& name) {
+    kept_ = loaded_;
+    return kept_.erase(name) > 0;
 }
 
 bool ScanCache::NeedsSaving() const { return unusableFile_ || kept_ != loaded_; }
@@ -249,7 +261,7 @@ bool ScanCache::Save(const std::string& path) const {
     out.U32(UpdateCrc32(0, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}));
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    return ReplaceFileWith(path, bytes);
+    return ReplaceFileWith(path, bytes, nullptr, LinkWay::Replace);
 }
 
 namespace {

@@ -6,7 +6,9 @@
 // a menu ROM.
 //
 // One cache file per ROM folder. It is written whole and then moved over the old one, with a format
-// version and a checksum; a damaged, foreign or old cache is read as an empty one and rewritten.
+// version and a checksum; a damaged, foreign or old cache is read as an empty one and rewritten. A
+// cache file that is a symbolic link is neither read nor written through: the new file replaces the
+// link.
 //
 //   ScanCache cache = ScanCache::Load(ScanCacheFile(cacheDir, rompath), rompath);
 //   ScanResult scan = ScanRomPath(tables, progress, &cache);
@@ -48,9 +50,10 @@ struct ScanFinding {
     bool operator==(const ScanFinding&) const = default;
 };
 
-// A file last modified this long before it was stamped may be trusted by its stamp: one modified
-// within the same tick of the file system's clock (two seconds on FAT) could be changed again without
-// its times moving, so it is read again next time.
+// A file last modified, or last changed (replaced by `cp -p`, its times put back), this long before
+// it was stamped may be trusted by its stamp: one modified within the same tick of the file system's
+// clock (two seconds on FAT, one on ext4 with small inodes) could be changed again without its times
+// moving, so it is read again next time.
 inline constexpr int64_t kSettledNs = int64_t{3} * 1'000'000'000;
 
 class ScanCache {
@@ -66,16 +69,24 @@ public:
     // or another version's.
     static ScanCache Load(const std::string& path, const std::string& folder, Clock clock = SystemClock);
 
-    // The finding kept for key by the last run, if its stamps are all unchanged. Safe to call from
-    // many threads at once, while Keep runs on one.
+    // The finding kept for key by the last run, if its stamps are all unchanged; nothing at all once
+    // ReadAllAnew was called. Safe to call from many threads at once, while Keep runs on one.
     std::optional<ScanFinding> Find(const ScanKey& key) const;
+
+    // Makes a scan read every file, taking nothing from the cache, and keep what it found in place
+    // of what the cache held.
+    void ReadAllAnew() { readAllAnew_ = true; }
+
+    // For a cache that was loaded and not used for a scan: keeps every loaded finding but that of the
+    // file name, for Save. False when there was none.
+    bool KeepAllBut(const std::string& name);
 
     // Now, for stampedAt below: taken just before a file is stamped.
     int64_t Now() const { return clock_(); }
 
     // Keeps the finding of a file for the next run. Every file of a run is handed over, found or
     // read; those not handed over (gone, or past the limit) are dropped from the file. One modified
-    // less than kSettledNs before stampedAt is not kept.
+    // or changed less than kSettledNs before stampedAt is not kept.
     void Keep(ScanKey key, ScanFinding finding, int64_t stampedAt);
 
     // Counts a file whose finding came from Find rather than from reading it.
@@ -108,6 +119,7 @@ private:
     Records loaded_;
     Records kept_;
     bool unusableFile_ = false;  // a file was there that could not be used
+    bool readAllAnew_ = false;
     std::size_t taken_ = 0;
 };
 

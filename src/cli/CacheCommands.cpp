@@ -16,8 +16,8 @@ void AddCacheCommands(CLI::App& app, const GlobalOptions&, CommandTable& table) 
         "~/.cache/tarvelin/), one file per ROM folder, and takes a file that has not changed since (same\n"
         "size, times and inode) from there instead of reading it again. What is listed and built is the\n"
         "same either way; a build still reads every ROM and checks it.\n"
-        "--no-cache makes one command read every file; `tarvelin set scancache off`, or the box \"Scan\n"
-        "Cache\" of the window's options, turns the cache off.\n\n"
+        "--no-cache makes one command read every file and keep what it read; `tarvelin set scancache\n"
+        "off`, or the box \"Scan Cache\" of the window's options, turns the cache off.\n\n"
         "Examples:\n"
         "  tarvelin cache clear\n"
         "  tarvelin list --no-cache");

@@ -1,5 +1,7 @@
 #include "cli/ConsoleReport.h"
 
+#include "common/Texts.h"
+
 namespace tarvelin {
 
 namespace {
@@ -60,11 +62,16 @@ void ConsoleReport::SetProgress(int percent) {
 }
 
 void ConsoleReport::Show(const Message& message) {
+    // The names and paths in a message show their controls, as a list line does: a line break in
+    // one cannot pass for one of the message's own.
+    Message shown = message;
+    for (std::string& arg : shown.args) arg = PrintableText(arg);
     std::lock_guard lock(mutex_);
     ClearBarLocked();
-    std::fprintf(err_, "%s\n", MessageLine(MessageText(message), MessageCaption(message.id)).c_str());
+    std::fprintf(err_, "%s\n", MessageLine(MessageText(shown), MessageCaption(message.id)).c_str());
     if (hint_)
-        if (const std::string hint = hint_(message); !hint.empty()) std::fprintf(err_, "  %s\n", hint.c_str());
+        if (const std::string hint = hint_(message); !hint.empty())
+            std::fprintf(err_, "  %s\n", PrintableText(hint).c_str());
     std::fflush(err_);
 }
 

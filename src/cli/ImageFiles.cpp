@@ -55,10 +55,14 @@ bool EncodePng(png_structp png, png_infop info, PngOut& out, const RgbaImage& im
 
 }  // namespace
 
-bool ReadImageFile(const std::string& path, RgbaImage& image, std::string& error) {
+bool ReadImageFile(const std::string& path, RgbaImage& image, std::string& error, int* fileWidth, int* fileHeight) {
     PictureRead read = ReadPictureFile(path);
     switch (read.fault) {
-        case PictureFault::None: image = std::move(read.image); return true;
+        case PictureFault::None:
+            image = std::move(read.image);
+            if (fileWidth) *fileWidth = read.width;
+            if (fileHeight) *fileHeight = read.height;
+            return true;
         case PictureFault::CannotOpen:
         case PictureFault::FileTooLarge: error = "cannot read " + path + ": " + read.reason; return false;
         case PictureFault::CannotDecode: break;

@@ -177,7 +177,7 @@ int Run(int argc, char** argv) {
             ->type_name("DIR");
     app.add_flag("-v,--verbose", global.verbose, "Show each job's status on standard error");
     app.add_flag("--no-cache", global.noCache,
-                 "Read every ROM file, taking nothing from the scan cache and leaving the cache as it is");
+                 "Read every ROM file, taking nothing from the scan cache; what is read replaces what it held");
     app.require_subcommand(1);
     app.fallthrough();
 

@@ -12,6 +12,7 @@
 #include "app/ScanCacheFiles.h"
 #include "app/SplitBuild.h"
 #include "common/Console.h"
+#include "common/Texts.h"
 
 namespace tarvelin {
 
@@ -26,7 +27,8 @@ Session::Session(const GlobalOptions& options)
     // The hints name the paths as the settings hold them when the message is shown.
     report.SetHint(
         [this](const Message& message) { return CommandLineHint(message, state.settings, state.programDir); });
-    if (!options.noCache) state.scanCacheDir = UserCacheDirectory();
+    state.scanCacheDir = UserCacheDirectory();
+    state.scanCacheReadsAnew = options.noCache;
 }
 
 bool Session::LockForChanges() {
@@ -97,7 +99,7 @@ bool Session::Scan() {
         std::fprintf(stderr, "%zu %s not taken:\n", state.notTaken.size(),
                      state.notTaken.size() == 1 ? "file was" : "files were");
         for (const NotTakenFile& file : state.notTaken)
-            std::fprintf(stderr, "  %s: %s\n", file.name.c_str(), NotTakenText(file).c_str());
+            std::fprintf(stderr, "  %s\n", PrintableText(file.name + ": " + NotTakenText(file)).c_str());
     }
     return listed;
 }

@@ -25,7 +25,7 @@ struct GlobalOptions {
     std::string home;  // the checked program directory of --home; empty: beside the executable, else
                        // the per-user directory
     bool verbose = false;
-    bool noCache = false;  // scans read every file and leave the scan cache alone
+    bool noCache = false;  // scans read every file, and write what they found into the scan cache
     // The words after the name of a command that reads its own (`flags`), as they were typed: the
     // parser would drop the "--" that parts its ROMs from its changes.
     std::vector<std::string> commandWords;

@@ -52,7 +52,8 @@ void AddImport(CLI::App& splash, const GlobalOptions& global, CommandTable& tabl
     table.Add(command, [&global, image, out, scale, dither] {
         RgbaImage picture;
         std::string error;
-        if (!ReadImageFile(*image, picture, error)) {
+        int width = 0, height = 0;
+        if (!ReadImageFile(*image, picture, error, &width, &height)) {
             PrintError("splash import: " + error);
             return kExitFailed;
         }
@@ -65,8 +66,8 @@ void AddImport(CLI::App& splash, const GlobalOptions& global, CommandTable& tabl
             return kExitFailed;
         }
         const bool exact = picture.width == kSplashWidth && picture.height == kSplashHeight;
-        std::printf("Wrote %s (%zu bytes) from %s (%d x %d, %s)\n", target.c_str(), raw.size(), image->c_str(),
-                    picture.width, picture.height, exact ? "pixel for pixel" : scale->c_str());
+        std::printf("Wrote %s (%zu bytes) from %s (%d x %d, %s)\n", target.c_str(), raw.size(), image->c_str(), width,
+                    height, exact ? "pixel for pixel" : scale->c_str());
         if (target == settings.splashfile && !usesplashOn)
             std::printf("The menu ROM takes it once usesplash is on: tarvelin set usesplash on\n");
         return kExitOk;

@@ -37,10 +37,14 @@ void AddTryCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         "tryemulator setting (`tarvelin set tryemulator 'mgba-qt -f %f'`): a program and its\n"
         "arguments, split as a shell splits words but run without one, %f standing for the menu ROM\n"
         "(added last when it is not given). Left empty, it is the first of mgba-qt, mgba and\n"
-        "visualboyadvance-m found on PATH or in /usr/games (Debian: apt-get install mgba-qt). The menu ROM and what "
-        "the\n"
-        "emulator saved beside it are removed when the emulator ends. Exit status 0 when the emulator\n"
-        "ended with 0, 1 when the build failed, no emulator could be run, or it ended with another.\n\n"
+        "visualboyadvance-m found on PATH or in /usr/games (Debian: apt-get install mgba-qt).\n\n"
+        "The emulator runs in a process group of its own, and the menu ROM, with what the emulator\n"
+        "saved beside it, is removed once every process of that group has ended: an emulator that\n"
+        "hands the file to a child and ends at once is waited for too. SIGTERM, SIGHUP (the terminal\n"
+        "closed), Ctrl-C and Ctrl-\\ end the emulator, then remove the directory, then end try by the\n"
+        "same signal. A directory left by a try that was killed outright is removed by the next try.\n"
+        "Exit status 0 when the emulator ended with 0, 1 when the build failed, no emulator could be\n"
+        "run, or it ended with another.\n\n"
         "Examples:\n"
         "  tarvelin try\n"
         "  tarvelin set tryemulator 'mgba-qt --scale 3 %f' && tarvelin try");
@@ -59,8 +63,7 @@ void AddTryCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         session.report.ShowStage(JobStage::AddingKtrx);
         const TryBuild tried = RunTryBuild(state, session.report.JobProgress());
         if (tried.build.result.status != BuildStatus::Written) {
-            session.ShowJobEnd(tried.build.messages);
-            if (tried.directory.empty()) PrintError("try: no temporary directory could be made");
+            session.ShowJobEnd(TryBuildMessages(tried));
             RemoveTryBuild(tried);
             return kExitFailed;
         }
@@ -70,6 +73,9 @@ void AddTryCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         std::fflush(stderr);
         const EmulatorRun ran = RunEmulatorAndWait(run.arguments);
         RemoveTryBuild(tried);
+        // Asked to end meanwhile: the emulator has been ended and the menu ROM removed; the signal
+        // ends this process as it would have without them.
+        if (ran.endedBy != 0) EndBySignal(ran.endedBy);
         if (!ran.started) {
             PrintError("try: " + run.arguments.front() + " could not be started: " + ran.error);
             return kExitFailed;

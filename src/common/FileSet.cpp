@@ -233,6 +233,9 @@ FileSetPlacement PutFileSetInPlace(const std::vector<std::string>& staged, const
     }
     const SignalsDeferred wait;
     if (!journal.recordPath.empty()) {
+        // A link in the record's place is no record of ours: it goes, and is never written through.
+        std::error_code error;
+        if (fs::symlink_status(journal.recordPath, error).type() == fs::file_type::symlink) Remove(journal.recordPath);
         Record record{{}, journal.thenRemove};
         for (std::size_t i = 0; i < targets.size(); ++i)
             record.files.push_back({staged[i], targets[i], Exists(targets[i]), OwnFileLength(staged[i]).value_or(0)});

@@ -1,14 +1,15 @@
 #include "common/Process.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include "common/Paths.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
 #include <random>
-
-#include "common/Paths.h"
 #else
 #include <stdlib.h>
 #endif
@@ -87,31 +88,37 @@ std::string RunningExecutablePath() {
 #endif
 }
 
-std::optional<std::string> MakeTemporaryFolder(const std::string& prefix) {
+std::optional<std::string> MakeTemporaryFolder(const std::string& prefix, int* errorNumber) {
+    int error = 0;
+    std::optional<std::string> made;
 #ifdef _WIN32
-    std::error_code error;
-    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    if (error) return std::nullopt;
+    const std::string temporary = TemporaryFolder();
     // A folder that exists already is never taken: creation fails for it.
     std::random_device seed;
     std::mt19937_64 random(seed() ^ ::GetCurrentProcessId());
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         std::string name = prefix;
         for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-        const std::string path = TextOf(temporary) + (EndsWithSeparator(TextOf(temporary)) ? "" : "\\") + name;
-        if (::CreateDirectoryW(WideText(path).c_str(), nullptr)) return path;
-        if (::GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
+        const std::string path = temporary + (EndsWithSeparator(temporary) ? "" : "\\") + name;
+        if (::CreateDirectoryW(WideText(path).c_str(), nullptr)) {
+            made = path;
+            error = 0;
+        } else if (::GetLastError() != ERROR_ALREADY_EXISTS) {
+            error = ::GetLastError() == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+        }
     }
-    return std::nullopt;
 #else
-    std::error_code error;
-    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    if (error) return std::nullopt;
-    std::string pattern = (temporary / (prefix + "XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) return std::nullopt;
-    return pattern;
+    std::string pattern = WithTrailingSeparator(TemporaryFolder()) + prefix + "XXXXXX";
+    if (::mkdtemp(pattern.data())) {
+        made = pattern;
+    } else {
+        error = errno;
+    }
 #endif
+    if (errorNumber) *errorNumber = error;
+    return made;
 }
 
 }  // namespace tarvelin

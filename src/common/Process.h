@@ -31,7 +31,9 @@ ProgramRun RunProgramAndWait(const std::vector<std::string>& arguments);
 std::string RunningExecutablePath();
 
 // Makes a new folder, readable by this user only on Linux, named prefix + six characters, in the
-// system's temporary folder, and returns its path without a trailing separator.
-std::optional<std::string> MakeTemporaryFolder(const std::string& prefix);
+// system's temporary folder (TemporaryFolder of common/Paths.h), and returns its path without a
+// trailing separator; nothing, with the error number in *errorNumber when it is given, when it
+// cannot be made.
+std::optional<std::string> MakeTemporaryFolder(const std::string& prefix, int* errorNumber = nullptr);
 
 }  // namespace tarvelin

@@ -54,7 +54,8 @@ constexpr std::size_t kSlotPathBytes = PATH_MAX;
 enum SlotState : int { kSlotFree, kSlotFilling, kSlotHeld, kSlotRemoving };
 struct TemporarySlot {
     std::atomic<int> state{kSlotFree};
-    pid_t owner = 0;  // a forked child that gets the signal must leave its parent's files alone
+    pid_t owner = 0;           // a forked child that gets the signal must leave its parent's files alone
+    bool folderOwner = false;  // the owner file of a temporary folder: taken after the files
     char path[kSlotPathBytes] = {};
 };
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -63,7 +64,7 @@ TemporarySlot temporarySlots[kTemporarySlots];
 
 // The slot now holding path, or -1 when none is free (the next Open of the target still removes the
 // file if it is left behind).
-int RegisterTemporaryFile(const std::string& path) {
+int RegisterTemporaryFile(const std::string& path, bool folderOwner = false) {
     std::error_code error;
 #ifdef _WIN32
     const std::string absolute = TextOf(std::filesystem::absolute(PathOf(path), error));
@@ -78,6 +79,7 @@ int RegisterTemporaryFile(const std::string& path) {
         if (!slot.state.compare_exchange_strong(expected, kSlotFilling)) continue;
         std::memcpy(slot.path, name.c_str(), name.size() + 1);
         slot.owner = CurrentProcess();
+        slot.folderOwner = folderOwner;
         slot.state.store(kSlotHeld, std::memory_order_release);
         return i;
     }
@@ -97,17 +99,65 @@ std::atomic<int> deferringScopes{0};
 volatile std::sig_atomic_t deferredSignal = 0;
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// The owner file of a temporary folder, at path: the folder goes with it when nothing else is left
+// there; else the file is put back, naming this process, so that the next start takes the folder for
+// one left behind. Only calls that a signal handler may make.
+void RemoveFolderWithOwner(char* path, pid_t self) {
+#ifdef _WIN32
+    constexpr bool kBackslashSeparates = true;
+#else
+    constexpr bool kBackslashSeparates = false;
+#endif
+    char* slash = path;
+    for (char* c = path; *c; ++c)
+        if (*c == '/' || (kBackslashSeparates && *c == '\\')) slash = c;
+    if (slash == path) return;
+#ifdef _WIN32
+    (void)self;
+    ::DeleteFileW(WideText(path).c_str());
+    *slash = '\0';
+    ::RemoveDirectoryW(WideText(path).c_str());
+    *slash = '\\';
+#else
+    ::unlink(path);
+    *slash = '\0';
+    const int removed = ::rmdir(path);
+    *slash = '/';
+    if (removed == 0) return;
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    char digits[24];
+    int at = sizeof digits;
+    digits[--at] = '\n';
+    for (long long n = self; at > 0;) {
+        digits[--at] = static_cast<char>('0' + n % 10);
+        if ((n /= 10) == 0) break;
+    }
+    [[maybe_unused]] const ssize_t written = ::write(fd, digits + at, sizeof digits - static_cast<std::size_t>(at));
+    ::close(fd);
+#endif
+}
+
 void RemoveTemporaryFiles() {
     const pid_t self = CurrentProcess();
-    for (auto& slot : temporarySlots) {
-        int expected = kSlotHeld;
-        if (!slot.state.compare_exchange_strong(expected, kSlotRemoving)) continue;
+    // The files first, so that the folders that held them are empty when their owners' turn comes.
+    for (const bool owners : {false, true}) {
+        for (auto& slot : temporarySlots) {
+            if (slot.folderOwner != owners) continue;
+            int expected = kSlotHeld;
+            if (!slot.state.compare_exchange_strong(expected, kSlotRemoving)) continue;
+            if (slot.owner != self) continue;
+            if (owners) {
+                RemoveFolderWithOwner(slot.path, self);
+                continue;
+            }
 #ifdef _WIN32
-        // Opened with FILE_SHARE_DELETE: the file goes once the writer's handle closes with the process.
-        if (slot.owner == self) ::DeleteFileW(WideText(slot.path).c_str());
+            // Opened with FILE_SHARE_DELETE: the file goes once the writer's handle closes with the process.
+            ::DeleteFileW(WideText(slot.path).c_str());
 #else
-        if (slot.owner == self) ::unlink(slot.path);
+            ::unlink(slot.path);
 #endif
+        }
     }
 }
 
@@ -357,7 +407,7 @@ bool MoveIntoPlace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(std::string targetPath) : target_(std::move(targetPath)) {}
+ReplacingFile::ReplacingFile(std::string targetPath, LinkWay links) : target_(std::move(targetPath)), links_(links) {}
 
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
@@ -372,10 +422,17 @@ bool ReplacingFile::Open() {
     errorNumber_ = 0;
     length_ = 0;
     temp_.clear();
-    if (!FollowLinks(target_, destination_)) return FailedWith(ELOOP);
+    if (links_ == LinkWay::Replace) {
+        destination_ = target_;
+    } else if (!FollowLinks(target_, destination_)) {
+        return FailedWith(ELOOP);
+    }
 #ifndef _WIN32
     struct stat old {};
-    const bool replacing = ::stat(destination_.c_str(), &old) == 0;
+    bool replacing =
+        (links_ == LinkWay::Replace ? ::lstat(destination_.c_str(), &old) : ::stat(destination_.c_str(), &old)) == 0;
+    // What is not a regular file is taken for a new one: the rename puts the file in its place.
+    if (links_ == LinkWay::Replace && replacing && !S_ISREG(old.st_mode)) replacing = false;
     if (replacing && !S_ISREG(old.st_mode)) {
         file_ = OpenInPlace(destination_);
         if (!file_) return FailedWith(errno);
@@ -417,7 +474,7 @@ bool ReplacingFile::Open() {
     temp_ = name;
 #else
     const TargetKind kind = KindOf(destination_);
-    if (kind == TargetKind::Other) {
+    if (kind == TargetKind::Other && links_ == LinkWay::Follow) {
         file_ = OpenInPlace(destination_);
         if (!file_) return FailedWith(ErrnoOfWindowsError(::GetLastError()));
         std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
@@ -527,7 +584,9 @@ void InstallTemporaryFileCleanup() {
 #endif
 }
 
-TemporaryFileGuard::TemporaryFileGuard(const std::string& path) { registration_ = RegisterTemporaryFile(path); }
+TemporaryFileGuard::TemporaryFileGuard(const std::string& path, Kind kind) {
+    registration_ = RegisterTemporaryFile(path, kind == Kind::FolderOwner);
+}
 
 TemporaryFileGuard::~TemporaryFileGuard() { ReleaseTemporaryFile(registration_); }
 
@@ -558,8 +617,8 @@ std::FILE* CreateNewFile(const std::string& path) {
 #endif
 }
 
-bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber) {
-    ReplacingFile file(path);
+bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber, LinkWay links) {
+    ReplacingFile file(path, links);
     const bool written = file.Open() && (file.Write(text), file.Commit());
     if (errorNumber) *errorNumber = written ? 0 : file.ErrorNumber();
     return written;

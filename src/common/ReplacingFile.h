@@ -2,9 +2,10 @@
 // target, which replaces the target only once it is complete. A target that is not a regular file
 // (a device, a pipe) is written directly and never replaced; a pipe that nobody reads makes Open fail
 // rather than wait. A symbolic link keeps pointing at the file it names, which is the one replaced or
-// made. A file that may not be written is left alone: Open fails, as a plain write would. The new
-// file's name is short whatever the target's, and one left behind by a process killed outright is
-// removed by the next Open of the same target.
+// made, unless the link itself is to be replaced (a file of the program's own, such as a cache,
+// whose link could point anywhere). A file that may not be written is left alone: Open fails, as a plain write would.
+// The new file's name is short whatever the target's, and one left behind by a process killed outright is removed by
+// the next Open of the same target.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +15,15 @@
 
 namespace tarvelin {
 
+// What becomes of a target that is a symbolic link, or anything else that is not a regular file.
+enum class LinkWay {
+    Follow,   // the file it links to is replaced; a device or a pipe is written in place
+    Replace,  // the new file takes its place, and nothing it pointed to is touched
+};
+
 class ReplacingFile {
 public:
-    explicit ReplacingFile(std::string targetPath);
+    explicit ReplacingFile(std::string targetPath, LinkWay links = LinkWay::Follow);
     ~ReplacingFile();  // an uncommitted file is removed; the target stays as it was
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -41,6 +48,7 @@ public:
 
 private:
     std::string target_;
+    LinkWay links_;
     std::string destination_;  // target_, or the file that it links to
     std::string temp_;         // empty when writing the target directly
     int registration_ = -1;    // where the signal handlers find temp_, or -1
@@ -59,10 +67,14 @@ void InstallTemporaryFileCleanup();
 
 // A file that the signals of InstallTemporaryFileCleanup remove too, for as long as the guard lives:
 // one that is complete but not yet in its place (a part of a set of files that replace another set
-// together). Without a free place in the handlers' list the file is only not removed.
+// together). A FolderOwner is the file in a temporary folder that names the process it belongs to:
+// taken after the other files, and the folder with it when nothing else is left there; else it is
+// put back, naming this process, so that a later start takes the folder for one left behind. Without
+// a free place in the handlers' list the file is only not removed.
 class TemporaryFileGuard {
 public:
-    explicit TemporaryFileGuard(const std::string& path);
+    enum class Kind { File, FolderOwner };
+    explicit TemporaryFileGuard(const std::string& path, Kind kind = Kind::File);
     ~TemporaryFileGuard();
     TemporaryFileGuard(const TemporaryFileGuard&) = delete;
     TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
@@ -92,7 +104,8 @@ std::FILE* CreateNewFile(const std::string& path);
 
 // Writes the whole text to path through a ReplacingFile; false when it could not be written, with
 // the error number of what failed in *errorNumber when it is given.
-bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber = nullptr);
+bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber = nullptr,
+                     LinkWay links = LinkWay::Follow);
 
 // True for the error numbers of a full disk or a used-up quota (ENOSPC, EDQUOT).
 bool IsDiskFull(int errorNumber);

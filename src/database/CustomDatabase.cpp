@@ -93,10 +93,19 @@ void LoadCustomDatabase(const std::string& path, CustomDatabase& database) {
         headerSeen = IsHeaderLine(line, file.LastLineCut());
         holdsText = holdsText || HoldsText(line, file.LastLineCut());
     }
-    while (headerSeen && database.count() < kMaxDatabaseRecords && file.NextLine(line))
+    // The lines are saved back as they were read, so one that could not be held whole makes the file
+    // one that is never written over; its rest is read past rather than held.
+    bool lineTooLong = false;
+    while (headerSeen && !lineTooLong && database.count() < kMaxDatabaseRecords &&
+           file.NextLine(line, kMaxRecordLine)) {
+        lineTooLong = file.LastLineCut();
         database.records.push_back(ParseCustomRecordLine(UpToNul(line)));
-    while (headerSeen && file.NextLine(line)) database.unloadedLines.push_back(std::move(line));
-    if (file.Failed() || (!headerSeen && holdsText)) {
+    }
+    while (headerSeen && !lineTooLong && file.NextLine(line, kMaxRecordLine)) {
+        lineTooLong = file.LastLineCut();
+        database.unloadedLines.push_back(std::move(line));
+    }
+    if (file.Failed() || (!headerSeen && holdsText) || lineTooLong) {
         database.records.clear();
         database.unloadedLines.clear();
         database.understood = false;

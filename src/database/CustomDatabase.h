@@ -49,8 +49,9 @@ std::string CustomRecordName(std::string_view title);
 // Empties the table and loads it from path; a missing file leaves it empty. The records follow the
 // "[db]" line, which may have blanks around it and a UTF-8 byte-order mark in front when it is the
 // first line; lines end at LF or CR LF, or at a lone CR too when the file's first line end is one.
-// A file that exists but cannot be read, or has no "[db]" line and holds more than blanks, leaves
-// the table empty and not understood.
+// A file that exists but cannot be read, has no "[db]" line and holds more than blanks, or has a
+// line past the "[db]" line longer than kMaxRecordLine (none that the program wrote) leaves the
+// table empty and not understood.
 void LoadCustomDatabase(const std::string& path, CustomDatabase& database);
 
 // The file's bytes: the three header lines, then one line a record, then the unloaded lines, CR LF.

@@ -64,8 +64,9 @@ bool LoadMainDatabase(const std::string& path, MainDatabase& database) {
     const std::string_view marker = kMainDatabaseMarker;
     while (!markerSeen && file.NextLine(line, kMarkerLineKept))
         markerSeen = IsTextLine(line, file.LastLineCut(), marker);
-    // A whole line is one record, however long: its texts keep what fits their fields.
-    while (markerSeen && database.count() < kMaxDatabaseRecords && file.NextLine(line))
+    // A whole line is one record, however long: its texts keep what fits their fields, and what lies
+    // past kMaxRecordLine is read past rather than held.
+    while (markerSeen && database.count() < kMaxDatabaseRecords && file.NextLine(line, kMaxRecordLine))
         database.records.push_back(ParseMainRecordLine(UpToNul(line)));
     if (!file.IsOpen() || file.Failed()) {
         database.records.clear();

@@ -14,6 +14,10 @@ inline constexpr int kMaxDatabaseRecords = 16384;
 inline constexpr std::size_t kMainNameMax = 494;
 inline constexpr std::size_t kMainCommentMax = 511;
 inline constexpr const char* kMainDatabaseMarker = "- Sprite following Variables";
+// The longest record line that either database reads whole: far more than the fields of a record
+// take (a name of 494 characters and a comment of 511 in the main database, 32 characters in the
+// custom one), so that no file the program or the DAT import wrote comes near it.
+inline constexpr std::size_t kMaxRecordLine = std::size_t{64} << 10;
 
 struct MainDbRecord {
     std::string name;     // at most kMainNameMax characters
@@ -84,6 +88,7 @@ inline constexpr std::size_t kMarkerLineKept = 64;
 
 // Empties the database and loads it from path; true when the file was read. A file that cannot be
 // opened or read leaves it empty, with loaded 0. Lines past the record limit are not taken, nor read.
+// A record line longer than kMaxRecordLine is read as its first kMaxRecordLine bytes.
 [[nodiscard]] bool LoadMainDatabase(const std::string& path, MainDatabase& database);
 
 // The first record in file order whose CRC text equals the ROM's key text, or nullptr.

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 #include "app/Jobs.h"
 #include "app/RomEdits.h"
@@ -13,6 +14,7 @@
 #include "app/SplitBuild.h"
 #include "app/TryEmulator.h"
 #include "catalogue/GameVersions.h"
+#include "common/ProcessGroup.h"
 #include "gui/QtMainWindow.h"
 #include "gui/RomInfoPanel.h"
 #include "gui/VisibleText.h"
@@ -72,25 +74,27 @@ void CartridgeCommands::TryInEmulator() {
 
 void CartridgeCommands::RunTriedMenuRom(const std::shared_ptr<TryBuild>& tried, const std::string& setting,
                                         const std::string& path) {
-    if (tried->build.result.status != BuildStatus::Written) {
-        window_.PresentBuildEnd(tried->build);
-        RemoveTryBuild(*tried);
-        return;
-    }
     BuildOutcome shown = tried->build;
     shown.messages = TryBuildMessages(*tried);
     window_.PresentBuildEnd(shown);
+    if (tried->build.result.status != BuildStatus::Written) {
+        RemoveTryBuild(*tried);
+        return;
+    }
     const TryCommand command = ResolveTryCommand(setting, tried->file, path);
     // A process of its own: the window stays usable while the emulator runs, and the menu ROM goes
-    // once it has ended.
+    // once it has ended, and every process that it started (in its own group) with it.
     auto* emulator = new QProcess(&window_);
     emulator->setProgram(Q(command.arguments.front()));
     QStringList arguments;
     for (std::size_t i = 1; i < command.arguments.size(); ++i) arguments << Q(command.arguments[i]);
     emulator->setArguments(arguments);
     emulator->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(emulator, &QProcess::finished, emulator, [emulator, tried] {
-        RemoveTryBuild(*tried);
+    emulator->setChildProcessModifier(MakeOwnProcessGroup);
+    auto group = std::make_shared<qint64>(0);
+    QObject::connect(emulator, &QProcess::started, emulator, [emulator, group] { *group = emulator->processId(); });
+    QObject::connect(emulator, &QProcess::finished, emulator, [this, emulator, tried, group] {
+        RemoveWhenGroupEnds(tried, *group);
         emulator->deleteLater();
     });
     QObject::connect(emulator, &QProcess::errorOccurred, emulator,
@@ -102,6 +106,21 @@ void CartridgeCommands::RunTriedMenuRom(const std::shared_ptr<TryBuild>& tried, 
                          emulator->deleteLater();
                      });
     emulator->start();
+}
+
+void CartridgeCommands::RemoveWhenGroupEnds(const std::shared_ptr<TryBuild>& tried, long long group) {
+    if (!ProcessGroupAlive(group)) {
+        RemoveTryBuild(*tried);
+        return;
+    }
+    // An emulator that handed the file to a child of its own has ended; the child still reads it.
+    auto* watch = new QTimer(&window_);
+    QObject::connect(watch, &QTimer::timeout, watch, [watch, tried, group] {
+        if (ProcessGroupAlive(group)) return;
+        RemoveTryBuild(*tried);
+        watch->deleteLater();
+    });
+    watch->start(kGroupWatchInterval);
 }
 
 void CartridgeCommands::KeepOneVersion() {

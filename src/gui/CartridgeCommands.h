@@ -37,6 +37,10 @@ private:
     void KeepOneVersion();
     // After the build of Try in Emulator: the emulator started on the menu ROM, which it removes.
     void RunTriedMenuRom(const std::shared_ptr<TryBuild>& tried, const std::string& setting, const std::string& path);
+    // Once the emulator has ended: the menu ROM removed when no process of its group is left, which
+    // is looked at every kGroupWatchInterval until then.
+    void RemoveWhenGroupEnds(const std::shared_ptr<TryBuild>& tried, long long group);
+    static constexpr int kGroupWatchInterval = 200;  // milliseconds
 
     QtMainWindow& window_;
     AppState& state_;

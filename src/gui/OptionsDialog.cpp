@@ -240,11 +240,12 @@ void OptionsDialog::OnImportSplash() {
     if (file.isEmpty()) return;
     RgbaImage picture;
     QString error;
-    if (!ReadPicture(file, picture, error)) {
+    QSize fileSize;
+    if (!ReadPicture(file, picture, error, &fileSize)) {
         prompts_.Message(this, error, kCaptionError, MessageStyle::OkExclamation);
         return;
     }
-    SplashImportDialog import(std::move(picture), splashfile_->text(), prompts_, this);
+    SplashImportDialog import(std::move(picture), splashfile_->text(), prompts_, this, fileSize);
     if (prompts_.RunDialog(import) != QDialog::Accepted) return;
     // The file written is the splash file from now on, and a splash made is a splash wanted; both are
     // undone by "Cancel" like any other change here.

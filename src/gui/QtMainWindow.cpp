@@ -207,8 +207,6 @@ void QtMainWindow::StartUp() {
 
 void QtMainWindow::ReloadFiles() { StartLoadSettings(); }
 
-// StartJob is also refused while a job's end is shown, and in the moment between the two jobs of a
-// chain, when the controls are enabled.
 void QtMainWindow::BeginJob(JobStage stage, std::function<void(const Progress&)> work, std::function<void()> present,
                             const std::function<void()>& begun) {
     // The window that closes waits only for the job that runs: the next one of its chain is not begun.
@@ -592,7 +590,11 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
         JobStage::CopyingRoms, [copies](const Progress& progress) { return CopyDroppedRoms(copies, progress.percent); },
         [this, count = copies.size()](const std::vector<std::string>& failed) {
             if (!failed.empty()) Show(CopyFailedMessage(state_.settings.rompath, failed));
-            if (failed.size() == count) return;
+            // Nothing new to scan: the job ends here.
+            if (failed.size() == count) {
+                LeaveBusyState();
+                return;
+            }
             // The new files are scanned, as "Refresh" would.
             panel_->LeaveSelectedRom();
             Show(SaveCustomDatabaseFile(state_));

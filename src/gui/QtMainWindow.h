@@ -92,7 +92,9 @@ public:
 
     // A job: its caption and the busy state, work on the worker, then present on the window's
     // thread once the work has returned, in the busy state still, with what work returned (its
-    // outcome), if anything. Refused while a job is pending, and once the window closes.
+    // outcome), if anything. Refused while a job is pending (also while a job's end is shown, and in
+    // the moment between the two jobs of a chain, when the controls are enabled), and once the
+    // window closes.
     template <class Work, class Present>
     bool StartJob(JobStage stage, Work work, Present present) {
         if (jobPending_ || closing_) return false;

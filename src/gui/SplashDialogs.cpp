@@ -78,7 +78,7 @@ QImage ImageFromRgba(const RgbaImage& image) {
     return result;
 }
 
-bool ReadPicture(const QString& path, RgbaImage& picture, QString& error) {
+bool ReadPicture(const QString& path, RgbaImage& picture, QString& error, QSize* fileSize) {
     // The core's reader, so that the window takes and refuses the very files the command line does.
     PictureRead read = ReadPictureFile(path.toStdString());
     if (!read.ok()) {
@@ -86,22 +86,25 @@ bool ReadPicture(const QString& path, RgbaImage& picture, QString& error) {
         return false;
     }
     picture = std::move(read.image);
+    if (fileSize) *fileSize = QSize(read.width, read.height);
     return true;
 }
 
 // --- import ------------------------------------------------------------------------------------
 
-SplashImportDialog::SplashImportDialog(RgbaImage picture, const QString& target, Prompts& prompts, QWidget* parent)
+SplashImportDialog::SplashImportDialog(RgbaImage picture, const QString& target, Prompts& prompts, QWidget* parent,
+                                       QSize fileSize)
     : QDialog(parent), picture_(std::move(picture)), target_(target), prompts_(prompts) {
+    if (!fileSize.isValid()) fileSize = QSize(picture_.width, picture_.height);
     SetUpDialog(*this, QStringLiteral("Splash Screen From Picture"));
 
     screen_ = AddScreen(this);
     const bool exact = picture_.width == kSplashWidth && picture_.height == kSplashHeight;
-    QLabel* size =
-        AddText("pictureSize",
-                exact ? QStringLiteral("240 x 160 pixels: taken pixel for pixel")
-                      : QStringLiteral("%1 x %2 pixels, scaled to 240 x 160").arg(picture_.width).arg(picture_.height),
-                this);
+    QLabel* size = AddText(
+        "pictureSize",
+        exact ? QStringLiteral("240 x 160 pixels: taken pixel for pixel")
+              : QStringLiteral("%1 x %2 pixels, scaled to 240 x 160").arg(fileSize.width()).arg(fileSize.height()),
+        this);
 
     scaling_ = new QComboBox(this);
     scaling_->setObjectName("scaling");

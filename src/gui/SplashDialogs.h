@@ -16,6 +16,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include "splash/Splash.h"
@@ -35,15 +36,18 @@ inline constexpr const char* kPictureFilter = "Picture (*.png *.bmp *.jpg *.jpeg
 QImage ImageFromRgba(const RgbaImage& image);
 
 // Decodes a PNG, BMP or JPEG file as the command line does (a JPEG turned upright as its orientation
-// tag says); false with the reason in error when it cannot.
-bool ReadPicture(const QString& path, RgbaImage& picture, QString& error);
+// tag says); false with the reason in error when it cannot. fileSize, when given, gets the picture's
+// size in the file, which a large JPEG's decoded picture is smaller than.
+bool ReadPicture(const QString& path, RgbaImage& picture, QString& error, QSize* fileSize = nullptr);
 
 class SplashImportDialog : public QDialog {
     Q_OBJECT
 
 public:
     // target: where "Write" puts the splash file (the splashfile path); "Write As..." asks.
-    SplashImportDialog(RgbaImage picture, const QString& target, Prompts& prompts, QWidget* parent = nullptr);
+    // fileSize: the picture's size as its file gives it, when the picture was decoded smaller.
+    SplashImportDialog(RgbaImage picture, const QString& target, Prompts& prompts, QWidget* parent = nullptr,
+                       QSize fileSize = QSize());
 
     // The file written, once the dialog has been accepted.
     const QString& WrittenPath() const { return written_; }

@@ -158,7 +158,8 @@ public:
         written_ += kept;
     }
     // Fills the image to the header's size; the filler counts in no CRC, a plain file's or an archive
-    // member's, as in the scan. False when the bytes are not those the scan saw.
+    // member's, as in the scan. False when the bytes are not those the scan saw: their size, their
+    // CRC, or the header that the entry's mapper and timing come from.
     bool Finish() {
         static constexpr uint8_t kZeros[4096] = {};
         while (written_ < entry_.current.size) {
@@ -167,7 +168,8 @@ public:
             output_.Write(kZeros, chunk);
             written_ += chunk;
         }
-        return RomImageSize(digest_.length) == entry_.current.size && digest_.crc == entry_.crc;
+        return RomImageSize(digest_.length) == entry_.current.size && digest_.crc == entry_.crc &&
+               std::equal(entry_.header.begin(), entry_.header.end(), std::begin(digest_.header));
     }
 
 private:

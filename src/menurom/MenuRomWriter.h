@@ -59,7 +59,7 @@ enum class EntryOutcome {
     Written,
     Unreadable,  // the file or archive member could not be read
     NotAnImage,  // its data does not begin with the iNES magic
-    Changed,     // its size or CRC differs from the scan's
+    Changed,     // its size, CRC or header differs from the scan's
 };
 
 struct LeftOutEntry {

@@ -450,6 +450,18 @@ boolean JpegApp1(j_decompress_ptr info) {
     return TRUE;
 }
 
+// The denominator (1, 2, 4 or 8) of the largest reduction that leaves a picture of width x height
+// (turned a quarter way when turned) at least kMinDecodedWidth x kMinDecodedHeight upright; libjpeg
+// rounds a reduced side up, so it is never less than this reckons.
+unsigned JpegReduction(unsigned width, unsigned height, bool turned) {
+    const unsigned needWidth = turned ? kMinDecodedHeight : kMinDecodedWidth;
+    const unsigned needHeight = turned ? kMinDecodedWidth : kMinDecodedHeight;
+    unsigned denominator = 1;
+    while (denominator < 8 && width / (2 * denominator) >= needWidth && height / (2 * denominator) >= needHeight)
+        denominator *= 2;
+    return denominator;
+}
+
 bool DecodeJpeg(jpeg_decompress_struct& info, JpegState& state, std::optional<Canvas>& canvas,
                 std::vector<uint8_t>& row) {
     if (setjmp(state.jump)) return false;
@@ -465,6 +477,8 @@ bool DecodeJpeg(jpeg_decompress_struct& info, JpegState& state, std::optional<Ca
     }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    info.scale_num = 1;
+    info.scale_denom = JpegReduction(info.image_width, info.image_height, state.orientation >= 5);
     jpeg_start_decompress(&info);
     canvas.emplace(static_cast<int>(info.output_width), static_cast<int>(info.output_height), state.orientation);
     row.resize(std::size_t{info.output_width} * 4);
@@ -485,7 +499,13 @@ bool DecodeJpeg(jpeg_decompress_struct& info, JpegState& state, std::optional<Ca
     return true;
 }
 
-std::string ReadJpeg(Source& in, std::optional<Canvas>& canvas) {
+// The picture's size in the file, upright, where it may differ from the canvas's.
+struct FileSize {
+    int width = 0;
+    int height = 0;
+};
+
+std::string ReadJpeg(Source& in, std::optional<Canvas>& canvas, FileSize& size) {
     JpegState state{};
     jpeg_decompress_struct info{};
     info.err = jpeg_std_error(&state.errors);
@@ -497,6 +517,9 @@ std::string ReadJpeg(Source& in, std::optional<Canvas>& canvas) {
     state.orientation = 1;
     std::vector<uint8_t> row;
     const bool decoded = DecodeJpeg(info, state, canvas, row);
+    const bool turned = state.orientation >= 5;
+    size.width = static_cast<int>(turned ? info.image_height : info.image_width);
+    size.height = static_cast<int>(turned ? info.image_width : info.image_height);
     jpeg_destroy_decompress(&info);
     return decoded ? std::string() : std::string(state.message);
 }
@@ -509,10 +532,11 @@ PictureRead Decode(Source& in, uint64_t length) {
         return read;
     }
     std::optional<Canvas> canvas;
+    FileSize size;
     if (in.StartsWith("\x89PNG\r\n\x1a\n")) {
         read.reason = ReadPng(in, canvas);
     } else if (in.StartsWith("\xFF\xD8\xFF")) {
-        read.reason = ReadJpeg(in, canvas);
+        read.reason = ReadJpeg(in, canvas, size);
     } else if (in.StartsWith("BM")) {
         read.reason = ReadBmp(in, length, canvas);
     } else {
@@ -524,6 +548,8 @@ PictureRead Decode(Source& in, uint64_t length) {
         return read;
     }
     read.image = canvas->Take();
+    read.width = size.width > 0 ? size.width : read.image.width;
+    read.height = size.height > 0 ? size.height : read.image.height;
     return read;
 }
 

@@ -456,6 +456,38 @@ TEST(HostileInput, DatabaseLinesPastTheBufferNulsAndLoneCrs) {
     }
 }
 
+TEST(HostileInput, ACustomDatabaseLineTooLongToHoldIsNeverWrittenOver) {
+    // Saved back as it was read, such a line could only be cut: the file is none the program wrote.
+    const std::string header = "# TARVELW Custom DataBase INI\r\n\r\n[db]\r\n";
+    const std::string fits = "0000000a|" + std::string(kMaxRecordLine - 15, 'n') + "|1|2|1";
+    const std::string record = "0000000b|Game|0|0|1\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool understood;
+    };
+    const Case cases[] = {
+        {"a record line of the longest length that is held", header + fits + "\r\n" + record, true},
+        {"a record line one byte longer", header + fits + "n\r\n" + record, false},
+        {"an unloaded line past the records, too long",
+         header + record + "not a record " + std::string(kMaxRecordLine, 'x') + "\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("tarvelw.cdb");
+        WriteBytes(path, testing::TextBytes(c.text));
+        CustomDatabase database;
+        LoadCustomDatabase(path, database);
+        EXPECT_EQ(database.understood, c.understood);
+        EXPECT_EQ(database.count(), c.understood ? 2 : 0);
+        EXPECT_EQ(SaveCustomDatabase(path, database), c.understood);
+        if (!c.understood) {
+            EXPECT_EQ(testing::ReadText(path), c.text);
+        }
+    }
+}
+
 TEST(HostileInput, CustomDatabaseLinesPastTheBufferNulsAndLoneCrs) {
     struct Case {
         const char* name;
@@ -591,6 +623,25 @@ TEST(HostileInput, LargeDatabasesAndDatsCostLittleMemory) {
                  dir.File("set.dat"), "<datafile>", [](long) { return std::string("<a>"); }, 12 * kMiB, "");
          },
          refused},
+        {"loading a main database whose record line is 200 MiB long",
+         [&](const TempDir& dir) {
+             WriteLarge(dir.File("tarvelw.mdb"), marker + "0000000a|Long|1|2 (", letterLine, 200 * kMiB,
+                        "\r\n" + record(11));
+         },
+         [](const TempDir& dir) {
+             MainDatabase database;
+             if (!LoadMainDatabase(dir.File("tarvelw.mdb"), database) || database.count() != 2) ::_exit(3);
+             if (database.records[0].comment != std::string(kMainCommentMax, 'a')) ::_exit(3);
+         }},
+        {"loading a custom database whose record line is 200 MiB long",
+         [&](const TempDir& dir) {
+             WriteLarge(dir.File("tarvelw.cdb"), "[db]\r\n0000000a|", letterLine, 200 * kMiB, "|1|0|0\r\n");
+         },
+         [](const TempDir& dir) {
+             CustomDatabase database;
+             LoadCustomDatabase(dir.File("tarvelw.cdb"), database);
+             if (database.understood || database.count() != 0) ::_exit(3);
+         }},
         {"reading a settings file of 64 MiB",
          [&](const TempDir& dir) { WriteLarge(dir.File("tarvelw.ini"), "number=1\r\n", filler, 64 * kMiB); },
          [](const TempDir& dir) {

@@ -67,12 +67,14 @@ struct BuildFixture {
         WriteBytes(Rom(fileName), image);
         RomEntry& entry = Add(fileName, title, RoundUp4(image.size()));
         entry.crc = ScannedCrc(image);
+        entry.header = testing::ScannedHeader(image);
         return entry;
     }
     // An entry for an archive that already holds image as its first member.
     RomEntry& AddZipped(const std::string& fileName, const std::string& title, const Bytes& image) {
         RomEntry& entry = Add(fileName, title, RoundUp4(image.size()));
         entry.crc = ScannedCrc(image);
+        entry.header = testing::ScannedHeader(image);
         return entry;
     }
     // The CRC that a scan gives an image, plain or zipped: of everything after its header, without
@@ -261,7 +263,9 @@ TEST(MenuRomWriter, NameDecidesBetweenPlainFileAndArchive) {
         } else {
             WriteBytes(f.Rom(c.fileName), image);
         }
-        f.Add(c.fileName, "G", 304).crc = BuildFixture::ScannedCrc(image);
+        RomEntry& entry = f.Add(c.fileName, "G", 304);
+        entry.crc = BuildFixture::ScannedCrc(image);
+        entry.header = testing::ScannedHeader(image);
         EXPECT_EQ(f.Build(), f.OneEntryOutput("G", image, c.written));
     }
 }

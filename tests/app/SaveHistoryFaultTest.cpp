@@ -156,6 +156,28 @@ TEST(SaveHistoryFault, AnUndoKilledBeforeItsListIsWrittenLosesNoStep) {
     }
 }
 
+TEST(SaveHistoryFault, ASaveKilledBeforeItsFileAndAnEditByHandAfterKeepBoth) {
+    HistoryFolder folder;
+    SaveThreeEdits(folder);
+    // Killed with its copy and its list written, before the file was replaced.
+    const ChildResult child = RunInChild([&] {
+        int calls = 0;
+        (void)SaveWithHistory(folder.Home(), kCdb, kFourthCdb, "Rename G4.nes", [&](const std::string& path) {
+            if (++calls == 3 && path == folder.dir.File(kCdb)) ::raise(SIGKILL);
+        });
+        return std::string("finished");
+    });
+    ASSERT_EQ(child.signal, SIGKILL);
+    const std::string byHand = kThirdCdb + "00000005|By hand|0|0|0|0|0|0\r\n";
+    WriteText(folder.dir.File(kCdb), byHand);
+    EXPECT_EQ(folder.Descriptions(),
+              (std::vector<std::string>{"Rename G1.nes", "Rename G2.nes", "Exclude G3.nes", "Rename G4.nes"}));
+    ASSERT_EQ(UndoLastSave(folder.Home()).status, HistoryStepStatus::Done);
+    EXPECT_EQ(folder.Bytes(kCdb), kThirdCdb);
+    ASSERT_EQ(RedoLastUndo(folder.Home()).status, HistoryStepStatus::Done);
+    EXPECT_EQ(folder.Bytes(kCdb), byHand);
+}
+
 TEST(SaveHistoryFault, HistoryFilesThatAreNotFilesOfTheirOwnAreNeverWrittenThrough) {
     enum class Run { Undo, Redo, Save };
     struct Case {
@@ -349,13 +371,17 @@ TEST(SaveHistoryFault, ListsOfStepsFarLargerThanAnyWrittenAreRefusedInLittleMemo
         HistoryFolder folder;
         fs::create_directory(folder.Home() + std::string(kHistoryDirName));
         c.write(folder.History("steps"));
-        const long extra = ExtraPeakMemory([&] {
-            if (LoadSaveHistory(folder.Home()).readable) ::_exit(3);
-            if (UndoLastSave(folder.Home()).status != HistoryStepStatus::Failed) ::_exit(4);
-            if (!SaveWithHistory(folder.Home(), kOrd, "00000001|a.nes\r\n", "Move a.nes").saved) ::_exit(5);
-        });
-        EXPECT_GE(extra, 0) << "the history was read, or the process died";
-        EXPECT_LT(extra, 16L * (1 << 20) * kSanitizerMemoryFactor);
+        // Each in a child of its own, so that the memory it costs can be measured.
+        const auto memoryOf = [](const std::function<void()>& body) {
+            const long extra = ExtraPeakMemory(body);
+            EXPECT_GE(extra, 0) << "the process died";
+            EXPECT_LT(extra, 16L * (1 << 20) * kSanitizerMemoryFactor);
+        };
+        memoryOf([&] { (void)LoadSaveHistory(folder.Home()); });
+        memoryOf([&] { (void)UndoLastSave(folder.Home()); });
+        EXPECT_FALSE(LoadSaveHistory(folder.Home()).readable);
+        EXPECT_EQ(UndoLastSave(folder.Home()).status, HistoryStepStatus::Failed);
+        memoryOf([&] { (void)SaveWithHistory(folder.Home(), kOrd, "00000001|a.nes\r\n", "Move a.nes"); });
         // The save started a new history.
         EXPECT_EQ(folder.Descriptions(), std::vector<std::string>{"Move a.nes"});
     }

@@ -17,6 +17,7 @@
 #include "common/Version.h"
 #include "support/ChildProcess.h"
 #include "support/RomFixtures.h"
+#include "support/SettledFiles.h"
 #include "support/TestFiles.h"
 
 namespace tarvelin {
@@ -204,9 +205,35 @@ TEST(ScanCache, AFileModifiedMomentsBeforeItWasStampedIsNotKept) {
     EXPECT_EQ(cache.KeptCount(), 0u);
     for (const char* name : {"alpha.nes", "beta.zip"})
         SetModified(f.Rom(name), fs::file_time_type::clock::now() - std::chrono::seconds(60));
+    testing::WaitUntilChangedAgo({f.Rom("alpha.nes"), f.Rom("beta.zip")}, std::chrono::nanoseconds(kSettledNs));
+    SetModified(f.Rom("gamma.nes"), fs::file_time_type::clock::now());
     ScanCache later(f.state.settings.rompath);
     (void)ScanRomPath(f.Tables(), {}, &later);
     EXPECT_EQ(later.KeptCount(), 2u);
+}
+
+TEST(ScanCache, AFileChangedMomentsBeforeItWasStampedIsNotKeptWhateverItsModificationTime) {
+    // A file copied with `cp -p` keeps its old modification time; only its change time is new, and
+    // with one-second times another copy within that second leaves both times as they are.
+    const int64_t now = AnHourFromNow();
+    ScanFinding finding;
+    finding.produced = true;
+    const struct Case {
+        const char* name;
+        int64_t modified, changed;
+        std::size_t kept;
+    } cases[] = {
+        {"both times old", now - kHour, now - kHour, 1},
+        {"modified just now", now - 1, now - kHour, 0},
+        {"changed just now, modified long ago", now - kHour, now - 1, 0},
+        {"changed as long ago as a file is trusted", now - kHour, now - kSettledNs, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanCache cache("/roms/");
+        cache.Keep({FileStamp{"a.nes", 1, 2, 3, c.modified, c.changed}}, finding, now);
+        EXPECT_EQ(cache.KeptCount(), c.kept);
+    }
 }
 
 // The bytes of a cache file, written out field by field.
@@ -360,6 +387,38 @@ TEST(ScanCache, AFolderThatCannotBeWrittenIsSkippedAndTheScanIsTheSame) {
     EXPECT_EQ(scan, f.ScanWithout());
 }
 
+TEST(ScanCache, ALinkInTheCacheIsNeverWrittenThrough) {
+    // Here the link leads into another home: its database must stay as it is.
+    const std::string theirs = "[db]\r\n0000000a|Theirs|0|0|0\r\n";
+    {
+        SCOPED_TRACE("the cache file is a link: it is replaced by a file of its own");
+        CacheFixture f;
+        const std::string cacheDir = f.dir.Dir() + "cache/";
+        fs::create_directories(f.dir.Path() / "other");
+        const std::string victim = f.dir.File("other/tarvelw.cdb");
+        testing::WriteText(victim, theirs);
+        const std::string file = ScanCacheFileFor(cacheDir, f.state.settings.rompath);
+        fs::create_directories(cacheDir);
+        fs::create_symlink(victim, file);
+        EXPECT_EQ(ScanRomPathCached(f.Tables(), {}, cacheDir), f.ScanWithout());
+        EXPECT_EQ(testing::ReadText(victim), theirs);
+        EXPECT_FALSE(fs::is_symlink(fs::symlink_status(file)));
+        EXPECT_TRUE(testing::ReadText(file).starts_with("tarvelin scan cache\n"));
+    }
+    {
+        SCOPED_TRACE("the cache folder is a link: the cache is not used");
+        CacheFixture f;
+        fs::create_directories(f.dir.Path() / "other");
+        const std::string victim = ScanCacheFileFor(f.dir.Dir() + "other/", f.state.settings.rompath);
+        testing::WriteText(victim, theirs);
+        fs::create_directory_symlink(f.dir.Path() / "other", f.dir.Path() / "cache");
+        EXPECT_EQ(ScanRomPathCached(f.Tables(), {}, f.dir.Dir() + "cache/"), f.ScanWithout());
+        EXPECT_EQ(testing::ReadText(victim), theirs);
+        EXPECT_EQ(ClearScanCaches(f.dir.Dir() + "cache/").removed, 0);
+        EXPECT_TRUE(fs::exists(victim));
+    }
+}
+
 TEST(ScanCache, ABuildStopsAtAFileChangedBehindAnUnchangedStamp) {
     // Say the file was put back with its old times on a file system whose change time does not move:
     // the cache then holds the old CRC, and the build, which reads every ROM, must not write it.
@@ -386,6 +445,140 @@ TEST(ScanCache, ABuildStopsAtAFileChangedBehindAnUnchangedStamp) {
     const BuildResult result = RunBuild(f.state, {}).result;
     EXPECT_EQ(result.status, BuildStatus::RomChanged);
     EXPECT_FALSE(fs::exists(f.state.settings.romfile));
+}
+
+// A folder whose builds go through the cache in the user's cache folder, as the commands' do.
+struct BuildFixture : CacheFixture {
+    BuildFixture() {
+        state.scanCacheDir = dir.File("xdg/");
+        cacheFile = ScanCacheFileFor(state.scanCacheDir, state.settings.rompath);
+        WriteBytes(state.settings.kestrix, Bytes(64, 0xAA));
+    }
+    // The cache written by a scan as the jobs make it, each file's finding kept, then with the
+    // finding of one file (under the key of it and of patches) changed by lie.
+    void Lie(const std::string& name, const std::vector<std::string>& patches,
+             const std::function<void(ScanFinding&)>& lie) {
+        // Old enough for the jobs' own scans to keep what they find too, as they would in a real
+        // folder: a record that they dropped as too recent would be read anew by chance.
+        std::vector<std::string> files;
+        for (const auto& item : fs::directory_iterator(state.settings.rompath)) files.push_back(item.path().string());
+        testing::WaitUntilChangedAgo(files, std::chrono::nanoseconds(kSettledNs));
+        ScanCache cache = ScanCache::Load(cacheFile, state.settings.rompath, AnHourFromNow);
+        (void)ScanRomPath(ScanTablesOf(state), {}, &cache);
+        ASSERT_TRUE(cache.Save(cacheFile));
+        ScanCache lying = ScanCache::Load(cacheFile, state.settings.rompath, AnHourFromNow);
+        auto key = StampKey(state.settings.rompath, name);
+        ASSERT_TRUE(key);
+        for (const std::string& patch : patches) key->push_back(*StampFile(state.settings.rompath, patch));
+        ScanFinding finding = lying.Find(*key).value_or(ScanFinding{});
+        lie(finding);
+        ASSERT_TRUE(lying.KeepAllBut(name));
+        lying.Keep(*key, finding, AnHourFromNow());
+        ASSERT_TRUE(lying.Save(cacheFile));
+    }
+    // The menu ROM that a build without any cache writes.
+    Bytes BuiltWithoutCache() const {
+        AppState plain = state;
+        plain.scanCacheDir.clear();
+        plain.settings.romfile = dir.File("plain.gba");
+        EXPECT_TRUE(RunScan(plain, {}).listed);
+        EXPECT_EQ(RunBuild(plain, {}).result.status, BuildStatus::Written);
+        return testing::ReadBytes(plain.settings.romfile);
+    }
+};
+
+TEST(ScanCache, ARecordThatLiesNeverChangesTheMenuRom) {
+    // Each record's stamp matches the file; only what it says was found is false. The build reads
+    // every ROM, and the files not taken, again: it stops rather than write or leave out otherwise
+    // than a build without the cache, drops the record, and the next build reads the file anew.
+    struct Case {
+        const char* name;
+        const char* file;
+        std::vector<std::string> patches;  // beside the ROM, in the record's key
+        std::function<void(BuildFixture&, ScanFinding&)> lie;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"a NES 2.0 header with PAL timing that the file does not have",
+         "alpha.nes",
+         {},
+         [](BuildFixture&, ScanFinding& finding) {
+             finding.digest.header[7] = 0x08;
+             finding.digest.header[12] = 1;
+         },
+         true},
+        {"a CRC that the file does not have: bit rot behind an unchanged stamp",
+         "gamma.nes",
+         {},
+         [](BuildFixture&, ScanFinding& finding) { finding.digest.crc ^= 1; },
+         true},
+        {"a false reason not to take an archive",
+         "beta.zip",
+         {},
+         [](BuildFixture&, ScanFinding& finding) {
+             finding.produced = false;
+             finding.why = NotTakenReason::Encrypted;
+             finding.digest = {};
+         },
+         true},
+        {"a patch refused that applies",
+         "alpha.nes",
+         {"alpha.ips"},
+         [](BuildFixture& f, ScanFinding& finding) {
+             finding.digest = {};
+             finding.digest.Add(f.alpha);
+             finding.patchRefused = "patch cannot be read";
+         },
+         true},
+        {"a patch outside the ROM folder",
+         "gamma.nes",
+         {},
+         [](BuildFixture& f, ScanFinding& finding) {
+             // One IPS record that puts 0xEE at offset 16; the record holds what it makes.
+             WriteBytes(f.dir.File("evil.ips"), Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 16, 0, 1, 0xEE, 'E', 'O', 'F'});
+             Bytes patched = f.gamma;
+             patched[16] = 0xEE;
+             finding.digest = {};
+             finding.digest.Add(patched);
+             finding.patch = "../evil.ips";
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        // A patch of one IPS record that puts "TR" at offset 16.
+        if (!c.patches.empty())
+            WriteBytes(f.Rom(c.patches[0]), Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 16, 0, 2, 'T', 'R', 'E', 'O', 'F'});
+        const Bytes plain = f.BuiltWithoutCache();
+        f.Lie(c.file, c.patches, [&](ScanFinding& finding) { c.lie(f, finding); });
+        ASSERT_TRUE(RunScan(f.state, {}).listed);
+        const BuildOutcome first = RunBuild(f.state, {});
+        if (c.stops) {
+            EXPECT_EQ(first.result.status, BuildStatus::RomChanged);
+            ASSERT_FALSE(first.messages.empty());
+            EXPECT_EQ(first.messages.back().args, std::vector<std::string>{c.file});
+            EXPECT_FALSE(fs::exists(f.state.settings.romfile));
+            ASSERT_TRUE(RunScan(f.state, {}).listed);
+            EXPECT_EQ(RunBuild(f.state, {}).result.status, BuildStatus::Written);
+        } else {
+            EXPECT_EQ(first.result.status, BuildStatus::Written);
+        }
+        EXPECT_EQ(testing::ReadBytes(f.state.settings.romfile), plain);
+    }
+}
+
+TEST(ScanCache, AScanReadingAnewRewritesTheRecordsItRead) {
+    // As `--no-cache` does: a record that lies is replaced by what the file holds, and the next scan
+    // through the cache shows that.
+    BuildFixture f;
+    f.Lie("gamma.nes", {}, [](ScanFinding& finding) { finding.digest.crc ^= 1; });
+    f.state.scanCacheReadsAnew = true;
+    ASSERT_TRUE(RunScan(f.state, {}).listed);
+    EXPECT_EQ(f.state.catalogue.entries[2].crc, testing::ZlibCrc(f.gamma, 16));
+    f.state.scanCacheReadsAnew = false;
+    ASSERT_TRUE(RunScan(f.state, {}).listed);
+    EXPECT_EQ(f.state.catalogue.entries[2].crc, testing::ZlibCrc(f.gamma, 16));
 }
 
 TEST(ScanCache, CacheFileNamesAndClearingRemovesOnlyThem) {

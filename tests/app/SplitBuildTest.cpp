@@ -131,6 +131,7 @@ struct SplitFixture {
         entry.current.size = static_cast<uint32_t>(length);
         entry.current.excluded = excluded;
         entry.crc = testing::ZlibCrc(image, 16);
+        entry.header = testing::ScannedHeader(image);
         state.catalogue.entries.push_back(entry);
         images.push_back(image);
     }

@@ -43,6 +43,7 @@ struct Folder {
             entry.current.title = title;
             entry.current.size = 600000;
             entry.crc = testing::ZlibCrc(image, 16);
+            entry.header = testing::ScannedHeader(image);
             state.catalogue.entries.push_back(entry);
         }
     }

@@ -115,6 +115,20 @@ TEST(CliBuild, AFolderWithoutARomIsRefusedUnlessForced) {
     }
 }
 
+// A message that names a file shows its controls as a list line does: the name can neither drive the
+// terminal nor split the message.
+TEST(CliBuild, AMessageShowsTheControlsOfTheNamesItHolds) {
+    CliFolder folder;
+    folder.Write("kestrix.gba", InesImage(1024, 9));
+    folder.Write("Big\x1b[2J\xc2\x9b\n.nes", InesImage(std::size_t{1} << 20, 1));
+    const RunResult result = folder.Run({"build", "--split", "--cart-size", "1M"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("Error! Rom Too Large For The Cartridge:\n  Big\\x1B[2J\\xC2\\x9B\\x0A.nes\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos);
+}
+
 TEST(CliBuild, WritesTheMenuRomByteForByte) {
     CliFolder folder;
     const Bytes kestrix = InesImage(6000, 9);  // any bytes serve as the emulator image

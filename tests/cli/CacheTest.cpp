@@ -8,7 +8,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include "catalogue/ScanCache.h"
 #include "cli/CliRun.h"
+#include "support/SettledFiles.h"
 
 namespace tarvelin::testing {
 namespace {
@@ -23,8 +25,12 @@ struct CachedFolder : CliFolder {
         WriteZippedRom(File("Beta (E).zip"), "Beta (E).nes", InesImage(16400, 2, 0x10));
         Write("Broken.zip", TextBytes("no archive"));
         WriteText("tarvelw.mdb", MainDatabaseText({KeyOf(InesImage(16400, 1)) + "|Alpha Racer (U)|4|3 (pal)"}));
-        for (const char* name : {"Alpha (U).nes", "Beta (E).zip", "Broken.zip"})
+        std::vector<std::string> roms;
+        for (const char* name : {"Alpha (U).nes", "Beta (E).zip", "Broken.zip"}) {
             fs::last_write_time(File(name), fs::file_time_type::clock::now() - std::chrono::hours(1));
+            roms.push_back(File(name));
+        }
+        WaitUntilChangedAgo(roms, std::chrono::nanoseconds(kSettledNs));
     }
     fs::path CacheDir() const { return cacheHome.Path() / "tarvelin"; }
     std::vector<fs::path> CacheFiles() const {
@@ -70,25 +76,30 @@ TEST(CliCache, TheBuildWritesTheSameMenuRomFromTheCache) {
     CachedFolder folder;
     ASSERT_EQ(folder.Run({"build", "--no-cache"}).status, 0);
     const Bytes read = ReadBytes(folder.File("KestrixMenu.gba"));
-    EXPECT_TRUE(folder.CacheFiles().empty());
+    EXPECT_EQ(folder.CacheFiles().size(), 1u);  // what it read, kept
     ASSERT_EQ(folder.Run({"list"}).status, 0);
     ASSERT_EQ(folder.Run({"build"}).status, 0);
     EXPECT_EQ(ReadBytes(folder.File("KestrixMenu.gba")), read);
 }
 
-TEST(CliCache, NoCacheLeavesTheCacheAsItIs) {
+TEST(CliCache, NoCacheReadsEveryFileAndKeepsWhatItRead) {
+    // So that one such run mends a cache that a build proved wrong.
     CachedFolder folder;
     ASSERT_EQ(folder.Run({"list"}).status, 0);
     const fs::path file = folder.CacheFiles().at(0);
     const Bytes before = ReadBytes(file.string());
-    // A change that a cached scan would write down.
+    // A file that the cache holds nothing of yet, old enough to be kept.
     folder.Write("Gamma.nes", InesImage(16400, 3));
     fs::last_write_time(folder.File("Gamma.nes"), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    WaitUntilChangedAgo({folder.File("Gamma.nes")}, std::chrono::nanoseconds(kSettledNs));
     const RunResult run = folder.Run({"--no-cache", "list"});
     EXPECT_NE(run.out.find("Gamma.nes"), std::string::npos);
-    EXPECT_EQ(ReadBytes(file.string()), before);
-    ASSERT_EQ(folder.Run({"list"}).status, 0);
-    EXPECT_NE(ReadBytes(file.string()), before);
+    const Bytes after = ReadBytes(file.string());
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(IsWholeCacheFile(file));
+    // A run through the cache then finds every file in it as it is.
+    EXPECT_EQ(folder.Run({"list"}).out, run.out);
+    EXPECT_EQ(ReadBytes(file.string()), after);
 }
 
 TEST(CliCache, WithTheSettingOffNothingIsCached) {

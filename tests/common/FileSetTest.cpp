@@ -201,5 +201,20 @@ TEST(FileSet, NamesWithLineEndsReadBack) {
     EXPECT_EQ(ReadText(targets[1]), "two");
 }
 
+TEST(FileSet, ARecordThatIsALinkIsNeverWrittenThrough) {
+    SetFixture f;
+    WriteText(f.dir.File("elsewhere"), "mine");
+    std::filesystem::create_symlink(f.dir.File("elsewhere"), f.dir.File("set.record"));
+    const FileSetJournal journal{.recordPath = f.dir.File("set.record"), .thenRemove = {}};
+    EXPECT_TRUE(PutFileSetInPlace(f.staged, f.targets, {}, journal).ok);
+    EXPECT_EQ(ReadText(f.dir.File("elsewhere")), "mine");
+    EXPECT_EQ(testing::NamesIn(f.dir), (std::vector<std::string>{"a", "b", "c", "elsewhere"}));
+    // Nor is one found at the next start followed: it is dropped.
+    std::filesystem::create_symlink(f.dir.File("elsewhere"), f.dir.File("set.record"));
+    EXPECT_EQ(FinishFileSet(journal.recordPath).kind, FileSetRecovery::RecordDamaged);
+    EXPECT_EQ(ReadText(f.dir.File("elsewhere")), "mine");
+    EXPECT_FALSE(std::filesystem::is_symlink(f.dir.File("set.record")));
+}
+
 }  // namespace
 }  // namespace tarvelin

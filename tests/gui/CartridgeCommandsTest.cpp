@@ -1,6 +1,7 @@
 // The list's context menu for the cartridge: "Try in Emulator" runs an emulator on a temporary menu
 // ROM, "Make Roms (Split)..." writes a file per cartridge of the
-// size the options set, and "Keep One Version of Each Game..." asks, then excludes the other versions
+// size the options set (and the next start finishes a set that a killed build left half in place),
+// and "Keep One Version of Each Game..." asks, then excludes the other versions
 // into the custom database.
 #include <algorithm>
 
@@ -8,7 +9,13 @@
 #include <QListView>
 #include <QTest>
 
+#include <csignal>
+#include <filesystem>
+
+#include "common/FileSet.h"
 #include "gui/GuiFixture.h"
+#include "support/ChildProcess.h"
+#include "support/KillingRename.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -19,8 +26,10 @@ class CartridgeCommandsTest : public QObject {
 private slots:
     void contextMenuOffersTheActions();
     void splitBuildWritesAFilePerCartridge();
+    void theNextStartFinishesAKilledSplitBuild();
     void oneVersionOfEachGameAsksThenExcludes();
     void tryInEmulatorRunsItOnATemporaryMenuRom();
+    void tryInEmulatorWaitsForTheChildOfAnEmulatorThatEnds();
 };
 
 namespace {
@@ -41,6 +50,15 @@ std::string Image(std::size_t length, char seed) {
     return image;
 }
 
+// An emulator image and two ROMs that fill a cartridge each, of the size that the options or
+// `tarvelin set cartsize` kept.
+void WriteTwoCartridges(const GuiHome& home) {
+    home.Write("kestrix.gba", std::string(1024, '\x2e'));
+    home.Write("Alpha.nes", Image(600000, 1));
+    home.Write("Beta.nes", Image(600000, 2));
+    home.Write("tarvelw.cfg", "cartsize=1M\r\n");
+}
+
 }  // namespace
 
 void CartridgeCommandsTest::contextMenuOffersTheActions() {
@@ -58,11 +76,7 @@ void CartridgeCommandsTest::contextMenuOffersTheActions() {
 
 void CartridgeCommandsTest::splitBuildWritesAFilePerCartridge() {
     GuiHome home;
-    home.Write("kestrix.gba", std::string(1024, '\x2e'));
-    home.Write("Alpha.nes", Image(600000, 1));
-    home.Write("Beta.nes", Image(600000, 2));
-    // The size that the options or `tarvelin set cartsize` kept.
-    home.Write("tarvelw.cfg", "cartsize=1M\r\n");
+    WriteTwoCartridges(home);
     WindowUnderTest w(home);
     w.Start();
     QCOMPARE(w.state.CartSize(), int64_t{1048576});
@@ -82,6 +96,43 @@ void CartridgeCommandsTest::splitBuildWritesAFilePerCartridge() {
     QCOMPARE(w.prompts.messages.back().style, MessageStyle::OkInformation);
     QCOMPARE(w.window->windowTitle(), QString("Tarvelin v1.2a"));
     QVERIFY(w.Enabled("makeRom"));
+}
+
+void CartridgeCommandsTest::theNextStartFinishesAKilledSplitBuild() {
+    GuiHome home;
+    WriteTwoCartridges(home);
+    std::vector<std::string> built;
+    {
+        WindowUnderTest w(home);
+        w.Start();
+        ChooseFromListMenu(w, kSplit);
+        built = {home.Read("KestrixMenu-1.gba"), home.Read("KestrixMenu-2.gba")};
+    }
+    // The set again, staged over older files, and killed once its first new part is in place.
+    const std::vector<std::string> parts = {home.Path("KestrixMenu-1.gba"), home.Path("KestrixMenu-2.gba")};
+    for (const std::string& part : parts) {
+        std::filesystem::rename(part, part + ".new");
+        std::ofstream(part, std::ios::binary) << "old";
+    }
+    const auto child = RunInChild([&] {
+        (void)PutFileSetInPlace({parts[0] + ".new", parts[1] + ".new"}, parts, KillingRename(3),
+                                {.recordPath = home.Path("tarvelw.spl"), .thenRemove = {}});
+        return std::string("survived");
+    });
+    QCOMPARE(child.signal, SIGKILL);
+    QVERIFY(!home.Exists("KestrixMenu-2.gba"));
+
+    WindowUnderTest w(home);
+    w.Start();
+    QVERIFY(!w.prompts.messages.empty());
+    QCOMPARE(w.prompts.messages.front().text,
+             QString("An Interrupted Split Build Was Finished:\nKestrixMenu-1.gba\nKestrixMenu-2.gba"));
+    QCOMPARE(w.prompts.messages.front().style, MessageStyle::OkInformation);
+    QCOMPARE(home.Read("KestrixMenu-1.gba"), built[0]);
+    QCOMPARE(home.Read("KestrixMenu-2.gba"), built[1]);
+    for (const char* name :
+         {"tarvelw.spl", ".KestrixMenu-1.gba.old", ".KestrixMenu-2.gba.old", "KestrixMenu-2.gba.new"})
+        QVERIFY2(!std::filesystem::exists(home.Path(name)), name);
 }
 
 void CartridgeCommandsTest::oneVersionOfEachGameAsksThenExcludes() {
@@ -150,6 +201,29 @@ void CartridgeCommandsTest::tryInEmulatorRunsItOnATemporaryMenuRom() {
     QCOMPARE(home.Read("copy.gba").substr(1024, 5), std::string("Alpha"));
     QTRY_VERIFY(!QFile::exists(QString::fromStdString(file)));  // removed once the emulator ended
     QVERIFY(w.Enabled("makeRom"));
+}
+
+void CartridgeCommandsTest::tryInEmulatorWaitsForTheChildOfAnEmulatorThatEnds() {
+    GuiHome home;
+    home.Write("kestrix.gba", std::string(1024, '\x2e'));
+    home.WriteRom("Alpha.nes", 1);
+    // As a launcher does: the child reads the file once its parent has ended and been waited for.
+    const std::string copy = home.Dir() + "copy.gba", done = home.Dir() + "done";
+    home.Write("launcher",
+               "#!/bin/sh\nf=$1\np=$$\n(while kill -0 $p 2>/dev/null; do sleep 0.05; done\nsleep 0.1\ncp \"$f\" '" +
+                   copy + "'\necho \"$f\" > '" + done + "') &\nexit 0\n");
+    QFile::setPermissions(QString::fromStdString(home.Dir() + "launcher"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    home.Write("tarvelw.cfg", "tryemulator='" + home.Dir() + "launcher' %f\r\n");
+    WindowUnderTest w(home);
+    w.Start();
+    ChooseFromListMenu(w, "Try in Emulator");
+    QTRY_VERIFY_WITH_TIMEOUT(home.Exists("done"), 30000);
+    QVERIFY(home.Read("copy.gba").size() > 1029);  // the file was still there for the child
+    QCOMPARE(home.Read("copy.gba").substr(1024, 5), std::string("Alpha"));
+    const std::string file = home.Read("done").substr(0, home.Read("done").size() - 1);
+    // Removed once the child has ended too (an orphan counts until the system's init has reaped it).
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QString::fromStdString(file)), 30000);
 }
 
 QTEST_MAIN(CartridgeCommandsTest)

@@ -11,8 +11,10 @@
 
 #include "app/Jobs.h"
 #include "app/ScanCacheFiles.h"
+#include "catalogue/ScanCache.h"
 #include "gui/GuiFixture.h"
 #include "gui/RomFolderWatch.h"
+#include "support/SettledFiles.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -98,9 +100,13 @@ void FolderWatchTest::aRomAddedInAFolderBelowIsShownWithSubfolders() {
 void FolderWatchTest::theStartAndARefreshUseTheScanCache() {
     GuiHome home;
     home.WriteStandardRoms();
-    for (const char* name : {"Alpha.nes", "Beta.nes", "Gamma.nes"})
+    std::vector<std::string> roms;
+    for (const char* name : {"Alpha.nes", "Beta.nes", "Gamma.nes"}) {
         std::filesystem::last_write_time(home.Dir() + name,
                                          std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        roms.push_back(home.Dir() + name);
+    }
+    testing::WaitUntilChangedAgo(roms, std::chrono::nanoseconds(kSettledNs));
     QTemporaryDir cache;
     const std::string cacheDir = cache.path().toStdString() + "/";
     const std::string file = ScanCacheFileFor(cacheDir, home.Dir());

@@ -148,6 +148,7 @@ private slots:
     void makeRomOverTheCartridgeLimitAsks();
     void droppedFolderBecomesTheRomPath();
     void droppedRomFilesAreCopiedIntoTheRomFolder();
+    void aDropWhoseCopiesAllFailLeavesTheBusyState();
     void datImportReloadsTheMainDatabase();
     void windowStaysClosedWithoutItsLock();
     void windowSaysThatAFolderThatCannotBeWrittenCannotBe();
@@ -717,6 +718,28 @@ void MainWindowTest::droppedRomFilesAreCopiedIntoTheRomFolder() {
         QCOMPARE(home.Read("Alpha.nes"), alpha);
         QVERIFY(!home.Exists("notes.txt"));
     }
+}
+
+void MainWindowTest::aDropWhoseCopiesAllFailLeavesTheBusyState() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    QDir(QString::fromStdString(home.Dir())).mkdir("incoming");
+    home.WriteRom("incoming/Delta.nes", 4);
+    WindowUnderTest w(home);
+    w.Start();
+    // The file goes while the question is asked: its copy fails, and there is nothing new to scan.
+    w.prompts.onMessage = [&](const ScriptedPrompts::Shown& shown) {
+        if (shown.caption == "Copy Roms") home.Remove("incoming/Delta.nes");
+    };
+    QVERIFY(Drop(w, {QString::fromStdString(home.Path("incoming/Delta.nes"))}));
+    w.window->WaitForJob();
+    QCOMPARE(w.prompts.messages.size(), std::size_t{2});
+    QCOMPARE(w.prompts.messages[0].caption, QString("Copy Roms"));
+    QCOMPARE(w.Lines(), QStringList({"Alpha.nes", "Beta.nes", "Gamma.nes"}));
+    QCOMPARE(w.window->windowTitle(), QString("Tarvelin v1.2a"));
+    QVERIFY(w.Enabled("makeRom"));
+    QVERIFY(w.Enabled("refresh"));
+    QVERIFY(!home.Exists("Delta.nes"));
 }
 
 void MainWindowTest::datImportReloadsTheMainDatabase() {

@@ -294,6 +294,9 @@ void SplashDialogTest::theTextsStandBelowTheScreenAndTheDialogsResize() {
         QCOMPARE(dialog->findChild<QLabel*>("screen")->size(), QSize(242, 162));
     }
     QCOMPARE(import.findChild<QLabel*>("pictureSize")->text(), QString("640 x 480 pixels, scaled to 240 x 160"));
+    // A large JPEG comes decoded smaller: the text names the picture's own size.
+    SplashImportDialog reduced(picture, "splash.raw", prompts, nullptr, QSize(5120, 3840));
+    QCOMPARE(reduced.findChild<QLabel*>("pictureSize")->text(), QString("5120 x 3840 pixels, scaled to 240 x 160"));
 }
 
 QTEST_MAIN(SplashDialogTest)

@@ -24,6 +24,7 @@ class WindowJobsTest : public QObject {
 
 private slots:
     void aFolderChangedDuringAScanIsLookedAtWhenItHasEnded();
+    void theScanReportAskedForDuringAScanComesWhenItHasEnded();
     void closingDuringALongBuildStopsItAndKeepsTheEarlierMenuRom();
 };
 
@@ -84,6 +85,31 @@ void WindowJobsTest::aFolderChangedDuringAScanIsLookedAtWhenItHasEnded() {
     QVERIFY(w.Find<QLabel>("folderChanged")->isHidden());
     const QStringList lines = w.Lines();
     QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString& line) { return line.endsWith("Zulu.nes"); }));
+}
+
+void WindowJobsTest::theScanReportAskedForDuringAScanComesWhenItHasEnded() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    home.Write("notes.zip", "not an archive");
+    WindowUnderTest w(home);
+    w.Start();
+    home.Write("other.zip", "nor this");
+    // Asked for twice as the scan begins; it is shown once, after the scan, with what it found.
+    bool asked = false;
+    std::vector<bool> shownInAJob;
+    w.prompts.onMessage = [&](const ScriptedPrompts::Shown&) { shownInAJob.push_back(w.window->IsJobPending()); };
+    connect(w.window.get(), &QtMainWindow::jobStarted, [&] {
+        if (asked) return;
+        asked = true;
+        emit w.Find<QLabel>("notTaken")->linkActivated("#");
+        emit w.Find<QLabel>("notTaken")->linkActivated("#");
+    });
+    w.ClickAndWait("refresh");
+    QVERIFY(asked);
+    QCOMPARE(shownInAJob, std::vector<bool>{false});
+    QCOMPARE(w.prompts.messages[0].caption, QString("2 files not taken"));
+    QCOMPARE(w.prompts.messages[0].detail,
+             QString("2 files not taken:\nnotes.zip: not a zip archive\nother.zip: not a zip archive"));
 }
 
 void WindowJobsTest::closingDuringALongBuildStopsItAndKeepsTheEarlierMenuRom() {

@@ -18,6 +18,7 @@ private slots:
     void undoAndRedoAChangeOfSeveralRoms();
     void undoTakesBackEditsConfirmedButNotSaved();
     void undoTakesBackAMove();
+    void theEditMenuOffersNothingWhileAJobRuns();
 };
 
 namespace {
@@ -110,6 +111,22 @@ void WindowUndoTest::undoTakesBackAMove() {
     Choose(w, "undo");
     QCOMPARE(w.Lines(), QStringList({"Alpha.nes", "Beta.nes", "Gamma.nes"}));
     QVERIFY(!home.Exists("tarvelw.ord"));
+}
+
+void WindowUndoTest::theEditMenuOffersNothingWhileAJobRuns() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    w.ClickLine(0);
+    w.ChooseFromListMenu("Exclude Selected");
+    QCOMPARE(Item(w, "undo"), std::make_pair(QString("Undo: Exclude Alpha.nes"), true));
+    // While the scan runs the state is its own: the menu says nothing of it, and nothing is on.
+    std::vector<std::pair<QString, bool>> during;
+    QObject::connect(w.window.get(), &QtMainWindow::jobStarted, [&] { during = {Item(w, "undo"), Item(w, "redo")}; });
+    w.ClickAndWait("refresh");
+    QCOMPARE(during, (std::vector<std::pair<QString, bool>>{{"Undo", false}, {"Redo", false}}));
+    QCOMPARE(Item(w, "undo"), std::make_pair(QString("Undo: Exclude Alpha.nes"), true));
 }
 
 QTEST_MAIN(WindowUndoTest)

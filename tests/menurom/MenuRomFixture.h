@@ -61,6 +61,7 @@ struct MenuRomFixture {
         Bytes scanned = image;
         if (zipped) scanned.resize(entry.current.size, 0);
         entry.crc = ZlibCrc(scanned, 16);
+        entry.header = ScannedHeader(scanned);
         catalogue.entries.push_back(entry);
         return catalogue.entries.back();
     }

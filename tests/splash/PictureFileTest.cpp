@@ -564,12 +564,18 @@ TEST(PictureFile, TheLargestPicturesCostLessThan256MiB) {
     struct Case {
         const char* name;
         Bytes bytes;
-        std::string reason;  // empty when it is read
+        std::string reason;         // empty when it is read
+        int width = 0, height = 0;  // of the picture decoded, upright
+        long most = 256 * kMiB;     // the memory it may take
     };
     const Case cases[] = {
-        {"a PNG of 8192 x 4096", RgbaPng(8192, 4096, Flat), ""},
-        {"a progressive JPEG of 4096 x 8192", Jpeg(4096, 8192, Flat, {.progressive = true, .subsampled = true}), ""},
-        {"a JPEG of 8192 x 4096 turned upright", Jpeg(8192, 4096, Flat, {.app1 = Exif(6)}), ""},
+        {"a PNG of 8192 x 4096", RgbaPng(8192, 4096, Flat), "", 8192, 4096},
+        // A JPEG is decoded at an eighth: a progressive one then holds only its coefficients.
+        {"a progressive JPEG of 8192 x 4096", Jpeg(8192, 4096, Flat, {.progressive = true, .subsampled = true}), "",
+         1024, 512, 112 * kMiB},
+        {"a progressive JPEG of 4096 x 8192", Jpeg(4096, 8192, Flat, {.progressive = true, .subsampled = true}), "",
+         512, 1024, 112 * kMiB},
+        {"a JPEG of 8192 x 4096 turned upright", Jpeg(8192, 4096, Flat, {.app1 = Exif(6)}), "", 512, 1024, 16 * kMiB},
         // Its coefficients alone would take 192 MiB.
         {"a progressive JPEG of 8192 x 4096, chroma full size", Jpeg(8192, 4096, Flat, {.progressive = true}),
          "Backing store not supported"},
@@ -580,13 +586,39 @@ TEST(PictureFile, TheLargestPicturesCostLessThan256MiB) {
         const long extra = ExtraPeakMemory([&] {
             const PictureRead read = ReadPictureFile(dir.File("large"));
             if (read.reason != c.reason) std::abort();
-            if (read.ok() && read.image.pixels.size() != std::size_t{8192} * 4096 * 4) std::abort();
+            if (read.ok() && (read.image.width != c.width || read.image.height != c.height)) std::abort();
         });
         EXPECT_GE(extra, 0) << "the reader died or gave another result";
-        if (c.reason.empty()) {
+        if (c.width == 8192) {
             EXPECT_GT(extra, 128 * kMiB);  // it was read whole
         }
-        EXPECT_LT(extra, 256 * kMiB);
+        EXPECT_LT(extra, c.most * testing::kSanitizerMemoryFactor);
+    }
+}
+
+TEST(PictureFile, AJpegIsDecodedSmallerOnlyWhereTwiceTheScreenIsLeft) {
+    // Below 960 x 640 nothing is reduced, so that the splash of an ordinary picture stays what it was;
+    // the reduction keeps at least 480 x 320 upright, which the splash's scaler then averages down.
+    struct Case {
+        int width, height;
+        Bytes app1;
+        int decodedWidth, decodedHeight;  // upright
+    };
+    const Case cases[] = {
+        {959, 640, {}, 959, 640},      {960, 639, {}, 960, 639},      {960, 640, {}, 480, 320},
+        {1919, 1280, {}, 960, 640},    {1920, 1280, {}, 480, 320},    {8000, 700, {}, 4000, 350},
+        {4000, 4000, {}, 500, 500},    {640, 960, Exif(6), 480, 320},  // turned: the file's 640 is the upright height
+        {960, 640, Exif(6), 640, 960},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.app1.empty() ? "" : " turned"));
+        const PictureRead read = Read(Jpeg(c.width, c.height, Flat, {.subsampled = true, .app1 = c.app1}));
+        ASSERT_TRUE(read.ok()) << read.reason;
+        EXPECT_EQ(read.image.width, c.decodedWidth);
+        EXPECT_EQ(read.image.height, c.decodedHeight);
+        const bool turned = !c.app1.empty();
+        EXPECT_EQ(read.width, turned ? c.height : c.width);
+        EXPECT_EQ(read.height, turned ? c.width : c.height);
     }
 }
 

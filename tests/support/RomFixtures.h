@@ -8,6 +8,8 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +74,13 @@ inline Bytes InesImage(std::size_t length, uint8_t seed = 1, uint8_t byte6 = 0, 
     for (std::size_t i = 0; i < 8 && i < length; ++i) image[i] = header[i];
     for (std::size_t i = 8; i < 16 && i < length; ++i) image[i] = 0;
     return image;
+}
+
+// An image's first 16 bytes as a scan keeps them in its entry, zeros for those it does not have.
+inline std::array<uint8_t, 16> ScannedHeader(const Bytes& image) {
+    std::array<uint8_t, 16> header{};
+    std::copy_n(image.begin(), std::min<std::size_t>(image.size(), header.size()), header.begin());
+    return header;
 }
 
 inline Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
