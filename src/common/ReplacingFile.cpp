@@ -28,6 +28,7 @@
 #include <cstring>
 #include <thread>
 
+#include "common/FileProbe.h"
 #include "common/Paths.h"
 #endif
 
@@ -301,24 +302,6 @@ bool FollowLinks(const std::string& path, std::string& destination) {
     return true;
 }
 
-// The errno that stands for a Windows error, for the messages that the callers word from it.
-int ErrnoOf(DWORD error) {
-    switch (error) {
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION: return EACCES;
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND: return ENOENT;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-        case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS: return EEXIST;
-        case ERROR_WRITE_PROTECT: return EROFS;
-        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-        default: return EIO;
-    }
-}
-
 // Removes the temporary files for this target (any target, for an empty stem) that a process killed
 // outright left in folder (with its separator, or empty). Those of processes still running are
 // being written.
@@ -346,7 +329,7 @@ void RemoveStaleTemporaryFiles(const std::string& folder, const std::string& ste
 
 // A handle of a new file, shared for removal so that Ctrl+C's handler can remove it while it is open,
 // turned into a FILE*.
-std::FILE* CreateNewFile(const std::string& path, DWORD& error) {
+std::FILE* CreateWindowsFile(const std::string& path, DWORD& error) {
     const HANDLE handle = ::CreateFileW(WideText(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -491,9 +474,9 @@ bool ReplacingFile::Open() {
     temp_ = name;
 #else
     const TargetKind kind = KindOf(destination_);
-    if (kind == TargetKind::Other) {
+    if (kind == TargetKind::Other && links_ == LinkWay::Follow) {
         file_ = OpenInPlace(destination_);
-        if (!file_) return FailedWith(ErrnoOf(::GetLastError()));
+        if (!file_) return FailedWith(ErrnoOfWindowsError(::GetLastError()));
         std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
         return true;
     }
@@ -509,10 +492,10 @@ bool ReplacingFile::Open() {
         name = prefix + std::to_string(attempt);
         registration_ = RegisterTemporaryFile(name);
         DWORD error = 0;
-        file_ = CreateNewFile(name, error);
+        file_ = CreateWindowsFile(name, error);
         if (file_) break;
         ReleaseTemporaryFile(registration_);
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return FailedWith(ErrnoOf(error));
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return FailedWith(ErrnoOfWindowsError(error));
     }
     if (!file_) return FailedWith(EEXIST);
     temp_ = name;
@@ -540,7 +523,7 @@ bool ReplacingFile::Commit() {
     if (ok && !temp_.empty() && ::fsync(::fileno(file_)) != 0) ok = FailedWith(errno);
 #else
     if (ok && !temp_.empty() && !::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file_)))))
-        ok = FailedWith(ErrnoOf(::GetLastError()));
+        ok = FailedWith(ErrnoOfWindowsError(::GetLastError()));
 #endif
     if (std::fclose(file_) != 0) ok = FailedWith(errno);
     file_ = nullptr;
@@ -553,7 +536,7 @@ bool ReplacingFile::Commit() {
     }
     if (!ok) std::remove(temp_.c_str());
 #else
-    if (ok && !MoveIntoPlace(temp_, destination_)) ok = FailedWith(ErrnoOf(::GetLastError()));
+    if (ok && !MoveIntoPlace(temp_, destination_)) ok = FailedWith(ErrnoOfWindowsError(::GetLastError()));
     if (!ok) ::DeleteFileW(WideText(temp_).c_str());
 #endif
     temp_.clear();
@@ -622,6 +605,17 @@ SignalsDeferred::~SignalsDeferred() {
 }
 
 void RemoveStaleTemporaryFilesIn(const std::string& folder) { RemoveStaleTemporaryFiles(folder, std::string()); }
+
+std::FILE* CreateNewFile(const std::string& path) {
+#ifndef _WIN32
+    return std::fopen(path.c_str(), "wbx");
+#else
+    DWORD error = 0;
+    std::FILE* file = CreateWindowsFile(path, error);
+    if (!file) errno = ErrnoOfWindowsError(error);
+    return file;
+#endif
+}
 
 bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber, LinkWay links) {
     ReplacingFile file(path, links);

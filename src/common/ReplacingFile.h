@@ -97,6 +97,11 @@ public:
 // process was killed outright, as Open does for its own target. Those of running processes stay.
 void RemoveStaleTemporaryFilesIn(const std::string& folder);
 
+// A new file for writing its bytes, made only when no file of that name exists (as fopen's "wbx"),
+// so that nothing already there is ever written over; nullptr, with errno set (EEXIST for a file
+// that exists), when it cannot be made.
+std::FILE* CreateNewFile(const std::string& path);
+
 // Writes the whole text to path through a ReplacingFile; false when it could not be written, with
 // the error number of what failed in *errorNumber when it is given.
 bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber = nullptr,
