@@ -14,7 +14,9 @@
 
 #include "common/FileSet.h"
 #include "gui/GuiFixture.h"
+#ifndef _WIN32
 #include "support/ChildProcess.h"
+#endif
 #include "support/KillingRename.h"
 
 using namespace tarvelin;
@@ -26,7 +28,9 @@ class CartridgeCommandsTest : public QObject {
 private slots:
     void contextMenuOffersTheActions();
     void splitBuildWritesAFilePerCartridge();
+#ifndef _WIN32  // a kill at a chosen point, in a forked child
     void theNextStartFinishesAKilledSplitBuild();
+#endif
     void oneVersionOfEachGameAsksThenExcludes();
     void tryInEmulatorRunsItOnATemporaryMenuRom();
     void tryInEmulatorWaitsForTheChildOfAnEmulatorThatEnds();
@@ -98,6 +102,7 @@ void CartridgeCommandsTest::splitBuildWritesAFilePerCartridge() {
     QVERIFY(w.Enabled("makeRom"));
 }
 
+#ifndef _WIN32
 void CartridgeCommandsTest::theNextStartFinishesAKilledSplitBuild() {
     GuiHome home;
     WriteTwoCartridges(home);
@@ -134,6 +139,7 @@ void CartridgeCommandsTest::theNextStartFinishesAKilledSplitBuild() {
          {"tarvelw.spl", ".KestrixMenu-1.gba.old", ".KestrixMenu-2.gba.old", "KestrixMenu-2.gba.new"})
         QVERIFY2(!std::filesystem::exists(home.Path(name)), name);
 }
+#endif
 
 void CartridgeCommandsTest::oneVersionOfEachGameAsksThenExcludes() {
     GuiHome home;

@@ -20,7 +20,12 @@ inline void WaitUntilChangedAgo(const std::vector<std::string>& paths, std::chro
     for (const std::string& path : paths) {
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) continue;
+#ifdef _WIN32
+        // Windows' C library gives whole seconds, and the time of the last change of the file's data.
+        newest = std::max<int64_t>(newest, (int64_t{info.st_mtime} + 1) * 1'000'000'000);
+#else
         newest = std::max<int64_t>(newest, int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec);
+#endif
     }
     const auto until = system_clock::time_point(duration_cast<system_clock::duration>(nanoseconds(newest) + age));
     // The file system's clock may lag the wall clock by a tick; a little more makes up for it.
