@@ -72,7 +72,6 @@ windows_build_qt() {
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
         -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF \
         -DFEATURE_tabletevent=OFF -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF \
-        -DFEATURE_direct2d=OFF \
         -DZLIB_INCLUDE_DIR="/usr/$windows_triple/include" -DZLIB_LIBRARY="/usr/$windows_triple/lib/libz.a" \
         -DZLIB_LIBRARY_RELEASE="/usr/$windows_triple/lib/libz.a" >"$work/configure.log" 2>&1 ||
         ! cmake --build "$work" --parallel "$jobs" >"$work/build.log" 2>&1 ||
