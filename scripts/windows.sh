@@ -28,6 +28,7 @@ packages=(
     cmake ninja-build pkg-config dpkg-dev zip
     libcli11-dev nlohmann-json3-dev
     qt6-base-dev qt6-base-dev-tools python3   # Qt's host tools for the window; its icon is made by a script
+    fonts-dejavu-core                          # the fonts of the window's tests under Wine
 )
 missing=()
 for package in "${packages[@]}"; do

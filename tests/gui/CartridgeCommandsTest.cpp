@@ -16,8 +16,8 @@
 #include "gui/GuiFixture.h"
 #ifndef _WIN32
 #include "support/ChildProcess.h"
-#endif
 #include "support/KillingRename.h"
+#endif
 
 using namespace tarvelin;
 using namespace tarvelin::testing;

@@ -21,8 +21,8 @@ inline void WaitUntilChangedAgo(const std::vector<std::string>& paths, std::chro
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) continue;
 #ifdef _WIN32
-        // Windows' C library gives whole seconds, and the time of the last change of the file's data.
-        newest = std::max<int64_t>(newest, (int64_t{info.st_mtime} + 1) * 1'000'000'000);
+        // Windows' C library does not give the change time: every change was made before this call.
+        newest = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
 #else
         newest = std::max<int64_t>(newest, int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec);
 #endif
