@@ -9,6 +9,7 @@
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "common/FileProbe.h"
+#include "common/ReplacingFile.h"
 
 namespace tarvelin {
 
@@ -90,7 +91,7 @@ bool CopyOne(const DroppedRomCopy& copy, uint64_t& done, uint64_t total, const s
         return false;
     }
     // Exclusive: a file of the name that turned up since the plan stays as it is.
-    std::FILE* out = std::fopen(copy.target.c_str(), "wbx");
+    std::FILE* out = CreateNewFile(copy.target);
     if (!out) {
         std::fclose(in);
         return false;

@@ -55,6 +55,23 @@ HANDLE OpenDiskFile(const std::string& path, DWORD access, bool folders) {
 int64_t EpochNanoseconds(int64_t fileTime) { return (fileTime - 116'444'736'000'000'000) * 100; }
 
 }  // namespace
+
+int ErrnoOfWindowsError(unsigned long error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return EACCES;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return ENOENT;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_WRITE_PROTECT: return EROFS;
+        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+        default: return EIO;
+    }
+}
 #endif
 
 std::FILE* OpenRegularFileForReading(const std::string& path) {

@@ -68,7 +68,11 @@ TEST(CommandLineHint, ASaveOnAFullDiskSaysThatTheDiskIsFull) {
     };
     const Settings settings;
     for (const Case& c : cases) {
+#ifdef EDQUOT
         for (const int full : {ENOSPC, EDQUOT}) {
+#else
+        for (const int full : {ENOSPC}) {  // Windows has no disk quota error of its own
+#endif
             const Message message = SaveFailedMessage(c.id, full);
             EXPECT_EQ(MessageText(message), MessageText(c.id));
             EXPECT_EQ(CommandLineHint(message, settings, "/home/"),

@@ -121,6 +121,24 @@ TEST(CliList, JsonHoldsEveryValueBothViewsAndTheTotals) {
     EXPECT_EQ(json["totals"], nlohmann::json({{"roms", "3"}, {"size", "0.47"}, {"unit", " mbit"}}));
 }
 
+// The Menu view and the JSON's menuLines hold what the headers hold: 31 bytes at most, a numbered
+// line cut before a UTF-8 character as every title is.
+TEST(CliList, TheMenuShowsWhatTheHeadersHold) {
+    CliFolder folder;
+    folder.Write("kestrix.gba", Bytes(4096, 0xAA));
+    std::string kana;
+    for (int i = 0; i < 10; ++i) kana += "\xE3\x83\x86";  // 30 bytes
+    folder.Write("Alpha.nes", InesImage(16400, 1));
+    folder.Write("Twenty-Nine Bytes Long Title!.nes", InesImage(16400, 2));
+    folder.Write(kana + ".nes", InesImage(16400, 3));
+    folder.WriteText("tarvelw.ini", "number=1\r\nlookupname=0\r\n");
+    const std::vector<std::string> lines = {"1. Alpha", "2. Twenty-Nine Bytes Long Title", "3. " + kana.substr(0, 27)};
+    const RunResult menu = folder.Run({"list", "--menu"});
+    EXPECT_EQ(menu.out.substr(0, menu.out.find("Total Roms")), lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+    const auto json = nlohmann::json::parse(folder.Run({"list", "--json"}).out);
+    EXPECT_EQ(json["menuLines"], nlohmann::json(lines));
+}
+
 TEST(CliList, JsonTurnsBytesThatAreNotUtf8IntoCharacters) {
     struct Case {
         const char* name;

@@ -40,6 +40,21 @@ struct BuiltFolder : CliFolder {
     }
 };
 
+// The emulator image of 6001 bytes, the settings given, and a ROM of 16400 bytes by each name, its
+// data from the seeds 1, 2, 3 and so on in turn.
+struct NamedRomsFolder : CliFolder {
+    std::vector<Bytes> roms;
+
+    NamedRomsFolder(const std::vector<std::string>& names, const std::string& ini) {
+        Write("kestrix.gba", Emulator(6001));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            roms.push_back(InesImage(16400, static_cast<uint8_t>(i + 1)));
+            Write(names[i], roms.back());
+        }
+        WriteText("tarvelw.ini", ini);
+    }
+};
+
 TEST(CliMenuRom, InspectListsTheRoms) {
     BuiltFolder folder;
     const RunResult result = RunChangingNothing(folder, {"inspect", "KestrixMenu.gba"});
@@ -122,13 +137,9 @@ TEST(CliMenuRom, VerifySoundAndChangedRoms) {
 // One byte changed in one of three ROMs named alike: the one to blame is the file that went into
 // the menu under the ROM's name, never an excluded file of the same title; the others match by CRC.
 TEST(CliMenuRom, VerifyBlamesTheFileOfTheRomsName) {
-    CliFolder folder;
-    const Bytes asia = InesImage(16400, 1), europe = InesImage(16400, 2), japan = InesImage(16400, 3);
-    folder.Write("kestrix.gba", Emulator(6001));
-    folder.Write("Mappy (Asia) (En) (Pirate).nes", asia);
-    folder.Write("Mappy (Europe).nes", europe);
-    folder.Write("Mappy (Japan) (En).nes", japan);
-    folder.WriteText("tarvelw.ini", "number=1\r\ncleanlist=1\r\nlookupname=0\r\n");
+    const NamedRomsFolder folder({"Mappy (Asia) (En) (Pirate).nes", "Mappy (Europe).nes", "Mappy (Japan) (En).nes"},
+                                 "number=1\r\ncleanlist=1\r\nlookupname=0\r\n");
+    const Bytes& japan = folder.roms[2];
     ASSERT_EQ(folder.Run({"exclude", "Mappy (Asia) (En) (Pirate).nes"}).status, 0);
     ASSERT_EQ(folder.Run({"build"}).status, 0);
     EXPECT_EQ(folder.Run({"verify", "KestrixMenu.gba"}).status, 0);
@@ -251,13 +262,9 @@ TEST(CliMenuRom, ExtractKeepsTheZerosThatEndARom) {
 // Clean Rom Names leaves nothing of "(U) [!].nes": its header holds an empty title, which the menu
 // shows as an empty line, and the ROMs after it are read back as usual.
 TEST(CliMenuRom, AnEmptyTitleIsReadAsATitle) {
-    CliFolder folder;
-    const Bytes alpha = InesImage(16400, 1), blank = InesImage(16400, 2), gamma = InesImage(16400, 3);
-    folder.Write("kestrix.gba", Emulator(6001));
-    folder.Write("Alpha (U).nes", alpha);
-    folder.Write("(U) [!].nes", blank);
-    folder.Write("Gamma (E).nes", gamma);
-    folder.WriteText("tarvelw.ini", "number=0\r\ncleanlist=1\r\nlookupname=0\r\n");
+    const NamedRomsFolder folder({"Alpha (U).nes", "(U) [!].nes", "Gamma (E).nes"},
+                                 "number=0\r\ncleanlist=1\r\nlookupname=0\r\n");
+    const Bytes &alpha = folder.roms[0], &blank = folder.roms[1], &gamma = folder.roms[2];
     ASSERT_EQ(folder.Run({"move", "(U) [!].nes", "2"}).status, 0);
     ASSERT_EQ(folder.Run({"build"}).status, 0);
     Bytes expected = Emulator(6001);
@@ -284,6 +291,11 @@ TEST(CliMenuRom, AnEmptyTitleIsReadAsATitle) {
               "Wrote out/Gamma (E).nes (16400 bytes)\n");
     EXPECT_EQ(ReadBytes(folder.File("out/(U) [!].nes")), blank);
     EXPECT_EQ(ReadBytes(folder.File("out/Gamma (E).nes")), gamma);
+    // Found by search too, without the image it was built with.
+    folder.Write("kestrix.gba", Emulator(7000));
+    result = folder.Run({"verify", "KestrixMenu.gba"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "KestrixMenu.gba is sound: 3 ROMs, 55348 bytes\n");
 }
 
 // A ROM that ends in a zero byte and a copy of it one byte shorter fill the same 40976 bytes in the

@@ -137,6 +137,19 @@ TEST(CliUndo, ADamagedHistoryChangesNothingAndSaysHowToStartAnew) {
     EXPECT_EQ(folder.Text("tarvelw.cdb"), renamed);
 }
 
+TEST(CliUndo, AKeptCopyCutShortIsRefusedAsDamaged) {
+    RomFolder folder;
+    ASSERT_EQ(folder.Run({"exclude", "2"}).status, 0);
+    ASSERT_EQ(folder.Run({"rename", "1", "A"}).status, 0);
+    const std::string copy = folder.File("tarvelw.undo/2.old");
+    WriteText(copy, folder.Text("tarvelw.undo/2.old").substr(0, 20));
+    const RunResult undo = RunChangingNothing(folder, {"undo"});
+    EXPECT_EQ(undo.status, 1);
+    EXPECT_EQ(undo.err, "tarvelin: undo: the kept copy " + copy +
+                            " is damaged: it is not the file that was kept; nothing was changed; delete " +
+                            folder.Home() + "tarvelw.undo to start the history anew\n");
+}
+
 TEST(CliDryRun, UndoShowsTheStepItWouldTake) {
     RomFolder folder;
     ASSERT_EQ(folder.Run({"exclude", "2"}).status, 0);

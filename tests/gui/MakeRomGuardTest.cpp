@@ -43,27 +43,33 @@ void MakeRomGuardTest::makeRomAfterAFailedScanIsRefused() {
     QCOMPARE(QString::fromStdString(home.Read("KestrixMenu.gba")), QString("a good menu ROM"));
 }
 
+// An empty folder, and one whose only files are no ROM, alike.
 void MakeRomGuardTest::makeRomWithoutARomAsksFirst() {
-    for (const Answer answer : {Answer::Cancel, Answer::Ok}) {
-        GuiHome home;
-        home.Write("kestrix.gba", std::string(64, 'k'));
-        home.Write("KestrixMenu.gba", "a good menu ROM");
-        WindowUnderTest w(home);
-        w.Start();
-        w.prompts.setNextAnswer(answer);
-        w.ClickAndWait("makeRom");
-        QVERIFY(!w.prompts.messages.empty());
-        QCOMPARE(w.prompts.messages[0].text,
-                 QString("There Is No Rom To Put Into The Menu Rom\nWrite The Kestrix Rom Alone?"));
-        QCOMPARE(w.prompts.messages[0].style, MessageStyle::OkCancelQuestion);
-        if (answer == Answer::Cancel) {
-            QCOMPARE(w.prompts.messages.size(), std::size_t{1});
-            QCOMPARE(QString::fromStdString(home.Read("KestrixMenu.gba")), QString("a good menu ROM"));
-        } else {
-            QCOMPARE(w.prompts.messages.back().text, QString("Done!"));
-            QCOMPARE(home.Read("KestrixMenu.gba"), std::string(64, 'k'));
+    for (const bool notRoms : {false, true})
+        for (const Answer answer : {Answer::Cancel, Answer::Ok}) {
+            GuiHome home;
+            home.Write("kestrix.gba", std::string(64, 'k'));
+            home.Write("KestrixMenu.gba", "a good menu ROM");
+            if (notRoms) {
+                home.Write("Readme.nes", "no ROM at all");
+                home.Write("Empty.nes", "");
+            }
+            WindowUnderTest w(home);
+            w.Start();
+            w.prompts.setNextAnswer(answer);
+            w.ClickAndWait("makeRom");
+            QVERIFY(!w.prompts.messages.empty());
+            QCOMPARE(w.prompts.messages[0].text,
+                     QString("There Is No Rom To Put Into The Menu Rom\nWrite The Kestrix Rom Alone?"));
+            QCOMPARE(w.prompts.messages[0].style, MessageStyle::OkCancelQuestion);
+            if (answer == Answer::Cancel) {
+                QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+                QCOMPARE(QString::fromStdString(home.Read("KestrixMenu.gba")), QString("a good menu ROM"));
+            } else {
+                QCOMPARE(w.prompts.messages.back().text, QString("Done!"));
+                QCOMPARE(home.Read("KestrixMenu.gba"), std::string(64, 'k'));
+            }
         }
-    }
 }
 
 void MakeRomGuardTest::aChosenFolderTooLongForItsSettingIsRefused() {

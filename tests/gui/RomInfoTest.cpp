@@ -72,6 +72,7 @@ private slots:
     void nameBoxTakes32CharactersAndTheTitle31();
     void moveUpAndDown();
     void listViewsKeepTheSelection();
+    void menuViewShowsWhatTheMenuRomHolds();
     void selectionChangesWhileAJobRunsAreIgnored();
     void emptyListShowsAnEmptyPanel();
 };
@@ -330,6 +331,25 @@ void RomInfoTest::listViewsKeepTheSelection() {
     QCOMPARE(w.Lines(), QStringList({"Alpha.nes", "Beta.nes", "Gamma.nes"}));
     QCOMPARE(w.SelectedLine(), 1);
     QCOMPARE(w.state.catalogue.selected, 1);
+}
+
+// The Menu view shows each line as the header holds it, 31 bytes at most; a file that is no ROM has
+// an empty line and no number, as an excluded one, and is not counted.
+void RomInfoTest::menuViewShowsWhatTheMenuRomHolds() {
+    GuiHome home;
+    home.Write("kestrix.gba", std::string(1024, '\x2e'));
+    home.WriteRom("Alpha.nes", 1);
+    home.Write("Readme.nes", "no ROM at all");
+    home.WriteRom("Twenty-Nine Bytes Long Title!.nes", 2);
+    home.WriteIni([&](Settings& settings) {
+        settings.number = 1;
+        settings.lookupname = 0;
+    });
+    WindowUnderTest w(home);
+    w.Start();
+    w.Find<QAbstractButton>("menuMode")->click();
+    QCOMPARE(w.Lines(), QStringList({"1. Alpha", "", "2. Twenty-Nine Bytes Long Title"}));
+    QCOMPARE(w.Text("totalRoms"), QString("2"));
 }
 
 void RomInfoTest::selectionChangesWhileAJobRunsAreIgnored() {
