@@ -5,12 +5,15 @@
 // into the custom database.
 #include <algorithm>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QListView>
 #include <QTest>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "common/FileSet.h"
 #include "gui/GuiFixture.h"
@@ -30,6 +33,7 @@ private slots:
     void oneVersionOfEachGameAsksThenExcludes();
     void tryInEmulatorRunsItOnATemporaryMenuRom();
     void tryInEmulatorWaitsForTheChildOfAnEmulatorThatEnds();
+    void tryInEmulatorSaysWhyAnEmulatorCouldNotBeStarted();
 };
 
 namespace {
@@ -224,6 +228,31 @@ void CartridgeCommandsTest::tryInEmulatorWaitsForTheChildOfAnEmulatorThatEnds() 
     const std::string file = home.Read("done").substr(0, home.Read("done").size() - 1);
     // Removed once the child has ended too (an orphan counts until the system's init has reaped it).
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QString::fromStdString(file)), 30000);
+}
+
+void CartridgeCommandsTest::tryInEmulatorSaysWhyAnEmulatorCouldNotBeStarted() {
+    GuiHome home;
+    home.Write("kestrix.gba", std::string(1024, '\x2e'));
+    home.WriteRom("Alpha.nes", 1);
+    // An executable file whose interpreter is not there: found, but it cannot be run.
+    home.Write("broken", "#!/nonexistent/interpreter\n");
+    QFile::setPermissions(QString::fromStdString(home.Dir() + "broken"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    home.Write("tarvelw.cfg", "tryemulator='" + home.Dir() + "broken' %f\r\n");
+    WindowUnderTest w(home);
+    w.Start();
+    ChooseFromListMenu(w, "Try in Emulator");
+    QTRY_VERIFY(!w.prompts.messages.empty());
+    QCOMPARE(w.prompts.messages.back().caption, QString("Warning!"));
+    QCOMPARE(w.prompts.messages.back().text,
+             QString::fromStdString(home.Dir() + "broken could not be started: No such file or directory"));
+    QVERIFY(w.Enabled("makeRom"));
+    // Its temporary folder is gone again: none left names this process as its owner.
+    for (const QString& name : QDir(QDir::tempPath()).entryList({"tarvelin-try-*"}, QDir::Dirs)) {
+        std::string owner;
+        std::getline(std::ifstream((QDir::tempPath() + "/" + name + "/tarvelin.pid").toStdString()), owner);
+        QVERIFY2(owner != std::to_string(QCoreApplication::applicationPid()), qPrintable(name));
+    }
 }
 
 QTEST_MAIN(CartridgeCommandsTest)
