@@ -63,6 +63,15 @@ void WriteTwoCartridges(const GuiHome& home) {
     home.Write("tarvelw.cfg", "cartsize=1M\r\n");
 }
 
+// A home with one ROM whose tryemulator is the stand-in script program, made there and executable.
+void WriteTryHome(const GuiHome& home, const std::string& program, const std::string& script) {
+    home.Write("kestrix.gba", std::string(1024, '\x2e'));
+    home.WriteRom("Alpha.nes", 1);
+    home.Write(program, script);
+    QFile::setPermissions(QString::fromStdString(home.Path(program)), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    home.Write("tarvelw.cfg", "tryemulator='" + home.Path(program) + "' %f\r\n");
+}
+
 }  // namespace
 
 void CartridgeCommandsTest::contextMenuOffersTheActions() {
@@ -209,16 +218,11 @@ void CartridgeCommandsTest::tryInEmulatorRunsItOnATemporaryMenuRom() {
 
 void CartridgeCommandsTest::tryInEmulatorWaitsForTheChildOfAnEmulatorThatEnds() {
     GuiHome home;
-    home.Write("kestrix.gba", std::string(1024, '\x2e'));
-    home.WriteRom("Alpha.nes", 1);
     // As a launcher does: the child reads the file once its parent has ended and been waited for.
     const std::string copy = home.Dir() + "copy.gba", done = home.Dir() + "done";
-    home.Write("launcher",
-               "#!/bin/sh\nf=$1\np=$$\n(while kill -0 $p 2>/dev/null; do sleep 0.05; done\nsleep 0.1\ncp \"$f\" '" +
-                   copy + "'\necho \"$f\" > '" + done + "') &\nexit 0\n");
-    QFile::setPermissions(QString::fromStdString(home.Dir() + "launcher"),
-                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    home.Write("tarvelw.cfg", "tryemulator='" + home.Dir() + "launcher' %f\r\n");
+    WriteTryHome(home, "launcher",
+                 "#!/bin/sh\nf=$1\np=$$\n(while kill -0 $p 2>/dev/null; do sleep 0.05; done\nsleep 0.1\ncp \"$f\" '" +
+                     copy + "'\necho \"$f\" > '" + done + "') &\nexit 0\n");
     WindowUnderTest w(home);
     w.Start();
     ChooseFromListMenu(w, "Try in Emulator");
@@ -232,13 +236,8 @@ void CartridgeCommandsTest::tryInEmulatorWaitsForTheChildOfAnEmulatorThatEnds() 
 
 void CartridgeCommandsTest::tryInEmulatorSaysWhyAnEmulatorCouldNotBeStarted() {
     GuiHome home;
-    home.Write("kestrix.gba", std::string(1024, '\x2e'));
-    home.WriteRom("Alpha.nes", 1);
     // An executable file whose interpreter is not there: found, but it cannot be run.
-    home.Write("broken", "#!/nonexistent/interpreter\n");
-    QFile::setPermissions(QString::fromStdString(home.Dir() + "broken"),
-                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    home.Write("tarvelw.cfg", "tryemulator='" + home.Dir() + "broken' %f\r\n");
+    WriteTryHome(home, "broken", "#!/nonexistent/interpreter\n");
     WindowUnderTest w(home);
     w.Start();
     ChooseFromListMenu(w, "Try in Emulator");
