@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::InesImage;
+using testing::JobTrace;
 using testing::TempDir;
 using testing::WriteBytes;
 
