@@ -1,9 +1,10 @@
 // Writes a full-size collection for the benchmarks: 4096 NES ROMs (half plain, half zipped) of 16 KiB
 // to 1 MiB, most of them 24 to 512 KiB, a 16,384-record main database and a 16,384-record custom
-// database that know many of them, an emulator image and the INI file; and a folder of archive bombs.
+// database that know many of them, an emulator image and the INI file; a folder of archive bombs;
+// and two of patched ROMs: 12 of 24 KiB that their BPS patches make 50 MiB, 16 of 16 MiB.
 //
 //   tarvelin_bench_generate DIR [--small]   makes DIR/plain, DIR/zipped, DIR/all (links to both),
-//                                           DIR/bombs and the files
+//                                           DIR/bombs, DIR/grown, DIR/patched and the files
 #include <zlib.h>
 
 #include <array>
@@ -19,6 +20,7 @@
 #include "app/AppState.h"
 #include "catalogue/RomIdentity.h"
 #include "settings/IniFile.h"
+#include "support/PatchFixtures.h"
 #include "support/RomFixtures.h"
 
 namespace {
@@ -124,7 +126,7 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     const fs::path dir = argv[1];
-    for (const char* sub : {"plain", "zipped", "all", "bombs"}) fs::create_directories(dir / sub);
+    for (const char* sub : {"plain", "zipped", "all", "bombs", "grown", "patched"}) fs::create_directories(dir / sub);
 
     std::vector<Rom> roms(kRoms);
     std::mt19937 names(1);
@@ -168,6 +170,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     WriteBombs(dir / "bombs");
+    tarvelin::testing::WriteGrownRoms((dir / "grown").string() + "/");
+    tarvelin::testing::WriteLargePatchedRoms((dir / "patched").string() + "/");
     for (const Rom& rom : roms) {
         const bool zipped = rom.name.ends_with(".zip");
         fs::create_symlink(fs::path("..") / (zipped ? "zipped" : "plain") / rom.name, dir / "all" / rom.name);

@@ -7,6 +7,7 @@
 //
 //   tarvelin_bench_generate DIR && tarvelin_bench DIR [RUNS]
 //   tarvelin_bench --scan-once DIR ROMPATH    (a child: load, scan ROMPATH once, print the scan's peak in MiB)
+//   tarvelin_bench --build-once DIR ROMPATH   (a child: load, scan ROMPATH, build once, print the build's peak)
 //   tarvelin_bench --load-once DIR            (a child: load only, print its peak in MiB)
 #include <unzip.h>
 
@@ -70,11 +71,27 @@ int ScanOnce(const std::string& dir, const std::string& rompath) {
     return 0;
 }
 
+// The same for a build: the scan before it, then the build's own peak, into a file beside the others.
+int BuildOnce(const std::string& dir, const std::string& rompath) {
+    AppState state = AppState::ForProgramDir(dir);
+    tarvelin::RunLoadSettings(state);
+    state.settings.rompath = rompath;
+    state.settings.romfile = dir + "bench-peak.gba";
+    if (!tarvelin::RunScan(state, {}).listed) return 1;
+    tarvelin::bench::ResetPeak();
+    const bool written = tarvelin::RunBuild(state, {}).result.status == tarvelin::BuildStatus::Written;
+    std::filesystem::remove(state.settings.romfile);
+    if (!written) return 1;
+    std::printf("%.3f\n", tarvelin::bench::PeakMiB());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     if (argc == 4 && std::string(argv[1]) == "--scan-once") return ScanOnce(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--build-once") return BuildOnce(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--load-once") {
         AppState state = AppState::ForProgramDir(argv[2]);
         tarvelin::RunLoadSettings(state);
@@ -160,6 +177,11 @@ int main(int argc, char** argv) {
     const double peakLoad = leastPeak("--load-once " + Quoted(dir));
     const double peakScan = leastPeak("--scan-once " + Quoted(dir) + " " + Quoted(all));
     const double peakBombs = leastPeak("--scan-once " + Quoted(dir) + " " + Quoted(bombs));
+    const std::string grown = dir + "grown/", patched = dir + "patched/";
+    const double peakScanGrown = leastPeak("--scan-once " + Quoted(dir) + " " + Quoted(grown));
+    const double peakBuildGrown = leastPeak("--build-once " + Quoted(dir) + " " + Quoted(grown));
+    const double peakScanPatched = leastPeak("--scan-once " + Quoted(dir) + " " + Quoted(patched));
+    const double peakBuildPatched = leastPeak("--build-once " + Quoted(dir) + " " + Quoted(patched));
 
     // The timings share the machine: the load average says how much of it they had.
     double loadAverage[1] = {0};
@@ -179,6 +201,10 @@ int main(int argc, char** argv) {
         Row("build, plain files, to /dev/shm", buildPlainShm, "s", "cat > /dev/shm file; sync", catPlainShm, 0);
     Row("scan peak memory, the collection", peakScan, "MiB", "the aim of 64 MiB", 64, 1.0);
     Row("scan peak memory, archive bombs", peakBombs, "MiB", "the aim of 128 MiB", 128, 1.0);
+    Row("scan peak, 12 ROMs patched to 50 MiB", peakScanGrown, "MiB", "the aim of 256 MiB", 256, 1.0);
+    Row("build peak, 12 ROMs patched to 50 MiB", peakBuildGrown, "MiB", "the aim of 256 MiB", 256, 1.0);
+    Row("scan peak, 16 patched ROMs of 16 MiB", peakScanPatched, "MiB", "the aim of 256 MiB", 256, 1.0);
+    Row("build peak, 16 patched ROMs of 16 MiB", peakBuildPatched, "MiB", "the aim of 256 MiB", 256, 1.0);
     Row("start-up load's peak, for comparison", peakLoad, "MiB", "the aim of 64 MiB", 64, 0);
     return 0;
 }

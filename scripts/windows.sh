@@ -63,7 +63,7 @@ export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:/usr/$windows_triple/lib/pkgconfi
 unset PKG_CONFIG_PATH
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DTARVELIN_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DTARVELIN_GUI=OFF -DTARVELIN_BENCH=OFF \
-    -DTARVELIN_TESTS=OFF >/dev/null
+    -DTARVELIN_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
 [ "$mode" = package ] || exit 0

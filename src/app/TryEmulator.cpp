@@ -180,13 +180,14 @@ std::optional<std::string> TrySettingFault(std::string_view setting) {
 
 namespace {
 
-// The temporary files of a try, for the signal handlers: the files first, then the directory.
+// The temporary files of a try, for the signal handlers: the menu ROM, then the owner file with the
+// directory.
 struct TryCleanup {
-    TemporaryFileGuard owner, file, directory;
+    TemporaryFileGuard file, owner;
 
     explicit TryCleanup(const TryBuild& tried)
-        : owner(WithTrailingSeparator(tried.directory) + std::string(kTryOwnerFile)), file(tried.file),
-          directory(tried.directory, TemporaryFileGuard::Kind::Folder) {}
+        : file(tried.file), owner(WithTrailingSeparator(tried.directory) + std::string(kTryOwnerFile),
+                                  TemporaryFileGuard::Kind::FolderOwner) {}
 };
 
 Message TryFileMessage(const Message& message, const std::string& file) {

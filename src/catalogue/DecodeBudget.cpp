@@ -12,6 +12,14 @@ std::optional<DecodeBudget::Lease> DecodeBudget::Take(uint64_t bytes) {
     return std::optional<Lease>(std::in_place, *this, bytes);
 }
 
+DecodeBudget::Lease DecodeBudget::TakeAtMost(uint64_t bytes) {
+    bytes = std::min(bytes, total_);
+    std::unique_lock lock(mutex_);
+    freed_.wait(lock, [&] { return free_ >= bytes; });
+    free_ -= bytes;
+    return Lease(*this, bytes);
+}
+
 void DecodeBudget::Give(uint64_t bytes) {
     {
         const std::lock_guard lock(mutex_);

@@ -1,6 +1,7 @@
 // The memory that archive readers may take for decoding, shared by all readers at once: a reader
 // takes what its archive's methods declare they need before it decodes, and waits while the others
-// hold the rest. An archive that needs more than a reader may ever take is refused before a byte of
+// hold the rest. Patching a ROM takes from the same budget what the ROM, its patch and the patched
+// image hold. An archive that needs more than a reader may ever take is refused before a byte of
 // it is decoded.
 //
 //   DecodeBudget budget;                      // one for the whole scan, shared by its threads
@@ -53,6 +54,11 @@ public:
     // Waits until bytes are free and takes them; nothing, at once, when they are more than
     // kMaxDecodeNeed or than the whole budget.
     std::optional<Lease> Take(uint64_t bytes);
+
+    // For work that is never refused (a patched ROM): waits until bytes are free and takes them, or,
+    // for more than the whole budget, waits until all of it is free and takes that, so that such work
+    // runs alone.
+    Lease TakeAtMost(uint64_t bytes);
 
 private:
     void Give(uint64_t bytes);

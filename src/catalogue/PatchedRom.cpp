@@ -1,5 +1,6 @@
 #include "catalogue/PatchedRom.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "catalogue/ZipMember.h"
@@ -44,6 +45,32 @@ std::vector<std::string> PatchesBeside(const std::string& romName, const std::se
     return patches;
 }
 
+PatchedRomMemory PatchedRomMemoryOf(const std::string& romPath, const std::string& patchPath) {
+    const bool plain = HasInesExtension(romPath);
+    uint64_t rom = 0;
+    if (plain) {
+        rom = std::min(RegularFileLength(romPath).value_or(0), kMaxRomSize);
+    } else {
+        // Asked for no bytes at all, the archive only tells the member's size.
+        ZipMember member;
+        (void)ReadFirstZipMember(romPath, false, member, 0);
+        rom = std::min(member.size, kMaxRomSize);
+    }
+    const uint64_t patch = std::min(RegularFileLength(patchPath).value_or(0), kMaxPatchFileSize);
+    std::vector<uint8_t> head(32);
+    if (std::FILE* file = OpenRegularFileForReading(patchPath)) {
+        head.resize(std::fread(head.data(), 1, head.size(), file));
+        std::fclose(file);
+    } else {
+        head.clear();
+    }
+    const auto format = PatchFormatOfName(patchPath);
+    PatchedRomMemory memory;
+    memory.image = format ? PatchedImageBound(*format, head, rom) : 0;
+    memory.peak = patch + (plain ? 2 * rom : rom) + memory.image;
+    return memory;
+}
+
 PatchedRom ReadPatchedRom(const std::string& romPath, const std::string& patchPath) {
     PatchedRom rom;
     const auto format = PatchFormatOfName(patchPath);
@@ -66,6 +93,15 @@ PatchedRom ReadPatchedRom(const std::string& romPath, const std::string& patchPa
     }
     rom.status = PatchedRomStatus::Patched;
     rom.image = std::move(result.image);
+    return rom;
+}
+
+PatchedRom UsePatchedRom(const std::string& romPath, const std::string& patchPath, DecodeBudget& budget,
+                         const std::function<void(std::span<const uint8_t>)>& use) {
+    const DecodeBudget::Lease lease = budget.TakeAtMost(PatchedRomMemoryOf(romPath, patchPath).peak);
+    PatchedRom rom = ReadPatchedRom(romPath, patchPath);
+    if (rom.status == PatchedRomStatus::Patched) use(rom.image);
+    rom.image = {};
     return rom;
 }
 

@@ -3,10 +3,13 @@
 // patch file stay as they are.
 #pragma once
 
+#include <functional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "catalogue/DecodeBudget.h"
 #include "catalogue/SoftPatch.h"
 
 namespace tarvelin {
@@ -29,9 +32,26 @@ struct PatchedRom {
     std::vector<uint8_t> image;  // the patched image when Patched
 };
 
+// What patching a ROM holds: the patched image, and at the peak of the work the patch, the ROM (twice
+// while a plain one is read) and that image. Reckoned from the files' sizes, an archive's declared
+// member size and the patch's header, before anything is read whole.
+struct PatchedRomMemory {
+    uint64_t image = 0;
+    uint64_t peak = 0;
+};
+PatchedRomMemory PatchedRomMemoryOf(const std::string& romPath, const std::string& patchPath);
+
 // Reads the ROM at romPath (an archive unless its name ends in ".nes") and applies the patch at
 // patchPath, whose name gives its format.
 PatchedRom ReadPatchedRom(const std::string& romPath, const std::string& patchPath);
+
+// ReadPatchedRom with what it holds taken from budget first (PatchedRomMemoryOf's peak), the patched
+// image handed to use and let go before the memory goes back: however many threads patch at once,
+// they hold no more than the budget (one alone may take more, and then runs alone). The result
+// holds no image. Each thread's allocator keeps the largest memory that thread freed, so large
+// patched ROMs are best patched on one thread.
+PatchedRom UsePatchedRom(const std::string& romPath, const std::string& patchPath, DecodeBudget& budget,
+                         const std::function<void(std::span<const uint8_t>)>& use);
 
 // Why a patch was not applied, for the report of files not taken.
 std::string Describe(const PatchedRom& rom);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
@@ -237,6 +236,7 @@ struct FileRead {
     int64_t stampedAt = 0;
     bool keep = false;  // a finding to hand to the cache
     bool fromCache = false;
+    bool patchPending = false;  // a ROM with a patch, left for the scan's own thread to read
 };
 
 // The key of a ROM file and of the patches beside it, which decide what is found for it as much as
@@ -259,23 +259,19 @@ ScanFinding ReadRomFile(const std::string& path, std::vector<uint8_t>& buffer, b
 }
 
 // A ROM with a patch beside it: the patched image when the patch applies, else the ROM as it is with
-// the reason the patch was refused.
+// the reason the patch was refused. The image is gone before this returns.
 ScanFinding ReadPatchedRomFile(const std::string& rompath, const std::string& name, const std::string& patch,
-                               std::vector<uint8_t>& buffer, bool& complete, DecodeBudget& budget,
-                               std::mutex& patching) {
-    // A patched ROM is held whole, with its patch and its result: one at a time, so that the scan's
-    // memory stays bounded however many large ROMs are patched.
-    std::unique_lock<std::mutex> one(patching);
-    PatchedRom patched = ReadPatchedRom(rompath + name, rompath + patch);
-    one.unlock();
+                               std::vector<uint8_t>& buffer, bool& complete, DecodeBudget& budget) {
+    ScanFinding finding;
+    const PatchedRom patched = UsePatchedRom(rompath + name, rompath + patch, budget,
+                                             [&](std::span<const uint8_t> image) { finding.digest.Add(image); });
     if (patched.status == PatchedRomStatus::Patched) {
-        ScanFinding finding;
         finding.produced = true;
         finding.patch = patch;
-        finding.digest.Add(patched.image);
         return finding;
     }
-    ScanFinding finding = ReadRomFile(rompath + name, buffer, complete, budget);
+    finding = {};
+    finding = ReadRomFile(rompath + name, buffer, complete, budget);
     if (patched.status != PatchedRomStatus::RomUnreadable) {
         finding.patch = patch;
         finding.patchRefused = Describe(patched);
@@ -283,9 +279,31 @@ ScanFinding ReadPatchedRomFile(const std::string& rompath, const std::string& na
     return finding;
 }
 
+// Reads what the cache does not hold of a file whose key is in read, and tells whether the finding may
+// be kept.
+void ReadUncached(FileRead& read, const std::string& rompath, const std::string& name,
+                  const std::vector<std::string>& patches, std::vector<uint8_t>& buffer, const ScanCache* cache,
+                  DecodeBudget& budget) {
+    bool complete = true;
+    read.patchPending = false;
+    read.finding = patches.empty() ? ReadRomFile(rompath + name, buffer, complete, budget)
+                                   : ReadPatchedRomFile(rompath, name, patches.front(), buffer, complete, budget);
+    // A file that could not be opened may be readable next time, and one that changed while it was
+    // read is read again.
+    const bool unreadable = !read.finding.produced && read.finding.why == NotTakenReason::Unreadable;
+    // A refusal that names a method, a count or a size costs little to find again, and the cache's
+    // records keep no such words.
+    read.keep = cache && read.key && complete && !unreadable && read.finding.detail.empty() &&
+                KeyWithPatches(rompath, name, patches) == read.key;
+}
+
+// A file's finding from the cache, else as it is read. With patchedLater, a ROM with a patch is not
+// read but left pending: a patched ROM is held whole, with its patch and its result, so the scan's
+// own thread reads those one at a time, within the budget that the archive readers share, rather
+// than every reader thread holding one (and the memory that it freed) at once.
 FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, const std::vector<std::string>& patches,
                            std::vector<uint8_t>& buffer, const ScanCache* cache, DecodeBudget& budget,
-                           std::mutex& patching) {
+                           bool patchedLater) {
     FileRead read;
     if (cache) read.stampedAt = cache->Now();
     read.key = KeyWithPatches(rompath, name, patches);
@@ -299,17 +317,11 @@ FileRead ReadCollectedFile(const std::string& rompath, const std::string& name, 
             return read;
         }
     }
-    bool complete = true;
-    read.finding = patches.empty()
-                       ? ReadRomFile(rompath + name, buffer, complete, budget)
-                       : ReadPatchedRomFile(rompath, name, patches.front(), buffer, complete, budget, patching);
-    // A file that could not be opened may be readable next time, and one that changed while it was
-    // read is read again.
-    const bool unreadable = !read.finding.produced && read.finding.why == NotTakenReason::Unreadable;
-    // A refusal that names a method, a count or a size costs little to find again, and the cache's
-    // records keep no such words.
-    read.keep = cache && read.key && complete && !unreadable && read.finding.detail.empty() &&
-                KeyWithPatches(rompath, name, patches) == read.key;
+    if (patchedLater && !patches.empty()) {
+        read.patchPending = true;
+        return read;
+    }
+    ReadUncached(read, rompath, name, patches, buffer, cache, budget);
     return read;
 }
 
@@ -412,16 +424,20 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
     const auto patches = PatchesOfNames(rompath, names, tables.softPatch);
     // One budget for every reader at once: a few archives with large models wait for each other.
     DecodeBudget budget;
-    std::mutex patching;
+    std::vector<uint8_t> ownBuffer;  // for the patched ROMs, read here
     ForEachInOrder<FileRead>(
         names.size(),
         [&](std::size_t k, std::vector<uint8_t>& buffer) {
-            return ReadCollectedFile(rompath, names[k], patches[k], buffer, cache, budget, patching);
+            return ReadCollectedFile(rompath, names[k], patches[k], buffer, cache, budget, true);
         },
         [&](std::size_t k, FileRead& read) {
             if (halted && halted->load()) {
                 result.stopped = true;
                 return false;
+            }
+            if (read.patchPending) {
+                ownBuffer.resize(std::size_t{1} << 20);
+                ReadUncached(read, rompath, names[k], patches[k], ownBuffer, cache, budget);
             }
             if (read.key) result.stamps.push_back(read.key->front());
             if (read.keep) cache->Keep(*read.key, read.finding, read.stampedAt);
@@ -464,9 +480,8 @@ std::optional<std::string> FirstRefusalNotFoundAgain(const ScanTables& tables, c
     const std::string& rompath = tables.romFolder;
     std::vector<uint8_t> buffer(std::size_t{1} << 20);
     DecodeBudget budget;
-    std::mutex patching;
     const auto readAnew = [&](const std::string& name, const std::vector<std::string>& patches) {
-        return ReadCollectedFile(rompath, name, patches, buffer, nullptr, budget, patching).finding;
+        return ReadCollectedFile(rompath, name, patches, buffer, nullptr, budget, false).finding;
     };
     std::vector<std::string> refused;
     for (const NotTakenFile& file : notTaken)

@@ -261,6 +261,21 @@ std::string Describe(PatchStatus status) {
     return "patch not applied";
 }
 
+uint64_t PatchedImageBound(PatchFormat format, std::span<const uint8_t> head, uint64_t sourceSize) {
+    // An IPS starts from a copy of the source and writes at offsets of 24 bits, records of 16.
+    uint64_t bound = std::max<uint64_t>(sourceSize, format == PatchFormat::Ips ? 0xFFFFFF + 0xFFFF : 0);
+    if (format != PatchFormat::Ips && head.size() > 4) {
+        // BPS and UPS declare the source's size and the target's; a UPS gives either.
+        PatchCursor cursor(head, 4, head.size());
+        for (int field = 0; field < 2; ++field) {
+            uint64_t size = 0;
+            if (cursor.Variable(size) != PatchCursor::Number::Read) break;
+            bound = std::max(bound, size);
+        }
+    }
+    return std::min(bound, kMaxRomSize);
+}
+
 PatchResult ApplyPatch(PatchFormat format, std::span<const uint8_t> source, std::span<const uint8_t> patch,
                        uint64_t maxSize) {
     if (patch.size() > kMaxPatchFileSize) return Refused(PatchStatus::PatchFileTooLarge);

@@ -49,6 +49,11 @@ struct PatchResult {
     std::vector<uint8_t> image;  // the patched image when status is Applied, else empty
 };
 
+// The most bytes that applying a patch whose file begins with head (its first 32 bytes suffice) to a
+// source of sourceSize bytes can give, from what its header declares; at most kMaxRomSize. What the
+// patch then holds and gives is bounded by it, so that a reader can take its memory beforehand.
+uint64_t PatchedImageBound(PatchFormat format, std::span<const uint8_t> head, uint64_t sourceSize);
+
 // Applies patch to source. The image never grows past maxSize. A UPS patch applies both ways: to
 // the ROM it was made from, giving its target, and to that target, giving the ROM back.
 PatchResult ApplyPatch(PatchFormat format, std::span<const uint8_t> source, std::span<const uint8_t> patch,

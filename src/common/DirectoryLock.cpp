@@ -13,6 +13,9 @@
 #else
 #include <windows.h>
 
+#include <cstring>
+
+#include "common/FileProbe.h"
 #include "common/Paths.h"
 #endif
 
@@ -77,7 +80,7 @@ HANDLE OpenLockFile(const std::string& path, std::string& problem) {
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             problem = path + " is a directory";
         } else {
-            problem = path + " cannot be opened (error " + std::to_string(error) + ")";
+            problem = path + " cannot be opened: " + std::strerror(ErrnoOfWindowsError(error));
         }
         return INVALID_HANDLE_VALUE;
     }

@@ -55,6 +55,23 @@ HANDLE OpenDiskFile(const std::string& path, DWORD access, bool folders) {
 int64_t EpochNanoseconds(int64_t fileTime) { return (fileTime - 116'444'736'000'000'000) * 100; }
 
 }  // namespace
+
+int ErrnoOfWindowsError(unsigned long error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return EACCES;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return ENOENT;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_WRITE_PROTECT: return EROFS;
+        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+        default: return EIO;
+    }
+}
 #endif
 
 std::FILE* OpenRegularFileForReading(const std::string& path) {
@@ -93,7 +110,7 @@ std::FILE* OpenRegularFileForReading(const std::string& path) {
 
 PathKind KindOfPath(const std::string& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const auto status = std::filesystem::status(PathOf(path), error);
     if (!std::filesystem::exists(status)) return PathKind::Missing;
     return std::filesystem::is_regular_file(status) ? PathKind::RegularFile : PathKind::NotRegularFile;
 }
@@ -149,11 +166,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLe
 
 OwnPathKind OwnPathKindOf(const std::string& path) {
     std::error_code error;
-    const auto status = std::filesystem::symlink_status(path, error);
+    const auto status = std::filesystem::symlink_status(PathOf(path), error);
     if (error || !std::filesystem::exists(status)) return OwnPathKind::Missing;
     if (std::filesystem::is_directory(status)) return OwnPathKind::Folder;
     if (!std::filesystem::is_regular_file(status)) return OwnPathKind::Other;
-    const auto names = std::filesystem::hard_link_count(path, error);
+    const auto names = std::filesystem::hard_link_count(PathOf(path), error);
     return !error && names == 1 ? OwnPathKind::File : OwnPathKind::Other;
 }
 

@@ -12,6 +12,11 @@
 
 namespace tarvelin {
 
+#ifdef _WIN32
+// The errno that stands for a Windows error (GetLastError), for the messages worded from errno.
+int ErrnoOfWindowsError(unsigned long error);
+#endif
+
 // The open regular file for binary reading, or nullptr.
 std::FILE* OpenRegularFileForReading(const std::string& path);
 

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <thread>
 
+#include "common/FileProbe.h"
 #include "common/Paths.h"
 #endif
 
@@ -53,8 +54,8 @@ constexpr std::size_t kSlotPathBytes = PATH_MAX;
 enum SlotState : int { kSlotFree, kSlotFilling, kSlotHeld, kSlotRemoving };
 struct TemporarySlot {
     std::atomic<int> state{kSlotFree};
-    pid_t owner = 0;      // a forked child that gets the signal must leave its parent's files alone
-    bool folder = false;  // removed once empty, after the files
+    pid_t owner = 0;           // a forked child that gets the signal must leave its parent's files alone
+    bool folderOwner = false;  // the owner file of a temporary folder: taken after the files
     char path[kSlotPathBytes] = {};
 };
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -63,7 +64,7 @@ TemporarySlot temporarySlots[kTemporarySlots];
 
 // The slot now holding path, or -1 when none is free (the next Open of the target still removes the
 // file if it is left behind).
-int RegisterTemporaryFile(const std::string& path, bool folder = false) {
+int RegisterTemporaryFile(const std::string& path, bool folderOwner = false) {
     std::error_code error;
 #ifdef _WIN32
     const std::string absolute = TextOf(std::filesystem::absolute(PathOf(path), error));
@@ -78,7 +79,7 @@ int RegisterTemporaryFile(const std::string& path, bool folder = false) {
         if (!slot.state.compare_exchange_strong(expected, kSlotFilling)) continue;
         std::memcpy(slot.path, name.c_str(), name.size() + 1);
         slot.owner = CurrentProcess();
-        slot.folder = folder;
+        slot.folderOwner = folderOwner;
         slot.state.store(kSlotHeld, std::memory_order_release);
         return i;
     }
@@ -98,26 +99,63 @@ std::atomic<int> deferringScopes{0};
 volatile std::sig_atomic_t deferredSignal = 0;
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// The owner file of a temporary folder, at path: the folder goes with it when nothing else is left
+// there; else the file is put back, naming this process, so that the next start takes the folder for
+// one left behind. Only calls that a signal handler may make.
+void RemoveFolderWithOwner(char* path, pid_t self) {
+#ifdef _WIN32
+    constexpr bool kBackslashSeparates = true;
+#else
+    constexpr bool kBackslashSeparates = false;
+#endif
+    char* slash = path;
+    for (char* c = path; *c; ++c)
+        if (*c == '/' || (kBackslashSeparates && *c == '\\')) slash = c;
+    if (slash == path) return;
+#ifdef _WIN32
+    (void)self;
+    ::DeleteFileW(WideText(path).c_str());
+    *slash = '\0';
+    ::RemoveDirectoryW(WideText(path).c_str());
+    *slash = '\\';
+#else
+    ::unlink(path);
+    *slash = '\0';
+    const int removed = ::rmdir(path);
+    *slash = '/';
+    if (removed == 0) return;
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    char digits[24];
+    int at = sizeof digits;
+    digits[--at] = '\n';
+    for (long long n = self; at > 0;) {
+        digits[--at] = static_cast<char>('0' + n % 10);
+        if ((n /= 10) == 0) break;
+    }
+    [[maybe_unused]] const ssize_t written = ::write(fd, digits + at, sizeof digits - static_cast<std::size_t>(at));
+    ::close(fd);
+#endif
+}
+
 void RemoveTemporaryFiles() {
     const pid_t self = CurrentProcess();
-    // The files first, so that the folders that held them are empty when their turn comes.
-    for (const bool folders : {false, true}) {
+    // The files first, so that the folders that held them are empty when their owners' turn comes.
+    for (const bool owners : {false, true}) {
         for (auto& slot : temporarySlots) {
-            if (slot.folder != folders) continue;
+            if (slot.folderOwner != owners) continue;
             int expected = kSlotHeld;
             if (!slot.state.compare_exchange_strong(expected, kSlotRemoving)) continue;
             if (slot.owner != self) continue;
+            if (owners) {
+                RemoveFolderWithOwner(slot.path, self);
+                continue;
+            }
 #ifdef _WIN32
             // Opened with FILE_SHARE_DELETE: the file goes once the writer's handle closes with the process.
-            if (folders)
-                ::RemoveDirectoryW(WideText(slot.path).c_str());
-            else
-                ::DeleteFileW(WideText(slot.path).c_str());
+            ::DeleteFileW(WideText(slot.path).c_str());
 #else
-            if (folders)
-                ::rmdir(slot.path);
-            else
-                ::unlink(slot.path);
+            ::unlink(slot.path);
 #endif
         }
     }
@@ -264,24 +302,6 @@ bool FollowLinks(const std::string& path, std::string& destination) {
     return true;
 }
 
-// The errno that stands for a Windows error, for the messages that the callers word from it.
-int ErrnoOf(DWORD error) {
-    switch (error) {
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION: return EACCES;
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND: return ENOENT;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-        case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS: return EEXIST;
-        case ERROR_WRITE_PROTECT: return EROFS;
-        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-        default: return EIO;
-    }
-}
-
 // Removes the temporary files for this target (any target, for an empty stem) that a process killed
 // outright left in folder (with its separator, or empty). Those of processes still running are
 // being written.
@@ -309,7 +329,7 @@ void RemoveStaleTemporaryFiles(const std::string& folder, const std::string& ste
 
 // A handle of a new file, shared for removal so that Ctrl+C's handler can remove it while it is open,
 // turned into a FILE*.
-std::FILE* CreateNewFile(const std::string& path, DWORD& error) {
+std::FILE* CreateWindowsFile(const std::string& path, DWORD& error) {
     const HANDLE handle = ::CreateFileW(WideText(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -454,9 +474,9 @@ bool ReplacingFile::Open() {
     temp_ = name;
 #else
     const TargetKind kind = KindOf(destination_);
-    if (kind == TargetKind::Other) {
+    if (kind == TargetKind::Other && links_ == LinkWay::Follow) {
         file_ = OpenInPlace(destination_);
-        if (!file_) return FailedWith(ErrnoOf(::GetLastError()));
+        if (!file_) return FailedWith(ErrnoOfWindowsError(::GetLastError()));
         std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
         return true;
     }
@@ -472,10 +492,10 @@ bool ReplacingFile::Open() {
         name = prefix + std::to_string(attempt);
         registration_ = RegisterTemporaryFile(name);
         DWORD error = 0;
-        file_ = CreateNewFile(name, error);
+        file_ = CreateWindowsFile(name, error);
         if (file_) break;
         ReleaseTemporaryFile(registration_);
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return FailedWith(ErrnoOf(error));
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return FailedWith(ErrnoOfWindowsError(error));
     }
     if (!file_) return FailedWith(EEXIST);
     temp_ = name;
@@ -503,7 +523,7 @@ bool ReplacingFile::Commit() {
     if (ok && !temp_.empty() && ::fsync(::fileno(file_)) != 0) ok = FailedWith(errno);
 #else
     if (ok && !temp_.empty() && !::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file_)))))
-        ok = FailedWith(ErrnoOf(::GetLastError()));
+        ok = FailedWith(ErrnoOfWindowsError(::GetLastError()));
 #endif
     if (std::fclose(file_) != 0) ok = FailedWith(errno);
     file_ = nullptr;
@@ -516,7 +536,7 @@ bool ReplacingFile::Commit() {
     }
     if (!ok) std::remove(temp_.c_str());
 #else
-    if (ok && !MoveIntoPlace(temp_, destination_)) ok = FailedWith(ErrnoOf(::GetLastError()));
+    if (ok && !MoveIntoPlace(temp_, destination_)) ok = FailedWith(ErrnoOfWindowsError(::GetLastError()));
     if (!ok) ::DeleteFileW(WideText(temp_).c_str());
 #endif
     temp_.clear();
@@ -565,7 +585,7 @@ void InstallTemporaryFileCleanup() {
 }
 
 TemporaryFileGuard::TemporaryFileGuard(const std::string& path, Kind kind) {
-    registration_ = RegisterTemporaryFile(path, kind == Kind::Folder);
+    registration_ = RegisterTemporaryFile(path, kind == Kind::FolderOwner);
 }
 
 TemporaryFileGuard::~TemporaryFileGuard() { ReleaseTemporaryFile(registration_); }
@@ -585,6 +605,17 @@ SignalsDeferred::~SignalsDeferred() {
 }
 
 void RemoveStaleTemporaryFilesIn(const std::string& folder) { RemoveStaleTemporaryFiles(folder, std::string()); }
+
+std::FILE* CreateNewFile(const std::string& path) {
+#ifndef _WIN32
+    return std::fopen(path.c_str(), "wbx");
+#else
+    DWORD error = 0;
+    std::FILE* file = CreateWindowsFile(path, error);
+    if (!file) errno = ErrnoOfWindowsError(error);
+    return file;
+#endif
+}
 
 bool ReplaceFileWith(const std::string& path, std::string_view text, int* errorNumber, LinkWay links) {
     ReplacingFile file(path, links);

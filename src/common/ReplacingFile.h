@@ -67,11 +67,13 @@ void InstallTemporaryFileCleanup();
 
 // A file that the signals of InstallTemporaryFileCleanup remove too, for as long as the guard lives:
 // one that is complete but not yet in its place (a part of a set of files that replace another set
-// together), or a temporary folder, which is removed after the files when nothing else is left in
-// it. Without a free place in the handlers' list the file is only not removed.
+// together). A FolderOwner is the file in a temporary folder that names the process it belongs to:
+// taken after the other files, and the folder with it when nothing else is left there; else it is
+// put back, naming this process, so that a later start takes the folder for one left behind. Without
+// a free place in the handlers' list the file is only not removed.
 class TemporaryFileGuard {
 public:
-    enum class Kind { File, Folder };
+    enum class Kind { File, FolderOwner };
     explicit TemporaryFileGuard(const std::string& path, Kind kind = Kind::File);
     ~TemporaryFileGuard();
     TemporaryFileGuard(const TemporaryFileGuard&) = delete;
@@ -94,6 +96,11 @@ public:
 // Removes from folder every new file that a ReplacingFile of any target in it left behind when its
 // process was killed outright, as Open does for its own target. Those of running processes stay.
 void RemoveStaleTemporaryFilesIn(const std::string& folder);
+
+// A new file for writing its bytes, made only when no file of that name exists (as fopen's "wbx"),
+// so that nothing already there is ever written over; nullptr, with errno set (EEXIST for a file
+// that exists), when it cannot be made.
+std::FILE* CreateNewFile(const std::string& path);
 
 // Writes the whole text to path through a ReplacingFile; false when it could not be written, with
 // the error number of what failed in *errorNumber when it is given.

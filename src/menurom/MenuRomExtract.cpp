@@ -8,6 +8,8 @@
 
 #include "menurom/MenuRomMatch.h"
 
+#include "common/Paths.h"
+#include "common/ReplacingFile.h"
 #include "common/Utf8.h"
 
 namespace tarvelin {
@@ -25,7 +27,7 @@ bool IsReservedDeviceName(std::string name) {
 }
 
 // Opens a file that did not exist, so that nothing already there is ever written over.
-std::FILE* CreateNewFile(const std::filesystem::path& path) { return std::fopen(path.string().c_str(), "wbx"); }
+std::FILE* CreateNewFile(const std::filesystem::path& path) { return tarvelin::CreateNewFile(TextOf(path)); }
 
 }  // namespace
 
@@ -56,7 +58,7 @@ std::vector<ExtractedRom> ExtractMenuRom(const std::string& path, const MenuRomC
                                          const std::string& dir, const std::vector<std::string>& names) {
     std::vector<ExtractedRom> results;
     std::error_code error;
-    std::filesystem::create_directories(dir, error);
+    std::filesystem::create_directories(PathOf(dir), error);
     for (std::size_t i = 0; i < contents.entries.size(); ++i) {
         const MenuRomEntry& entry = contents.entries[i];
         ExtractedRom result{entry.number, {}, 0, ExtractStatus::UnableToCreate};
@@ -66,8 +68,8 @@ std::vector<ExtractedRom> ExtractMenuRom(const std::string& path, const MenuRomC
         // The taken names are passed over; a folder that refuses every one fails the ROM.
         for (int copy = 1; copy <= kMaxMenuRoms + 1 && !file; ++copy) {
             const std::filesystem::path target =
-                std::filesystem::path(dir) / (base + (copy == 1 ? "" : " (" + std::to_string(copy) + ")") + ".nes");
-            result.path = target.string();
+                PathOf(dir) / PathOf(base + (copy == 1 ? "" : " (" + std::to_string(copy) + ")") + ".nes");
+            result.path = TextOf(target);
             errno = 0;
             file = CreateNewFile(target);
             if (!file && errno != EEXIST) break;
@@ -84,7 +86,7 @@ std::vector<ExtractedRom> ExtractMenuRom(const std::string& path, const MenuRomC
                             : !written       ? ExtractStatus::UnableToWrite
                                              : ExtractStatus::Written;
             if (result.status != ExtractStatus::Written) {
-                std::filesystem::remove(result.path, error);
+                std::filesystem::remove(PathOf(result.path), error);
                 result.length = 0;
             }
         }

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "catalogue/DecodeBudget.h"
 #include "catalogue/PatchedRom.h"
 #include "catalogue/RomCatalogue.h"
 #include "catalogue/RomIdentity.h"
@@ -96,10 +97,11 @@ EntryData ReadPlainData(const std::string& path, std::vector<uint8_t>& buffer) {
 
 // Any name other than "*.nes" is an archive, whatever its first member is called; the member must
 // be read in full, its CRC matching, to be written.
-EntryData ReadZippedData(const std::string& path) {
+EntryData ReadZippedData(const std::string& path, DecodeBudget& budget) {
     EntryData data;
     ZipMember member;
-    const ZipMemberStatus status = ReadFirstZipMember(path, false, member, kMaxHeldFile);
+    const ZipMemberStatus status =
+        ReadFirstZipMember(path, false, member, kMaxHeldFile, InflateWay::WholeWhenModest, &budget);
     if (status == ZipMemberStatus::TooLarge && member.size <= kMaxZipMemberSize) {
         data.readable = data.stream = true;
         return data;
@@ -111,23 +113,31 @@ EntryData ReadZippedData(const std::string& path) {
     return data;
 }
 
-// A patched ROM is patched again as the scan patched it, and checked by the same CRC.
-EntryData ReadPatchedData(const std::string& path, const std::string& patchPath) {
+// A patched ROM is patched again as the scan patched it, and checked by the same CRC. One whose
+// image may be larger than a held file is patched by the job itself when its turn comes, so that no
+// more than one such image waits at a time; the patching takes its memory from the budget.
+EntryData ReadPatchedData(const std::string& path, const std::string& patchPath, DecodeBudget& budget) {
     EntryData data;
-    PatchedRom patched = ReadPatchedRom(path, patchPath);
-    if (patched.status != PatchedRomStatus::Patched) return data;
+    if (PatchedRomMemoryOf(path, patchPath).image > kMaxHeldFile) {
+        data.readable = data.stream = true;
+        return data;
+    }
+    const PatchedRom patched = UsePatchedRom(path, patchPath, budget, [&](std::span<const uint8_t> image) {
+        data.bytes.assign(image.begin(), image.end());
+    });
+    if (patched.status != PatchedRomStatus::Patched) return {};
     data.readable = true;
-    data.length = patched.image.size();
-    data.bytes = std::move(patched.image);
+    data.length = data.bytes.size();
     return data;
 }
 
-EntryData ReadEntryData(const std::string& romFolder, const RomEntry& entry, std::vector<uint8_t>& buffer) {
+EntryData ReadEntryData(const std::string& romFolder, const RomEntry& entry, std::vector<uint8_t>& buffer,
+                        DecodeBudget& budget) {
     if (entry.current.excluded || entry.notInes) return {};
     const std::string path = romFolder + entry.fileName;
-    EntryData data = !entry.patchFile.empty()           ? ReadPatchedData(path, romFolder + entry.patchFile)
+    EntryData data = !entry.patchFile.empty()           ? ReadPatchedData(path, romFolder + entry.patchFile, budget)
                      : HasInesExtension(entry.fileName) ? ReadPlainData(path, buffer)
-                                                        : ReadZippedData(path);
+                                                        : ReadZippedData(path, budget);
     if (data.readable && !data.stream)
         data.digest.Add(std::span<const uint8_t>(data.bytes.data(), static_cast<std::size_t>(data.length)));
     return data;
@@ -183,34 +193,55 @@ private:
 // iNES image, then into the output.
 EntryOutcome CopyLargeMember(const std::string& path, const RomEntry& entry,
                              const std::array<uint8_t, kMenuRomHeaderSize>& header, std::vector<uint8_t>& buffer,
-                             ReplacingFile& output) {
+                             DecodeBudget& budget, ReplacingFile& output) {
     uint8_t magic[4] = {};
     uint64_t seen = 0;
     ZipMember member;
     const auto check = [&](std::span<const uint8_t> bytes) {
         for (std::size_t i = 0; i < bytes.size() && seen < sizeof magic; ++i) magic[seen++] = bytes[i];
     };
-    if (StreamFirstZipMember(path, false, buffer, check, member) != ZipMemberStatus::Read || !member.complete)
+    if (StreamFirstZipMember(path, false, buffer, check, member, InflateWay::WholeWhenModest, &budget) !=
+            ZipMemberStatus::Read ||
+        !member.complete)
         return EntryOutcome::Unreadable;
     if (!HasInesMagic(std::span<const uint8_t>(magic, static_cast<std::size_t>(seen)))) return EntryOutcome::NotAnImage;
     EntryImage image(entry, header, output);
     const bool read = StreamFirstZipMember(
-                          path, false, buffer, [&](std::span<const uint8_t> bytes) { image.Add(bytes); }, member) ==
-                          ZipMemberStatus::Read &&
+                          path, false, buffer, [&](std::span<const uint8_t> bytes) { image.Add(bytes); }, member,
+                          InflateWay::WholeWhenModest, &budget) == ZipMemberStatus::Read &&
                       member.complete;
     return image.Finish() && read ? EntryOutcome::Written : EntryOutcome::Changed;
+}
+
+// A patched ROM too large to wait among the read-ahead results, patched here and written at once.
+EntryOutcome WriteLargePatchedEntry(const BuildRequest& request, const RomEntry& entry,
+                                    const std::array<uint8_t, kMenuRomHeaderSize>& header, DecodeBudget& budget,
+                                    ReplacingFile& output) {
+    EntryOutcome outcome = EntryOutcome::Unreadable;
+    (void)UsePatchedRom(request.romFolder + entry.fileName, request.romFolder + entry.patchFile, budget,
+                        [&](std::span<const uint8_t> bytes) {
+                            if (!HasInesMagic(bytes)) {
+                                outcome = EntryOutcome::NotAnImage;
+                                return;
+                            }
+                            EntryImage image(entry, header, output);
+                            image.Add(bytes);
+                            outcome = image.Finish() ? EntryOutcome::Written : EntryOutcome::Changed;
+                        });
+    return outcome;
 }
 
 // One included entry: its header and image, or nothing when its data could not be read or does not
 // begin with the iNES magic. Only this entry's own bytes are tested.
 EntryOutcome WriteEntry(const BuildRequest& request, const RomEntry& entry, int number, const EntryData& data,
-                        std::vector<uint8_t>& buffer, ReplacingFile& output) {
+                        std::vector<uint8_t>& buffer, DecodeBudget& budget, ReplacingFile& output) {
     if (!data.readable) return EntryOutcome::Unreadable;
     const auto header = MenuRomHeader(entry, number, request.lines);
-    // A patched image is always held; what is streamed comes from the file or from the archive.
-    const bool zipped = !HasInesExtension(entry.fileName) && entry.patchFile.empty();
+    // What is streamed is patched here, or comes from the file or from the archive.
+    if (data.stream && !entry.patchFile.empty()) return WriteLargePatchedEntry(request, entry, header, budget, output);
+    const bool zipped = !HasInesExtension(entry.fileName);
     if (data.stream && zipped)
-        return CopyLargeMember(request.romFolder + entry.fileName, entry, header, buffer, output);
+        return CopyLargeMember(request.romFolder + entry.fileName, entry, header, buffer, budget, output);
     if (data.stream) {
         std::FILE* file = OpenRegularFileForReading(request.romFolder + entry.fileName);
         if (!file) return EntryOutcome::Unreadable;
@@ -297,13 +328,16 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
     if (progress.stage) progress.stage(BuildStage::AddingRoms);
     const int count = catalogue.count();
     int number = 1;
+    // One budget for every reader at once, the job's own patching included: archives that inflate and
+    // ROMs that are patched wait for each other rather than take memory without bound.
+    DecodeBudget budget;
     const auto halted = [&progress] { return progress.halted && progress.halted->load(); };
     bool stopped = false;
     // The ROM files are read and inflated on a few threads ahead; they are written here in order.
     ForEachInOrder<EntryData>(
         static_cast<std::size_t>(count),
         [&](std::size_t i, std::vector<uint8_t>& readBuffer) {
-            return ReadEntryData(request.romFolder, catalogue.entries[i], readBuffer);
+            return ReadEntryData(request.romFolder, catalogue.entries[i], readBuffer, budget);
         },
         [&](std::size_t i, EntryData& data) {
             if (halted()) {
@@ -315,7 +349,7 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
                 // No iNES image at the scan: left out unread, and given no number, as an excluded one.
                 result.notRoms.push_back(static_cast<int>(i));
             } else if (!entry.current.excluded) {
-                const EntryOutcome outcome = WriteEntry(request, entry, number, data, buffer, output);
+                const EntryOutcome outcome = WriteEntry(request, entry, number, data, buffer, budget, output);
                 if (outcome == EntryOutcome::Changed) {
                     result.changed = static_cast<int>(i);
                     return false;

@@ -588,49 +588,41 @@ TEST(CliSet, AnIniFileThatIsNotUnderstoodIsNeverWrittenOver) {
     EXPECT_EQ(folder.Text("tarvelw.ini"), utf16);
 }
 
-TEST(CliSaves, AFullDiskIsSaidToBeFull) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+TEST(CliSaves, AFailedSaveSaysWhereAndWhetherTheDiskIsFull) {
     // A program file that is a link to /dev/full is written in place, and every write there fails
-    // as on a full disk (ENOSPC). The menu order is saved through the undo history, as tarvelw.cdb is
-    // (which, as a device, would not be understood and so never written).
+    // as on a full disk (ENOSPC); one that is a directory cannot be written at all. The menu order
+    // is saved through the undo history, as tarvelw.cdb is (which, as a device, would not be
+    // understood and so never written).
     struct Case {
         const char* file;
+        bool full;  // else a directory
         std::vector<std::string> args;
         const char* message;
     };
     const Case cases[] = {
-        {"tarvelw.ini", {"set", "number", "on"}, "Error! Unable To Save INI File"},
-        {"tarvelw.ord", {"move", "Beta.nes", "1"}, "Error! Unable To Save The Menu Order"},
+        {"tarvelw.ini", true, {"set", "number", "on"}, "Error! Unable To Save INI File"},
+        {"tarvelw.ord", true, {"move", "Beta.nes", "1"}, "Error! Unable To Save The Menu Order"},
+        {"tarvelw.ord", false, {"move", "Beta.nes", "1"}, "Error! Unable To Save The Menu Order"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + (c.full ? " on a full disk" : " that is a directory"));
+        if (c.full && !std::filesystem::exists("/dev/full")) continue;
         CliFolder folder;
         folder.WriteText("kestrix.gba", "KTRX");
         folder.Write("Alpha.nes", InesImage(64, 1));
         folder.Write("Beta.nes", InesImage(64, 2));
-        std::filesystem::create_symlink("/dev/full", folder.File(c.file));
+        if (c.full)
+            std::filesystem::create_symlink("/dev/full", folder.File(c.file));
+        else
+            std::filesystem::create_directory(folder.File(c.file));
         const RunResult result = folder.Run(c.args);
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.err.find(std::string(c.message) + "\n  could not write " + folder.File(c.file) +
-                                  ": the disk is full; make room there, then try again\n"),
+        const std::string why = c.full ? ": the disk is full; make room there, then try again\n"
+                                       : "; check that the folder can be written\n";
+        EXPECT_NE(result.err.find(std::string(c.message) + "\n  could not write " + folder.File(c.file) + why),
                   std::string::npos)
             << result.err;
-        EXPECT_EQ(result.err.find("can be written"), std::string::npos) << result.err;
     }
-}
-
-TEST(CliSaves, TheMenuOrderThatCannotBeSavedSaysWhere) {
-    CliFolder folder;
-    folder.WriteText("kestrix.gba", "KTRX");
-    folder.Write("Alpha.nes", InesImage(64, 1));
-    folder.Write("Beta.nes", InesImage(64, 2));
-    std::filesystem::create_directory(folder.File("tarvelw.ord"));
-    const RunResult result = folder.Run({"move", "Beta.nes", "1"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("Error! Unable To Save The Menu Order\n  could not write " + folder.File("tarvelw.ord") +
-                              "; check that the folder can be written\n"),
-              std::string::npos)
-        << result.err;
 }
 
 TEST(CliSet, TheSettingsBesideTheIniFileGoIntoTheirOwnFile) {

@@ -239,8 +239,10 @@ TEST(ReplacingFile, SignalsWaitForADeferringScope) {
     EXPECT_EQ(testing::NamesIn(dir), std::vector<std::string>{});
 }
 
-// A guarded folder goes after the guarded files in it, and only when nothing else is left there.
-TEST(ReplacingFile, SignalsRemoveAGuardedFolderOnceItsFilesAreGone) {
+// A temporary folder's owner file goes after the other guarded files, and the folder with it when
+// nothing else is left there; else it is put back, naming the process that ended, so that the folder
+// is later found to be left behind.
+TEST(ReplacingFile, SignalsRemoveAFolderWithItsOwnerFileWhenNothingElseIsLeft) {
     for (const bool otherFile : {false, true}) {
         SCOPED_TRACE(otherFile ? "another file in it" : "only guarded files");
         TempDir dir;
@@ -249,22 +251,28 @@ TEST(ReplacingFile, SignalsRemoveAGuardedFolderOnceItsFilesAreGone) {
         WriteText(folder + "/menu.gba", "menu");
         WriteText(folder + "/owner", "1\n");
         if (otherFile) WriteText(folder + "/menu.sav", "saved");
-        testing::Child child([&](int fd) {
-            std::signal(SIGTERM, SIG_DFL);
-            InstallTemporaryFileCleanup();
-            // The folder's guard first: the order of the guards is not the order of removal.
-            const TemporaryFileGuard guardFolder(folder, TemporaryFileGuard::Kind::Folder);
-            const TemporaryFileGuard guardMenu(folder + "/menu.gba"), guardOwner(folder + "/owner");
-            ::kill(::getpid(), SIGTERM);
-            testing::WriteAll(fd, "survived");
-        });
-        ASSERT_TRUE(child.Started());
-        const auto ended = child.Wait();
-        EXPECT_EQ(ended.signal, SIGTERM);
-        EXPECT_EQ(ended.report, "");
+        pid_t ended = 0;
+        {
+            testing::Child child([&](int fd) {
+                std::signal(SIGTERM, SIG_DFL);
+                InstallTemporaryFileCleanup();
+                // The owner's guard first: the order of the guards is not the order of removal.
+                const TemporaryFileGuard guardOwner(folder + "/owner", TemporaryFileGuard::Kind::FolderOwner);
+                const TemporaryFileGuard guardMenu(folder + "/menu.gba");
+                testing::WriteAll(fd, std::to_string(::getpid()) + ";");
+                ::kill(::getpid(), SIGTERM);
+                testing::WriteAll(fd, "survived");
+            });
+            ASSERT_TRUE(child.Started());
+            const auto result = child.Wait();
+            EXPECT_EQ(result.signal, SIGTERM);
+            ASSERT_TRUE(result.report.ends_with(";")) << result.report;
+            ended = static_cast<pid_t>(std::stol(result.report));
+        }
         if (otherFile) {
             EXPECT_EQ(testing::NamesIn(dir), std::vector<std::string>{"try"});
             EXPECT_EQ(ReadText(folder + "/menu.sav"), "saved");
+            EXPECT_EQ(ReadText(folder + "/owner"), std::to_string(ended) + "\n");
             EXPECT_FALSE(std::filesystem::exists(folder + "/menu.gba"));
         } else {
             EXPECT_EQ(testing::NamesIn(dir), std::vector<std::string>{});

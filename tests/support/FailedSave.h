@@ -1,5 +1,6 @@
 // The ways a save of one of the program's files can fail, run against any save: the folder is missing,
-// the folder is a file, the target is a folder, the disk is full.
+// the folder is a file, the target is a folder, the disk is full (on Linux, where a file size limit
+// stands for a full disk).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,7 +28,9 @@ inline void ExpectFailedSavesKeepTheOldFile(const std::string& fileName, const s
         {"directory missing", "missing/" + fileName, false},
         {"directory is a file", "plain/" + fileName, false},
         {"target is a directory", "sub", false},
+#ifndef _WIN32
         {"disk full", fileName, true},
+#endif
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -37,8 +40,10 @@ inline void ExpectFailedSavesKeepTheOldFile(const std::string& fileName, const s
         const auto before = NamesIn(dir);
         bool saved = true;
         {
+#ifndef _WIN32
             std::optional<FileSizeLimit> limit;
             if (c.diskFull) limit.emplace(16);
+#endif
             saved = save(dir.File(c.path));
         }
         EXPECT_FALSE(saved) << c.name;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,9 +32,22 @@ inline uint32_t RoundUp4(std::size_t length) { return static_cast<uint32_t>((len
 class TempDir {
 public:
     TempDir() {
+#ifdef _WIN32
+        // Windows has no mkdtemp: a name of six random characters that no folder has yet.
+        std::random_device seed;
+        std::mt19937 random(seed());
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            std::string name = "tarvelin-test-";
+            for (int i = 0; i < 6; ++i) name += "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+            const auto candidate = std::filesystem::temp_directory_path() / name;
+            if (std::filesystem::create_directory(candidate)) path_ = candidate;
+        }
+        if (path_.empty()) throw std::runtime_error("cannot make a temporary folder");
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "tarvelin-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
+#endif
     }
     ~TempDir() {
         std::error_code error;

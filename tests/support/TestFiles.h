@@ -3,7 +3,9 @@
 #pragma once
 
 #include <stdlib.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -38,27 +40,30 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
+        Set(name, value);
+    }
+    ~ScopedEnv() { Set(name_.c_str(), old_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    static void Set(const char* name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+        ::_putenv_s(name, value ? value->c_str() : "");  // an empty value removes the variable
+#else
         if (value) {
             ::setenv(name, value->c_str(), 1);
         } else {
             ::unsetenv(name);
         }
+#endif
     }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_.c_str());
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
     std::string name_;
     std::optional<std::string> old_;
 };
 
+#ifndef _WIN32
 // Makes every write that would grow a file past the given size fail, as a full disk would, for the
 // scope.
 class FileSizeLimit {
@@ -81,5 +86,6 @@ private:
     rlimit old_{};
     void (*oldHandler_)(int) = nullptr;
 };
+#endif
 
 }  // namespace tarvelin::testing
