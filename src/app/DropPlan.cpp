@@ -9,6 +9,7 @@
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 #include "common/FileProbe.h"
+#include "common/Paths.h"
 #include "common/ReplacingFile.h"
 
 namespace tarvelin {
@@ -18,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A name that the scan takes.
-bool IsRomName(const fs::path& path) { return IsRomFileName(path.filename().string()); }
+bool IsRomName(const std::string& path) { return IsRomFileName(TextOf(PathOf(path).filename())); }
 
 // A regular file that a ROM can be: nothing larger is copied, as the scan would refuse it.
 bool FitsAsRom(const std::string& path) { return RegularFileLength(path).value_or(kMaxRomSize + 1) <= kMaxRomSize; }
@@ -30,9 +31,9 @@ DropPlan PlanDrop(const std::vector<std::string>& paths, const std::string& romF
     std::size_t others = 0, unfit = 0;
     for (const std::string& path : paths) {
         std::error_code error;
-        if (fs::is_directory(path, error)) {
+        if (fs::is_directory(PathOf(path), error)) {
             folders.push_back(path);
-        } else if (!IsRomName(path) || !fs::exists(path, error)) {
+        } else if (!IsRomName(path) || !fs::exists(PathOf(path), error)) {
             ++others;
         } else if (FitsAsRom(path)) {
             roms.push_back(path);
@@ -56,8 +57,8 @@ DropPlan PlanDrop(const std::vector<std::string>& paths, const std::string& romF
     std::set<std::string> names;
     std::size_t there = 0;
     for (const std::string& rom : roms) {
-        std::string name = fs::path(rom).filename().string();
-        const fs::path target = fs::path(romFolder) / name;
+        std::string name = TextOf(PathOf(rom).filename());
+        const fs::path target = PathOf(romFolder) / PathOf(name);
         std::error_code error;
         // Of two dropped files with one name, the first is copied; the second would meet it there.
         const bool taken = names.count(name) > 0 || fs::exists(target, error);
@@ -65,7 +66,7 @@ DropPlan PlanDrop(const std::vector<std::string>& paths, const std::string& romF
         if (taken) {
             ++there;
         } else {
-            plan.copies.push_back({rom, target.string(), std::move(name)});
+            plan.copies.push_back({rom, TextOf(target), std::move(name)});
         }
     }
     const std::size_t ignored = folders.size() + others;

@@ -8,6 +8,7 @@
 #include "catalogue/PathScan.h"
 #include "catalogue/RomCatalogue.h"
 #include "common/FileProbe.h"
+#include "common/Paths.h"
 #include "common/Texts.h"
 #include "database/CrcKey.h"
 #include "database/MainDatabase.h"
@@ -51,7 +52,7 @@ std::vector<std::string> ExtractNames(const MenuRomContents& contents, const Rom
             continue;
         }
         // "USA/Alpha (U).zip" gives "Alpha (U)", and "a.nes.zip" gives "a".
-        std::string name = std::filesystem::path(found->second->fileName).filename().string();
+        std::string name = TextOf(PathOf(found->second->fileName).filename());
         for (int cut = 0; cut < 2 && IsRomFileName(name); ++cut) name.resize(name.size() - ExtensionOf(name).size());
         names.push_back(std::move(name));
     }

@@ -1,5 +1,6 @@
 #include "app/Messages.h"
 
+#include "common/Paths.h"
 #include "common/Texts.h"
 
 #include <filesystem>
@@ -226,7 +227,7 @@ Message SplitPartFailedMessage(const std::string& path, const std::string& reaso
 Message SplitBuiltMessage(const std::vector<SplitFile>& files) {
     Message message(MessageId::SplitBuilt);
     for (const SplitFile& file : files) {
-        message.args.push_back(std::filesystem::path(file.path).filename().string());
+        message.args.push_back(TextOf(PathOf(file.path).filename()));
         message.args.push_back(std::to_string(file.roms));
         message.args.push_back(std::to_string(file.length));
     }

@@ -6,6 +6,7 @@
 #include "app/ScanCacheFiles.h"
 #include "catalogue/PathScan.h"
 #include "common/FileProbe.h"
+#include "common/Paths.h"
 #include "settings/ProgramFiles.h"
 #include "splash/Splash.h"
 
@@ -42,10 +43,10 @@ bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& i
 }
 
 bool OutputIsARomOfTheFolder(const Settings& settings) {
-    const std::filesystem::path output(settings.romfile);
-    if (!IsRomFileName(output.filename().string()) || settings.rompath.empty()) return false;
-    return IsSameFile(output.parent_path().string(), settings.rompath) ||
-           IsSameFile(output.parent_path().string() + "/", settings.rompath);
+    const std::filesystem::path output = PathOf(settings.romfile);
+    if (!IsRomFileName(TextOf(output.filename())) || settings.rompath.empty()) return false;
+    return IsSameFile(TextOf(output.parent_path()), settings.rompath) ||
+           IsSameFile(TextOf(output.parent_path()) + "/", settings.rompath);
 }
 
 OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,

@@ -33,11 +33,11 @@ std::string UserConfigDirectory() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
         base = xdg;
     } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = fs::path(home) / ".config";
+        base = PathOf(home) / ".config";
     } else {
         base = TemporaryFolder();
     }
-    return WithTrailingSeparator((base / "tarvelin").string());
+    return WithTrailingSeparator(TextOf(base / "tarvelin"));
 }
 
 std::string ChooseProgramDir(const std::string& executableDir) {
@@ -53,9 +53,9 @@ std::string ChooseProgramDir(const std::string& executableDir) {
 ProgramDirCreation CreateProgramDir(const std::string& dir) {
     ProgramDirCreation creation;
     std::error_code error;
-    if (fs::is_directory(dir, error)) return creation;
-    creation.created = fs::create_directories(dir, error);
-    if (error || !fs::is_directory(dir)) {
+    if (fs::is_directory(PathOf(dir), error)) return creation;
+    creation.created = fs::create_directories(PathOf(dir), error);
+    if (error || !fs::is_directory(PathOf(dir))) {
         creation.created = false;
         creation.error = "cannot create the program directory " + dir + (error ? ": " + error.message() : "");
     }
@@ -68,14 +68,14 @@ std::optional<std::string> ProgramDirFromOption(const std::string& home, std::st
         return std::nullopt;
     }
     std::error_code fsError;
-    if (!fs::is_directory(home, fsError)) {
+    if (!fs::is_directory(PathOf(home), fsError)) {
         error = "--home " + home + " is not a directory" +
-                (fs::exists(home, fsError) ? "" : "; create it first (mkdir -p " + home + ") or name another");
+                (fs::exists(PathOf(home), fsError) ? "" : "; create it first (mkdir -p " + home + ") or name another");
         return std::nullopt;
     }
-    fs::path absolute = fs::absolute(home, fsError);
-    if (fsError) absolute = home;
-    std::string dir = WithTrailingSeparator(absolute.lexically_normal().string());
+    fs::path absolute = fs::absolute(PathOf(home), fsError);
+    if (fsError) absolute = PathOf(home);
+    std::string dir = WithTrailingSeparator(TextOf(absolute.lexically_normal()));
     // The longest file name that the start-up paths put behind it.
     constexpr std::size_t kLongestName = std::string_view("KestrixMenu.gba").size();
     if (dir.size() + kLongestName > kPathMax) {

@@ -10,6 +10,7 @@
 
 #include "catalogue/RomIdentity.h"
 #include "common/FileProbe.h"
+#include "common/Paths.h"
 #include "common/ReplacingFile.h"
 
 namespace tarvelin {
@@ -96,7 +97,7 @@ bool SettleStepUnderWay(const std::string& programDir, SaveHistory& history) {
 std::optional<std::string> ReadIfThere(const std::string& path, bool& unreadable) {
     std::error_code error;
     unreadable = false;
-    if (!fs::exists(fs::symlink_status(path, error)) && !fs::exists(path, error)) return std::nullopt;
+    if (!fs::exists(fs::symlink_status(PathOf(path), error)) && !fs::exists(PathOf(path), error)) return std::nullopt;
     auto bytes = ReadWholeFile(path, kMaxKeptLength);
     if (!bytes) unreadable = true;
     return bytes;
@@ -127,7 +128,7 @@ bool PutHistoryFile(const std::string& path, const std::optional<std::string>& b
     Announce(beforeChange, path);
     if (bytes) return ReplaceFileWith(path, *bytes);
     std::error_code error;
-    fs::remove(path, error);
+    fs::remove(PathOf(path), error);
     return !error;
 }
 
@@ -136,10 +137,10 @@ bool PutHistoryFile(const std::string& path, const std::optional<std::string>& b
 bool PutTarget(const std::string& path, const std::optional<std::string>& bytes, const HistoryFileChange& beforeChange,
                int* errorNumber = nullptr) {
     std::error_code error;
-    if (!bytes && !fs::exists(fs::symlink_status(path, error))) return true;
+    if (!bytes && !fs::exists(fs::symlink_status(PathOf(path), error))) return true;
     Announce(beforeChange, path);
     if (bytes) return ReplaceFileWith(path, *bytes, errorNumber);
-    fs::remove(path, error);
+    fs::remove(PathOf(path), error);
     if (errorNumber) *errorNumber = error.value();
     return !error;
 }
@@ -166,15 +167,16 @@ void RemoveUnlistedKeptFiles(const std::string& programDir, const SaveHistory& h
     for (const HistoryStep& step : history.steps) listed.insert(step.id);
     std::vector<std::string> unlisted;
     std::error_code error;
-    for (fs::directory_iterator it(HistoryDir(programDir), error), end; !error && it != end; it.increment(error)) {
-        const int id = KeptFileId(it->path().filename().string());
+    for (fs::directory_iterator it(PathOf(HistoryDir(programDir)), error), end; !error && it != end;
+         it.increment(error)) {
+        const int id = KeptFileId(TextOf(it->path().filename()));
         std::error_code statusError;
         if (id < 0 || listed.count(id) || fs::is_directory(it->symlink_status(statusError))) continue;
-        unlisted.push_back(it->path().string());
+        unlisted.push_back(TextOf(it->path()));
     }
     for (const std::string& path : unlisted) {
         Announce(beforeChange, path);
-        fs::remove(path, error);
+        fs::remove(PathOf(path), error);
     }
 }
 
@@ -255,7 +257,7 @@ std::string HistoryWriteError(const std::string& programDir, const std::string& 
 bool BeginSave(const std::string& programDir, SaveHistory& history, HistoryStep& step,
                const std::optional<std::string>& replaced, std::string& notOwn, const HistoryFileChange& beforeChange) {
     std::error_code error;
-    fs::create_directory(HistoryFolder(programDir), error);
+    fs::create_directory(PathOf(HistoryFolder(programDir)), error);
     if (!history.steps.empty() && history.steps.back().id >= kMaxStepId &&
         !NumberStepsAnew(programDir, history, beforeChange))
         return false;
@@ -322,7 +324,7 @@ HistorySaveOutcome SaveWithHistory(const std::string& programDir, std::string_vi
             (void)WriteList(programDir, history, beforeChange);
             (void)PutHistoryFile(KeptBeforePath(programDir, step.id), std::nullopt, beforeChange);
         }
-        if (!hadFolder) fs::remove(HistoryFolder(programDir), error);  // only when empty
+        if (!hadFolder) fs::remove(PathOf(HistoryFolder(programDir)), error);  // only when empty
         return outcome;
     }
     outcome.saved = true;
@@ -332,7 +334,7 @@ HistorySaveOutcome SaveWithHistory(const std::string& programDir, std::string_vi
         RemoveUnlistedKeptFiles(programDir, history, beforeChange);
         return outcome;
     }
-    if (!hadFolder) fs::remove(HistoryFolder(programDir), error);  // a first save leaves nothing behind
+    if (!hadFolder) fs::remove(PathOf(HistoryFolder(programDir)), error);  // a first save leaves nothing behind
     outcome.historyError = HistoryWriteError(programDir, target, notOwn);
     return outcome;
 }
@@ -445,8 +447,8 @@ HistoryStepOutcome RedoLastUndo(const std::string& programDir, const HistoryFile
 
 bool IsInSaveHistory(const std::string& programDir, const std::string& path) {
     std::error_code error;
-    const fs::path dir = fs::weakly_canonical(fs::absolute(HistoryDir(programDir), error), error);
-    const fs::path file = fs::weakly_canonical(fs::absolute(path, error), error);
+    const fs::path dir = fs::weakly_canonical(fs::absolute(PathOf(HistoryDir(programDir)), error), error);
+    const fs::path file = fs::weakly_canonical(fs::absolute(PathOf(path), error), error);
     const auto [end, rest] = std::mismatch(dir.begin(), dir.end(), file.begin(), file.end());
     (void)rest;
     // The folder's path may end in an empty element for its trailing separator.

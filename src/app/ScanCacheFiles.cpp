@@ -24,11 +24,11 @@ std::string UserCacheDirectory() {
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') {
         base = xdg;
     } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = fs::path(home) / ".cache";
+        base = PathOf(home) / ".cache";
     } else {
         return {};
     }
-    return WithTrailingSeparator((base / "tarvelin").string());
+    return WithTrailingSeparator(TextOf(base / "tarvelin"));
 }
 
 namespace {
@@ -36,17 +36,17 @@ namespace {
 // The ROM folder as the cache knows it: absolute, with its separator.
 std::string CacheFolderOf(const std::string& rompath) {
     std::error_code error;
-    const fs::path absolute = fs::absolute(rompath, error);
-    return error ? rompath : WithTrailingSeparator(absolute.lexically_normal().string());
+    const fs::path absolute = fs::absolute(PathOf(rompath), error);
+    return error ? rompath : WithTrailingSeparator(TextOf(absolute.lexically_normal()));
 }
 
 }  // namespace
 
 bool IsScanCacheFile(const std::string& path, const std::string& cacheDir) {
     if (cacheDir.empty()) return false;
-    const fs::path file(path);
-    return IsScanCacheFileName(file.filename().string()) &&
-           IsSameFile(WithTrailingSeparator(file.parent_path().string()), cacheDir);
+    const fs::path file = PathOf(path);
+    return IsScanCacheFileName(TextOf(file.filename())) &&
+           IsSameFile(WithTrailingSeparator(TextOf(file.parent_path())), cacheDir);
 }
 
 std::string ScanCacheFileFor(const std::string& cacheDir, const std::string& rompath) {
@@ -62,7 +62,7 @@ bool UsableCacheDir(const std::string& cacheDir) {
     std::string folder = cacheDir;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     std::error_code error;
-    return !fs::is_symlink(fs::symlink_status(folder, error));
+    return !fs::is_symlink(fs::symlink_status(PathOf(folder), error));
 }
 
 }  // namespace
@@ -91,8 +91,8 @@ CacheClearResult ClearScanCaches(const std::string& cacheDir) {
     CacheClearResult result;
     if (!UsableCacheDir(cacheDir)) return result;
     std::error_code error;
-    for (fs::directory_iterator it(cacheDir, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(PathOf(cacheDir), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = TextOf(it->path().filename());
         std::error_code statError;
         if (!IsScanCacheFileName(name) || !it->is_regular_file(statError)) continue;
         std::error_code removeError;

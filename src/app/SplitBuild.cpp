@@ -12,6 +12,7 @@
 #include "app/StaleSplitParts.h"
 #include "common/FileProbe.h"
 #include "common/FileSet.h"
+#include "common/Paths.h"
 #include "common/ReplacingFile.h"
 #include "settings/ProgramFiles.h"
 
@@ -28,7 +29,7 @@ std::string StagingPath(const std::string& path) { return path + std::string(kSt
 
 void RemoveFiles(const std::vector<std::string>& paths) {
     std::error_code error;
-    for (const std::string& path : paths) fs::remove(path, error);
+    for (const std::string& path : paths) fs::remove(PathOf(path), error);
 }
 
 // True when name is the file name of a part of romfile's split set ("KestrixMenu-2.gba").
@@ -37,20 +38,20 @@ bool IsSplitPartName(const std::string& romfile, std::string_view name) { return
 // What an earlier split build left when it was ended outright: staged parts go, and an old part that
 // was set aside goes back to its name, unless a new one has it.
 void ClearStaleStaging(const std::string& romfile) {
-    const fs::path folder = fs::path(romfile).parent_path();
+    const fs::path folder = PathOf(romfile).parent_path();
     std::error_code error;
     for (const auto& item : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, error)) {
-        const std::string name = item.path().filename().string();
+        const std::string name = TextOf(item.path().filename());
         const std::string_view view(name);
         std::error_code itemError;
         if (!fs::is_regular_file(fs::symlink_status(item.path(), itemError))) continue;
-        const std::string part = SetAsideTarget(item.path().string());
+        const std::string part = SetAsideTarget(TextOf(item.path()));
         if (view.ends_with(kStagingSuffix) &&
             IsSplitPartName(romfile, view.substr(0, view.size() - kStagingSuffix.size()))) {
             fs::remove(item.path(), itemError);
-        } else if (!part.empty() && IsSplitPartName(romfile, fs::path(part).filename().string())) {
-            if (fs::symlink_status(part, itemError).type() == fs::file_type::not_found) {
-                fs::rename(item.path(), part, itemError);
+        } else if (!part.empty() && IsSplitPartName(romfile, TextOf(PathOf(part).filename()))) {
+            if (fs::symlink_status(PathOf(part), itemError).type() == fs::file_type::not_found) {
+                fs::rename(item.path(), PathOf(part), itemError);
             } else {
                 fs::remove(item.path(), itemError);
             }
@@ -112,7 +113,7 @@ FileSetPlacement PlaceParts(const AppState& state, const std::vector<std::string
     if (!placed.ok) return placed;
     split.stale = std::move(stale.parts);
     for (const std::string& path : stale.paths) {
-        const std::string name = fs::path(path).filename().string();
+        const std::string name = TextOf(PathOf(path).filename());
         if (std::ranges::find(placed.notRemoved, path) == placed.notRemoved.end()) {
             split.stale.removed.push_back(name);
         } else {
@@ -132,15 +133,14 @@ std::vector<Message> FinishInterruptedSplitBuild(const std::string& programDir, 
     const FileSetRecovered recovered = FinishFileSet(SplitRecordPath(programDir), rename);
     std::vector<Message> messages;
     std::vector<std::string> names;
-    for (const std::string& path : recovered.targets) names.push_back(fs::path(path).filename().string());
+    for (const std::string& path : recovered.targets) names.push_back(TextOf(PathOf(path).filename()));
     switch (recovered.kind) {
         case FileSetRecovery::NoRecord:
         case FileSetRecovery::RecordDamaged: break;
         case FileSetRecovery::Finished: {
             messages.emplace_back(MessageId::SplitSetFinished, names);
             StaleSplitParts stale;
-            for (const std::string& path : recovered.removed)
-                stale.removed.push_back(fs::path(path).filename().string());
+            for (const std::string& path : recovered.removed) stale.removed.push_back(TextOf(PathOf(path).filename()));
             for (Message& message : StaleSplitPartsMessages(stale)) messages.push_back(std::move(message));
             break;
         }

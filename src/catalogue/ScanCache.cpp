@@ -193,14 +193,14 @@ ScanCache ScanCache::Load(const std::string& path, const std::string& folder, Cl
     ScanCache cache(folder, std::move(clock));
     // A link is no cache of ours, wherever it points: it is replaced by the next save, never read.
     std::error_code linkError;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, linkError))) {
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(PathOf(path), linkError))) {
         cache.unusableFile_ = true;
         return cache;
     }
     const auto bytes = ReadWholeFile(path, kMaxFileSize);
     if (!bytes) {
         std::error_code error;
-        cache.unusableFile_ = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+        cache.unusableFile_ = std::filesystem::exists(std::filesystem::symlink_status(PathOf(path), error));
         return cache;
     }
     auto records = ParseCache(*bytes, folder);
@@ -260,7 +260,7 @@ bool ScanCache::Save(const std::string& path) const {
     std::string& bytes = out.Bytes();
     out.U32(UpdateCrc32(0, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}));
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    std::filesystem::create_directories(PathOf(path).parent_path(), error);
     return ReplaceFileWith(path, bytes, nullptr, LinkWay::Replace);
 }
 

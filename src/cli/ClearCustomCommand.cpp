@@ -7,6 +7,7 @@
 #include "app/Saves.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
+#include "common/Paths.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
 
@@ -36,7 +37,7 @@ void AddClearCustomCommand(CLI::App& app, const GlobalOptions& global, CommandTa
         if (!session.LockForChanges()) return kExitFailed;
         if (!session.Saved(ClearCustomDatabaseFile(session.state))) return kExitFailed;
         std::error_code error;
-        if (std::filesystem::exists(path, error)) {
+        if (std::filesystem::exists(PathOf(path), error)) {
             PrintError("clear-custom: " + path + " could not be deleted");
             return kExitFailed;
         }

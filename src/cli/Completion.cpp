@@ -9,6 +9,7 @@
 #include "catalogue/PathScan.h"
 #include "catalogue/Regions.h"
 #include "cli/CommandLine.h"
+#include "common/Paths.h"
 #include "menurom/ListMarks.h"
 #include "settings/CartSize.h"
 #include "settings/ConfigTable.h"
@@ -222,9 +223,9 @@ Words RomFileNamesOf(const std::string& programDir) {
     (void)ReadSettings(programDir + "tarvelw.ini", settings, mappers);
     Words names;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(settings.rompath, error), end; !error && it != end;
+    for (std::filesystem::directory_iterator it(PathOf(settings.rompath), error), end; !error && it != end;
          it.increment(error)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = TextOf(it->path().filename());
         if (IsRomFileName(name) && it->is_regular_file(error)) names.push_back(name);
     }
     std::sort(names.begin(), names.end());

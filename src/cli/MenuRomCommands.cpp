@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/JsonOutput.h"
 #include "common/FileProbe.h"
+#include "common/Paths.h"
 #include "common/Texts.h"
 
 namespace tarvelin {
@@ -106,7 +107,7 @@ bool LoadTables(Session& session, const MenuRomArguments& arguments) {
     }
     AppState& state = session.state;
     std::error_code error;
-    if (std::filesystem::is_directory(state.settings.rompath, error)) session.Scan();
+    if (std::filesystem::is_directory(PathOf(state.settings.rompath), error)) session.Scan();
     return true;
 }
 
@@ -244,7 +245,7 @@ void AddExtract(CLI::App& app, const GlobalOptions& global, CommandTable& table)
         command, OnMenuRom(global, arguments, [arguments, dir](Session& session, const MenuRomContents& contents) {
             // One message for a DIR that is a file, not one a ROM.
             std::error_code error;
-            if (std::filesystem::exists(*dir, error) && !std::filesystem::is_directory(*dir, error)) {
+            if (std::filesystem::exists(PathOf(*dir), error) && !std::filesystem::is_directory(PathOf(*dir), error)) {
                 PrintError(*dir + " is not a folder");
                 return kExitFailed;
             }

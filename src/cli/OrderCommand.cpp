@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
 #include "cli/RomView.h"
+#include "common/Paths.h"
 
 namespace tarvelin {
 
@@ -28,7 +29,8 @@ void AddOrderCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
             const std::string path = session.state.OrderPath();
             if (*dryRun) {
                 std::error_code error;
-                std::printf("%s %s\n", std::filesystem::exists(path, error) ? "would clear" : "nothing to clear in",
+                std::printf("%s %s\n",
+                            std::filesystem::exists(PathOf(path), error) ? "would clear" : "nothing to clear in",
                             path.c_str());
                 std::printf("%s\n", kDryRunNothingSaved);
                 return kExitOk;

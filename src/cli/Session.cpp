@@ -12,6 +12,7 @@
 #include "app/ScanCacheFiles.h"
 #include "app/SplitBuild.h"
 #include "common/Console.h"
+#include "common/Paths.h"
 #include "common/Texts.h"
 
 namespace tarvelin {
@@ -65,7 +66,7 @@ bool Session::LockForChanges() {
 void Session::FinishInterruptedWork() {
     const std::string record = SplitRecordPath(state.programDir);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(record, error))) return;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(PathOf(record), error))) return;
     if (locked_) {
         report.Show(FinishInterruptedSplitBuild(state.programDir));
         return;

@@ -104,8 +104,8 @@ std::string StoredPath(const PathSetting& setting, const std::string& value, std
         return {};
     }
     std::error_code fsError;
-    std::filesystem::path absolute = std::filesystem::absolute(value, fsError);
-    std::string path = fsError ? value : absolute.lexically_normal().string();
+    std::filesystem::path absolute = std::filesystem::absolute(PathOf(value), fsError);
+    std::string path = fsError ? value : TextOf(absolute.lexically_normal());
     if (setting.field == &Settings::rompath) path = WithTrailingSeparator(path);
     // A longer path would be read back cut to its field.
     if (path.size() > kPathMax) {
@@ -120,10 +120,10 @@ std::string StoredPath(const PathSetting& setting, const std::string& value, std
 // fails until it is there.
 void WarnOfAMissingRomFolder(const std::string& rompath) {
     std::error_code error;
-    if (std::filesystem::is_directory(rompath, error)) return;
+    if (std::filesystem::is_directory(PathOf(rompath), error)) return;
     const std::string bare =
         rompath.size() > 1 && rompath.back() == '/' ? rompath.substr(0, rompath.size() - 1) : rompath;
-    const bool exists = std::filesystem::exists(bare, error);
+    const bool exists = std::filesystem::exists(PathOf(bare), error);
     PrintError("warning: " + rompath + (exists ? " is not a directory" : " is not there") +
                "; it is kept (a card may be out), but list and build fail until it is a folder of ROMs");
 }
@@ -157,7 +157,8 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         "warning, and the exit status is 1.\n\n"
         "Kept in tarvelw.cfg beside tarvelw.ini (on or off, but for the cartridge size, which is 1M to\n"
         "32M: the window's options offer 4M, 8M, 16M and 32M, and list and build take it when\n"
-        "--cart-size is not given; and tryemulator, a command line, '' for none of its own):\n" +
+        "--cart-size is not given; and tryemulator, a command line, '' for none of its own, refused when\n"
+        "it leaves a quote open):\n" +
         ConfigSettingsHelp() +
         "\n"
         "Examples:\n"

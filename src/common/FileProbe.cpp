@@ -110,7 +110,7 @@ std::FILE* OpenRegularFileForReading(const std::string& path) {
 
 PathKind KindOfPath(const std::string& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const auto status = std::filesystem::status(PathOf(path), error);
     if (!std::filesystem::exists(status)) return PathKind::Missing;
     return std::filesystem::is_regular_file(status) ? PathKind::RegularFile : PathKind::NotRegularFile;
 }
@@ -166,11 +166,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxLe
 
 OwnPathKind OwnPathKindOf(const std::string& path) {
     std::error_code error;
-    const auto status = std::filesystem::symlink_status(path, error);
+    const auto status = std::filesystem::symlink_status(PathOf(path), error);
     if (error || !std::filesystem::exists(status)) return OwnPathKind::Missing;
     if (std::filesystem::is_directory(status)) return OwnPathKind::Folder;
     if (!std::filesystem::is_regular_file(status)) return OwnPathKind::Other;
-    const auto names = std::filesystem::hard_link_count(path, error);
+    const auto names = std::filesystem::hard_link_count(PathOf(path), error);
     return !error && names == 1 ? OwnPathKind::File : OwnPathKind::Other;
 }
 

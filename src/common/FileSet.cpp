@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/FileProbe.h"
+#include "common/Paths.h"
 #include "common/ReplacingFile.h"
 
 namespace tarvelin {
@@ -19,25 +20,25 @@ namespace {
 
 std::string SystemRename(const std::string& from, const std::string& to) {
     std::error_code error;
-    fs::rename(from, to, error);
+    fs::rename(PathOf(from), PathOf(to), error);
     return error ? error.message() : std::string();
 }
 
 bool Exists(const std::string& path) {
     std::error_code error;
-    return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+    return fs::symlink_status(PathOf(path), error).type() != fs::file_type::not_found && !error;
 }
 
 void Remove(const std::string& path) {
     std::error_code error;
-    fs::remove(path, error);
+    fs::remove(PathOf(path), error);
 }
 
 // The length of the regular file (not a link) at path, or nothing.
 std::optional<uint64_t> OwnFileLength(const std::string& path) {
     std::error_code error;
-    if (fs::symlink_status(path, error).type() != fs::file_type::regular || error) return std::nullopt;
-    const uintmax_t length = fs::file_size(path, error);
+    if (fs::symlink_status(PathOf(path), error).type() != fs::file_type::regular || error) return std::nullopt;
+    const uintmax_t length = fs::file_size(PathOf(path), error);
     if (error) return std::nullopt;
     return static_cast<uint64_t>(length);
 }
@@ -145,7 +146,7 @@ std::vector<std::string> RemoveAll(const std::vector<std::string>& paths) {
     std::vector<std::string> left;
     for (const std::string& path : paths) {
         std::error_code error;
-        fs::remove(path, error);
+        fs::remove(PathOf(path), error);
         if (Exists(path)) left.push_back(path);
     }
     return left;
@@ -200,20 +201,20 @@ bool RollForward(const Record& record, const FileRename& move, FileSetRecovered&
 }  // namespace
 
 std::string SetAsidePath(const std::string& target) {
-    const fs::path path(target);
+    const fs::path path = PathOf(target);
     // Built by appending: GCC 12 warns falsely (-Wrestrict) of "." + name + ".old" in a Release build.
     std::string name = ".";
-    name += path.filename().string();
+    name += TextOf(path.filename());
     name += ".old";
-    return (path.parent_path() / name).string();
+    return TextOf(path.parent_path() / PathOf(name));
 }
 
 std::string SetAsideTarget(const std::string& path) {
-    const fs::path aside(path);
-    const std::string name = aside.filename().string();
+    const fs::path aside = PathOf(path);
+    const std::string name = TextOf(aside.filename());
     constexpr std::string_view kOld = ".old";
     if (name.size() <= 1 + kOld.size() || !name.starts_with('.') || !name.ends_with(kOld)) return {};
-    const std::string target = (aside.parent_path() / name.substr(1, name.size() - 1 - kOld.size())).string();
+    const std::string target = TextOf(aside.parent_path() / PathOf(name.substr(1, name.size() - 1 - kOld.size())));
     return SetAsidePath(target) == path ? target : std::string();
 }
 
@@ -223,7 +224,7 @@ FileSetPlacement PutFileSetInPlace(const std::vector<std::string>& staged, const
     FileSetPlacement result;
     for (const std::string& target : targets) {
         std::error_code error;
-        const fs::file_status status = fs::symlink_status(target, error);
+        const fs::file_status status = fs::symlink_status(PathOf(target), error);
         if (status.type() == fs::file_type::regular || status.type() == fs::file_type::symlink ||
             status.type() == fs::file_type::not_found)
             continue;
@@ -235,7 +236,8 @@ FileSetPlacement PutFileSetInPlace(const std::vector<std::string>& staged, const
     if (!journal.recordPath.empty()) {
         // A link in the record's place is no record of ours: it goes, and is never written through.
         std::error_code error;
-        if (fs::symlink_status(journal.recordPath, error).type() == fs::file_type::symlink) Remove(journal.recordPath);
+        if (fs::symlink_status(PathOf(journal.recordPath), error).type() == fs::file_type::symlink)
+            Remove(journal.recordPath);
         Record record{{}, journal.thenRemove};
         for (std::size_t i = 0; i < targets.size(); ++i)
             record.files.push_back({staged[i], targets[i], Exists(targets[i]), OwnFileLength(staged[i]).value_or(0)});

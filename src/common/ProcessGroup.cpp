@@ -61,9 +61,31 @@ bool ReapGroup(pid_t leader, GroupRun& run, bool leaderReaped) {
     }
 }
 
-void EndGroup(pid_t group) {
-    ::kill(-group, SIGTERM);
-    ::kill(-group, SIGCONT);  // a stopped process takes SIGTERM only once it goes on
+// Starts arguments in a new process group with mask as its signal mask: the group's id, or 0 with
+// error set.
+pid_t SpawnInOwnGroup(const std::vector<std::string>& arguments, const sigset_t& mask, std::string& error) {
+    if (arguments.empty()) {
+        error = "no command";
+        return 0;
+    }
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);  // ignored here, so that a write past ulimit -f fails instead
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    pid_t leader = 0;
+    const int failed = ::posix_spawn(&leader, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed == 0) return leader;
+    error = std::strerror(failed);
+    return 0;
 }
 
 // The names in the folder open at fd, but "." and "..".
@@ -122,14 +144,6 @@ pid_t OwnerOf(int fd, std::string_view ownerFile) {
 
 GroupRun RunInProcessGroupAndWait(const std::vector<std::string>& arguments, std::chrono::milliseconds grace) {
     GroupRun run;
-    if (arguments.empty()) {
-        run.error = "no command";
-        return run;
-    }
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
     // Taken here rather than by handlers, from before the start: none can come between the start
     // and the wait. An ignored one (nohup's SIGHUP) stays ignored, for the program too.
     sigset_t waited;
@@ -140,23 +154,12 @@ GroupRun RunInProcessGroupAndWait(const std::vector<std::string>& arguments, std
     sigset_t old;
     ::pthread_sigmask(SIG_BLOCK, &waited, &old);
 
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGXFSZ);  // ignored here, so that a write past ulimit -f fails instead
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &old);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 #ifdef __linux__
     int wasSubreaper = 0;
     ::prctl(PR_GET_CHILD_SUBREAPER, &wasSubreaper);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
 #endif
-    pid_t leader = 0;
-    const int failed = ::posix_spawn(&leader, argv[0], nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
+    const pid_t leader = SpawnInOwnGroup(arguments, old, run.error);
     // Restores what was before once the run is over, whichever way it ends.
     const auto restore = [&] {
 #ifdef __linux__
@@ -164,8 +167,7 @@ GroupRun RunInProcessGroupAndWait(const std::vector<std::string>& arguments, std
 #endif
         ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     };
-    if (failed != 0) {
-        run.error = std::strerror(failed);
+    if (leader == 0) {
         restore();
         return run;
     }
@@ -184,7 +186,7 @@ GroupRun RunInProcessGroupAndWait(const std::vector<std::string>& arguments, std
         const int signal = ::sigtimedwait(&waited, nullptr, &poll);
         if (signal <= 0 || signal == SIGCHLD || run.endedBy != 0) continue;
         run.endedBy = signal;
-        EndGroup(leader);
+        EndProcessGroup(leader);
         killAt = std::chrono::steady_clock::now() + grace;
     }
     // A second signal that came meanwhile must not end the process before the caller has cleaned up.
@@ -198,7 +200,23 @@ bool ProcessGroupAlive(long long group) {
     return group > 0 && (::kill(static_cast<pid_t>(-group), 0) == 0 || errno == EPERM);
 }
 
-void MakeOwnProcessGroup() { ::setpgid(0, 0); }
+long long StartInProcessGroup(const std::vector<std::string>& arguments, std::string& error) {
+    sigset_t mask;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    return SpawnInOwnGroup(arguments, mask, error);
+}
+
+bool GroupLeaderEnded(long long group) {
+    int status = 0;
+    const pid_t got = ::waitpid(static_cast<pid_t>(group), &status, WNOHANG);
+    return got == static_cast<pid_t>(group) || (got < 0 && errno == ECHILD);
+}
+
+void EndProcessGroup(long long group) {
+    if (group <= 0) return;
+    ::kill(static_cast<pid_t>(-group), SIGTERM);
+    ::kill(static_cast<pid_t>(-group), SIGCONT);  // a stopped process takes SIGTERM only once it goes on
+}
 
 void EndBySignal(int signal) {
     // The handler that is installed (the temporary files' cleanup) ends the process by the signal.
@@ -257,7 +275,14 @@ GroupRun RunInProcessGroupAndWait(const std::vector<std::string>& arguments, std
 
 bool ProcessGroupAlive(long long) { return false; }
 
-void MakeOwnProcessGroup() {}
+long long StartInProcessGroup(const std::vector<std::string>&, std::string& error) {
+    error = "programs cannot be run in a group of their own on this system";
+    return 0;
+}
+
+bool GroupLeaderEnded(long long) { return true; }
+
+void EndProcessGroup(long long) {}
 
 void EndBySignal(int signal) {
     std::raise(signal);

@@ -34,9 +34,16 @@ GroupRun RunInProcessGroupAndWait(const std::vector<std::string>& arguments, std
 // True while any process of the process group is left.
 bool ProcessGroupAlive(long long group);
 
-// For a child between its start and the program it runs (Qt's child process modifier): makes it a
-// process group of its own, which ProcessGroupAlive can then follow.
-void MakeOwnProcessGroup();
+// For a caller that waits in its own way (the window, on a timer): starts arguments in a process
+// group of its own and returns the group's id, its first process's, or 0 with error set. That
+// process is this one's child: GroupLeaderEnded reaps it.
+long long StartInProcessGroup(const std::vector<std::string>& arguments, std::string& error);
+
+// True once the group's first process, a child of this process, has ended (it is reaped then).
+bool GroupLeaderEnded(long long group);
+
+// Asks every process of the group to end.
+void EndProcessGroup(long long group);
 
 // Ends this process by signal, as that signal ends it (the cleanup of InstallTemporaryFileCleanup
 // runs first).

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/LineReader.h"
+#include "common/Paths.h"
 #include "common/ReplacingFile.h"
 #include "common/TextLines.h"
 #include "common/Texts.h"
@@ -62,7 +63,7 @@ bool HoldsText(std::string_view kept, bool cut) {
 
 bool Exists(const std::string& path) {
     std::error_code error;
-    return std::filesystem::status(path, error).type() != std::filesystem::file_type::not_found;
+    return std::filesystem::status(PathOf(path), error).type() != std::filesystem::file_type::not_found;
 }
 
 }  // namespace

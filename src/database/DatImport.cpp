@@ -7,6 +7,7 @@
 
 #include "common/FileProbe.h"
 #include "common/LineReader.h"
+#include "common/Paths.h"
 #include "common/ReplacingFile.h"
 #include "common/TextLines.h"
 #include "common/Texts.h"
@@ -121,7 +122,7 @@ DatImportResult ImportDat(const std::string& datPath, const std::string& databas
     // but cannot be read or has no marker line is never replaced. The DAT's own faults are told first.
     ExistingDatabase existing;
     std::error_code fsError;
-    const bool exists = std::filesystem::exists(databasePath, fsError);
+    const bool exists = std::filesystem::exists(PathOf(databasePath), fsError);
     const ScanResult scan = exists ? ScanDatabase(databasePath, existing) : ScanResult::Ok;
     ImportTally tally(existing);
     const std::optional<DatInfo> dat = ReadDatFile(datPath, tally, kDatChunkSize, heard);

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
 
@@ -82,43 +81,32 @@ void CartridgeCommands::RunTriedMenuRom(const std::shared_ptr<TryBuild>& tried, 
         return;
     }
     const TryCommand command = ResolveTryCommand(setting, tried->file, path);
-    // A process of its own: the window stays usable while the emulator runs, and the menu ROM goes
-    // once it has ended, and every process that it started (in its own group) with it.
-    auto* emulator = new QProcess(&window_);
-    emulator->setProgram(Q(command.arguments.front()));
-    QStringList arguments;
-    for (std::size_t i = 1; i < command.arguments.size(); ++i) arguments << Q(command.arguments[i]);
-    emulator->setArguments(arguments);
-    emulator->setProcessChannelMode(QProcess::ForwardedChannels);
-    emulator->setChildProcessModifier(MakeOwnProcessGroup);
-    auto group = std::make_shared<qint64>(0);
-    QObject::connect(emulator, &QProcess::started, emulator, [emulator, group] { *group = emulator->processId(); });
-    QObject::connect(emulator, &QProcess::finished, emulator, [this, emulator, tried, group] {
-        RemoveWhenGroupEnds(tried, *group);
-        emulator->deleteLater();
-    });
-    QObject::connect(emulator, &QProcess::errorOccurred, emulator,
-                     [this, emulator, tried](QProcess::ProcessError error) {
-                         if (error != QProcess::FailedToStart) return;
-                         RemoveTryBuild(*tried);
-                         window_.ShowWarning(emulator->program() + QStringLiteral(" could not be started: ") +
-                                             emulator->errorString());
-                         emulator->deleteLater();
-                     });
-    emulator->start();
-}
-
-void CartridgeCommands::RemoveWhenGroupEnds(const std::shared_ptr<TryBuild>& tried, long long group) {
-    if (!ProcessGroupAlive(group)) {
+    // A process group of its own, not waited for here: the window stays usable while the emulator
+    // runs, and the menu ROM goes once every process of the group has ended.
+    std::string error;
+    const long long group = StartInProcessGroup(command.arguments, error);
+    if (group == 0) {
         RemoveTryBuild(*tried);
+        window_.ShowWarning(Q(command.arguments.front()) + QStringLiteral(" could not be started: ") + Q(error));
         return;
     }
-    // An emulator that handed the file to a child of its own has ended; the child still reads it.
+    WatchEmulator(tried, group);
+}
+
+void CartridgeCommands::WatchEmulator(const std::shared_ptr<TryBuild>& tried, long long group) {
     auto* watch = new QTimer(&window_);
-    QObject::connect(watch, &QTimer::timeout, watch, [watch, tried, group] {
-        if (ProcessGroupAlive(group)) return;
+    auto ended = std::make_shared<bool>(false);
+    QObject::connect(watch, &QTimer::timeout, watch, [watch, tried, group, ended, leaderEnded = false]() mutable {
+        leaderEnded = leaderEnded || GroupLeaderEnded(group);
+        // An emulator that handed the file to a child of its own has ended; the child still reads it.
+        if (!leaderEnded || ProcessGroupAlive(group)) return;
+        *ended = true;
         RemoveTryBuild(*tried);
         watch->deleteLater();
+    });
+    // A window that closes first ends the emulator; the next try removes what it leaves.
+    QObject::connect(watch, &QObject::destroyed, [group, ended] {
+        if (!*ended) EndProcessGroup(group);
     });
     watch->start(kGroupWatchInterval);
 }

@@ -1,6 +1,6 @@
 // The main window's commands for the cartridge, in the list's context menu: "Try in Emulator"
-// (Ctrl+T), which builds the menu ROM to a temporary file and runs a GBA emulator on it as a process
-// of its own; "Make Roms (Split)...",
+// (Ctrl+T), which builds the menu ROM to a temporary file and runs a GBA emulator on it in a process
+// group of its own; "Make Roms (Split)...",
 // which writes a menu ROM for each cartridge's worth of ROMs, and "Keep One Version of Each Game...",
 // which excludes the other versions into the custom database once the user agrees; and the check
 // before any build.
@@ -37,9 +37,9 @@ private:
     void KeepOneVersion();
     // After the build of Try in Emulator: the emulator started on the menu ROM, which it removes.
     void RunTriedMenuRom(const std::shared_ptr<TryBuild>& tried, const std::string& setting, const std::string& path);
-    // Once the emulator has ended: the menu ROM removed when no process of its group is left, which
-    // is looked at every kGroupWatchInterval until then.
-    void RemoveWhenGroupEnds(const std::shared_ptr<TryBuild>& tried, long long group);
+    // The emulator's process group looked at every kGroupWatchInterval: the menu ROM is removed
+    // once no process of it is left.
+    void WatchEmulator(const std::shared_ptr<TryBuild>& tried, long long group);
     static constexpr int kGroupWatchInterval = 200;  // milliseconds
 
     QtMainWindow& window_;

@@ -264,6 +264,21 @@ EntryOutcome WriteEntry(const BuildRequest& request, const RomEntry& entry, int 
     return image.Finish() ? EntryOutcome::Written : EntryOutcome::Changed;
 }
 
+// Zeros after what output holds, up to the next power of two; false when halted stopped it first. A
+// write that fails is the output's to tell.
+bool PadToPowerOfTwo(ReplacingFile& output, std::vector<uint8_t>& buffer, const std::function<bool()>& halted) {
+    const uint64_t length = output.Length();
+    uint64_t remaining = static_cast<uint64_t>(PaddedLength(static_cast<int64_t>(length))) - length;
+    std::fill(buffer.begin(), buffer.end(), 0);
+    while (remaining > 0) {
+        if (halted()) return false;
+        const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(remaining, buffer.size()));
+        if (!output.Write(buffer.data(), chunk)) break;
+        remaining -= chunk;
+    }
+    return true;
+}
+
 }  // namespace
 
 uint64_t CopiedLength(uint64_t length) {
@@ -331,7 +346,7 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
     // One budget for every reader at once, the job's own patching included: archives that inflate and
     // ROMs that are patched wait for each other rather than take memory without bound.
     DecodeBudget budget;
-    const auto halted = [&progress] { return progress.halted && progress.halted->load(); };
+    const std::function<bool()> halted = [&progress] { return progress.halted && progress.halted->load(); };
     bool stopped = false;
     // The ROM files are read and inflated on a few threads ahead; they are written here in order.
     ForEachInOrder<EntryData>(
@@ -364,28 +379,16 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
         },
         OrderedWorkLimits{.maxAhead = 8});
 
+    if (result.changed < 0 && !stopped && request.padded) {
+        if (progress.stage) progress.stage(BuildStage::Padding);
+        stopped = !PadToPowerOfTwo(output, buffer, halted);
+    }
     if (result.changed >= 0 || stopped) {
         // A menu ROM with the new bytes behind the old size would misplace every later header; a
-        // stopped one lacks its last ROMs. The earlier menu ROM stays.
+        // stopped one lacks its last ROMs or its padding. The earlier menu ROM stays.
         output.Abandon();
         result.status = stopped ? BuildStatus::Stopped : BuildStatus::RomChanged;
         return result;
-    }
-    if (request.padded) {
-        if (progress.stage) progress.stage(BuildStage::Padding);
-        const uint64_t length = output.Length();
-        uint64_t remaining = static_cast<uint64_t>(PaddedLength(static_cast<int64_t>(length))) - length;
-        std::fill(buffer.begin(), buffer.end(), 0);
-        while (remaining > 0) {
-            if (halted()) {
-                output.Abandon();
-                result.status = BuildStatus::Stopped;
-                return result;
-            }
-            const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(remaining, buffer.size()));
-            if (!output.Write(buffer.data(), chunk)) break;
-            remaining -= chunk;
-        }
     }
 
     result.status = output.Commit() ? BuildStatus::Written : BuildStatus::UnableToWriteOutput;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/Paths.h"
 #include "menurom/MenuList.h"
 #include "menurom/MenuRomHeader.h"
 #include "menurom/MenuRomWriter.h"
@@ -50,15 +51,15 @@ SplitPlan PlanSplit(const RomCatalogue& catalogue, const Settings& settings, int
 }
 
 std::string SplitPartPath(const std::string& romfile, int number) {
-    const std::filesystem::path path(romfile);
+    const std::filesystem::path path = PathOf(romfile);
     std::filesystem::path part = path;
-    part.replace_filename(path.stem().string() + "-" + std::to_string(number) + path.extension().string());
-    return part.string();
+    part.replace_filename(PathOf(TextOf(path.stem()) + "-" + std::to_string(number) + TextOf(path.extension())));
+    return TextOf(part);
 }
 
 int SplitPartNumber(const std::string& romfile, std::string_view name) {
-    const std::filesystem::path path(romfile);
-    const std::string prefix = path.stem().string() + "-", extension = path.extension().string();
+    const std::filesystem::path path = PathOf(romfile);
+    const std::string prefix = TextOf(path.stem()) + "-", extension = TextOf(path.extension());
     if (name.size() <= prefix.size() + extension.size() || !name.starts_with(prefix) || !name.ends_with(extension))
         return 0;
     const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());

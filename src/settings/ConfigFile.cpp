@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/FileProbe.h"
+#include "common/Paths.h"
 #include "common/ReplacingFile.h"
 #include "common/TextLines.h"
 #include "common/Texts.h"
@@ -74,7 +75,7 @@ ConfigRead ReadConfig(const std::string& path, ConfigValues& values) {
     const std::optional<std::string> text = ReadWholeFile(path, kMaxConfigLength);
     if (!text) {
         std::error_code error;
-        return std::filesystem::exists(path, error) ? ConfigRead::NotUnderstood : ConfigRead::Missing;
+        return std::filesystem::exists(PathOf(path), error) ? ConfigRead::NotUnderstood : ConfigRead::Missing;
     }
     if (!Understood(*text)) return ConfigRead::NotUnderstood;
     std::string_view body(*text);
@@ -124,7 +125,7 @@ bool WriteConfig(const std::string& path, const ConfigValues& values, int* error
         oldText = *text;
     } else {
         std::error_code error;
-        if (std::filesystem::exists(path, error)) return false;
+        if (std::filesystem::exists(PathOf(path), error)) return false;
     }
     const std::optional<std::string> newText = FormatConfig(oldText, values);
     return newText && ReplaceFileWith(path, *newText, errorNumber);

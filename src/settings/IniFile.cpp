@@ -40,7 +40,7 @@ IniRead ReadSettings(const std::string& path, Settings& settings, MapperTable& m
     if (!file.IsOpen()) {
         ParseMapperList(kDefaultMapperList, mappers);
         std::error_code error;
-        return std::filesystem::is_regular_file(path, error) ? IniRead::NotUnderstood : IniRead::Missing;
+        return std::filesystem::is_regular_file(PathOf(path), error) ? IniRead::NotUnderstood : IniRead::Missing;
     }
     bool mapperLineSeen = false;
     bool settingSeen = false, otherSeen = false;

@@ -90,6 +90,34 @@ TEST(CommandLineHint, ASaveOnAFullDiskSaysThatTheDiskIsFull) {
     }
 }
 
+TEST(CommandLineHint, ATrialBuildNamesItsTemporaryFileNotTheRomfile) {
+    Settings settings;
+    settings.romfile = "/r/KestrixMenu.gba";
+    const std::string file = "/tmp/tarvelin-try-abc123/KestrixMenu.gba";
+    struct Case {
+        Message message;
+        std::string text, hint, detail;
+    };
+    const Case cases[] = {
+        {Message(MessageId::UnableToOpenTryFile, {file}), "Unable To Open Output File",
+         "could not create " + file +
+             "; check that the temporary folder has room and can be written, or set TMPDIR to another folder",
+         "The Temporary File: " + file},
+        {Message(MessageId::UnableToWriteTryFile, {file}), "Unable To Write Output File",
+         "writing " + file + " failed; check the free space there, or set TMPDIR to a folder with room",
+         "The Temporary File: " + file},
+        {TryFolderNotMadeMessage("/tmp/", "No space left on device"),
+         "Unable To Make A Temporary Folder In /tmp/\n(No space left on device)",
+         "check that the temporary folder has room and can be written, or set TMPDIR to another folder", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageText(c.message), c.text);
+        EXPECT_EQ(MessageCaption(c.message.id), std::string("Error!"));
+        EXPECT_EQ(CommandLineHint(c.message, settings, "/home/"), c.hint);
+        EXPECT_EQ(WindowDetail(c.message, settings), c.detail);
+    }
+}
+
 TEST(CommandLineHint, DoneTellsHowBigTheMenuRomIs) {
     testing::TempDir dir;
     testing::WriteBytes(dir.File("menu.gba"), testing::Bytes(1234, 'x'));
