@@ -77,8 +77,7 @@ TEST(StaleSplitParts, TheHigherPartsOfTheSameImageGoAndOthersAreNamed) {
     EXPECT_TRUE(std::filesystem::exists(f.dir.File("OtherMenu-3.gba")));
     ASSERT_EQ(split.build.messages.size(), 3u);
     EXPECT_EQ(ShownOf(split.build.messages[1]),
-              (testing::Shown{"Rom Built",
-                              "Removed From An Earlier Split:\nKestrixMenu-3.gba\nKestrixMenu-4.gba\nKestrixMenu-9.gba",
+              (testing::Shown{"Rom Built", "Parts Removed:\nKestrixMenu-3.gba\nKestrixMenu-4.gba\nKestrixMenu-9.gba",
                               MessageStyle::OkInformation}));
     EXPECT_EQ(ShownOf(split.build.messages[2]),
               (testing::Shown{"Warning!",

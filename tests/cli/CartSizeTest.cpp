@@ -146,6 +146,17 @@ TEST(CliCartSize, OutputNamesThisBuildsFiles) {
     EXPECT_EQ(missing.err, "tarvelin: build: the folder " + folder.File("gone") + " is not there: make it first\n");
 }
 
+TEST(CliCartSize, APartOfAnEarlierSplitRemovedIsSaidOnALineOfItsOwn) {
+    SplitFolder folder;
+    Bytes earlier = folder.kestrix;
+    Append(earlier, folder.roms[0]);
+    folder.Write("KestrixMenu-3.gba", earlier);
+    const RunResult run = folder.Run({"build", "--split", "--cart-size", "1M"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("\nEarlier Split Parts Removed:\n  KestrixMenu-3.gba\n"), std::string::npos) << run.err;
+    EXPECT_FALSE(folder.Exists("KestrixMenu-3.gba"));
+}
+
 TEST(CliCartSize, SplitBuildNamesARomThatFitsNoCartridge) {
     SplitFolder folder(1048016);
     const RunResult run = folder.Run({"build", "--split", "--cart-size", "1M"});
