@@ -1,6 +1,6 @@
 #include "app/RomFilter.h"
 
-#include "common/Texts.h"
+#include "common/CaseFold.h"
 #include "menurom/MenuList.h"
 
 namespace tarvelin {
@@ -8,7 +8,7 @@ namespace tarvelin {
 namespace {
 
 bool ContainsFolded(std::string_view haystack, const std::string& foldedNeedle) {
-    return FoldAscii(haystack).find(foldedNeedle) != std::string::npos;
+    return FoldCase(haystack).find(foldedNeedle) != std::string::npos;
 }
 
 }  // namespace
@@ -18,7 +18,7 @@ bool RomFilter::Keeps(const RomEntry& entry) const {
     for (const RomMark mark : marks) marked = marked || ListMarkOf(mark).carries(entry);
     if (!marked) return false;
     if (text.empty()) return true;
-    const std::string folded = FoldAscii(text);
+    const std::string folded = FoldCase(text);
     return ContainsFolded(entry.fileName, folded) || ContainsFolded(entry.current.title, folded) ||
            ContainsFolded(entry.fullName, folded);
 }

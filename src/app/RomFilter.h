@@ -1,6 +1,6 @@
 // Which ROMs of the catalogue a filter keeps: typed text, matched against the file name, the title
-// and the full name in any letter case, and marks (bad dump, incompatible mapper, unknown, excluded,
-// overdump, small). The window's filter box and the command line's --filter and --mark share it;
+// and the full name in any letter case (Unicode's simple case folding), and marks (bad dump, incompatible mapper,
+// unknown, excluded, overdump, small). The window's filter box and the command line's --filter and --mark share it;
 // moves, edits, builds and totals still act on the whole catalogue.
 #pragma once
 

@@ -40,15 +40,20 @@ constexpr std::array<CountryMarker, 14> kCountryMarkers{{
 // The part of a title that the GoodNES rule looks at: its first 32 characters.
 constexpr std::size_t kRawTitleChars = 32;
 
-// The articles that No-Intro names move behind a comma: "Legend of Zelda, The".
-constexpr std::string_view kMovedArticles[] = {", The", ", An", ", A"};
+// The articles that No-Intro names move behind a comma: "Legend of Zelda, The", "Abbaye des Morts, L'",
+// "Chasse aux Pipayons, La". An elided article ("L'") goes in front without a blank.
+constexpr std::string_view kMovedArticles[] = {", The", ", An",  ", A",   ", L'",  ", La",  ", Le", ", Les", ", El",
+                                               ", Il",  ", Der", ", Die", ", Das", ", Den", ", De", ", Het"};
 
 // One part of a No-Intro title with its article back in front: "Addams Family, The" gives "The
 // Addams Family".
 std::string ArticleInFront(std::string_view part) {
-    for (std::string_view article : kMovedArticles)
-        if (part.size() > article.size() && part.ends_with(article))
-            return std::string(article.substr(2)) + " " + std::string(part.substr(0, part.size() - article.size()));
+    for (std::string_view article : kMovedArticles) {
+        if (part.size() <= article.size() || !part.ends_with(article)) continue;
+        const std::string_view word = article.substr(2);
+        const std::string_view rest = part.substr(0, part.size() - article.size());
+        return std::string(word) + (word.ends_with('\'') ? "" : " ") + std::string(rest);
+    }
     return std::string(part);
 }
 

@@ -54,7 +54,8 @@ struct Tags {
     std::vector<int> version;  // "(V1.1)": 1, 1; none: 1, 0
     int revision = 0;          // "(PRG1)", "(Rev 1)": 1; "(Rev A)": 1, "(Rev B)": 2; none: 0
     Dump dump = Dump::Plain;
-    bool unclean = false;  // a hack, overdump, bad dump, pirate, trainer, fix, beta, prototype, sample, demo
+    bool unclean = false;    // a hack, overdump, bad dump, pirate, trainer, fix, beta, prototype, sample, demo
+    bool reRelease = false;  // a re-release or a collection's copy: "(Virtual Console)", "(Namcot Collection)"
 };
 
 // "V1.1", "v1.02", "V1.1a": the numbers; nullopt for any other text.
@@ -121,8 +122,48 @@ bool ReadDumpTag(std::string_view tag, Tags& tags) {
     return true;
 }
 
-// Reads a parenthesised tag into tags; false for one that stays in the key ("(Unl)", "(Tengen)").
-bool ReadGroupTag(std::string_view tag, Tags& tags) {
+// The words of a group that marks a re-release or a collection's copy of a game: "(Virtual Console)",
+// "(Switch Online)", "(Namcot Collection, Namco Museum Archives Vol 1)", "(Limited Run Games)".
+constexpr std::string_view kReReleaseWords[] = {
+    "Virtual Console", "Switch Online",   "Classic Mini",    "Switch",      "Evercade",
+    "Retro-Bit",       "Collection",      "Museum",          "Anniversary", "Collector's Series",
+    "Limited Run",     "Animal Crossing", "FamicomBox",      "e-Reader",    "Flashback",
+    "Capcom Town",     "Arcade Garage",   "Mini Mix",        "Anthology",   "Classics",
+    "Steam",           "Digital",         "Limited Edition", "Remastered"};
+
+bool IsReReleaseTag(std::string_view tag) {
+    return std::any_of(std::begin(kReReleaseWords), std::end(kReReleaseWords),
+                       [&](std::string_view word) { return tag.find(word) != std::string_view::npos; });
+}
+
+// A multicart's title: "4-in-1", "Super Game 4-in-1", "Caltron - 6 in 1", "29~10MG-in-1".
+bool IsMulticartTitle(std::string_view title) {
+    for (std::string_view marker : {std::string_view("-in-1"), std::string_view(" in 1")}) {
+        for (std::size_t at = title.find(marker); at != std::string_view::npos; at = title.find(marker, at + 1)) {
+            const std::size_t end = at + marker.size();
+            const bool before = at > 0 && std::isalnum(static_cast<unsigned char>(title[at - 1]));
+            const bool after = end == title.size() || !std::isdigit(static_cast<unsigned char>(title[end]));
+            if (before && after) return true;
+        }
+    }
+    return false;
+}
+
+// A date: "1993", "1991-08-09", "2026-03-26".
+bool IsDateTag(std::string_view tag) {
+    return tag.size() >= 4 && AllDigits(tag.substr(0, 4)) &&
+           std::all_of(tag.begin(), tag.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+}
+
+bool HasDigit(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Reads a parenthesised group into tags. Every group is a version of the game (region, languages,
+// version, development status, special tags, licence, re-release, publisher, board) save one: false for
+// a multicart's serial or board ("4-in-1 (CK-001)", "Super Game 4-in-1 (Asia) (FK-8004)"), whose carts
+// hold other games.
+bool ReadGroupTag(std::string_view tag, bool multicart, Tags& tags) {
     if (auto regions = RegionTag(tag)) {
         tags.regions.insert(tags.regions.end(), regions->begin(), regions->end());
     } else if (auto version = VersionTag(tag)) {
@@ -135,13 +176,15 @@ bool ReadGroupTag(std::string_view tag, Tags& tags) {
                            [&](std::string_view word) { return IsWordWithNumber(tag, word); })) {
         tags.unclean = true;
     } else if (!IsLanguageTag(tag)) {
-        return false;
+        if (multicart && HasDigit(tag) && !IsDateTag(tag)) return false;
+        tags.reRelease = tags.reRelease || IsReReleaseTag(tag);
     }
     return true;
 }
 
 // Splits a full name into its game key and its tags.
 std::string ReadName(std::string_view name, Tags& tags) {
+    const bool multicart = IsMulticartTitle(name.substr(0, std::min(name.find('('), name.find('['))));
     std::string kept;
     for (std::size_t i = 0; i < name.size();) {
         const char open = name[i];
@@ -151,7 +194,7 @@ std::string ReadName(std::string_view name, Tags& tags) {
             continue;
         }
         const std::string_view tag = name.substr(i + 1, close - i - 1);
-        const bool drop = open == '[' ? ReadDumpTag(tag, tags) : ReadGroupTag(tag, tags);
+        const bool drop = open == '[' ? ReadDumpTag(tag, tags) : ReadGroupTag(tag, multicart, tags);
         if (!drop) kept.append(name.substr(i, close - i + 1));
         kept += ' ';  // a tag between words still parts them
         i = close + 1;
@@ -166,7 +209,8 @@ std::string ReadName(std::string_view name, Tags& tags) {
 }
 
 // Which of a game's versions users keep: clean dumps first, a mapper that is not supported last; then
-// the preferred region, the better dump and the latest version and revision.
+// the preferred region, the better dump, the latest version and revision, and the original release
+// before a re-release.
 enum class DumpClass { Clean, Unclean, Unsupported };
 
 struct Standing {
@@ -175,6 +219,7 @@ struct Standing {
     Dump dump;
     std::vector<int> version;
     int revision;
+    bool reRelease;
 
     // The better one is the smaller; the newest version and revision win.
     bool operator<(const Standing& other) const {
@@ -182,7 +227,8 @@ struct Standing {
         if (region != other.region) return region < other.region;
         if (dump != other.dump) return dump < other.dump;
         if (version != other.version) return version > other.version;
-        return revision > other.revision;
+        if (revision != other.revision) return revision > other.revision;
+        return reRelease < other.reRelease;
     }
 };
 
@@ -199,7 +245,8 @@ Standing StandingOf(const RomEntry& entry, const Tags& tags, const std::vector<s
                                 : tags.unclean || status == DumpStatus::BadDump || status == DumpStatus::OverDump
                                     ? DumpClass::Unclean
                                     : DumpClass::Clean;
-    return {dumpClass, region, tags.dump, tags.version.empty() ? std::vector<int>{1, 0} : tags.version, tags.revision};
+    return {dumpClass,     region,        tags.dump, tags.version.empty() ? std::vector<int>{1, 0} : tags.version,
+            tags.revision, tags.reRelease};
 }
 
 }  // namespace

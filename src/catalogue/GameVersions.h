@@ -1,9 +1,10 @@
-// One version of each game: ROMs whose full names are equal once the region, version, revision, dump and
-// release tags are taken out are versions of one game ("Super Mario Bros. (U) [!]", "Super Mario Bros.
-// (E) (PRG1)", "Super Mario Bros. (World) (Beta)"). Of each game one is kept: a clean dump (verified,
-// plain or alternate) before hacks, overdumps, bad dumps, pirates, trainers, fixes, betas, prototypes,
-// samples and demos, and a ROM whose mapper is not supported last of all; then the preferred region,
-// the better dump ([!], plain, [a]) and the latest version and revision.
+// One version of each game: ROMs whose full names are equal once every parenthesised group and the dump
+// tags are taken out are versions of one game ("Super Mario Bros. (U) [!]", "Super Mario Bros. (E)
+// (PRG1)", "Super Mario Bros. (World) (Beta)", "Pac-Man (USA) (Namco) (Virtual Console)"). Of each game
+// one is kept: a clean dump (verified, plain or alternate) before hacks, overdumps, bad dumps, pirates,
+// trainers, fixes, betas, prototypes, samples and demos, and a ROM whose mapper is not supported last
+// of all; then the preferred region, the better dump ([!], plain, [a]), the latest version and
+// revision, and the original release before a re-release or a collection's copy.
 //
 //   const auto regions = ParseRegionPreference("U,E,J");
 //   const VersionPlan plan = PlanOneVersionEach(catalogue, *regions);
@@ -21,10 +22,13 @@ namespace tarvelin {
 
 inline constexpr const char* kDefaultRegionPreference = "U,E,J";
 
-// The game a full name is a version of: the name without its region tags ("(U)", "(JUE)", "(USA,
-// Europe)"), version and revision tags ("(V1.1)", "(PRG1)", "(Rev A)") and dump tags ("[!]", "[b1]",
-// "[o2]", "[a1]", "[h1C]"), blanks run together and letters A-Z folded. A translation ("[T+Eng]")
-// stays: in another language it is another game to its player.
+// The game a full name is a version of: the name without its parenthesised groups (regions, languages,
+// versions, revisions, development status, special and re-release tags, licence, publisher, board:
+// "(JUE)", "(USA, Europe)", "(En,Fr)", "(Rev A)", "(Beta 2)", "(Virtual Console)", "(Unl)", "(Tengen)")
+// and dump tags ("[!]", "[b1]", "[o2]", "[a1]", "[h1C]"), blanks run together and letters A-Z folded.
+// A translation ("[T+Eng]") stays: in another language it is another game to its player. So does the
+// serial or board of a multicart ("4-in-1 (CK-001)"): a group with a digit that is no region,
+// language, version, revision or status, behind a title that holds "N-in-1" or "N in 1".
 std::string GameKeyOf(std::string_view fullName);
 
 // "U,E,J", "USA, Europe" or "u,e": region codes or names, best first, as region codes; nullopt,

@@ -290,9 +290,7 @@ bool IsScanCacheFileName(const std::string& name) {
     constexpr std::size_t kTail = 1 + 16 + kCacheExtension.size();
     if (name.size() <= kTail || !name.ends_with(kCacheExtension)) return false;
     const std::string_view hash = std::string_view(name).substr(name.size() - kTail + 1, 16);
-    return name[name.size() - kTail] == '-' && std::all_of(hash.begin(), hash.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+    return name[name.size() - kTail] == '-' && std::all_of(hash.begin(), hash.end(), IsLowerHexDigit);
 }
 
 }  // namespace tarvelin

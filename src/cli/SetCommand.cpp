@@ -157,7 +157,8 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         "warning, and the exit status is 1.\n\n"
         "Kept in tarvelw.cfg beside tarvelw.ini (on or off, but for the cartridge size, which is 1M to\n"
         "32M: the window's options offer 4M, 8M, 16M and 32M, and list and build take it when\n"
-        "--cart-size is not given; and tryemulator, a command line, '' for none of its own):\n" +
+        "--cart-size is not given; and tryemulator, a command line, '' for none of its own, refused when\n"
+        "it leaves a quote open):\n" +
         ConfigSettingsHelp() +
         "\n"
         "Examples:\n"

@@ -81,10 +81,10 @@ std::string HexDigits(uint64_t value, int digits) {
     return hex;
 }
 
-std::string_view TrimmedBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
+std::string_view TrimmedBlanks(std::string_view text, std::string_view blanks) {
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return text.substr(text.size());
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 std::string PrintableText(std::string_view text) {

@@ -41,8 +41,9 @@ inline constexpr std::string_view kLowerHexDigits = "0123456789abcdef";
 bool IsHexDigit(char c);
 bool IsLowerHexDigit(char c);
 
-// The text without the blanks (spaces only) at its two ends.
-std::string_view TrimmedBlanks(std::string_view text);
+// The text without the blanks at its two ends: spaces only, or the characters of blanks.
+inline constexpr std::string_view kSpacesAndTabs = " \t";
+std::string_view TrimmedBlanks(std::string_view text, std::string_view blanks = " ");
 
 // Cuts text at the first occurrence of marker (the marker and everything after it go).
 std::string CutAtFirst(std::string_view text, std::string_view marker);

@@ -130,6 +130,22 @@ TEST(Classification, NoIntroTitle) {
         {"Legend of Zelda, The (USA) (Rev 1)", "The Legend of Zelda"},
         {"Boy and His Blob, A - Trouble on Blobolonia (USA)", "A Boy and His Blob - Trouble on"},
         {"American Tail, An - Fievel Goes West (USA)", "An American Tail - Fievel Goes "},
+        // The articles of other languages, as No-Intro moves them.
+        {"Abbaye des Morts, L' (World) (En,Ja,Fr,Es,Pt) (Aftermarket) (Unl)", "L'Abbaye des Morts"},
+        {"Empereur, L' (Japan)", "L'Empereur"},
+        {"Alfombra Magica, La (Spain) (En) (Unl)", "La Alfombra Magica"},
+        {"Manoir des Zombies, Le (World) (Fr) (Aftermarket) (Unl)", "Le Manoir des Zombies"},
+        {"Chevaliers du Zodiaque, Les - La Legende d'Or (France)", "Les Chevaliers du Zodiaque - La"},
+        {"Bloque Magico, El (Spain) (En) (Unl)", "El Bloque Magico"},
+        {"Gioco, Il (Italy)", "Il Gioco"},
+        {"Schatz, Der (Germany)", "Der Schatz"},
+        {"Hexe, Die (Germany)", "Die Hexe"},
+        {"Boot, Das (Germany)", "Das Boot"},
+        {"Draak, De (Netherlands)", "De Draak"},
+        {"Huis, Het (Netherlands)", "Het Huis"},
+        {"Hund, Den (Sweden)", "Den Hund"},
+        // Only a whole word after the comma: "Dele" is no article.
+        {"Game, Dele (Spain)", "Game, Dele"},
         // Each part takes its own article back.
         {"Flintstones, The - Rescue of Dino & Hoppy, The (USA)", "The Flintstones - The Rescue of"},
         // The commas of titles stay: only these articles, before " - " or at the end, move.

@@ -20,13 +20,12 @@ TEST(GameVersions, KeyLeavesOutRegionVersionRevisionAndDumpTags) {
         {"Super Mario Bros (USA, Europe) (Rev A)", "super mario bros"},
         {"Zelda II - The Adventure of Link (UE) (Rev 1) [h1C]", "zelda ii - the adventure of link"},
         {"Metroid (As)", "metroid"},
-        // A translation is another game; other tags stay in the key as well.
+        // A translation is another game; every parenthesised group is a version of the game.
         {"Final Fantasy (J) [T+Eng1.0]", "final fantasy [t+eng1.0]"},
-        {"Tetris (Unl)", "tetris (unl)"},
-        {"Tetris (Tengen)", "tetris (tengen)"},
-        {"Game (PD)", "game (pd)"},
-        // Codes are case-sensitive, as the country markers are.
-        {"Game (u)", "game (u)"},
+        {"Tetris (Unl)", "tetris"},
+        {"Tetris (Tengen)", "tetris"},
+        {"Game (PD)", "game"},
+        {"Game (u)", "game"},
         // A tag between words still parts them, and blanks run together.
         {"Game(U)Two  Words", "game two words"},
         {"Unclosed (U", "unclosed (u"},
@@ -34,15 +33,81 @@ TEST(GameVersions, KeyLeavesOutRegionVersionRevisionAndDumpTags) {
         {"Race (USA) (Rev 1)", "race"},
         {"Race (Europe) (Beta)", "race"},
         {"Race (Japan) (Proto 2)", "race"},
-        {"Race (Taiwan) (Demo) (Unl)", "race (unl)"},
+        {"Race (Taiwan) (Demo) (Unl)", "race"},
         {"Race (Europe) (En,Fr,De)", "race"},
         {"Race (World) (Sample) (Alt 1)", "race"},
         {"Race (Hong Kong) (Pirate)", "race"},
         {"Race (USA) (Hack)", "race"},
-        {"Race (USA) (Virtual Console)", "race (virtual console)"},
-        {"Race (USA) (Betas)", "race (betas)"},
+        {"Race (USA) (Virtual Console)", "race"},
+        {"Race (USA) (Betas)", "race"},
+        // A multicart's serial or board keeps its cart apart; its other groups do not.
+        {"4-in-1 (CK-001) (Taiwan) (En) (Pirate)", "4-in-1 (ck-001)"},
+        {"Caltron - 6 in 1 (USA) (Unl)", "caltron - 6 in 1"},
+        {"Game 10 in 12 (Asia) (KG-410)", "game 10 in 12"},
+        {"Maxivision 30-in-1 (USA) (Proto) (1991-12-16) (Unl)", "maxivision 30-in-1"},
     };
     for (const Case& c : cases) EXPECT_EQ(GameKeyOf(c.fullName), c.key) << c.fullName;
+}
+
+// Names as the No-Intro NES set has them.
+TEST(GameVersions, NoIntroNamesOfOneGame) {
+    const std::vector<std::vector<const char*>> games = {
+        {"Sky Kid (Japan) (En)", "Sky Kid (Japan) (Virtual Console)", "Sky Kid (USA)",
+         "Sky Kid (World) (Namcot Collection, Namco Museum Archives Vol 1)"},
+        {"Legend of Zelda, The (Europe) (Rev 1) (Virtual Console)", "Legend of Zelda, The (USA) (Beta) (1987-02-23)",
+         "Legend of Zelda, The (USA) (Rev 1) (Animal Crossing)", "Legend of Zelda, The (USA) (Zelda Collection)",
+         "Legend of Zelda, The (USA)"},
+        {"Castlevania (USA) (Rev 1)", "Castlevania (World) (Castlevania Anniversary Collection)",
+         "Castlevania (World) (Konami Collector's Series)", "Castlevania (Europe) (Virtual Console)"},
+        {"Pac-Man (USA) (Namco)", "Pac-Man (USA) (Namco) (Virtual Console)", "Pac-Man (USA) (Tengen) (Unl)",
+         "Pac-Man (World) (Evercade)", "Pac-Man (Asia) (En) (Pirate)"},
+        {"Mega Man (USA)", "Mega Man (USA) (Capcom Town)", "Mega Man (World) (Mega Man Legacy Collection)"},
+        {"Mario Bros. (Europe) (PAL-MA-0)", "Mario Bros. (Europe) (PAL-MC-0, Classic Series)",
+         "Mario Bros. (USA) (e-Reader)", "Mario Bros. (World) (Animal Crossing)",
+         "Mario Bros. (Asia) (En) (Whirlwind Manu) (Pirate)"},
+        {"Excitebike (Japan, USA) (En)", "Excitebike (World) (Switch Online)",
+         "Excitebike (Japan, USA) (En) (Virtual Console, Classic Mini)", "Excitebike (Europe)"},
+        {"10-Yard Fight (USA, Europe)", "10-Yard Fight (USA) (Retro-Bit Generations)",
+         "10-Yard Fight (Japan) (En) (Rev 1)"},
+        {"Maniac Mansion (USA) (Limited Run Games)", "Maniac Mansion (Germany)", "Maniac Mansion (France)"},
+        {"Cold & Starving (World) (Proto 10) (NTSC) (Aftermarket) (Unl)",
+         "Cold & Starving (World) (Proto 10) (PAL) (Aftermarket) (Unl)"},
+        {"Tetris (Bulletproof) (Japan) (En) (Rev 2)", "Tetris (USA) (Beta 3) (Tengen) (Unl)",
+         "Tetris (World) (Aftermarket) (Unl)"},
+        {"Dream Dog Dilemma (World) (Ludum Dare 49) (Aftermarket) (Unl)",
+         "Dream Dog Dilemma (World) (v1.1) (Aftermarket) (Unl)"},
+        {"Arkade Rush (World) (Beta 1) (NESDev 2020-21) (Aftermarket) (Unl)",
+         "Arkade Rush (World) (Aftermarket) (Unl)"},
+        {"Adventures of Eldorin (World) (Demo 1) (Byte-Off 2019) (Aftermarket) (Unl)",
+         "Adventures of Eldorin (World) (Aftermarket) (Unl)"},
+        {"Super Lion King (Asia) (En) (NT-656) (Pirate)", "Super Lion King (Taiwan) (En) (v1.1) (Super Game) (Pirate)"},
+        {"Super Mario Bros. 2 (Asia) (En) (09-034A PCB) (Pirate)",
+         "Super Mario Bros. 2 (USA) (Rev 1) (Virtual Console)"},
+        {"Chasse aux Pipayons, La (World) (Fr) (Aftermarket) (Unl)",
+         "Chasse aux Pipayons, La (World) (Fr) (v1.1) (Aftermarket) (Unl)"},
+    };
+    for (const auto& names : games)
+        for (const char* name : names) EXPECT_EQ(GameKeyOf(name), GameKeyOf(names.front())) << name;
+}
+
+TEST(GameVersions, NoIntroNamesOfOtherGames) {
+    const std::vector<std::vector<const char*>> apart = {
+        // Multicarts told apart by a serial or board.
+        {"4-in-1 (AP009) (Asia) (En) (Pirate)", "4-in-1 (CK-001) (Taiwan) (En) (Pirate)",
+         "4-in-1 (SN 406) (Asia) (En) (Pirate)",
+         "4-in-1 - BattleCity - Pac-Man - Galaga - Ice Climber (Asia) (En) (Pirate)"},
+        {"Super Game 4-in-1 (Asia) (En) (FK-8004) (Pirate)",
+         "Super Game 4-in-1 (China) (En) (F-4001) (Aftermarket) (Pirate)",
+         "Super Game 4-in-1 (Hengge 18001) (China) (Aftermarket) (Pirate)"},
+        // Other titles, however close.
+        {"Super Mario Bros. (World)", "Super Mario Bros. 2 (USA)", "Super Mario Bros. 3 (USA)"},
+        {"Zelda II - The Adventure of Link (USA)", "Legend of Zelda, The (USA)"},
+        {"Pac-Man (USA) (Namco)", "Ms. Pac-Man (USA) (Namco)"},
+    };
+    for (const auto& names : apart)
+        for (std::size_t i = 0; i < names.size(); ++i)
+            for (std::size_t j = i + 1; j < names.size(); ++j)
+                EXPECT_NE(GameKeyOf(names[i]), GameKeyOf(names[j])) << names[i] << " / " << names[j];
 }
 
 TEST(GameVersions, RegionPreference) {
@@ -154,6 +219,25 @@ TEST(GameVersions, KeepsOneOfEachGame) {
         {"the better dump before the revision", {{"Race (U) (PRG1) [a1]"}, {"Race (U) (PRG0)"}}, "U", {{0, 1}}},
         {"one game across the tags", {{"Race (USA) (Rev 1)"}, {"Race (Europe) (Beta)"}}, "E", {{1, 0}}},
         {"languages do not part a game", {{"Race (Europe) (En,Fr,De)"}, {"Race (USA)"}}, "E,U", {{1, 0}}},
+        // Past the rules above, the original release before a re-release or a collection's copy.
+        {"the original before a re-release",
+         {{"Sky Kid (Japan) (Virtual Console)"},
+          {"Sky Kid (World) (Namcot Collection, Namco Museum Archives Vol 1)"},
+          {"Sky Kid (USA)"},
+          {"Sky Kid (Japan) (En)"}},
+         "U,E,J",
+         {{0, 2}, {1, 2}, {3, 2}}},
+        {"the original before a re-release of its revision",
+         {{"Zelda (USA) (Rev 1) (Virtual Console)"},
+          {"Zelda (USA) (Rev 1) (Animal Crossing)"},
+          {"Zelda (USA) (Rev 1)"},
+          {"Zelda (USA)"}},
+         "U",
+         {{0, 2}, {1, 2}, {3, 2}}},
+        {"the rules above come first",
+         {{"Castlevania (USA)"}, {"Castlevania (USA) (Rev 1) (Virtual Console)"}},
+         "U",
+         {{0, 1}}},
         // An exact copy is never excluded: the custom database would exclude the first with it. Excluding
         // the first excludes both.
         {"exact copies are named, not excluded",

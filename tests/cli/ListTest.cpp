@@ -342,6 +342,32 @@ TEST(CliList, NumbersAndFiltersKeepTheSelectorNumbersAndTheWholeTotals) {
     }
 }
 
+TEST(CliList, TheFilterFoldsTheCaseOfEveryScript) {
+    CliFolder folder;
+    folder.WriteText("kestrix.gba", "KTRX");
+    folder.Write("Pokémon Red (Unl).nes", InesImage(16400, 1));
+    folder.Write("Тетрис (Russia).nes", InesImage(16400, 2));
+    folder.Write("Ζέλντα (Greece).nes", InesImage(16400, 3));
+    folder.Write("Pokemon Plain.nes", InesImage(16400, 4));
+    const std::string totals = "Total Roms: 4\nTotal Size: 0.50 mbit\n";
+    struct Case {
+        const char* filter;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"POKÉMON", "Pokémon Red (Unl).nes\n" + totals + "1 of 4 shown\n"},
+        {"pokémon", "Pokémon Red (Unl).nes\n" + totals + "1 of 4 shown\n"},
+        {"ТЕТРИС", "Тетрис (Russia).nes\n" + totals + "1 of 4 shown\n"},
+        {"ΖΈΛΝΤΑ", "Ζέλντα (Greece).nes\n" + totals + "1 of 4 shown\n"},
+        {"POKEMON", "Pokemon Plain.nes\n" + totals + "1 of 4 shown\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = folder.Run({"list", "--filter", c.filter});
+        EXPECT_EQ(result.status, 0) << c.filter;
+        EXPECT_EQ(result.out, c.out) << c.filter;
+    }
+}
+
 TEST(CliList, TheSmallMarkKeepsOnlyTheRomsBelowTheMultibootLimit) {
     CliFolder folder;
     folder.Write("Big.nes", InesImage(200016, 1));

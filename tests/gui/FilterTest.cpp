@@ -19,6 +19,7 @@ private slots:
     void ctrlFGoesToTheFilter();
     void theSelectionStaysWhileItMatches();
     void hidingTheLineClickedLastKeepsTheOthersSelected();
+    void lettersBeyondAsciiFoldToo();
 };
 
 namespace {
@@ -65,6 +66,19 @@ void FilterTest::textAndMarksHideLinesAndTheCountSaysHowMany() {
     w.ClickAndWait("refresh");
     QCOMPARE(Shown(w), QStringList({"Alpha.nes", "Beta.nes", "Gamma.nes"}));
     QCOMPARE(w.Text("notTaken"), QString("3 of 4 shown"));
+}
+
+void FilterTest::lettersBeyondAsciiFoldToo() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    home.WriteRom("Pokémon (Unl).nes", 4);
+    home.WriteRom("Тетрис (Russia).nes", 5);
+    WindowUnderTest w(home);
+    w.Start();
+    w.Find<QLineEdit>("filter")->setText(QString::fromUtf8("POKÉMON"));
+    QCOMPARE(Shown(w), QStringList{QString::fromUtf8("Pokémon (Unl).nes")});
+    w.Find<QLineEdit>("filter")->setText(QString::fromUtf8("тЕТРИС"));
+    QCOMPARE(Shown(w), QStringList{QString::fromUtf8("Тетрис (Russia).nes")});
 }
 
 void FilterTest::ctrlFGoesToTheFilter() {
