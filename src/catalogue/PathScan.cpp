@@ -270,7 +270,6 @@ ScanFinding ReadPatchedRomFile(const std::string& rompath, const std::string& na
         finding.patch = patch;
         return finding;
     }
-    finding = {};
     finding = ReadRomFile(rompath + name, buffer, complete, budget);
     if (patched.status != PatchedRomStatus::RomUnreadable) {
         finding.patch = patch;

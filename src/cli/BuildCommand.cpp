@@ -81,9 +81,9 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
     AddCartSizeOption(command, options->cartSize);
     table.Add(command, [&global, options] {
         Session session(global);
-        if (!session.LockForChanges()) return kExitFailed;
+        if (!session.LockToScan()) return session.ScanFailed();
         // A ROM path that cannot be read would give a menu ROM without a single ROM in it.
-        if (!session.LoadAndScan()) return kExitFailed;
+        if (!session.LoadAndScan()) return session.ScanFailed();
         ApplyCartSize(options->cartSize, session.state);
         // A script cannot answer a question, so a file that cannot run is refused unless asked for.
         const AppState& state = session.state;

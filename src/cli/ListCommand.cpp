@@ -211,7 +211,7 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
         RomFilter filter;
         if (!MakeFilter(*options, filter)) return kExitUsage;
         Session session(global);
-        if (!session.LoadAndScan()) return kExitFailed;
+        if (!session.LoadAndScan()) return session.ScanFailed();
         ApplyCartSize(options->cartSize, session.state);
         const AppState& state = session.state;
         const std::vector<int> shown = ShownIndices(state.catalogue, filter);

@@ -26,6 +26,7 @@
 
 #include "app/AppState.h"
 #include "app/DropPlan.h"
+#include "app/InstalledPaths.h"
 #include "app/Jobs.h"
 #include "app/OptionsEdit.h"
 #include "app/RomEdits.h"
@@ -588,7 +589,9 @@ void QtMainWindow::TakeRomPath(const QString& chosen) {
         ui_.romPathField->setText(previous);
         return;
     }
+    const std::string previousRompath = state_.settings.rompath;
     state_.settings.rompath = *rompath;
+    FollowRomFolder(state_, previousRompath);
     ui_.romPathField->setText(Q(state_.settings.rompath));
     if (RomPathChanged(previous.toStdString(), state_.settings.rompath)) StartLoadPath();
 }
