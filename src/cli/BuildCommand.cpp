@@ -6,6 +6,7 @@
 #include "app/Jobs.h"
 #include "app/ScanReport.h"
 #include "app/SplitBuild.h"
+#include "catalogue/RomCatalogue.h"
 #include "cli/Commands.h"
 #include "common/FileProbe.h"
 #include "menurom/CartridgeFit.h"
@@ -69,7 +70,9 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
         "Standard output names each file written, a line each; the message on standard error says how\n"
         "large each is and, after --split, how many ROMs it holds, how many of them have a mapper that the\n"
         "emulator does not support ([inc]: they go in, but will not run), and how many files were not\n"
-        "taken past the 4096 that the list holds (the build still succeeds).\n\n"
+        "taken past the " +
+        std::to_string(kMaxRoms) +
+        " that the list holds (the build still succeeds).\n\n"
         "Examples:\n"
         "  tarvelin build\n"
         "  tarvelin build --force\n"
@@ -81,9 +84,9 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
     AddCartSizeOption(command, options->cartSize);
     table.Add(command, [&global, options] {
         Session session(global);
-        if (!session.LockForChanges()) return kExitFailed;
+        if (!session.LockToScan()) return session.ScanFailed();
         // A ROM path that cannot be read would give a menu ROM without a single ROM in it.
-        if (!session.LoadAndScan()) return kExitFailed;
+        if (!session.LoadAndScan()) return session.ScanFailed();
         ApplyCartSize(options->cartSize, session.state);
         // A script cannot answer a question, so a file that cannot run is refused unless asked for.
         const AppState& state = session.state;

@@ -53,8 +53,8 @@ void AddMoveCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
             return kExitUsage;
         }
         Session session(global);
-        if (!*dryRun && !session.LockForChanges()) return kExitFailed;
-        if (!session.LoadAndScan()) return kExitFailed;
+        if (!*dryRun && !session.LockToScan()) return session.ScanFailed();
+        if (!session.LoadAndScan()) return session.ScanFailed();
         RomCatalogue& catalogue = session.state.catalogue;
         const RomSelection selection = SelectRom(catalogue, *selector);
         if (selection.index < 0) {

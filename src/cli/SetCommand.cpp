@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "app/InstalledPaths.h"
 #include "app/OptionsEdit.h"
 #include "app/Saves.h"
 #include "app/ScanCacheFiles.h"
@@ -116,6 +117,18 @@ std::string StoredPath(const PathSetting& setting, const std::string& value, std
     return path;
 }
 
+// Why the menu ROM cannot be written at path: its folder is not there, or is no folder; empty when it
+// is. Unlike a ROM folder on a card that may be out, a build would only fail later.
+std::string OutputFolderProblem(const std::string& path) {
+    const std::filesystem::path folder = PathOf(path).parent_path();
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) return {};
+    const std::string name = TextOf(folder);
+    if (std::filesystem::exists(folder, error))
+        return name + " is not a directory: the menu ROM cannot be written into it";
+    return "the folder " + name + " is not there: make it first, then set romfile again";
+}
+
 // A ROM folder that is not there now is kept, since a card may be out, but said so: every scan
 // fails until it is there.
 void WarnOfAMissingRomFolder(const std::string& rompath) {
@@ -185,6 +198,8 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         if (pathSetting) {
             std::string error;
             pathValue = StoredPath(*pathSetting, *value, error);
+            if (!pathValue.empty() && pathSetting->field == &Settings::romfile) error = OutputFolderProblem(pathValue);
+            if (!error.empty()) pathValue.clear();
             if (pathValue.empty()) {
                 PrintError("set: " + error);
                 return kExitUsage;
@@ -202,6 +217,7 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         if (option) ticked.*option->field = optionValue;
         OptionBoxes boxes = OptionBoxes::FromSettings(ticked);
         if (pathSetting) settings.*pathSetting->field = pathValue;
+        if (pathSetting && pathSetting->field == &Settings::rompath) FollowRomFolder(session.state, opened.rompath);
         const bool passed = ConfirmAndWarn(settings, boxes, opened, session.state.programDir, session.report);
         // After a refusal the dialog stays open, the options it switched off unticked, and a second
         // "OK" there stores the other boxes: the command line gives that "OK" itself.

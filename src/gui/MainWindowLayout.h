@@ -30,6 +30,7 @@ class QWidget;
 namespace tarvelin {
 
 class DialogUnits;
+class SetupGuide;
 
 // The list's lines. A drag of lines carries their rows, in a type of the list's own, so that only a
 // drag within the list moves ROMs; files dragged in come as URLs, for the window. The rows are those
@@ -75,6 +76,7 @@ struct MainWindowControls {
     QPushButton* marks;
     QLabel* notTaken;       // the filter's count and the files the last scan did not take
     QLabel* folderChanged;  // above the list, while the ROM folder differs from the last scan
+    SetupGuide* guide;      // what a build lacks, in the list's place or above it
     QListView* romList;
     RomListModel* romLines;
     QTableView* romTable;  // in the list's place in the table view

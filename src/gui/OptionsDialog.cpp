@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "app/AppState.h"
+#include "app/InstalledPaths.h"
 #include "app/Messages.h"
 #include "app/RomPathChoice.h"
 #include "app/Saves.h"
@@ -181,8 +182,14 @@ void OptionsDialog::OnBrowseRomPath() {
         ShowMessage(prompts_, this, PathTooLongMessage(chosen.toStdString()));
         return;
     }
+    const std::string previousRompath = state_.settings.rompath;
     state_.settings.rompath = *rompath;
+    FollowRomFolder(state_, previousRompath);
     rompath_->setText(Q(state_.settings.rompath));
+    for (auto [box, path] :
+         {std::pair{kestrix_, &state_.settings.kestrix}, std::pair{romfile_, &state_.settings.romfile},
+          std::pair{varsfile_, &state_.settings.varsfile}, std::pair{splashfile_, &state_.settings.splashfile}})
+        box->setText(Q(*path));
 }
 
 void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter) {

@@ -26,6 +26,7 @@
 
 #include "app/AppState.h"
 #include "app/DropPlan.h"
+#include "app/InstalledPaths.h"
 #include "app/Jobs.h"
 #include "app/OptionsEdit.h"
 #include "app/RomEdits.h"
@@ -47,10 +48,12 @@
 #include "gui/RomInfoPanel.h"
 #include "gui/RomTable.h"
 #include "gui/SelectedRomsCommands.h"
+#include "gui/SetupGuide.h"
 #include "gui/UndoCommands.h"
 #include "gui/VisibleText.h"
 #include "menurom/CartridgeFit.h"
 #include "menurom/MenuList.h"
+#include "settings/Settings.h"
 #include "settings/WindowState.h"
 
 namespace tarvelin {
@@ -70,7 +73,7 @@ std::vector<std::string> LocalPaths(const QMimeData* mime) {
 
 QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string executableDir, QWidget* parent)
     : QDialog(parent), state_(state), prompts_(prompts), executableDir_(std::move(executableDir)),
-      programDir_(state.programDir), units_(DialogFont()) {
+      places_(FilePlacesOf(state, executableDir_)), units_(DialogFont()) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(Q(IdleTitle()));
@@ -153,6 +156,8 @@ void QtMainWindow::BuildControls() {
     connect(folderWatch_, &RomFolderWatch::changed, this,
             [this](bool differs) { ui_.folderChanged->setVisible(differs); });
     connect(ui_.folderChanged, &QLabel::linkActivated, this, &QtMainWindow::OnRefresh);
+    connect(ui_.guide, &SetupGuide::chooseRomFolder, this, &QtMainWindow::OnBrowseRomPath);
+    connect(ui_.guide, &SetupGuide::chooseEmulatorImage, this, &QtMainWindow::OnChooseEmulatorImage);
 
     auto onClick = [this](QAbstractButton* button, void (QtMainWindow::*command)()) {
         connect(button, &QAbstractButton::clicked, this, command);
@@ -229,6 +234,7 @@ void QtMainWindow::OnJobFinished() {
     jobPending_ = false;
     FollowFilter();
     WatchRomFolder();
+    ShowGuide();
     // What waited for the job now has the state; a window that closes has no use for it.
     if (closing_) deferred_.clear();
     RunDeferred();
@@ -323,12 +329,14 @@ void QtMainWindow::EnterBusyState() {
         romList_->setFocus(Qt::OtherFocusReason);
     }
     for (QWidget* control : busySet_) control->setEnabled(false);
+    ui_.guide->SetButtonsEnabled(false);
 }
 
 void QtMainWindow::LeaveBusyState() {
     setWindowTitle(Q(IdleTitle()));
     for (QWidget* control : busySet_)
         if (!panel_->IsEditButton(control)) control->setEnabled(true);
+    ui_.guide->SetButtonsEnabled(true);
     if (focusBeforeJob_ && focusBeforeJob_->isEnabled() && focusWidget() == romList_)
         focusBeforeJob_->setFocus(Qt::OtherFocusReason);
     focusBeforeJob_ = nullptr;
@@ -513,7 +521,7 @@ void QtMainWindow::OnRefresh() {
 }
 
 void QtMainWindow::OnHelp() {
-    AboutDialog about(programDir_, executableDir_, prompts_, this);
+    AboutDialog about(places_, executableDir_, prompts_, this);
     prompts_.RunDialog(about);
     activateWindow();
 }
@@ -537,11 +545,37 @@ void QtMainWindow::OnOptions() {
         case OptionsOutcome::Reload: StartLoadSettings(); break;
         case OptionsOutcome::Nothing: break;
     }
+    // The paths may have changed; a job started shows the guide at its end.
+    if (!jobPending_) ShowGuide();
 }
 
 void QtMainWindow::OnBrowseRomPath() {
     if (jobPending_) return;
     TakeRomPath(prompts_.ChooseFolder(this, QStringLiteral("Choose Rom Path"), ui_.romPathField->text()));
+}
+
+void QtMainWindow::OnChooseEmulatorImage() {
+    if (jobPending_) return;
+    const QString chosen = prompts_.ChooseFile(this, QStringLiteral("Kestrix Rom (*.gba)"), false);
+    if (chosen.isEmpty()) return;
+    // A path cut short would name another file.
+    if (chosen.toStdString().size() > kPathMax) {
+        Show(PathTooLongMessage(chosen.toStdString()));
+        return;
+    }
+    state_.settings.kestrix = chosen.toStdString();
+    Show(WriteSettingsFile(state_));
+    MeasureEmulatorImage(state_);
+    RefreshRomList();
+    ShowGuide();
+}
+
+void QtMainWindow::ShowGuide() {
+    if (jobPending_) return;
+    places_ = FilePlacesOf(state_, executableDir_);
+    // Without a line to show the guide takes the list's place.
+    ui_.guide->Show(SetupGapsOf(state_), romLines_->rowCount() == 0);
+    ShowView();
 }
 
 void QtMainWindow::TakeRomPath(const QString& chosen) {
@@ -555,7 +589,9 @@ void QtMainWindow::TakeRomPath(const QString& chosen) {
         ui_.romPathField->setText(previous);
         return;
     }
+    const std::string previousRompath = state_.settings.rompath;
     state_.settings.rompath = *rompath;
+    FollowRomFolder(state_, previousRompath);
     ui_.romPathField->setText(Q(state_.settings.rompath));
     if (RomPathChanged(previous.toStdString(), state_.settings.rompath)) StartLoadPath();
 }

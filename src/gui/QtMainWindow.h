@@ -19,6 +19,7 @@
 
 #include <QDialog>
 
+#include "app/FirstRun.h"
 #include "app/Jobs.h"
 #include "app/Messages.h"
 #include "app/Saves.h"
@@ -178,6 +179,11 @@ private:
     void OnHelp();
     void OnOptions();
     void OnBrowseRomPath();
+    // The guide's chooser of the emulator image: the path is taken and saved at once.
+    void OnChooseEmulatorImage();
+    // What a build lacks in the guide, and the paths for the about box, from the state: only while no
+    // job is pending.
+    void ShowGuide();
     // A folder from the chooser or a drop (empty: cancelled) becomes the ROM path; another folder is
     // scanned.
     void TakeRomPath(const QString& chosen);
@@ -195,7 +201,7 @@ private:
     AppState& state_;
     Prompts& prompts_;
     std::string executableDir_;
-    const std::string programDir_;  // the state's, which never changes: the about box may open during a job
+    FilePlaces places_;  // the state's paths at the last look, for the about box that may open during a job
     DialogUnits units_;
 
     MainWindowControls ui_{};

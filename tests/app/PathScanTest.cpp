@@ -327,7 +327,7 @@ TEST(PathScan, SevenZipArchivesAreTakenAndRefusedAsZipsAre) {
         {"seven.zip", NotTakenReason::NotAnArchive},        {"zip.7z", NotTakenReason::NotA7zArchive},
     };
     EXPECT_EQ(reasons, expected);
-    EXPECT_STREQ(NotTakenText(NotTakenReason::NotA7zArchive), "not a 7z archive");
+    EXPECT_EQ(NotTakenText(NotTakenReason::NotA7zArchive), "not a 7z archive");
 }
 
 // A 7z member whose bytes were damaged after it was written: as a zip member with a bad CRC, it is
