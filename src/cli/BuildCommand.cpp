@@ -8,6 +8,7 @@
 #include "app/Jobs.h"
 #include "app/ScanReport.h"
 #include "app/SplitBuild.h"
+#include "catalogue/RomCatalogue.h"
 #include "cli/Commands.h"
 #include "cli/SettingNames.h"
 #include "common/FileProbe.h"
@@ -86,7 +87,9 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
         "Standard output names each file written, a line each; the message on standard error says how\n"
         "large each is and, after --split, how many ROMs it holds, how many of them have a mapper that the\n"
         "emulator does not support ([inc]: they go in, but will not run), and how many files were not\n"
-        "taken past the 4096 that the list holds (the build still succeeds).\n\n"
+        "taken past the " +
+        std::to_string(kMaxRoms) +
+        " that the list holds (the build still succeeds).\n\n"
         "Examples:\n"
         "  tarvelin build\n"
         "  tarvelin build --force\n"

@@ -171,6 +171,9 @@ int Run(int argc, char** argv) {
     CLI::App app(kOverview, "tarvelin");
     // Every command takes the layout from here, so it is set before they are added.
     app.formatter(MakeHelpFormatter());
+    // Options are "--name" and "-n" on every system: on Windows, "/name" is a path from the root of the
+    // drive, never an option.
+    app.allow_windows_style_options(false);
     app.footer(kExamples);
     app.set_version_flag("--version", std::string("tarvelin ") + kVersion);
     CLI::Option* home =
