@@ -113,11 +113,12 @@ int ShowHelp(const CLI::App& app, const std::vector<std::string>& words) {
 int Complete(const CLI::App& app, const std::vector<std::string>& words, const std::string& argv0) {
     std::vector<std::string> before(words.begin() + 1, words.end());
     std::string current;
-    if (!before.empty() && before.back() == "--") {
-        before.pop_back();
-    } else if (before.size() >= 2 && before[before.size() - 2] == "--") {
+    // CURRENT may be "--" itself (`build --<TAB>`): the "--" before the last word parts them first.
+    if (before.size() >= 2 && before[before.size() - 2] == "--") {
         current = before.back();
         before.resize(before.size() - 2);
+    } else if (!before.empty() && before.back() == "--") {
+        before.pop_back();
     }
     // The ROM folder of the program directory that the words name, as the command would find it.
     const tarvelin::RomNamesSource romNames = [&argv0](const std::vector<std::string>& words) {
@@ -170,6 +171,9 @@ void DefineCommands(CLI::App& app, tarvelin::GlobalOptions& global, tarvelin::Co
     using namespace tarvelin;
     // Every command takes the layout from here, so it is set before they are added.
     app.formatter(MakeHelpFormatter());
+    // Options are "--name" and "-n" on every system: on Windows, "/name" is a path from the root of the
+    // drive, never an option.
+    app.allow_windows_style_options(false);
     app.footer(kExamples);
     app.set_version_flag("--version", std::string("tarvelin ") + kVersion);
     app.add_option("--home", global.home, "The program directory: its tarvelw.ini, databases and default paths")
