@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "app/AppState.h"
+#include "app/DatImportReport.h"
 #include "app/InstalledPaths.h"
 #include "app/Messages.h"
 #include "app/RomPathChoice.h"
@@ -295,17 +296,19 @@ void OptionsDialog::OnImportDat() {
     const std::string database = varsfile_->text().toStdString();
     importing_ = true;
     ImportDatInBackground(this, dat.toStdString(), database, importer_,
-                          [this, database](const DatImportResult& result) {
+                          [this, datPath = dat.toStdString(), database](const DatImportResult& result) {
                               importing_ = false;
-                              PresentDatImport(result, database);
+                              PresentDatImport(result, datPath, database);
                           });
 }
 
-void OptionsDialog::PresentDatImport(const DatImportResult& result, const std::string& database) {
+void OptionsDialog::PresentDatImport(const DatImportResult& result, const std::string& datPath,
+                                     const std::string& database) {
     // Cancelled by the person who started it: nothing to tell.
-    if (result.cancelled) return;
-    if (!result.ok) {
-        prompts_.Message(this, Q(result.error), kCaptionError, MessageStyle::OkExclamation);
+    if (result.status == DatImportStatus::Cancelled) return;
+    if (result.status != DatImportStatus::Imported) {
+        prompts_.Message(this, Q(DatImportFaultText(result, datPath, database)), kCaptionError,
+                         MessageStyle::OkExclamation);
         return;
     }
     // The file on disk changed, so the main window loads it again however the dialog ends.

@@ -57,7 +57,7 @@ private:
     void OnImportSplash();
     void OnPreviewSplash();
     void OnImportDat();
-    void PresentDatImport(const DatImportResult& result, const std::string& database);
+    void PresentDatImport(const DatImportResult& result, const std::string& datPath, const std::string& database);
 
     // "Clear" and a DAT import change the databases' files at once, so the main window loads them
     // again however the dialog ends.
