@@ -40,7 +40,8 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::RomBuilt, "Rom Built", kExclamation, "Done!"},
     // News, not a warning: the single build's exclamation icon is its template's own.
     {MessageId::SplitBuilt, "Rom Built", kInformation, "Done!"},
-    {MessageId::StalePartsRemoved, "Rom Built", kInformation, "Removed From An Earlier Split"},
+    // The command line runs the caption and the text into one line: "Earlier Split Parts Removed:".
+    {MessageId::StalePartsRemoved, "Earlier Split", kInformation, "Parts Removed"},
     {MessageId::StalePartsKept, kCaptionWarning, kExclamation,
      "Left Alone: Named Like A Part, But Not A Menu Rom Of This Emulator"},
     {MessageId::SplashLength, kCaptionWarning, kExclamation, "Splash File Left Out"},

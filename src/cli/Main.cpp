@@ -112,11 +112,12 @@ int ShowHelp(const CLI::App& app, const std::vector<std::string>& words) {
 int Complete(const CLI::App& app, const std::vector<std::string>& words, const std::string& argv0) {
     std::vector<std::string> before(words.begin() + 1, words.end());
     std::string current;
-    if (!before.empty() && before.back() == "--") {
-        before.pop_back();
-    } else if (before.size() >= 2 && before[before.size() - 2] == "--") {
+    // CURRENT may be "--" itself (`build --<TAB>`): the "--" before the last word parts them first.
+    if (before.size() >= 2 && before[before.size() - 2] == "--") {
         current = before.back();
         before.resize(before.size() - 2);
+    } else if (!before.empty() && before.back() == "--") {
+        before.pop_back();
     }
     // The ROM folder of the program directory that the words name, as the command would find it.
     const tarvelin::RomNamesSource romNames = [&argv0](const std::vector<std::string>& words) {

@@ -93,42 +93,6 @@ std::string SettingNamesText() {
     return names;
 }
 
-// The path as it is stored: absolute, so that it means the same from any working directory; a ROM
-// path ends with its separator. Empty, with error set, when it cannot be stored.
-std::string StoredPath(const PathSetting& setting, const std::string& value, std::string& error) {
-    if (value.empty()) {
-        error = "the path is empty";
-        return {};
-    }
-    if (value.find_first_of("\r\n") != std::string::npos) {
-        error = "a path cannot hold a line break: the INI file keeps each path on one line";
-        return {};
-    }
-    std::error_code fsError;
-    std::filesystem::path absolute = std::filesystem::absolute(PathOf(value), fsError);
-    std::string path = fsError ? value : TextOf(absolute.lexically_normal());
-    if (setting.field == &Settings::rompath) path = WithTrailingSeparator(path);
-    // A longer path would be read back cut to its field.
-    if (path.size() > kPathMax) {
-        error = "the path " + path + " is too long: a " + setting.key + " holds at most " + std::to_string(kPathMax) +
-                " characters";
-        return {};
-    }
-    return path;
-}
-
-// Why the menu ROM cannot be written at path: its folder is not there, or is no folder; empty when it
-// is. Unlike a ROM folder on a card that may be out, a build would only fail later.
-std::string OutputFolderProblem(const std::string& path) {
-    const std::filesystem::path folder = PathOf(path).parent_path();
-    std::error_code error;
-    if (std::filesystem::is_directory(folder, error)) return {};
-    const std::string name = TextOf(folder);
-    if (std::filesystem::exists(folder, error))
-        return name + " is not a directory: the menu ROM cannot be written into it";
-    return "the folder " + name + " is not there: make it first, then set romfile again";
-}
-
 // A ROM folder that is not there now is kept, since a card may be out, but said so: every scan
 // fails until it is there.
 void WarnOfAMissingRomFolder(const std::string& rompath) {

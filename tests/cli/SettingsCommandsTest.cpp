@@ -240,7 +240,7 @@ TEST(CliSet, KeepsWhatTheIniFileHeldAndRefusesWhatItCannotHold) {
         // A build could only fail there.
         {"a menu ROM in a folder that is not there",
          {"set", "romfile", "/no/such/folder/menu.gba"},
-         "tarvelin: set: the folder /no/such/folder is not there: make it first, then set romfile again\n"},
+         "tarvelin: set: the folder /no/such/folder is not there: make it first\n"},
         {"a menu ROM inside a file",
          {"set", "romfile", "/dev/null/menu.gba"},
          "tarvelin: set: /dev/null is not a directory: the menu ROM cannot be written into it\n"},
