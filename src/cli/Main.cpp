@@ -274,8 +274,12 @@ int Run(int argc, char** argv) {
         }
         global.home = *programDir;
     }
-    for (const auto& [command, run] : table.commands)
-        if (command->parsed()) return run();
+    for (const auto& [command, run] : table.commands) {
+        if (!command->parsed()) continue;
+        global.quiet = QuietAsked(*command, global.commandWords);
+        if (global.quiet) (void)SilenceStandardOutput();
+        return run();
+    }
     return kExitUsage;
 }
 

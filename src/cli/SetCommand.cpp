@@ -125,6 +125,7 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
     command->add_option("NAME", *name, "An option or a path (listed below)")->required();
     command->add_option("VALUE", *value, "on or off for an option (also 1/0, yes/no, true/false); a path for a path")
         ->required();
+    AddQuietFlag(command);
     command->footer(
         "Options: number, showsmall, lookupname, cleanlist, usevars, padsize, usesplash, usembyte,\n"
         "expert, showsize. Paths: rompath (the ROM folder), kestrix (the emulator image), romfile (the\n"
