@@ -85,6 +85,27 @@ std::string ConfigSettingsHelp() {
     return text;
 }
 
+// The footer's first words: the options' and the paths' names, from the settings table, each path
+// with what it names.
+std::string SettingsHelp() {
+    static constexpr std::pair<std::string Settings::*, const char*> kWhatPathsName[] = {
+        {&Settings::rompath, "the ROM folder"},        {&Settings::kestrix, "the emulator image"},
+        {&Settings::romfile, "the menu ROM to write"}, {&Settings::varsfile, "the main database"},
+        {&Settings::splashfile, "the splash screen"},
+    };
+    static_assert(std::size(kWhatPathsName) == kPathSettings.size());
+    std::string text = "Options:";
+    for (const OptionSetting& option : kOptionSettings)
+        text += std::string(&option == kOptionSettings.data() ? " " : ", ") + option.key;
+    text += ". Paths:";
+    for (const PathSetting& path : kPathSettings) {
+        const auto* what = std::find_if(std::begin(kWhatPathsName), std::end(kWhatPathsName),
+                                        [&path](const auto& row) { return row.first == path.field; });
+        text += std::string(&path == kPathSettings.data() ? " " : ", ") + path.key + " (" + what->second + ")";
+    }
+    return text + ".";
+}
+
 std::string SettingNamesText() {
     std::string names;
     for (const OptionSetting& option : kOptionSettings) names += std::string(names.empty() ? "" : ", ") + option.key;
@@ -126,26 +147,24 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
     command->add_option("VALUE", *value, "on or off for an option (also 1/0, yes/no, true/false); a path for a path")
         ->required();
     AddQuietFlag(command);
-    command->footer(
-        "Options: number, showsmall, lookupname, cleanlist, usevars, padsize, usesplash, usembyte,\n"
-        "expert, showsize. Paths: rompath (the ROM folder), kestrix (the emulator image), romfile (the\n"
-        "menu ROM to write), varsfile (the main database), splashfile (the splash screen). A relative\n"
-        "path is taken from the working directory. Switching on lookupname or usevars needs the main\n"
-        "database, usesplash the splash file: when it cannot be opened the option stays off, with a\n"
-        "warning, and the exit status is 1.\n\n"
-        "Kept in tarvelw.cfg beside tarvelw.ini (on or off, but for the cartridge size, which is 1M to\n"
-        "32M: the window's options offer 4M, 8M, 16M and 32M, and list and build take it when\n"
-        "--cart-size is not given; and tryemulator, a command line, '' for none of its own, refused when\n"
-        "it leaves a quote open):\n" +
-        ConfigSettingsHelp() +
-        "\n"
-        "Examples:\n"
-        "  tarvelin set number on\n"
-        "  tarvelin set rompath ~/roms/nes\n"
-        "  tarvelin set usesplash on\n"
-        "  tarvelin set cartsize 8M\n"
-        "  tarvelin set subfolders on\n"
-        "  tarvelin --home ~/gba set romfile ~/gba/menu.gba");
+    command->footer(SettingsHelp() +
+                    " A relative\n"
+                    "path is taken from the working directory. Switching on lookupname or usevars needs the main\n"
+                    "database, usesplash the splash file: when it cannot be opened the option stays off, with a\n"
+                    "warning, and the exit status is 1.\n\n"
+                    "Kept in tarvelw.cfg beside tarvelw.ini (on or off, but for the cartridge size, which is 1M to\n"
+                    "32M: the window's options offer 4M, 8M, 16M and 32M, and list and build take it when\n"
+                    "--cart-size is not given; and tryemulator, a command line, '' for none of its own, refused when\n"
+                    "it leaves a quote open):\n" +
+                    ConfigSettingsHelp() +
+                    "\n"
+                    "Examples:\n"
+                    "  tarvelin set number on\n"
+                    "  tarvelin set rompath ~/roms/nes\n"
+                    "  tarvelin set usesplash on\n"
+                    "  tarvelin set cartsize 8M\n"
+                    "  tarvelin set subfolders on\n"
+                    "  tarvelin --home ~/gba set romfile ~/gba/menu.gba");
     table.Add(command, [&global, name, value] {
         if (const ConfigSetting* setting = FindConfigSetting(*name)) return SetConfigSetting(global, *setting, *value);
         const OptionSetting* option = FindOptionSetting(*name);
