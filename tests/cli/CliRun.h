@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -87,13 +88,25 @@ inline std::string WineSpelling(const std::string& path) {
     return spelt;
 }
 
-// Every spelling of prefix in text (plain, and escaped as JSON writes it) put back as the Linux path, so
-// that the tests' expected texts serve both programs.
+// Every spelling of prefix in text (plain, and escaped as JSON writes it) put back as the Linux path,
+// with "/" between the folders of the rest of that path (to the end of its line or of its JSON string,
+// or to the next such path), so that the tests' expected texts serve both programs.
 inline std::string WithLinuxSpelling(std::string text, const std::string& prefix) {
-    std::string json = WineSpelling(prefix);
+    const std::string plain = WineSpelling(prefix);
+    std::string json = plain;
     for (std::size_t at = 0; (at = json.find('\\', at)) != std::string::npos; at += 2) json.insert(at, 1, '\\');
-    for (const std::string& spelt : {json, WineSpelling(prefix)})
-        for (std::size_t at; (at = text.find(spelt)) != std::string::npos;) text.replace(at, spelt.size(), prefix);
+    for (const bool escaped : {true, false}) {
+        const std::string& spelt = escaped ? json : plain;
+        for (std::size_t at; (at = text.find(spelt)) != std::string::npos;) {
+            text.replace(at, spelt.size(), prefix);
+            const std::size_t end =
+                std::min({text.find(escaped ? '"' : '\n', at), text.find(spelt, at + prefix.size()), text.size()});
+            std::string rest = text.substr(at + prefix.size(), end - at - prefix.size());
+            for (std::size_t slash; (slash = rest.find(escaped ? "\\\\" : "\\")) != std::string::npos;)
+                rest.replace(slash, escaped ? 2 : 1, "/");
+            text.replace(at + prefix.size(), end - at - prefix.size(), rest);
+        }
+    }
     return text;
 }
 
