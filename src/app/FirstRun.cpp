@@ -1,6 +1,7 @@
 #include "app/FirstRun.h"
 
 #include "app/AppState.h"
+#include "app/InstalledPaths.h"
 #include "common/FileProbe.h"
 #include "settings/Settings.h"
 
@@ -11,7 +12,7 @@ bool IsRomFolderGap(SetupGapKind kind) { return kind != SetupGapKind::EmulatorIm
 std::vector<SetupGap> SetupGapsOf(const AppState& state) {
     std::vector<SetupGap> gaps;
     const std::string& rompath = state.settings.rompath;
-    if (rompath.empty()) {
+    if (NoRomFolderYet(state) || rompath.empty()) {
         gaps.push_back({SetupGapKind::NoRomFolder, "No ROM folder is chosen yet.", ""});
     } else if (!state.romPathListed) {
         if (KindOfPath(rompath) == PathKind::Missing) {
@@ -22,9 +23,13 @@ std::vector<SetupGap> SetupGapsOf(const AppState& state) {
     } else if (state.catalogue.count() == 0) {
         gaps.push_back({SetupGapKind::RomFolderEmpty, "The ROM folder holds no NES ROM (.nes, .zip or .7z):", rompath});
     }
-    if (!CanOpenForReading(state.settings.kestrix))
-        gaps.push_back(
-            {SetupGapKind::EmulatorImageMissing, "The Kestrix emulator image is not there:", state.settings.kestrix});
+    const std::string& kestrix = state.settings.kestrix;
+    // An installed copy's emulator image has no place until the ROM folder gives it one, beside the ROMs.
+    if (kestrix.empty() && !NoRomFolderYet(state)) {
+        gaps.push_back({SetupGapKind::EmulatorImageMissing, "No Kestrix emulator image is chosen yet.", ""});
+    } else if (!kestrix.empty() && !CanOpenForReading(kestrix)) {
+        gaps.push_back({SetupGapKind::EmulatorImageMissing, "The Kestrix emulator image is not there:", kestrix});
+    }
     return gaps;
 }
 
@@ -43,13 +48,19 @@ std::vector<std::string> UsageLines(const FilePlaces& places) {
     } else {
         lines.push_back(places.rompath.empty() ? "- Choose the folder of your nes roms/zips with [..]"
                                                : "- Put a bunch of nes roms/zips in the rom folder " + places.rompath);
-        lines.push_back("- Put the Kestrix emulator at " + places.kestrix);
+        // An installed copy's files go beside the ROMs until the ROM folder is chosen.
+        lines.push_back(places.kestrix.empty() ? "- Put kestrix.gba in the rom folder, beside the roms"
+                                               : "- Put the Kestrix emulator at " + places.kestrix);
     }
     // The program here is no Windows executable.
     lines.push_back("- Open tarvelin-gui (Tarvelin in the desktop's menu)");
     lines.push_back("- Press \"Make Rom\" button to create menu rom");
-    lines.push_back(places.portable && places.romfile == dir + "KestrixMenu.gba" ? "- Flash KestrixMenu.gba"
-                                                                                 : "- Flash " + places.romfile);
+    if (places.romfile.empty()) {
+        lines.push_back("- Flash KestrixMenu.gba, written beside the roms");
+    } else {
+        lines.push_back(places.portable && places.romfile == dir + "KestrixMenu.gba" ? "- Flash KestrixMenu.gba"
+                                                                                     : "- Flash " + places.romfile);
+    }
     if (!places.portable) lines.push_back("- Settings and custom names are kept in " + dir);
     return lines;
 }

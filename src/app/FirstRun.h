@@ -26,9 +26,11 @@ struct SetupGap {
 // True for the gaps that choosing the ROM folder mends.
 bool IsRomFolderGap(SetupGapKind kind);
 
-// The gaps of the state after its last scan: the ROM folder when no folder is chosen, when it is not
-// there or could not be read, or when the scan took nothing from it; the emulator image when no
-// regular file is at its path. Empty when a menu ROM can be made.
+// The gaps of the state after its last scan: the ROM folder when no folder is chosen (an installed
+// copy's first run), when it is not there or could not be read, or when the scan took nothing from
+// it; the emulator image when no regular file is at its path, or when it has none (save for an
+// installed copy without a ROM folder, whose image goes beside the ROMs). Empty when a menu ROM can
+// be made.
 std::vector<SetupGap> SetupGapsOf(const AppState& state);
 
 // Where this copy keeps its files.

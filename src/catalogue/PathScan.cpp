@@ -186,11 +186,11 @@ bool IsRomFileName(std::string_view name) {
     return EqualsFolded(extension, ".nes") || EqualsFolded(extension, ".zip") || EqualsFolded(extension, ".7z");
 }
 
-const char* NotTakenText(NotTakenReason why) {
+std::string NotTakenText(NotTakenReason why) {
     switch (why) {
-        case NotTakenReason::PastTheLimit: return "past the 4096 files that the list holds";
+        case NotTakenReason::PastTheLimit: return "past the " + std::to_string(kMaxRoms) + " files that the list holds";
         case NotTakenReason::Unreadable: return "cannot be read";
-        case NotTakenReason::TooLarge: return "larger than 64 MiB";
+        case NotTakenReason::TooLarge: return "larger than " + MebibytesText(kMaxRomSize);
         case NotTakenReason::NotAnArchive: return "not a zip archive";
         case NotTakenReason::NotA7zArchive: return "not a 7z archive";
         case NotTakenReason::DamagedArchive: return "damaged archive";
@@ -207,7 +207,7 @@ const char* NotTakenText(NotTakenReason why) {
 }
 
 std::string NotTakenText(const NotTakenFile& file) {
-    const char* text = NotTakenText(file.why);
+    std::string text = NotTakenText(file.why);
     if (file.detail.empty()) return text;
     switch (file.why) {
         case NotTakenReason::UnsupportedMethod: return "compression method " + file.detail + " is not supported";
@@ -215,9 +215,9 @@ std::string NotTakenText(const NotTakenFile& file) {
             return "declares " + file.detail + " files, more than the " + std::to_string(kMaxArchiveMembers) +
                    " that an archive may hold";
         case NotTakenReason::TooMuchMemory:
-            return "needs " + file.detail + " MiB to decode, more than the " + std::to_string(kMaxDecodeNeed >> 20) +
-                   " MiB that an archive may take";
-        default: return std::string(text) + ": " + file.detail;
+            return "needs " + file.detail + " MiB to decode, more than the " + MebibytesText(kMaxDecodeNeed) +
+                   " that an archive may take";
+        default: return text + ": " + file.detail;
     }
 }
 
@@ -270,7 +270,6 @@ ScanFinding ReadPatchedRomFile(const std::string& rompath, const std::string& na
         finding.patch = patch;
         return finding;
     }
-    finding = {};
     finding = ReadRomFile(rompath + name, buffer, complete, budget);
     if (patched.status != PatchedRomStatus::RomUnreadable) {
         finding.patch = patch;

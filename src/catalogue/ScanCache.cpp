@@ -145,7 +145,7 @@ bool ReadFinding(ByteReader& in, ScanFinding& finding) {
     finding.memberSize = in.U64();
     finding.patch = in.Text();
     finding.patchRefused = in.Text();
-    return produced <= 1 && *NotTakenText(finding.why) != '\0' && finding.digest.length <= kMaxRomSize + 3;
+    return produced <= 1 && finding.why <= kLastNotTakenReason && finding.digest.length <= kMaxRomSize + 3;
 }
 
 // The records of a cache file's bytes for folder; nothing when they are not a whole, current cache

@@ -2,11 +2,15 @@
 // ROM is written to romfile; with --split, as "Make Roms (Split)..." does, several menu ROMs that each
 // fit the cartridge.
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "app/Jobs.h"
 #include "app/ScanReport.h"
 #include "app/SplitBuild.h"
+#include "catalogue/RomCatalogue.h"
 #include "cli/Commands.h"
+#include "cli/SettingNames.h"
 #include "common/FileProbe.h"
 #include "menurom/CartridgeFit.h"
 #include "menurom/MenuRomWriter.h"
@@ -19,7 +23,19 @@ struct BuildOptions {
     bool force = false;
     bool split = false;
     std::string cartSize;
+    std::optional<std::string> output;  // this build's menu ROM (the parts' base), in place of romfile
 };
+
+// The --output path as this build writes it, absolute; empty, after the error, for one that cannot be
+// written.
+std::string OutputPath(const std::string& output) {
+    std::string error;
+    const std::string path = StoredPath(*FindPathSetting("romfile"), output, error);
+    if (!path.empty()) error = OutputFolderProblem(path);
+    if (error.empty()) return path;
+    PrintError("build: " + error);
+    return {};
+}
 
 int BuildOne(Session& session, bool saved) {
     const AppState& state = session.state;
@@ -66,24 +82,35 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
         "KestrixMenu-2.gba and so on beside romfile, each with the emulator image, the splash and its\n"
         "share of the ROMs in list order (no ROM is cut in two). A ROM that does not fit even alone is\n"
         "named, and nothing is written.\n"
+        "-o FILE (--output) writes this build's menu ROM to FILE, or with --split FILE-1.gba and so on,\n"
+        "without keeping it as romfile.\n"
         "Standard output names each file written, a line each; the message on standard error says how\n"
         "large each is and, after --split, how many ROMs it holds, how many of them have a mapper that the\n"
         "emulator does not support ([inc]: they go in, but will not run), and how many files were not\n"
-        "taken past the 4096 that the list holds (the build still succeeds).\n\n"
+        "taken past the " +
+        std::to_string(kMaxRoms) +
+        " that the list holds (the build still succeeds).\n\n"
         "Examples:\n"
         "  tarvelin build\n"
         "  tarvelin build --force\n"
         "  tarvelin build --split --cart-size 8M\n"
+        "  tarvelin build -o /media/card/menu.gba\n"
         "  tarvelin --home ~/gba --verbose build");
     auto options = std::make_shared<BuildOptions>();
     command->add_flag("--force", options->force, "Write the menu ROM even when it is too big for the cartridge");
     command->add_flag("--split", options->split, "Write several menu ROMs, each within the cartridge size");
+    command->add_option("-o,--output", options->output,
+                        "Write this build's menu ROM to FILE (with --split, the parts' base name); romfile stays");
     AddCartSizeOption(command, options->cartSize);
     table.Add(command, [&global, options] {
         Session session(global);
-        if (!session.LockForChanges()) return kExitFailed;
+        const std::string output = options->output ? OutputPath(*options->output) : std::string();
+        if (options->output && output.empty()) return kExitUsage;
+        if (!session.LockToScan()) return session.ScanFailed();
         // A ROM path that cannot be read would give a menu ROM without a single ROM in it.
-        if (!session.LoadAndScan()) return kExitFailed;
+        if (!session.LoadAndScan()) return session.ScanFailed();
+        // Never saved: a build writes no settings.
+        if (options->output) session.state.settings.romfile = output;
         ApplyCartSize(options->cartSize, session.state);
         // A script cannot answer a question, so a file that cannot run is refused unless asked for.
         const AppState& state = session.state;

@@ -1,6 +1,7 @@
 // `tarvelin import-dat DAT [--into FILE]`: the known ROMs of a ROM-set DAT added to the main database.
 #include <cstdio>
 
+#include "app/DatImportReport.h"
 #include "cli/Commands.h"
 #include "database/DatImport.h"
 #include "settings/IniFile.h"
@@ -33,8 +34,8 @@ void AddImportDatCommand(CLI::App& app, const GlobalOptions& global, CommandTabl
         const Settings& settings = state.settings;
         const std::string target = into->empty() ? settings.varsfile : *into;
         const DatImportResult result = ImportDat(*dat, target);
-        if (!result.ok) {
-            PrintError("import-dat: " + result.error);
+        if (result.status != DatImportStatus::Imported) {
+            PrintError("import-dat: " + DatImportFaultText(result, *dat, target));
             return kExitFailed;
         }
         std::printf("%s\n", DatImportSummary(result, target).c_str());

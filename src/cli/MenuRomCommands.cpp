@@ -11,6 +11,7 @@
 #include "common/FileProbe.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
+#include "menurom/MenuRomReader.h"
 
 namespace tarvelin {
 
@@ -32,12 +33,12 @@ struct MenuRomArguments {
 struct MenuRomHelp {
     const char* name;
     const char* description;
-    const char* what;
+    std::string what;
     const char* exitStatus;
     const char* examples;
 };
 
-constexpr MenuRomHelp kInspectHelp{
+const MenuRomHelp kInspectHelp{
     "inspect", "Show what an existing menu ROM holds",
     "Prints the emulator image's length, whether there is a splash, then each ROM: its\n"
     "menu number, title, size, flags, follow value, the CRC after its iNES header, its\n"
@@ -47,38 +48,38 @@ constexpr MenuRomHelp kInspectHelp{
     "  tarvelin inspect KestrixMenu.gba\n"
     "  tarvelin inspect old.gba --emulator kestrix-1.1.gba --json"};
 
-constexpr MenuRomHelp kVerifyHelp{
-    "verify", "Check that menu ROMs are sound before they are flashed",
-    "Checks each FILE and prints one line for it. The checks, in order: every header is\n"
-    "aligned and every size a multiple of 4; each ROM's data begins with the iNES magic;\n"
-    "at most 4096 ROMs; nothing but zeros follows the last ROM; a padded file's length\n"
-    "is a power of two; the file fits a 32 MiB cartridge.\n",
-    "Then, with the ROM folder of the settings at hand, each ROM is matched to its file\n"
-    "there: by its CRC first, then by its name, the menu line that the build gives a file\n"
-    "(its number and small mark read past; excluded files and files that are no ROM are\n"
-    "never a ROM's name). A ROM whose file of the same name has another CRC \"changed\n"
-    "since the build\"; one that no file has by CRC or name matches no file. Either is\n"
-    "named.\n"
-    "Exit status 1 when any file has a fault (its line names the first) or a ROM that no\n"
-    "longer matches the ROM folder, so that `verify && flash` flashes only what was built.",
-    "  tarvelin verify KestrixMenu.gba\n"
-    "  tarvelin verify KestrixMenu-*.gba\n"
-    "  tarvelin verify old.gba --emulator kestrix-1.1.gba"};
+const MenuRomHelp kVerifyHelp{"verify", "Check that menu ROMs are sound before they are flashed",
+                              "Checks each FILE and prints one line for it. The checks, in order: every header is\n"
+                              "aligned and every size a multiple of 4; each ROM's data begins with the iNES magic;\n"
+                              "at most " +
+                                  std::to_string(kMaxMenuRoms) +
+                                  " ROMs; nothing but zeros follows the last ROM; a padded file's length\n"
+                                  "is a power of two; the file fits a 32 MiB cartridge.\n",
+                              "Then, with the ROM folder of the settings at hand, each ROM is matched to its file\n"
+                              "there: by its CRC first, then by its name, the menu line that the build gives a file\n"
+                              "(its number and small mark read past; excluded files and files that are no ROM are\n"
+                              "never a ROM's name). A ROM whose file of the same name has another CRC \"changed\n"
+                              "since the build\"; one that no file has by CRC or name matches no file. Either is\n"
+                              "named.\n"
+                              "Exit status 1 when any file has a fault (its line names the first) or a ROM that no\n"
+                              "longer matches the ROM folder, so that `verify && flash` flashes only what was built.",
+                              "  tarvelin verify KestrixMenu.gba\n"
+                              "  tarvelin verify KestrixMenu-*.gba\n"
+                              "  tarvelin verify old.gba --emulator kestrix-1.1.gba"};
 
-constexpr MenuRomHelp kExtractHelp{
-    "extract", "Write the ROMs of a menu ROM into a folder as .nes files",
-    "A ROM whose CRC a file of the ROM folder has is named after that file (\"Alpha\n"
-    "(U).nes\"); any other after its title without the menu number (\"Alpha.nes\"). A\n"
-    "name already taken is never overwritten: the new file gets \" (2)\", \" (3)\" and so\n"
-    "on. Characters that a file system cannot hold become '_'. Each ROM is written at\n"
-    "its header's whole size when a file of the ROM folder or the main database has\n"
-    "its CRC, or when 1 to 3 bytes fewer, all of them zeros, give no such CRC either;\n"
-    "else at the length that gives one: that is the file as it was put in, and the\n"
-    "zeros are the filler up to a multiple of 4.\n",
-    "Exit status 1 when a ROM could not be written or the file has a fault; the ROMs\n"
-    "before the fault are still written.",
-    "  tarvelin extract KestrixMenu.gba roms/\n"
-    "  tarvelin extract old.gba recovered --emulator kestrix-1.1.gba"};
+const MenuRomHelp kExtractHelp{"extract", "Write the ROMs of a menu ROM into a folder as .nes files",
+                               "A ROM whose CRC a file of the ROM folder has is named after that file (\"Alpha\n"
+                               "(U).nes\"); any other after its title without the menu number (\"Alpha.nes\"). A\n"
+                               "name already taken is never overwritten: the new file gets \" (2)\", \" (3)\" and so\n"
+                               "on. Characters that a file system cannot hold become '_'. Each ROM is written at\n"
+                               "its header's whole size when a file of the ROM folder or the main database has\n"
+                               "its CRC, or when 1 to 3 bytes fewer, all of them zeros, give no such CRC either;\n"
+                               "else at the length that gives one: that is the file as it was put in, and the\n"
+                               "zeros are the filler up to a multiple of 4.\n",
+                               "Exit status 1 when a ROM could not be written or the file has a fault; the ROMs\n"
+                               "before the fault are still written.",
+                               "  tarvelin extract KestrixMenu.gba roms/\n"
+                               "  tarvelin extract old.gba recovered --emulator kestrix-1.1.gba"};
 
 // The command with FILE and --emulator.
 CLI::App* AddMenuRomCommand(CLI::App& app, MenuRomArguments& arguments, const MenuRomHelp& help) {
@@ -92,7 +93,7 @@ CLI::App* AddMenuRomCommand(CLI::App& app, MenuRomArguments& arguments, const Me
         ->add_option("--emulator", arguments.emulator,
                      "The emulator image the menu ROM was built with (default: the kestrix setting's)")
         ->type_name("FILE");
-    command->footer(std::string(help.what) + kFindingHelp + help.exitStatus + "\n\nExamples:\n" + help.examples);
+    command->footer(help.what + kFindingHelp + help.exitStatus + "\n\nExamples:\n" + help.examples);
     return command;
 }
 

@@ -162,8 +162,8 @@ RomSet SelectRoms(const RomCatalogue& catalogue, const RomChoice& choice) {
 int RunRomCommand(const GlobalOptions& global, const std::string& selector, const RomsRunTexts& texts, bool dryRun,
                   const RomApply& apply) {
     Session session(global);
-    if (!dryRun && !session.LockForChanges()) return kExitFailed;
-    if (!session.LoadAndScan()) return kExitFailed;
+    if (!dryRun && !session.LockToScan()) return session.ScanFailed();
+    if (!session.LoadAndScan()) return session.ScanFailed();
     AppState& state = session.state;
     const RomSelection selection = SelectRom(state.catalogue, selector);
     if (selection.index < 0) {
@@ -196,8 +196,8 @@ int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const R
 int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, const RomsRunTexts& texts, bool dryRun,
                          const RomApply& apply) {
     Session session(global);
-    if (!dryRun && !session.LockForChanges()) return kExitFailed;
-    if (!session.LoadAndScan()) return kExitFailed;
+    if (!dryRun && !session.LockToScan()) return session.ScanFailed();
+    if (!session.LoadAndScan()) return session.ScanFailed();
     AppState& state = session.state;
     const RomSet set = choose(state);
     if (!set.error.empty()) {

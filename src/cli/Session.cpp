@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/InstalledPaths.h"
 #include "app/Jobs.h"
 #include "app/Messages.h"
 #include "app/ProgramDir.h"
@@ -23,8 +24,8 @@ std::string ProgramDirFor(const GlobalOptions& options) {
 }
 
 Session::Session(const GlobalOptions& options)
-    : state(AppState::ForProgramDir(ProgramDirFor(options))), report(stderr, options.verbose, IsTerminal(stderr)),
-      verbose_(options.verbose) {
+    : state(AppState::ForProgramDir(ProgramDirFor(options), CopyKindOf(ProgramDirFor(options), !options.home.empty()))),
+      report(stderr, options.verbose, IsTerminal(stderr)), verbose_(options.verbose) {
     // The hints name the paths as the settings hold them when the message is shown.
     report.SetHint(
         [this](const Message& message) { return CommandLineHint(message, state.settings, state.programDir); });
@@ -63,6 +64,16 @@ bool Session::LockForChanges() {
     return false;
 }
 
+bool Session::LockToScan() {
+    std::error_code error;
+    if (state.copyKind == CopyKind::Installed && !std::filesystem::is_directory(PathOf(state.programDir), error)) {
+        noRomFolder_ = true;
+        PrintError(NoRomFolderYetText());
+        return false;
+    }
+    return LockForChanges();
+}
+
 void Session::FinishInterruptedWork() {
     const std::string record = SplitRecordPath(state.programDir);
     std::error_code error;
@@ -95,6 +106,8 @@ bool Session::Scan() {
     report.ShowStage(JobStage::LoadingPath);
     const ScanOutcome scan = RunScan(state, report.JobProgress());
     ShowJobEnd(scan.messages);
+    noRomFolder_ = scan.noRomFolder;
+    if (noRomFolder_) PrintError(NoRomFolderYetText());
     const bool listed = scan.listed;
     if (verbose_ && !state.notTaken.empty()) {
         std::fprintf(stderr, "%zu %s not taken:\n", state.notTaken.size(),

@@ -75,6 +75,8 @@ uint64_t Fnv1a64(std::string_view text) {
     return hash;
 }
 
+std::string MebibytesText(uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
 std::string HexDigits(uint64_t value, int digits) {
     std::string hex(static_cast<std::size_t>(digits), '0');
     for (int i = digits - 1; i >= 0; --i, value >>= 4) hex[static_cast<std::size_t>(i)] = kLowerHexDigits[value & 15];

@@ -51,6 +51,9 @@ std::string CutAtFirst(std::string_view text, std::string_view marker);
 // The 64-bit FNV-1a hash of text: short names for long ones, the same on every run and machine.
 uint64_t Fnv1a64(std::string_view text);
 
+// A size of whole mebibytes as the texts give it: "64 MiB".
+std::string MebibytesText(uint64_t bytes);
+
 // value as digits lower-case hexadecimal digits, leading zeros kept.
 std::string HexDigits(uint64_t value, int digits);
 

@@ -502,6 +502,15 @@ QRect FitToScreen(const QRect& kept, const QRect& available, const QSize& minimu
     return {QPoint(x, y), size};
 }
 
+QRect FitFrameToScreen(const QRect& frame, const QMargins& margins, const QRect& available, const QSize& minimum) {
+    const QSize around(margins.left() + margins.right(), margins.top() + margins.bottom());
+    return FitToScreen(frame, available, minimum + around);
+}
+
+bool TakesWholeScreen(const QSize& kept, const QRect& available) {
+    return kept.width() >= available.width() && kept.height() >= available.height();
+}
+
 MainWindowControls LayOutMainWindow(QWidget* window, const DialogUnits& units) {
     const Maker make(window, units);
     MainWindowControls c{};

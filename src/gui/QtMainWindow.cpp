@@ -26,6 +26,7 @@
 
 #include "app/AppState.h"
 #include "app/DropPlan.h"
+#include "app/InstalledPaths.h"
 #include "app/Jobs.h"
 #include "app/OptionsEdit.h"
 #include "app/RomEdits.h"
@@ -109,8 +110,36 @@ void QtMainWindow::RestoreGeometry(const QRect& kept) {
     if (!screen) screen = QGuiApplication::primaryScreen();
     QRect fitted = kept;
     if (screen) fitted = FitToScreen(kept, screen->availableGeometry(), minimumSize());
+    // The frame is not known before the window shows: the window is fitted first, its frame then.
     resize(fitted.size());
     if (placed) move(fitted.topLeft());
+    if (screen && TakesWholeScreen(kept.size(), screen->availableGeometry()))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+bool QtMainWindow::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    const QEvent::Type type = event->type();
+    if (!frameFitted_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show))
+        frameFitted_ = FitFrame();
+    return handled;
+}
+
+bool QtMainWindow::FitFrame() {
+    // A maximised or full-screen window is the window manager's to fit; it is fitted once it is not.
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return false;
+    const QRect frame = frameGeometry();
+    const QRect inside = geometry();
+    // Until the window manager has framed it, the frame is the window itself.
+    if (frame == inside || !screen()) return false;
+    const QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                           frame.bottom() - inside.bottom());
+    const QRect fitted = FitFrameToScreen(frame, margins, screen()->availableGeometry(), minimumSize());
+    if (fitted == frame) return true;
+    resize(fitted.size().shrunkBy(margins));
+    move(fitted.topLeft());
+    return true;
 }
 
 QtMainWindow::~QtMainWindow() { WaitForJob(); }
@@ -420,8 +449,10 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         // Where the window stood is no setting: a failure to keep it is not worth a message.
         // tarvelw.cfg first: until it is there, the cartridge size is read from tarvelw.win's old line.
         Show(WriteConfigFile(state_));
-        if (!SaveWindowState(state_.WindowStatePath(),
-                             {pos().x(), pos().y(), width(), height(), state_.listMode, ui_.tableMode->isChecked()})) {
+        // A maximised window is kept as the whole of the screen's free area, which opens maximised.
+        const QRect kept = isMaximized() && screen() ? screen()->availableGeometry() : QRect(pos(), size());
+        if (!SaveWindowState(state_.WindowStatePath(), {kept.x(), kept.y(), kept.width(), kept.height(),
+                                                        state_.listMode, ui_.tableMode->isChecked()})) {
             // Where the window stood is no setting: a failure to keep it is not worth a message.
         }
         Show(WriteSettingsFile(state_));
@@ -588,7 +619,9 @@ void QtMainWindow::TakeRomPath(const QString& chosen) {
         ui_.romPathField->setText(previous);
         return;
     }
+    const std::string previousRompath = state_.settings.rompath;
     state_.settings.rompath = *rompath;
+    FollowRomFolder(state_, previousRompath);
     ui_.romPathField->setText(Q(state_.settings.rompath));
     if (RomPathChanged(previous.toStdString(), state_.settings.rompath)) StartLoadPath();
 }

@@ -113,6 +113,9 @@ signals:
     void jobEnded();
 
 protected:
+    // The frame's margins are known once the window manager has framed the window: the frame is then
+    // fitted to the screen, once.
+    bool event(QEvent* event) override;
     // The list's viewport: a drag of its own lines moves their ROMs.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -126,8 +129,11 @@ private:
     void AddKeys();
     // The template's size, or what the layout needs when its texts take more room.
     void KeepMinimumSize();
-    // A kept place and size, fitted to the screen it was on.
+    // A kept place and size, fitted to the screen it was on; maximised where it takes the whole
+    // screen.
     void RestoreGeometry(const QRect& kept);
+    // The frame made to fit the screen's free area, once its margins are known; false until then.
+    bool FitFrame();
 
     // The same as StartJob, for the job that a job's present starts; begun runs once the busy state is
     // entered. Nothing is started once the window closes.
@@ -225,6 +231,7 @@ private:
     bool jobPending_ = false;
     bool closing_ = false;
     bool saved_ = false;
+    bool frameFitted_ = false;
     int selectingLine_ = 0;  // above 0 while the window itself changes the list's selection
     int shownLine_ = -1;     // the line the window itself selected last
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/InstalledPaths.h"
 #include "app/Jobs.h"
 #include "app/RomFolder.h"
 
@@ -58,6 +59,19 @@ TEST(FirstRun, SetupGapsAfterAScan) {
          },
          {SetupGapKind::NoRomFolder}},
         {"no emulator image", [](RomFolder&) {}, {SetupGapKind::RomFolderEmpty, SetupGapKind::EmulatorImageMissing}},
+        {"no emulator image chosen",
+         [](RomFolder& folder) {
+             folder.state.settings.kestrix.clear();
+             WriteBytes(folder.Rom("Alpha.nes"), testing::InesImage(16400));
+         },
+         {SetupGapKind::EmulatorImageMissing}},
+        // Its emulator image goes beside the ROMs once there is a ROM folder.
+        {"an installed copy's first run",
+         [](RomFolder& folder) {
+             folder.state.copyKind = CopyKind::Installed;
+             SetInstalledStartupPaths(folder.state.settings);
+         },
+         {SetupGapKind::NoRomFolder}},
         {"a folder where the emulator image should be",
          [](RomFolder& folder) {
              fs::create_directory(folder.dir.Dir() + "kestrix.gba");

@@ -116,6 +116,14 @@ void AboutDialogTest::aboutText() {
          "- Press \"Make Rom\" button to create menu rom\r\n"
          "- Flash /home/ana/KestrixMenu.gba\r\n"
          "- Settings and custom names are kept in /home/ana/.config/tarvelin/\r\n"},
+        {"an installed copy's first run",
+         {"/home/ana/.config/tarvelin/", "", "", "", false},
+         "- Choose the folder of your nes roms/zips with [..]\r\n"
+         "- Put kestrix.gba in the rom folder, beside the roms\r\n"
+         "- Open tarvelin-gui (Tarvelin in the desktop's menu)\r\n"
+         "- Press \"Make Rom\" button to create menu rom\r\n"
+         "- Flash KestrixMenu.gba, written beside the roms\r\n"
+         "- Settings and custom names are kept in /home/ana/.config/tarvelin/\r\n"},
     };
     for (const Case& c : cases) {
         const std::string expected = "Tarvelin v1.2a\r\n\r\nBasic Usage\r\n" + c.usage + optional + marks;

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "app/InstalledPaths.h"
 #include "gui/GuiFixture.h"
 #include "gui/SetupGuide.h"
 
@@ -19,6 +20,7 @@ class FirstRunGuideTest : public QObject {
 private slots:
     void anEmptyFolderWithoutTheEmulatorImage();
     void aFolderThatIsNotThere();
+    void anInstalledCopysFirstRun();
     void theEmulatorImageMissingBesideTheRoms();
     void theChoosersAreOffWhileAJobRuns();
     void theHelpSaysWhereTheFilesAre();
@@ -104,6 +106,28 @@ void FirstRunGuideTest::aFolderThatIsNotThere() {
     w.ClickAndWait("refresh");
     QVERIFY(!Guide(w)->isVisible());
     QCOMPARE(w.Lines(), QStringList({"Beta.nes"}));
+}
+
+void FirstRunGuideTest::anInstalledCopysFirstRun() {
+    GuiHome home;
+    WindowUnderTest w(home);
+    w.state.copyKind = CopyKind::Installed;
+    SetInstalledStartupPaths(w.state.settings);
+    w.Start();
+    // Nothing was scanned, and no error said so: the guide asks for the folder alone.
+    QVERIFY(w.prompts.messages.empty());
+    QCOMPARE(GuideTexts(w), QStringList({"No ROM folder is chosen yet."}));
+    QVERIFY(!w.Find<QWidget>("romList")->isVisible());
+    // A folder of ROMs without the emulator image: the image is looked for beside the ROMs.
+    QDir(Q(home.Dir())).mkdir("roms");
+    home.WriteRom("roms/Alpha.nes", 1);
+    w.prompts.setNextFolder(Q(home.Path("roms")));
+    GuideButton(w, "chooseRomFolder")->click();
+    w.window->WaitForJob();
+    QCOMPARE(GuideTexts(w),
+             QStringList({"The Kestrix emulator image is not there:", Q(home.Path("roms/kestrix.gba"))}));
+    QVERIFY(w.Find<QWidget>("romList")->isVisible());
+    QCOMPARE(w.Lines(), QStringList({"Alpha.nes"}));
 }
 
 void FirstRunGuideTest::theEmulatorImageMissingBesideTheRoms() {
