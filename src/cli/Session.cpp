@@ -31,6 +31,7 @@ Session::Session(const GlobalOptions& options)
         [this](const Message& message) { return CommandLineHint(message, state.settings, state.programDir); });
     state.scanCacheDir = UserCacheDirectory();
     state.scanCacheReadsAnew = options.noCache;
+    report.SetQuiet(options.quiet);
 }
 
 bool Session::LockForChanges() {
