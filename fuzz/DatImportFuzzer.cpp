@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::error_code error;
     std::filesystem::remove(databasePath, error);
     const DatImportResult result = ImportDat(datPath, databasePath);
-    if (!result.ok || !result.written) return 0;
+    if (result.status != DatImportStatus::Imported || !result.written) return 0;
 
     MainDatabase database;
     fuzz::Require(LoadMainDatabase(databasePath, database), "the written database is read back");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build, then the Debian package, the
 # whole suite under AddressSanitizer with UndefinedBehaviorSanitizer, the job and window tests under
-# ThreadSanitizer, and last a short run of each fuzz target. Any sanitizer report fails the run.
+# ThreadSanitizer, a short run of each fuzz target, and last the Windows program: cross-built with
+# mingw-w64 and tested under Wine. Any sanitizer report fails the run.
 #
 #   scripts/test.sh              # everything, as CI runs it
 #   scripts/test.sh --plain      # the plain build's tests only
@@ -13,8 +14,10 @@ build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
 export QT_QPA_PLATFORM=offscreen
 
 scripts/setup.sh
-# Each folder of src/ includes only the layers below it, and the code is laid out as .clang-format says.
+# Each folder of src/ includes only the layers below it, no function of it passes 80 lines, and the
+# code is laid out as .clang-format says.
 scripts/check-layers.sh
+scripts/check-functions.py
 scripts/check-format.sh
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 [ "${1:-}" = "--plain" ] && exit 0
@@ -63,3 +66,8 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/
 
 echo "test: a short run of every fuzz target"
 scripts/fuzz.sh 20
+
+# The libraries are built once for each set of versions (minutes); the program and its tests after.
+echo "test: the Windows program, cross-built and tested under Wine"
+scripts/windows.sh
+scripts/windows-tests.sh

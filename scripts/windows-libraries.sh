@@ -19,7 +19,7 @@ windows_library_licences() {
         expat) echo COPYING ;;
         libpng1.6) echo LICENSE ;;
         libjpeg-turbo) echo LICENSE.md README.ijg ;;
-        minizip) echo MiniZip64_info.txt ;;
+        minizip) echo debian/copyright ;;  # the zlib licence, which its sources state in their headers
         libarchive) echo COPYING ;;
     esac
 }

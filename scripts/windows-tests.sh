@@ -21,6 +21,8 @@ wineboot -i >/dev/null 2>&1
 echo "windows-tests: the core's unit tests under Wine"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
 
-echo "windows-tests: tarvelin.exe against build/tarvelin"
+# The command line's tests, on tarvelin.exe; tests/CMakeLists.txt lists those left out, and why.
+echo "windows-tests: the command line's tests on tarvelin.exe, and its files against build/tarvelin's"
 TARVELIN_WINDOWS_EXECUTABLE=$PWD/$build/tarvelin.exe TARVELIN_WINE_RUN=$PWD/scripts/wine-run.sh \
-    ctest --test-dir build --output-on-failure --parallel "$jobs" -R '^WindowsParity\.'
+    ctest --test-dir build --output-on-failure --parallel "$jobs" -R '^(Cli|WindowsParity)' \
+    -E "$(cat build/windows-left-out-cli.txt)"

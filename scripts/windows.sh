@@ -81,14 +81,13 @@ mkdir -p "$stage/$name/licences"
 cp "$build/tarvelin.exe" "$stage/$name/"
 "$windows_triple-strip" "$stage/$name/tarvelin.exe"
 windows_qt_package "$build" "$stage/$name"
-# Windows' editors expect CR LF.
-sed 's/\r*$/\r/' readme.txt >"$stage/$name/readme.txt"
-sed 's/\r*$/\r/' LICENSE >"$stage/$name/LICENSE.txt"
+cp readme.txt LICENSE "$stage/$name/"
 cp -r "$prefix/licences/." "$stage/$name/licences/"
 # The compiler's runtime, linked in statically, is GCC's (with its runtime exception) and mingw-w64's.
 mkdir -p "$stage/$name/licences/gcc" "$stage/$name/licences/mingw-w64"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/$name/licences/gcc/copyright"
 cp /usr/share/doc/mingw-w64-common/copyright "$stage/$name/licences/mingw-w64/copyright"
-rm -f "$build/$name.zip"
-(cd "$stage" && zip -qr -X "$OLDPWD/$build/$name.zip" "$name")
+zip=$(cd "$build" && pwd)/$name.zip
+rm -f "$zip"
+(cd "$stage" && zip -qr -X "$zip" "$name")
 echo "windows: $build/$name.zip"

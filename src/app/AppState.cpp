@@ -1,11 +1,18 @@
 #include "app/AppState.h"
 
+#include "app/InstalledPaths.h"
+
 namespace tarvelin {
 
-AppState AppState::ForProgramDir(std::string programDir) {
+AppState AppState::ForProgramDir(std::string programDir, CopyKind copyKind) {
     AppState state;
     state.programDir = std::move(programDir);
-    SetStartupPaths(state.settings, state.programDir);
+    state.copyKind = copyKind;
+    if (copyKind == CopyKind::Installed) {
+        SetInstalledStartupPaths(state.settings);
+    } else {
+        SetStartupPaths(state.settings, state.programDir);
+    }
     return state;
 }
 

@@ -18,6 +18,10 @@
 
 namespace tarvelin {
 
+// How the program directory was come to: beside the executable or named by --home, where every start-up
+// path lies, or the per-user directory of an installed copy, where none does (app/InstalledPaths.h).
+enum class CopyKind { Portable, Installed };
+
 struct AppState {
     Settings settings;
     MapperTable mappers;
@@ -28,6 +32,7 @@ struct AppState {
     int64_t emulatorImageSize = 0;
     // The directory of the program's own files, ending with its separator.
     std::string programDir;
+    CopyKind copyKind = CopyKind::Portable;
     // The list's view; "Info" at start-up.
     ListMode listMode = ListMode::Info;
     // False when tarvelw.ini is there but could not be understood: it is then never written over.
@@ -62,7 +67,7 @@ struct AppState {
     int64_t CartSize() const { return config.Value("cartsize"); }
 
     // A state for programDir with the start-up paths set, as at program start.
-    static AppState ForProgramDir(std::string programDir);
+    static AppState ForProgramDir(std::string programDir, CopyKind copyKind = CopyKind::Portable);
 };
 
 // What a scan of the state's ROM path reads and classifies against: the settings' options, and those

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/CartridgeReport.h"
+#include "app/InstalledPaths.h"
 #include "app/MenuOrder.h"
 #include "app/OptionsEdit.h"
 #include "app/Saves.h"
@@ -42,6 +44,8 @@ std::size_t WrittenWithoutSupport(const RomCatalogue& catalogue, const BuildResu
 
 void RunLoadSettings(AppState& state) {
     state.iniUnderstood = ReadSettings(state.IniPath(), state.settings, state.mappers) != IniRead::NotUnderstood;
+    // An installed copy's paths that tarvelw.ini leaves empty lie beside the ROMs.
+    FollowRomFolder(state, std::string());
     // The main database is looked for where the file just read says.
     // Without the main database there is nothing to look names and values up in.
     if (!LoadMainDatabase(state.settings.varsfile, state.mainDatabase))
@@ -55,6 +59,14 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
     ClearCatalogue(state.catalogue);
     state.notTaken.clear();
     state.subfoldersNotScanned = 0;
+    if (NoRomFolderYet(state)) {
+        // Nothing to list yet: the faces say how to choose a folder, with no error.
+        ScanOutcome outcome;
+        outcome.noRomFolder = true;
+        state.romPathListed = false;
+        state.romFolderStamps.clear();
+        return outcome;
+    }
     ScanResult scan = ScanRomPathCached(
         ScanTablesOf(state),
         [&](int percent) {

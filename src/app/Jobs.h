@@ -42,6 +42,7 @@ void RunLoadSettings(AppState& state);
 struct ScanOutcome {
     bool listed = false;            // false: the ROM path could not be listed, or the scan was stopped
     bool stopped = false;           // halted was set: the catalogue is left empty
+    bool noRomFolder = false;       // an installed copy without a ROM folder yet: nothing was listed
     std::vector<Message> messages;  // to show in this order before the job ends
 };
 

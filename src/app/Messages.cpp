@@ -7,10 +7,12 @@
 
 #include "app/SplitBuild.h"
 #include "catalogue/GameVersions.h"
+#include "catalogue/RomIdentity.h"
 #include "common/FileProbe.h"
 #include "common/ReplacingFile.h"
 #include "common/Version.h"
 #include "menurom/CartridgeFit.h"
+#include "settings/MenuOrderFile.h"
 #include "settings/ProgramFiles.h"
 #include "settings/Settings.h"
 #include "splash/Splash.h"
@@ -38,7 +40,8 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::RomBuilt, "Rom Built", kExclamation, "Done!"},
     // News, not a warning: the single build's exclamation icon is its template's own.
     {MessageId::SplitBuilt, "Rom Built", kInformation, "Done!"},
-    {MessageId::StalePartsRemoved, "Rom Built", kInformation, "Removed From An Earlier Split"},
+    // The command line runs the caption and the text into one line: "Earlier Split Parts Removed:".
+    {MessageId::StalePartsRemoved, "Earlier Split", kInformation, "Parts Removed"},
     {MessageId::StalePartsKept, kCaptionWarning, kExclamation,
      "Left Alone: Named Like A Part, But Not A Menu Rom Of This Emulator"},
     {MessageId::SplashLength, kCaptionWarning, kExclamation, "Splash File Left Out"},
@@ -56,8 +59,7 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::UnableToOpenTryFile, kCaptionError, kExclamation, "Unable To Open Output File"},
     {MessageId::UnableToWriteTryFile, kCaptionError, kExclamation, "Unable To Write Output File"},
     {MessageId::TryFolderNotMade, kCaptionError, kExclamation, "Unable To Make A Temporary Folder In "},
-    {MessageId::MenuOrderCut, kCaptionWarning, kExclamation,
-     "The Saved Menu Order Is Too Long:\nOnly Its First 4096 Lines (4 MB) Were Read"},
+    {MessageId::MenuOrderCut, kCaptionWarning, kExclamation, "The Saved Menu Order Is Too Long:\nOnly Its First "},
     {MessageId::UnableToSaveCustom, kCaptionError, kExclamation, "Unable To Save Custom INI"},
     {MessageId::UnableToSaveIni, kCaptionError, kExclamation, "Unable To Save INI File"},
     {MessageId::UnableToSaveConfig, kCaptionError, kExclamation, "Unable To Save CFG File"},
@@ -106,8 +108,8 @@ std::size_t Count(const std::string& decimal) { return static_cast<std::size_t>(
 std::string SkippedLines(const std::string& alreadyThere, const std::string& ignored, const std::string& unfit) {
     std::string skipped;
     if (Count(unfit) > 0)
-        skipped +=
-            "\n" + CountOf(Count(unfit), "file is", "files are") + " not a plain file of at most 64 MiB, not copied.";
+        skipped += "\n" + CountOf(Count(unfit), "file is", "files are") + " not a plain file of at most " +
+                   MebibytesText(kMaxRomSize) + ", not copied.";
     if (Count(alreadyThere) > 0)
         skipped += "\n" + CountOf(Count(alreadyThere), "file is", "files are") + " already there, not overwritten.";
     if (Count(ignored) > 0)
@@ -145,6 +147,9 @@ std::string MessageText(const Message& message) {
     const std::string start = KindOf(message.id).text;
     const std::vector<std::string>& a = message.args;
     switch (message.id) {
+        case MessageId::MenuOrderCut:
+            return start + std::to_string(kMenuOrderLimits.maxLines) + " Lines (" +
+                   std::to_string(kMenuOrderLimits.maxBytes >> 20) + " MB) Were Read";
         case MessageId::SplashLength:
             return start + ": It Is " + a.at(0) + " Bytes Long, Not " + std::to_string(kSplashBytes);
         case MessageId::RomChanged: return start + ":\n" + a.at(0) + "\nRefresh And Make Rom Again";

@@ -1,5 +1,6 @@
 #include "app/ProgramDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -7,6 +8,7 @@
 #include "common/FileProbe.h"
 #include "common/Paths.h"
 #include "common/Process.h"
+#include "settings/ProgramFiles.h"
 
 namespace tarvelin {
 
@@ -41,7 +43,8 @@ std::string UserConfigDirectory() {
 }
 
 std::string ChooseProgramDir(const std::string& executableDir) {
-    if (!executableDir.empty() && CanOpenForReading(executableDir + "tarvelw.ini")) return executableDir;
+    if (!executableDir.empty() && CanOpenForReading(ProgramFilePath(executableDir, ProgramFile::Settings)))
+        return executableDir;
 #ifdef _WIN32
     // A copy unpacked into a folder of its own keeps its files beside it; one installed where it may
     // not write (Program Files) keeps them in the user's application data.
@@ -77,7 +80,9 @@ std::optional<std::string> ProgramDirFromOption(const std::string& home, std::st
     if (fsError) absolute = PathOf(home);
     std::string dir = WithTrailingSeparator(TextOf(absolute.lexically_normal()));
     // The longest file name that the start-up paths put behind it.
-    constexpr std::size_t kLongestName = std::string_view("KestrixMenu.gba").size();
+    constexpr std::size_t kLongestName =
+        std::max({kStartupMenuRomName.size(), kStartupEmulatorName.size(), kStartupSplashName.size(),
+                  FileNameOf(ProgramFile::MainDatabase).size()});
     if (dir.size() + kLongestName > kPathMax) {
         error = "--home " + dir + " is too long: the paths of its files would pass " + std::to_string(kPathMax) +
                 " characters";

@@ -6,10 +6,7 @@ namespace tarvelin {
 
 std::optional<DecodeBudget::Lease> DecodeBudget::Take(uint64_t bytes) {
     if (bytes > std::min(kMaxDecodeNeed, total_)) return std::nullopt;
-    std::unique_lock lock(mutex_);
-    freed_.wait(lock, [&] { return free_ >= bytes; });
-    free_ -= bytes;
-    return std::optional<Lease>(std::in_place, *this, bytes);
+    return TakeAtMost(bytes);
 }
 
 DecodeBudget::Lease DecodeBudget::TakeAtMost(uint64_t bytes) {

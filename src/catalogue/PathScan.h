@@ -64,6 +64,7 @@ enum class NotTakenReason {
     TooManyMembers,     // detail: the count of files that the archive declares
     TooMuchMemory,      // detail: the MiB that decoding the first member would take
 };
+inline constexpr NotTakenReason kLastNotTakenReason = NotTakenReason::TooMuchMemory;
 
 struct NotTakenFile {
     std::string name;
@@ -72,11 +73,6 @@ struct NotTakenFile {
 
     bool operator==(const NotTakenFile&) const = default;
 };
-
-// The reason as a short text: "past the 4096 files that the list holds", "cannot be read", ...
-const char* NotTakenText(NotTakenReason why);
-// The same with its detail where the reason has one: "compression method 9 is not supported".
-std::string NotTakenText(const NotTakenFile& file);
 
 struct ScanResult {
     bool listed = false;   // false: the ROM path could not be listed, and there are no entries

@@ -145,7 +145,7 @@ bool ReadFinding(ByteReader& in, ScanFinding& finding) {
     finding.memberSize = in.U64();
     finding.patch = in.Text();
     finding.patchRefused = in.Text();
-    return produced <= 1 && *NotTakenText(finding.why) != '\0' && finding.digest.length <= kMaxRomSize + 3;
+    return produced <= 1 && finding.why <= kLastNotTakenReason && finding.digest.length <= kMaxRomSize + 3;
 }
 
 // The records of a cache file's bytes for folder; nothing when they are not a whole, current cache
@@ -290,9 +290,7 @@ bool IsScanCacheFileName(const std::string& name) {
     constexpr std::size_t kTail = 1 + 16 + kCacheExtension.size();
     if (name.size() <= kTail || !name.ends_with(kCacheExtension)) return false;
     const std::string_view hash = std::string_view(name).substr(name.size() - kTail + 1, 16);
-    return name[name.size() - kTail] == '-' && std::all_of(hash.begin(), hash.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+    return name[name.size() - kTail] == '-' && std::all_of(hash.begin(), hash.end(), IsLowerHexDigit);
 }
 
 }  // namespace tarvelin

@@ -255,8 +255,8 @@ std::string Describe(PatchStatus status) {
         case PatchStatus::SourceMismatch: return "patch made for another ROM: source CRC mismatch";
         case PatchStatus::TargetMismatch: return "patch gives the wrong ROM: target CRC mismatch";
         case PatchStatus::PatchCrcMismatch: return "damaged patch: CRC mismatch";
-        case PatchStatus::TooLarge: return "patched ROM larger than 64 MiB";
-        case PatchStatus::PatchFileTooLarge: return "patch file larger than 65 MiB";
+        case PatchStatus::TooLarge: return "patched ROM larger than " + MebibytesText(kMaxRomSize);
+        case PatchStatus::PatchFileTooLarge: return "patch file larger than " + MebibytesText(kMaxPatchFileSize);
     }
     return "patch not applied";
 }

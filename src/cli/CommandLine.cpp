@@ -205,13 +205,23 @@ std::vector<std::string> OptionNames(const CLI::App& command) {
     return unique;
 }
 
+// Whether word is candidate with letters left out, its first one kept: "clr" of "clear".
+bool IsShortFormOf(const std::string& word, const std::string& candidate) {
+    if (word.size() < 2 || candidate.empty() || word.front() != candidate.front()) return false;
+    std::size_t at = 0;
+    for (char c : candidate)
+        if (at < word.size() && word[at] == c) ++at;
+    return at == word.size();
+}
+
 std::string ClosestName(const std::string& word, const std::vector<std::string>& candidates) {
     std::string closest;
     std::size_t best = 0;
     for (const std::string& candidate : candidates) {
         const std::size_t distance = EditDistance(word, candidate);
-        // Two slips at most, and fewer than a third of the name: "lst" is list, "frob" is nothing.
-        if (distance > 2 || distance * 3 > candidate.size()) continue;
+        // Two slips at most, and fewer than a third of the name: "lst" is list, "frob" is nothing;
+        // two letters left out of a short name count too ("clr" is clear).
+        if (distance > 2 || (distance * 3 > candidate.size() && !IsShortFormOf(word, candidate))) continue;
         if (closest.empty() || distance < best) {
             closest = candidate;
             best = distance;

@@ -14,6 +14,7 @@
 #include "settings/CartSize.h"
 #include "settings/ConfigTable.h"
 #include "settings/IniFile.h"
+#include "settings/ProgramFiles.h"
 #include "settings/SettingsTable.h"
 
 namespace tarvelin {
@@ -220,7 +221,7 @@ Words RomFileNamesOf(const std::string& programDir) {
     Settings settings;
     SetStartupPaths(settings, programDir);
     MapperTable mappers;
-    (void)ReadSettings(programDir + "tarvelw.ini", settings, mappers);
+    (void)ReadSettings(ProgramFilePath(programDir, ProgramFile::Settings), settings, mappers);
     Words names;
     std::error_code error;
     for (std::filesystem::directory_iterator it(PathOf(settings.rompath), error), end; !error && it != end;

@@ -21,7 +21,10 @@ void AddOne(CLI::App& app, const GlobalOptions& global, CommandTable& table, con
         }
         const RomsRunTexts texts{
             .action = action, .verb = verb, .dryRunVerb = std::string("would be ") + verb, .note = {}, .after = {}};
-        return RunRomsCommand(global, *choice, texts, ExcludeChange(excluded != 0));
+        // One ROM or many, a line for each ROM that changed: the ROM's seventeen values say no more.
+        return RunChosenRomsCommand(
+            global, [choice](const AppState& state) { return SelectRoms(state.catalogue, *choice); }, texts,
+            choice->dryRun, ExcludeChange(excluded != 0));
     });
 }
 

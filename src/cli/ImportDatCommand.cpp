@@ -1,6 +1,7 @@
 // `tarvelin import-dat DAT [--into FILE]`: the known ROMs of a ROM-set DAT added to the main database.
 #include <cstdio>
 
+#include "app/DatImportReport.h"
 #include "cli/Commands.h"
 #include "database/DatImport.h"
 #include "settings/IniFile.h"
@@ -14,6 +15,7 @@ void AddImportDatCommand(CLI::App& app, const GlobalOptions& global, CommandTabl
     command->add_option("DAT", *dat, "A Logiqx XML or clrmamepro DAT file")->required();
     command->add_option("--into", *into, "The database file to add to or create (default: the varsfile path)")
         ->type_name("FILE");
+    AddQuietFlag(command);
     command->footer(
         "ROMs are keyed by the CRC-32 of their data after the 16-byte iNES header. So only DAT rows whose\n"
         "CRC leaves the header out are taken: every row of a DAT with a header-skip rule or called\n"
@@ -33,8 +35,8 @@ void AddImportDatCommand(CLI::App& app, const GlobalOptions& global, CommandTabl
         const Settings& settings = state.settings;
         const std::string target = into->empty() ? settings.varsfile : *into;
         const DatImportResult result = ImportDat(*dat, target);
-        if (!result.ok) {
-            PrintError("import-dat: " + result.error);
+        if (result.status != DatImportStatus::Imported) {
+            PrintError("import-dat: " + DatImportFaultText(result, *dat, target));
             return kExitFailed;
         }
         std::printf("%s\n", DatImportSummary(result, target).c_str());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "app/CartridgeReport.h"
 #include "app/RomFilter.h"
 #include "app/ScanReport.h"
 #include "cli/Commands.h"
@@ -197,8 +198,9 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
         "ROM (a build takes them all), and a line \"N of M shown\" follows them.\n"
         "A warning line follows the totals when the menu ROM would pass the cartridge size: --cart-size,\n"
         "else the one kept by `tarvelin set cartsize`, else the 32 MiB that a GBA cartridge can address\n"
-        "(\"fitsCartridge\" and \"cartSize\" in the JSON); and one when the folder holds more than the\n"
-        "4096 files that the list takes (the first 4096 names in byte order; --report names the rest).\n"
+        "(\"fitsCartridge\" and \"cartSize\" in the JSON); and one when the folder holds more than the\n" +
+        std::to_string(kMaxRoms) + " files that the list takes (the first " + std::to_string(kMaxRoms) +
+        " names in byte order; --report names the rest).\n"
         "Exit status 1 when the ROM path cannot be read, 2 for a word that is no mark.\n\n"
         "Examples:\n"
         "  tarvelin list\n"
@@ -211,7 +213,7 @@ void AddListCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
         RomFilter filter;
         if (!MakeFilter(*options, filter)) return kExitUsage;
         Session session(global);
-        if (!session.LoadAndScan()) return kExitFailed;
+        if (!session.LoadAndScan()) return session.ScanFailed();
         ApplyCartSize(options->cartSize, session.state);
         const AppState& state = session.state;
         const std::vector<int> shown = ShownIndices(state.catalogue, filter);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "app/ProgramDir.h"
 #include "cli/CommandLine.h"
@@ -112,11 +113,12 @@ int ShowHelp(const CLI::App& app, const std::vector<std::string>& words) {
 int Complete(const CLI::App& app, const std::vector<std::string>& words, const std::string& argv0) {
     std::vector<std::string> before(words.begin() + 1, words.end());
     std::string current;
-    if (!before.empty() && before.back() == "--") {
-        before.pop_back();
-    } else if (before.size() >= 2 && before[before.size() - 2] == "--") {
+    // CURRENT may be "--" itself (`build --<TAB>`): the "--" before the last word parts them first.
+    if (before.size() >= 2 && before[before.size() - 2] == "--") {
         current = before.back();
         before.resize(before.size() - 2);
+    } else if (!before.empty() && before.back() == "--") {
+        before.pop_back();
     }
     // The ROM folder of the program directory that the words name, as the command would find it.
     const tarvelin::RomNamesSource romNames = [&argv0](const std::vector<std::string>& words) {
@@ -162,49 +164,33 @@ bool AsksForHelp(const std::vector<std::string>& words) {
                         [](const std::string& word) { return word == "-h" || word == "--help"; }) != dash;
 }
 
-int Run(int argc, char** argv) {
+// The global options, every command, and "help", which is answered before the parser runs, so that
+// it takes any command's name as its word (helpWords).
+void DefineCommands(CLI::App& app, tarvelin::GlobalOptions& global, tarvelin::CommandTable& table,
+                    std::vector<std::string>& helpWords) {
     using namespace tarvelin;
-    GlobalOptions global;
-    global.argv0 = argc > 0 ? argv[0] : "";
-
-    CLI::App app(kOverview, "tarvelin");
     // Every command takes the layout from here, so it is set before they are added.
     app.formatter(MakeHelpFormatter());
+    // Options are "--name" and "-n" on every system: on Windows, "/name" is a path from the root of the
+    // drive, never an option.
+    app.allow_windows_style_options(false);
     app.footer(kExamples);
     app.set_version_flag("--version", std::string("tarvelin ") + kVersion);
-    CLI::Option* home =
-        app.add_option("--home", global.home, "The program directory: its tarvelw.ini, databases and default paths")
-            ->type_name("DIR");
+    app.add_option("--home", global.home, "The program directory: its tarvelw.ini, databases and default paths")
+        ->type_name("DIR");
     app.add_flag("-v,--verbose", global.verbose, "Show each job's status on standard error");
     app.add_flag("--no-cache", global.noCache,
                  "Read every ROM file, taking nothing from the scan cache; what is read replaces what it held");
     app.require_subcommand(1);
     app.fallthrough();
 
-    CommandTable table;
-    AddListCommand(app, global, table);
-    AddBuildCommand(app, global, table);
-    AddOptionsCommand(app, global, table);
-    AddSetCommand(app, global, table);
-    AddMappersCommand(app, global, table);
-    AddRomCommand(app, global, table);
-    AddRenameCommand(app, global, table);
-    AddFlagsCommand(app, global, table);
-    AddFollowCommand(app, global, table);
-    AddExcludeCommands(app, global, table);
-    AddResetCommand(app, global, table);
-    AddMoveCommand(app, global, table);
-    AddOrderCommand(app, global, table);
-    AddDedupeCommand(app, global, table);
-    AddClearCustomCommand(app, global, table);
-    AddUndoCommands(app, global, table);
-    AddSplashCommands(app, global, table);
-    AddImportDatCommand(app, global, table);
-    AddMenuRomCommands(app, global, table);
-    AddCacheCommands(app, global, table);
-    AddTryCommand(app, global, table);
-    // Answered before the parser runs, so that it takes any command's name as its word.
-    std::vector<std::string> helpWords;
+    for (const auto add :
+         {AddListCommand,  AddBuildCommand,   AddOptionsCommand,   AddSetCommand,      AddMappersCommand,
+          AddRomCommand,   AddRenameCommand,  AddFlagsCommand,     AddFollowCommand,   AddExcludeCommands,
+          AddResetCommand, AddMoveCommand,    AddOrderCommand,     AddDedupeCommand,   AddClearCustomCommand,
+          AddUndoCommands, AddSplashCommands, AddImportDatCommand, AddMenuRomCommands, AddCacheCommands,
+          AddTryCommand})
+        add(app, global, table);
     CLI::App* help = app.add_subcommand("help", "Show the help of tarvelin, or of the command named");
     help->add_option("COMMAND", helpWords, "The command, e.g. list or splash import");
     help->footer(
@@ -219,13 +205,13 @@ int Run(int argc, char** argv) {
         command->group("Commands");
         for (CLI::App* sub : command->get_subcommands({})) sub->group("Commands");
     }
+}
 
-    const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (!words.empty() && words.front() == "__complete") return Complete(app, words, global.argv0);
-    const CommandWords named = FindCommandWords(app, words);
-    if (named.help) return ShowHelp(app, words);
-    if (!named.unknown.empty()) return PrintUnknownWord(named);
-
+// Parses the words of the command that named found. Nothing when a command is to run; else the exit
+// status of what was done instead (a help text, a version, an error).
+std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& words, const tarvelin::CommandWords& named,
+                         tarvelin::GlobalOptions& global) {
+    using namespace tarvelin;
     // A command that reads its own words gets them as typed, and the parser the words before them.
     std::vector<std::string> parsed(words.rbegin(), words.rend());
     if (named.command != &app && named.command->get_prefix_command()) {
@@ -258,10 +244,16 @@ int Run(int argc, char** argv) {
         PrintError(e.what());
         return kExitUsage;
     }
+    return std::nullopt;
+}
+
+// Runs the command that was parsed, in the program directory that --home names.
+int Dispatch(const CLI::App& app, const tarvelin::CommandTable& table, tarvelin::GlobalOptions& global) {
+    using namespace tarvelin;
     for (const auto& [command, run] : table.commands)
         if (command->parsed()) SetCommandName(CommandPathName(*command));
     // An empty --home (an unset variable) must not fall back to another directory and write there.
-    if (home->count() > 0) {
+    if (app.get_option("--home")->count() > 0) {
         std::string error;
         const auto programDir = ProgramDirFromOption(global.home, error);
         if (!programDir) {
@@ -270,9 +262,32 @@ int Run(int argc, char** argv) {
         }
         global.home = *programDir;
     }
-    for (const auto& [command, run] : table.commands)
-        if (command->parsed()) return run();
+    for (const auto& [command, run] : table.commands) {
+        if (!command->parsed()) continue;
+        global.quiet = QuietAsked(*command, global.commandWords);
+        if (global.quiet) (void)SilenceStandardOutput();
+        return run();
+    }
     return kExitUsage;
+}
+
+int Run(int argc, char** argv) {
+    using namespace tarvelin;
+    GlobalOptions global;
+    global.argv0 = argc > 0 ? argv[0] : "";
+    CLI::App app(kOverview, "tarvelin");
+    CommandTable table;
+    std::vector<std::string> helpWords;
+    DefineCommands(app, global, table, helpWords);
+
+    // Completion and help come before the parser, which would take their words for a command's.
+    const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (!words.empty() && words.front() == "__complete") return Complete(app, words, global.argv0);
+    const CommandWords named = FindCommandWords(app, words);
+    if (named.help) return ShowHelp(app, words);
+    if (!named.unknown.empty()) return PrintUnknownWord(named);
+    if (const std::optional<int> status = Parse(app, words, named, global)) return *status;
+    return Dispatch(app, table, global);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "common/FileProbe.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
+#include "menurom/MenuRomReader.h"
 
 namespace tarvelin {
 
@@ -32,12 +33,12 @@ struct MenuRomArguments {
 struct MenuRomHelp {
     const char* name;
     const char* description;
-    const char* what;
+    std::string what;
     const char* exitStatus;
     const char* examples;
 };
 
-constexpr MenuRomHelp kInspectHelp{
+const MenuRomHelp kInspectHelp{
     "inspect", "Show what an existing menu ROM holds",
     "Prints the emulator image's length, whether there is a splash, then each ROM: its\n"
     "menu number, title, size, flags, follow value, the CRC after its iNES header, its\n"
@@ -47,38 +48,38 @@ constexpr MenuRomHelp kInspectHelp{
     "  tarvelin inspect KestrixMenu.gba\n"
     "  tarvelin inspect old.gba --emulator kestrix-1.1.gba --json"};
 
-constexpr MenuRomHelp kVerifyHelp{
-    "verify", "Check that menu ROMs are sound before they are flashed",
-    "Checks each FILE and prints one line for it. The checks, in order: every header is\n"
-    "aligned and every size a multiple of 4; each ROM's data begins with the iNES magic;\n"
-    "at most 4096 ROMs; nothing but zeros follows the last ROM; a padded file's length\n"
-    "is a power of two; the file fits a 32 MiB cartridge.\n",
-    "Then, with the ROM folder of the settings at hand, each ROM is matched to its file\n"
-    "there: by its CRC first, then by its name, the menu line that the build gives a file\n"
-    "(its number and small mark read past; excluded files and files that are no ROM are\n"
-    "never a ROM's name). A ROM whose file of the same name has another CRC \"changed\n"
-    "since the build\"; one that no file has by CRC or name matches no file. Either is\n"
-    "named.\n"
-    "Exit status 1 when any file has a fault (its line names the first) or a ROM that no\n"
-    "longer matches the ROM folder, so that `verify && flash` flashes only what was built.",
-    "  tarvelin verify KestrixMenu.gba\n"
-    "  tarvelin verify KestrixMenu-*.gba\n"
-    "  tarvelin verify old.gba --emulator kestrix-1.1.gba"};
+const MenuRomHelp kVerifyHelp{"verify", "Check that menu ROMs are sound before they are flashed",
+                              "Checks each FILE and prints one line for it. The checks, in order: every header is\n"
+                              "aligned and every size a multiple of 4; each ROM's data begins with the iNES magic;\n"
+                              "at most " +
+                                  std::to_string(kMaxMenuRoms) +
+                                  " ROMs; nothing but zeros follows the last ROM; a padded file's length\n"
+                                  "is a power of two; the file fits a 32 MiB cartridge.\n",
+                              "Then, with the ROM folder of the settings at hand, each ROM is matched to its file\n"
+                              "there: by its CRC first, then by its name, the menu line that the build gives a file\n"
+                              "(its number and small mark read past; excluded files and files that are no ROM are\n"
+                              "never a ROM's name). A ROM whose file of the same name has another CRC \"changed\n"
+                              "since the build\"; one that no file has by CRC or name matches no file. Either is\n"
+                              "named.\n"
+                              "Exit status 1 when any file has a fault (its line names the first) or a ROM that no\n"
+                              "longer matches the ROM folder, so that `verify && flash` flashes only what was built.",
+                              "  tarvelin verify KestrixMenu.gba\n"
+                              "  tarvelin verify KestrixMenu-*.gba\n"
+                              "  tarvelin verify old.gba --emulator kestrix-1.1.gba"};
 
-constexpr MenuRomHelp kExtractHelp{
-    "extract", "Write the ROMs of a menu ROM into a folder as .nes files",
-    "A ROM whose CRC a file of the ROM folder has is named after that file (\"Alpha\n"
-    "(U).nes\"); any other after its title without the menu number (\"Alpha.nes\"). A\n"
-    "name already taken is never overwritten: the new file gets \" (2)\", \" (3)\" and so\n"
-    "on. Characters that a file system cannot hold become '_'. Each ROM is written at\n"
-    "its header's whole size when a file of the ROM folder or the main database has\n"
-    "its CRC, or when 1 to 3 bytes fewer, all of them zeros, give no such CRC either;\n"
-    "else at the length that gives one: that is the file as it was put in, and the\n"
-    "zeros are the filler up to a multiple of 4.\n",
-    "Exit status 1 when a ROM could not be written or the file has a fault; the ROMs\n"
-    "before the fault are still written.",
-    "  tarvelin extract KestrixMenu.gba roms/\n"
-    "  tarvelin extract old.gba recovered --emulator kestrix-1.1.gba"};
+const MenuRomHelp kExtractHelp{"extract", "Write the ROMs of a menu ROM into a folder as .nes files",
+                               "A ROM whose CRC a file of the ROM folder has is named after that file (\"Alpha\n"
+                               "(U).nes\"); any other after its title without the menu number (\"Alpha.nes\"). A\n"
+                               "name already taken is never overwritten: the new file gets \" (2)\", \" (3)\" and so\n"
+                               "on. Characters that a file system cannot hold become '_'. Each ROM is written at\n"
+                               "its header's whole size when a file of the ROM folder or the main database has\n"
+                               "its CRC, or when 1 to 3 bytes fewer, all of them zeros, give no such CRC either;\n"
+                               "else at the length that gives one: that is the file as it was put in, and the\n"
+                               "zeros are the filler up to a multiple of 4.\n",
+                               "Exit status 1 when a ROM could not be written or the file has a fault; the ROMs\n"
+                               "before the fault are still written.",
+                               "  tarvelin extract KestrixMenu.gba roms/\n"
+                               "  tarvelin extract old.gba recovered --emulator kestrix-1.1.gba"};
 
 // The command with FILE and --emulator.
 CLI::App* AddMenuRomCommand(CLI::App& app, MenuRomArguments& arguments, const MenuRomHelp& help) {
@@ -92,7 +93,7 @@ CLI::App* AddMenuRomCommand(CLI::App& app, MenuRomArguments& arguments, const Me
         ->add_option("--emulator", arguments.emulator,
                      "The emulator image the menu ROM was built with (default: the kestrix setting's)")
         ->type_name("FILE");
-    command->footer(std::string(help.what) + kFindingHelp + help.exitStatus + "\n\nExamples:\n" + help.examples);
+    command->footer(help.what + kFindingHelp + help.exitStatus + "\n\nExamples:\n" + help.examples);
     return command;
 }
 
@@ -145,7 +146,8 @@ void PrintInspection(const MenuRomContents& contents, const std::vector<MenuRomR
                     "Mapper", "Database name");
     for (const MenuRomRow& row : rows)
         std::printf("%5d  %-31s  %8u  %5u  %10u  %-8s  %6u  %s\n", row.number, PrintableText(row.title).c_str(),
-                    row.size, row.flags, row.follow, row.crcText.c_str(), row.mapper, row.databaseName.c_str());
+                    row.size, row.flags, row.follow, row.crcText.c_str(), row.mapper,
+                    PrintableText(row.databaseName).c_str());
     std::printf("Padding: %llu bytes\n", static_cast<unsigned long long>(contents.padding));
     std::printf("Total: %llu bytes\n", static_cast<unsigned long long>(contents.fileLength));
 }
@@ -203,13 +205,58 @@ void AddInspect(CLI::App& app, const GlobalOptions& global, CommandTable& table)
         }));
 }
 
+// What verify found in one file.
+struct VerifiedFile {
+    MenuRomContents contents;
+    VerifyReport report;
+};
+
+VerifiedFile VerifyFile(const Session& session, const MenuRomArguments& arguments, const std::string& file) {
+    const AppState& state = session.state;
+    VerifiedFile verified{OpenFile(session, arguments, file), {}};
+    verified.report = VerifyMenuRomReport(verified.contents, state.romPathListed ? &state.catalogue : nullptr,
+                                          MenuLineStyle::Of(state.settings), state.CartSize());
+    return verified;
+}
+
+// Every file as one JSON object: {"passed", "files": [{"file", "sound", "passed", "size", "notMatching",
+// "lines"}]}, "size" and "lines" as the text says them. True when every file passed.
+bool PrintVerifyJson(const Session& session, const MenuRomArguments& arguments) {
+    JsonWriter out(stdout);
+    std::vector<VerifiedFile> files;
+    bool passed = true;
+    for (const std::string& file : arguments.files) {
+        files.push_back(VerifyFile(session, arguments, file));
+        passed = passed && files.back().report.Passed();
+    }
+    out.BeginObject();
+    out.Key("passed").Bool(passed);
+    out.Key("files").BeginArray();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const VerifyReport& report = files[i].report;
+        out.BeginObject();
+        out.Key("file").String(JsonText(arguments.files[i]));
+        out.Key("sound").Bool(report.sound);
+        out.Key("passed").Bool(report.Passed());
+        out.Key("size").String(report.sound ? MenuRomSizeText(files[i].contents) : std::string());
+        out.Key("notMatching").Number(report.notMatching);
+        out.Key("lines").BeginArray();
+        for (const std::string& line : report.lines) out.String(JsonText(line));
+        out.EndArray();
+        out.EndObject();
+    }
+    out.EndArray();
+    out.EndObject();
+    out.Finish();
+    return passed;
+}
+
 // One line for each file: its first fault, or that it is sound and which ROMs no longer match the
 // ROM folder. False when it has a fault or a ROM no longer matches.
 bool VerifyOne(const Session& session, const MenuRomArguments& arguments, const std::string& file) {
-    const AppState& state = session.state;
-    const MenuRomContents contents = OpenFile(session, arguments, file);
-    const VerifyReport report = VerifyMenuRomReport(contents, state.romPathListed ? &state.catalogue : nullptr,
-                                                    MenuLineStyle::Of(state.settings), state.CartSize());
+    const VerifiedFile verified = VerifyFile(session, arguments, file);
+    const MenuRomContents& contents = verified.contents;
+    const VerifyReport& report = verified.report;
     if (!report.sound) {
         PrintError(file + ": " + report.lines.front());
         return false;
@@ -226,10 +273,13 @@ void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) 
     CLI::App* command = AddMenuRomCommand(app, *arguments, kVerifyHelp);
     auto cartSize = std::make_shared<std::string>();
     AddCartSizeOption(command, *cartSize);
-    table.Add(command, [&global, arguments, cartSize] {
+    auto json = std::make_shared<bool>(false);
+    command->add_flag("--json", *json, "Print what was found in every file as one JSON object");
+    table.Add(command, [&global, arguments, cartSize, json] {
         Session session(global);
         if (!LoadTables(session, *arguments)) return kExitFailed;
         ApplyCartSize(*cartSize, session.state);
+        if (*json) return PrintVerifyJson(session, *arguments) ? kExitOk : kExitFailed;
         bool sound = true;
         for (const std::string& file : arguments->files) sound = VerifyOne(session, *arguments, file) && sound;
         return sound ? kExitOk : kExitFailed;
@@ -252,10 +302,12 @@ void AddExtract(CLI::App& app, const GlobalOptions& global, CommandTable& table)
             bool failed = false;
             for (const ExtractedRom& rom :
                  ExtractMenuRom(arguments->file, contents, *dir, ExtractNames(contents, session.state.catalogue))) {
+                // The path ends in a name of the ROM folder, which may hold controls.
+                const std::string text = PrintableText(ExtractedRomText(rom));
                 if (rom.status == ExtractStatus::Written) {
-                    std::printf("%s\n", ExtractedRomText(rom).c_str());
+                    std::printf("%s\n", text.c_str());
                 } else {
-                    PrintError(ExtractedRomText(rom));
+                    PrintError(text);
                     failed = true;
                 }
             }

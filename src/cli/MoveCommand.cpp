@@ -53,12 +53,16 @@ void AddMoveCommand(CLI::App& app, const GlobalOptions& global, CommandTable& ta
             return kExitUsage;
         }
         Session session(global);
-        if (!*dryRun && !session.LockForChanges()) return kExitFailed;
-        if (!session.LoadAndScan()) return kExitFailed;
+        if (!*dryRun && !session.LockToScan()) return session.ScanFailed();
+        if (!session.LoadAndScan()) return session.ScanFailed();
         RomCatalogue& catalogue = session.state.catalogue;
         const RomSelection selection = SelectRom(catalogue, *selector);
         if (selection.index < 0) {
-            PrintError(selection.error);
+            // "move first 3": the words the wrong way round.
+            const bool swapped = *selector == "first" || *selector == "last";
+            PrintError(selection.error +
+                       (swapped ? "; the ROM comes first and the position second: move " + *position + " " + *selector
+                                : std::string()));
             return kExitFailed;
         }
         const int to = LineOfPosition(*position, catalogue.count());

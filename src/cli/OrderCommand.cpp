@@ -44,7 +44,7 @@ void AddOrderCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
             PrintError("order: --dry-run goes with --reset; `tarvelin order` alone saves nothing");
             return kExitUsage;
         }
-        if (!session.LoadAndScan()) return kExitFailed;
+        if (!session.LoadAndScan()) return session.ScanFailed();
         const RomCatalogue& catalogue = session.state.catalogue;
         for (int i = 0; i < catalogue.count(); ++i) {
             const RomEntry& entry = catalogue.entries[i];

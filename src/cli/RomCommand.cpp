@@ -23,7 +23,7 @@ void AddRomCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         "  tarvelin rom 1a2b3c4d --json");
     table.Add(command, [&global, selector, json] {
         Session session(global);
-        if (!session.LoadAndScan()) return kExitFailed;
+        if (!session.LoadAndScan()) return session.ScanFailed();
         const RomSelection selection = SelectRom(session.state.catalogue, *selector);
         if (selection.index < 0) {
             PrintError(selection.error);

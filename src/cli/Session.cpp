@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/InstalledPaths.h"
 #include "app/Jobs.h"
 #include "app/Messages.h"
 #include "app/ProgramDir.h"
 #include "app/Saves.h"
 #include "app/ScanCacheFiles.h"
+#include "app/ScanReport.h"
 #include "app/SplitBuild.h"
 #include "common/Console.h"
 #include "common/Paths.h"
@@ -23,13 +25,14 @@ std::string ProgramDirFor(const GlobalOptions& options) {
 }
 
 Session::Session(const GlobalOptions& options)
-    : state(AppState::ForProgramDir(ProgramDirFor(options))), report(stderr, options.verbose, IsTerminal(stderr)),
-      verbose_(options.verbose) {
+    : state(AppState::ForProgramDir(ProgramDirFor(options), CopyKindOf(ProgramDirFor(options), !options.home.empty()))),
+      report(stderr, options.verbose, IsTerminal(stderr)), verbose_(options.verbose) {
     // The hints name the paths as the settings hold them when the message is shown.
     report.SetHint(
         [this](const Message& message) { return CommandLineHint(message, state.settings, state.programDir); });
     state.scanCacheDir = UserCacheDirectory();
     state.scanCacheReadsAnew = options.noCache;
+    report.SetQuiet(options.quiet);
 }
 
 bool Session::LockForChanges() {
@@ -61,6 +64,16 @@ bool Session::LockForChanges() {
             return false;
     }
     return false;
+}
+
+bool Session::LockToScan() {
+    std::error_code error;
+    if (state.copyKind == CopyKind::Installed && !std::filesystem::is_directory(PathOf(state.programDir), error)) {
+        noRomFolder_ = true;
+        PrintError(NoRomFolderYetText());
+        return false;
+    }
+    return LockForChanges();
 }
 
 void Session::FinishInterruptedWork() {
@@ -95,6 +108,8 @@ bool Session::Scan() {
     report.ShowStage(JobStage::LoadingPath);
     const ScanOutcome scan = RunScan(state, report.JobProgress());
     ShowJobEnd(scan.messages);
+    noRomFolder_ = scan.noRomFolder;
+    if (noRomFolder_) PrintError(NoRomFolderYetText());
     const bool listed = scan.listed;
     if (verbose_ && !state.notTaken.empty()) {
         std::fprintf(stderr, "%zu %s not taken:\n", state.notTaken.size(),

@@ -26,6 +26,7 @@ struct GlobalOptions {
                        // the per-user directory
     bool verbose = false;
     bool noCache = false;  // scans read every file, and write what they found into the scan cache
+    bool quiet = false;    // a command that saves prints only its errors and warnings (--quiet)
     // The words after the name of a command that reads its own (`flags`), as they were typed: the
     // parser would drop the "--" that parts its ROMs from its changes.
     std::vector<std::string> commandWords;
@@ -47,6 +48,9 @@ public:
     // while for another command; false, after the error, when the window has the directory open, the
     // wait ran out, or the lock file cannot be used (nothing would keep two commands apart).
     bool LockForChanges();
+    // LockForChanges for a command that scans the ROM folder. An installed copy whose directory is not
+    // made yet has no ROM folder either: that is said, as the scan says it, and nothing is made.
+    bool LockToScan();
     // The start-up loading job: tarvelw.ini, both databases, the emulator image's length. A split
     // build that was ended while it put its files in place is finished first (as LockForChanges
     // does), with a word on standard error.
@@ -56,6 +60,9 @@ public:
     bool Scan();
     // The start-up loading job, then the scan.
     bool LoadAndScan();
+    // The exit status of a command whose scan failed: a usage error while an installed copy has no
+    // ROM folder yet (the scan said how to set one), else a failure.
+    int ScanFailed() const { return noRomFolder_ ? kExitUsage : kExitFailed; }
     // A save's messages; false when it did not save.
     bool Saved(const SaveOutcome& outcome);
     // A job's outcome: its messages, then its end.
@@ -66,6 +73,7 @@ private:
     void FinishInterruptedWork();
 
     bool verbose_;
+    bool noRomFolder_ = false;
     bool locked_ = false;
     DirectoryLock lock_;
 };

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "app/InstalledPaths.h"
 #include "app/OptionsEdit.h"
 #include "app/Saves.h"
 #include "app/ScanCacheFiles.h"
@@ -84,36 +85,33 @@ std::string ConfigSettingsHelp() {
     return text;
 }
 
+// The footer's first words: the options' and the paths' names, from the settings table, each path
+// with what it names.
+std::string SettingsHelp() {
+    static constexpr std::pair<std::string Settings::*, const char*> kWhatPathsName[] = {
+        {&Settings::rompath, "the ROM folder"},        {&Settings::kestrix, "the emulator image"},
+        {&Settings::romfile, "the menu ROM to write"}, {&Settings::varsfile, "the main database"},
+        {&Settings::splashfile, "the splash screen"},
+    };
+    static_assert(std::size(kWhatPathsName) == kPathSettings.size());
+    std::string text = "Options:";
+    for (const OptionSetting& option : kOptionSettings)
+        text += std::string(&option == kOptionSettings.data() ? " " : ", ") + option.key;
+    text += ". Paths:";
+    for (const PathSetting& path : kPathSettings) {
+        const auto* what = std::find_if(std::begin(kWhatPathsName), std::end(kWhatPathsName),
+                                        [&path](const auto& row) { return row.first == path.field; });
+        text += std::string(&path == kPathSettings.data() ? " " : ", ") + path.key + " (" + what->second + ")";
+    }
+    return text + ".";
+}
+
 std::string SettingNamesText() {
     std::string names;
     for (const OptionSetting& option : kOptionSettings) names += std::string(names.empty() ? "" : ", ") + option.key;
     for (const PathSetting& path : kPathSettings) names += std::string(", ") + path.key;
     for (const ConfigSetting& setting : kConfigSettings) names += std::string(", ") + setting.key;
     return names;
-}
-
-// The path as it is stored: absolute, so that it means the same from any working directory; a ROM
-// path ends with its separator. Empty, with error set, when it cannot be stored.
-std::string StoredPath(const PathSetting& setting, const std::string& value, std::string& error) {
-    if (value.empty()) {
-        error = "the path is empty";
-        return {};
-    }
-    if (value.find_first_of("\r\n") != std::string::npos) {
-        error = "a path cannot hold a line break: the INI file keeps each path on one line";
-        return {};
-    }
-    std::error_code fsError;
-    std::filesystem::path absolute = std::filesystem::absolute(PathOf(value), fsError);
-    std::string path = fsError ? value : TextOf(absolute.lexically_normal());
-    if (setting.field == &Settings::rompath) path = WithTrailingSeparator(path);
-    // A longer path would be read back cut to its field.
-    if (path.size() > kPathMax) {
-        error = "the path " + path + " is too long: a " + setting.key + " holds at most " + std::to_string(kPathMax) +
-                " characters";
-        return {};
-    }
-    return path;
 }
 
 // A ROM folder that is not there now is kept, since a card may be out, but said so: every scan
@@ -148,25 +146,25 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
     command->add_option("NAME", *name, "An option or a path (listed below)")->required();
     command->add_option("VALUE", *value, "on or off for an option (also 1/0, yes/no, true/false); a path for a path")
         ->required();
-    command->footer(
-        "Options: number, showsmall, lookupname, cleanlist, usevars, padsize, usesplash, usembyte,\n"
-        "expert, showsize. Paths: rompath (the ROM folder), kestrix (the emulator image), romfile (the\n"
-        "menu ROM to write), varsfile (the main database), splashfile (the splash screen). A relative\n"
-        "path is taken from the working directory. Switching on lookupname or usevars needs the main\n"
-        "database, usesplash the splash file: when it cannot be opened the option stays off, with a\n"
-        "warning, and the exit status is 1.\n\n"
-        "Kept in tarvelw.cfg beside tarvelw.ini (on or off, but for the cartridge size, which is 1M to\n"
-        "32M: the window's options offer 4M, 8M, 16M and 32M, and list and build take it when\n"
-        "--cart-size is not given; and tryemulator, a command line, '' for none of its own):\n" +
-        ConfigSettingsHelp() +
-        "\n"
-        "Examples:\n"
-        "  tarvelin set number on\n"
-        "  tarvelin set rompath ~/roms/nes\n"
-        "  tarvelin set usesplash on\n"
-        "  tarvelin set cartsize 8M\n"
-        "  tarvelin set subfolders on\n"
-        "  tarvelin --home ~/gba set romfile ~/gba/menu.gba");
+    AddQuietFlag(command);
+    command->footer(SettingsHelp() +
+                    " A relative\n"
+                    "path is taken from the working directory. Switching on lookupname or usevars needs the main\n"
+                    "database, usesplash the splash file: when it cannot be opened the option stays off, with a\n"
+                    "warning, and the exit status is 1.\n\n"
+                    "Kept in tarvelw.cfg beside tarvelw.ini (on or off, but for the cartridge size, which is 1M to\n"
+                    "32M: the window's options offer 4M, 8M, 16M and 32M, and list and build take it when\n"
+                    "--cart-size is not given; and tryemulator, a command line, '' for none of its own, refused when\n"
+                    "it leaves a quote open):\n" +
+                    ConfigSettingsHelp() +
+                    "\n"
+                    "Examples:\n"
+                    "  tarvelin set number on\n"
+                    "  tarvelin set rompath ~/roms/nes\n"
+                    "  tarvelin set usesplash on\n"
+                    "  tarvelin set cartsize 8M\n"
+                    "  tarvelin set subfolders on\n"
+                    "  tarvelin --home ~/gba set romfile ~/gba/menu.gba");
     table.Add(command, [&global, name, value] {
         if (const ConfigSetting* setting = FindConfigSetting(*name)) return SetConfigSetting(global, *setting, *value);
         const OptionSetting* option = FindOptionSetting(*name);
@@ -184,6 +182,8 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         if (pathSetting) {
             std::string error;
             pathValue = StoredPath(*pathSetting, *value, error);
+            if (!pathValue.empty() && pathSetting->field == &Settings::romfile) error = OutputFolderProblem(pathValue);
+            if (!error.empty()) pathValue.clear();
             if (pathValue.empty()) {
                 PrintError("set: " + error);
                 return kExitUsage;
@@ -201,6 +201,7 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         if (option) ticked.*option->field = optionValue;
         OptionBoxes boxes = OptionBoxes::FromSettings(ticked);
         if (pathSetting) settings.*pathSetting->field = pathValue;
+        if (pathSetting && pathSetting->field == &Settings::rompath) FollowRomFolder(session.state, opened.rompath);
         const bool passed = ConfirmAndWarn(settings, boxes, opened, session.state.programDir, session.report);
         // After a refusal the dialog stays open, the options it switched off unticked, and a second
         // "OK" there stores the other boxes: the command line gives that "OK" itself.

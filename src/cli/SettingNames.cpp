@@ -1,7 +1,10 @@
 #include "cli/SettingNames.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "common/Paths.h"
 #include "common/Texts.h"
 #include "settings/CartSize.h"
 
@@ -60,6 +63,38 @@ std::string ConfigLine(const ConfigSetting& setting, const ConfigValues& values)
 
 std::string MapperLine(const MapperTable& mappers) {
     return Padded("mappers") + (mappers.values.empty() ? std::string("(none)") : MapperListText(mappers));
+}
+
+std::string StoredPath(const PathSetting& setting, const std::string& value, std::string& error) {
+    if (value.empty()) {
+        error = "the path is empty";
+        return {};
+    }
+    if (value.find_first_of("\r\n") != std::string::npos) {
+        error = "a path cannot hold a line break: the INI file keeps each path on one line";
+        return {};
+    }
+    std::error_code fsError;
+    std::filesystem::path absolute = std::filesystem::absolute(PathOf(value), fsError);
+    std::string path = fsError ? value : TextOf(absolute.lexically_normal());
+    if (setting.field == &Settings::rompath) path = WithTrailingSeparator(path);
+    // A longer path would be read back cut to its field.
+    if (path.size() > kPathMax) {
+        error = "the path " + path + " is too long: a " + setting.key + " holds at most " + std::to_string(kPathMax) +
+                " characters";
+        return {};
+    }
+    return path;
+}
+
+std::string OutputFolderProblem(const std::string& path) {
+    const std::filesystem::path folder = PathOf(path).parent_path();
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) return {};
+    const std::string name = TextOf(folder);
+    if (std::filesystem::exists(folder, error))
+        return name + " is not a directory: the menu ROM cannot be written into it";
+    return "the folder " + name + " is not there: make it first";
 }
 
 }  // namespace tarvelin

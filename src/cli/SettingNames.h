@@ -22,6 +22,14 @@ std::string MapperLine(const MapperTable& mappers);
 // "cartsize    8M   Cartridge Size", "subfolders  on   Scan Subfolders": a setting of tarvelw.cfg.
 std::string ConfigLine(const ConfigSetting& setting, const ConfigValues& values);
 
+// The path as it is stored: absolute, so that it means the same from any working directory; a ROM
+// path ends with its separator. Empty, with error set, when it cannot be stored.
+std::string StoredPath(const PathSetting& setting, const std::string& value, std::string& error);
+
+// Why the menu ROM cannot be written at path: its folder is not there, or is no folder; empty when it
+// is. Unlike a ROM folder on a card that may be out, a build would only fail later.
+std::string OutputFolderProblem(const std::string& path);
+
 // "0|1|2" (no "|" after the last one); empty for an empty list.
 std::string MapperListText(const MapperTable& mappers);
 

@@ -50,7 +50,7 @@ void AddTryCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         "  tarvelin set tryemulator 'mgba-qt --scale 3 %f' && tarvelin try");
     table.Add(command, [&global] {
         Session session(global);
-        if (!session.LoadAndScan()) return kExitFailed;
+        if (!session.LoadAndScan()) return session.ScanFailed();
         AppState& state = session.state;
         const char* pathVariable = std::getenv("PATH");
         const std::string path = EmulatorSearchPath(pathVariable ? pathVariable : "");

@@ -427,7 +427,14 @@ bool ReplacingFile::Open() {
     } else if (!FollowLinks(target_, destination_)) {
         return FailedWith(ELOOP);
     }
+    if (!OpenForDestination()) return false;
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    return true;
+}
+
 #ifndef _WIN32
+
+bool ReplacingFile::OpenForDestination() {
     struct stat old {};
     bool replacing =
         (links_ == LinkWay::Replace ? ::lstat(destination_.c_str(), &old) : ::stat(destination_.c_str(), &old)) == 0;
@@ -435,9 +442,7 @@ bool ReplacingFile::Open() {
     if (links_ == LinkWay::Replace && replacing && !S_ISREG(old.st_mode)) replacing = false;
     if (replacing && !S_ISREG(old.st_mode)) {
         file_ = OpenInPlace(destination_);
-        if (!file_) return FailedWith(errno);
-        std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-        return true;
+        return file_ ? true : FailedWith(errno);
     }
     // A file that may not be written stays as it is, as it would for a plain write.
     if (replacing && ::access(destination_.c_str(), W_OK) != 0) return FailedWith(errno);
@@ -472,13 +477,16 @@ bool ReplacingFile::Open() {
         return false;
     }
     temp_ = name;
+    return true;
+}
+
 #else
+
+bool ReplacingFile::OpenForDestination() {
     const TargetKind kind = KindOf(destination_);
     if (kind == TargetKind::Other && links_ == LinkWay::Follow) {
         file_ = OpenInPlace(destination_);
-        if (!file_) return FailedWith(ErrnoOfWindowsError(::GetLastError()));
-        std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-        return true;
+        return file_ ? true : FailedWith(ErrnoOfWindowsError(::GetLastError()));
     }
     // A read-only file stays as it is, as it would for a plain write.
     if (kind == TargetKind::ReadOnlyFile) return FailedWith(EACCES);
@@ -499,10 +507,10 @@ bool ReplacingFile::Open() {
     }
     if (!file_) return FailedWith(EEXIST);
     temp_ = name;
-#endif
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
     return true;
 }
+
+#endif
 
 bool ReplacingFile::Write(const void* data, std::size_t length) {
     if (!file_ || failed_) return false;

@@ -47,6 +47,10 @@ public:
     const std::string& TargetPath() const { return target_; }
 
 private:
+    // Opens file_ for destination_: a temporary file beside it, or, for what is no regular file, the
+    // destination itself (temp_ stays empty). False, with the error number kept, when it cannot.
+    bool OpenForDestination();
+
     std::string target_;
     LinkWay links_;
     std::string destination_;  // target_, or the file that it links to

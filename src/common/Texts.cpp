@@ -75,16 +75,18 @@ uint64_t Fnv1a64(std::string_view text) {
     return hash;
 }
 
+std::string MebibytesText(uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
 std::string HexDigits(uint64_t value, int digits) {
     std::string hex(static_cast<std::size_t>(digits), '0');
     for (int i = digits - 1; i >= 0; --i, value >>= 4) hex[static_cast<std::size_t>(i)] = kLowerHexDigits[value & 15];
     return hex;
 }
 
-std::string_view TrimmedBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
+std::string_view TrimmedBlanks(std::string_view text, std::string_view blanks) {
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return text.substr(text.size());
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 std::string PrintableText(std::string_view text) {

@@ -41,14 +41,18 @@ inline constexpr std::string_view kLowerHexDigits = "0123456789abcdef";
 bool IsHexDigit(char c);
 bool IsLowerHexDigit(char c);
 
-// The text without the blanks (spaces only) at its two ends.
-std::string_view TrimmedBlanks(std::string_view text);
+// The text without the blanks at its two ends: spaces only, or the characters of blanks.
+inline constexpr std::string_view kSpacesAndTabs = " \t";
+std::string_view TrimmedBlanks(std::string_view text, std::string_view blanks = " ");
 
 // Cuts text at the first occurrence of marker (the marker and everything after it go).
 std::string CutAtFirst(std::string_view text, std::string_view marker);
 
 // The 64-bit FNV-1a hash of text: short names for long ones, the same on every run and machine.
 uint64_t Fnv1a64(std::string_view text);
+
+// A size of whole mebibytes as the texts give it: "64 MiB".
+std::string MebibytesText(uint64_t bytes);
 
 // value as digits lower-case hexadecimal digits, leading zeros kept.
 std::string HexDigits(uint64_t value, int digits);

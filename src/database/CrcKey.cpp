@@ -4,14 +4,7 @@
 
 namespace tarvelin {
 
-std::string CrcKeyText(uint32_t crc) {
-    std::string text(8, '0');
-    for (int i = 7; i >= 0; --i) {
-        text[i] = kLowerHexDigits[crc & 0xF];
-        crc >>= 4;
-    }
-    return text;
-}
+std::string CrcKeyText(uint32_t crc) { return HexDigits(crc, 8); }
 
 std::optional<uint32_t> CrcOfKeyText(std::string_view text) {
     if (text.size() != 8) return std::nullopt;

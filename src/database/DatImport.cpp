@@ -109,13 +109,20 @@ private:
     std::unordered_set<uint32_t> taken_;
 };
 
+DatImportResult Failed(DatImportStatus status) {
+    DatImportResult result;
+    result.status = status;
+    return result;
+}
+
 }  // namespace
 
 DatImportResult ImportDat(const std::string& datPath, const std::string& databasePath, const DatProgress& progress) {
     DatImportResult result;
+    bool cancelled = false;
     const DatProgress heard = [&](int percent) {
         if (!progress || progress(percent)) return true;
-        result.cancelled = true;
+        cancelled = true;
         return false;
     };
     // The existing file first, for the CRCs it has; a missing file is a new database, one that exists
@@ -126,45 +133,27 @@ DatImportResult ImportDat(const std::string& datPath, const std::string& databas
     const ScanResult scan = exists ? ScanDatabase(databasePath, existing) : ScanResult::Ok;
     ImportTally tally(existing);
     const std::optional<DatInfo> dat = ReadDatFile(datPath, tally, kDatChunkSize, heard);
-    if (result.cancelled) {
-        result.error = "The import of " + datPath + " was cancelled";
-        return result;
-    }
-    if (!dat) {
-        result.error = "Cannot read the DAT file " + datPath;
-        return result;
-    }
+    if (cancelled) return Failed(DatImportStatus::Cancelled);
+    if (!dat) return Failed(DatImportStatus::DatUnreadable);
     if (!dat->readable) {
-        result.error = datPath + " is not a DAT file that can be read (" + dat->error + ")";
+        result.status = DatImportStatus::NotADat;
+        result.datFault = dat->error;
         return result;
     }
-    if (scan == ScanResult::Unreadable) {
-        result.error = "Cannot read the database file " + databasePath;
-        return result;
-    }
-    if (scan == ScanResult::NoMarker) {
-        result.error =
-            databasePath + " is not a main database: it has no line \"" + std::string(kMainDatabaseMarker) + "\"";
-        return result;
-    }
+    if (scan == ScanResult::Unreadable) return Failed(DatImportStatus::DatabaseUnreadable);
+    if (scan == ScanResult::NoMarker) return Failed(DatImportStatus::NotAMainDatabase);
 
     result.counts = tally.counts;
     result.created = !exists;
-    result.ok = true;
+    result.status = DatImportStatus::Imported;
     if (result.counts.added == 0) return result;
 
     ReplacingFile out(databasePath);
-    if (!out.Open()) {
-        result.ok = false;
-        result.error = "Cannot write the database file " + databasePath;
-        return result;
-    }
+    if (!out.Open()) return Failed(DatImportStatus::DatabaseNotWritten);
     if (exists) {
         if (!CopyInto(databasePath, existing.length, out)) {
             out.Abandon();
-            result.ok = false;
-            result.error = "Cannot read the database file " + databasePath;
-            return result;
+            return Failed(DatImportStatus::DatabaseUnreadable);
         }
         if (!existing.endsInLineEnd) out.Write(existing.lineEnd);
     }
@@ -180,38 +169,8 @@ DatImportResult ImportDat(const std::string& datPath, const std::string& databas
             out.Write(existing.lineEnd);
         }
     }
-    if (!out.Commit()) {
-        result.ok = false;
-        result.error = "Cannot write the database file " + databasePath;
-        return result;
-    }
+    if (!out.Commit()) return Failed(DatImportStatus::DatabaseNotWritten);
     result.written = true;
     return result;
 }
-std::string DatImportSummary(const DatImportResult& result, const std::string& databasePath) {
-    const DatImportCounts& counts = result.counts;
-    std::string text;
-    if (result.written) {
-        text =
-            (result.created ? "Created " + databasePath + " with " : "Added ") + CountOf(counts.added, "ROM", "ROMs");
-        if (!result.created) text += " to " + databasePath;
-    } else {
-        text = "Nothing to add: " + databasePath + (result.created ? " was not created" : " is unchanged");
-    }
-    text += ", kept " + std::to_string(counts.kept) + ", skipped " + std::to_string(counts.Skipped());
-    std::vector<std::string> reasons;
-    if (counts.headered) reasons.push_back(std::to_string(counts.headered) + " headered");
-    if (counts.duplicates) reasons.push_back(CountOf(counts.duplicates, "duplicate", "duplicates"));
-    if (counts.noCrc) reasons.push_back(std::to_string(counts.noCrc) + " without a CRC");
-    if (counts.overLimit)
-        reasons.push_back(std::to_string(counts.overLimit) + " past the " + std::to_string(kMaxDatabaseRecords) +
-                          "-record limit");
-    if (!reasons.empty()) {
-        text += " (";
-        for (std::size_t i = 0; i < reasons.size(); ++i) text += (i ? ", " : "") + reasons[i];
-        text += ")";
-    }
-    return text + ".";
-}
-
 }  // namespace tarvelin

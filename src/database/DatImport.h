@@ -16,7 +16,8 @@
 //
 // Usage:
 //   const DatImportResult result = ImportDat("nes.dat", settings.varsfile);
-//   if (!result.ok) Report(result.error); else Report(DatImportSummary(result, settings.varsfile));
+//   if (result.status != DatImportStatus::Imported) Report(DatImportFaultText(result, "nes.dat", settings.varsfile));
+//   else Report(DatImportSummary(result, settings.varsfile));   // both in app/DatImportReport.h
 #pragma once
 
 #include <cstddef>
@@ -102,12 +103,22 @@ struct DatImportCounts {
     bool operator==(const DatImportCounts&) const = default;
 };
 
+// What became of an import. Every status but Imported leaves the database file as it was.
+enum class DatImportStatus {
+    Imported,            // the new rows were added, or there were none
+    Cancelled,           // progress stopped the import
+    DatUnreadable,       // the DAT file cannot be opened or read
+    NotADat,             // the DAT file is neither form; datFault says why
+    DatabaseUnreadable,  // the database file exists but cannot be read
+    NotAMainDatabase,    // the database file has no kMainDatabaseMarker line
+    DatabaseNotWritten,  // the new database file could not be written
+};
+
 struct DatImportResult {
-    bool ok = false;
-    std::string error;       // why nothing was written, when not ok
-    bool cancelled = false;  // progress stopped the import: nothing was written
-    bool created = false;    // there was no database file before
-    bool written = false;    // false when there was nothing to add: the file stays as it was
+    DatImportStatus status = DatImportStatus::DatUnreadable;
+    std::string datFault;  // with NotADat: the reader's account of where the DAT goes wrong
+    bool created = false;  // there was no database file before
+    bool written = false;  // false when there was nothing to add: the file stays as it was
     DatImportCounts counts;
 };
 
@@ -120,8 +131,5 @@ struct DatImportResult {
 // been read, and may stop the import before anything is written.
 DatImportResult ImportDat(const std::string& datPath, const std::string& databasePath,
                           const DatProgress& progress = {});
-
-// The counts as one line: "Added 3 ROMs to FILE, kept 1, skipped 2 (1 headered, 1 duplicate)."
-std::string DatImportSummary(const DatImportResult& result, const std::string& databasePath);
 
 }  // namespace tarvelin

@@ -150,8 +150,7 @@ private:
 
 // Eight lower-case digits for one to eight hexadecimal digits; empty for anything else.
 std::string CrcKey(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    text = TrimmedBlanks(text, kSpacesAndTabs);
     if (text.empty() || text.size() > 8 || !std::all_of(text.begin(), text.end(), IsHexDigit)) return {};
     return std::string(8 - text.size(), '0') + FoldAscii(text);
 }

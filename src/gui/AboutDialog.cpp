@@ -1,6 +1,7 @@
 #include "gui/AboutDialog.h"
 
 #include <filesystem>
+#include <vector>
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,13 +10,16 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/FirstRun.h"
 #include "app/Messages.h"
 #include "common/FileProbe.h"
 #include "gui/ControlFactory.h"
 #include "gui/DialogUnits.h"
 #include "gui/Prompts.h"
+#include "menurom/ListMarks.h"
 
 namespace tarvelin {
 
@@ -32,36 +36,24 @@ constexpr ControlRow kAboutControls[] = {
 
 }  // namespace
 
-std::string AboutText() {
-    static constexpr const char* kLines[] = {
-        "Basic Usage",
-        "- Unzip program and included files to a directory",
-        "- Put kestrix.gba and a bunch of nes roms/zips in that same directory",
-#ifdef _WIN32
-        "- Open tarvelw.exe",
-#else
-        // The program here is no Windows executable.
-        "- Open tarvelin-gui (Tarvelin in the desktop's menu)",
-#endif
-        "- Press \"Make Rom\" button to create menu rom",
-        "- Flash KestrixMenu.gba",
-        "",
-        "Optional",
-        "Change rom name or variables: Select the rom in the Rom List and edit the fields in the Rom Info",
-        "Change filenames and paths: Press options and click [..] to browse",
-        "Change options for the menu: Press options and select the appropriate checkboxes",
-        "",
-        "Rom List Codes",
-        "[inc] = incompatible mapper",
-        "[ovr] = overdump",
-        "[bad] = bad dump",
-        "[ex] = excluded",
-        "[unk] = unknown",
-        "",
-        "For more details see readme.txt",
-    };
+std::string AboutText(const FilePlaces& places) {
+    std::vector<std::string> lines = {"Basic Usage"};
+    for (const std::string& line : UsageLines(places)) lines.push_back(line);
+    for (const char* line :
+         {"", "Optional",
+          "Change rom name or variables: Select the rom in the Rom List and edit the fields in the "
+          "Rom Info",
+          "Change filenames and paths: Press options and click [..] to browse",
+          "Change options for the menu: Press options and select the appropriate checkboxes", "", "Rom List Codes"})
+        lines.push_back(line);
+    // Every mark that an Info line shows.
+    for (const ListMark& mark : kListMarks)
+        if (mark.place != MarkPlace::NotShown && mark.helpText)
+            lines.push_back("[" + std::string(mark.InfoWord()) + "] = " + mark.helpText);
+    lines.push_back("");
+    lines.push_back("For more details see readme.txt");
     std::string text = IdleTitle() + "\r\n\r\n";
-    for (const char* line : kLines) text += std::string(line) + "\r\n";
+    for (const std::string& line : lines) text += line + "\r\n";
     text.resize(text.size() - 2);
     return text;
 }
@@ -75,8 +67,7 @@ std::string ReadMePath(const std::string& programDir, const std::string& executa
     return CanOpenForReading(installed.string()) ? installed.string() : beside;
 }
 
-AboutDialog::AboutDialog(const std::string& programDir, const std::string& executableDir, Prompts& prompts,
-                         QWidget* parent)
+AboutDialog::AboutDialog(const FilePlaces& places, const std::string& executableDir, Prompts& prompts, QWidget* parent)
     : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("About Tarvelw"));
@@ -88,16 +79,28 @@ AboutDialog::AboutDialog(const std::string& programDir, const std::string& execu
 
     auto* ok = FindControl<QPushButton>(this, "ok");
     auto* text = FindControl<QLabel>(this, "aboutText");
-    text->setText(QString::fromStdString(AboutText()).remove(QLatin1Char('\r')));
+    text->setText(QString::fromStdString(AboutText(places)).remove(QLatin1Char('\r')));
     text->setWordWrap(true);
     auto* viewReadMe = FindControl<QPushButton>(this, "viewReadMe");
 
     // Looked for at every opening, so a read-me removed meanwhile disables the button.
-    const std::string readMe = ReadMePath(programDir, executableDir);
+    const std::string readMe = ReadMePath(places.programDir, executableDir);
     viewReadMe->setEnabled(CanOpenForReading(readMe));
 
     units.FitTexts();
     setFixedSize(units.Rect(0, 0, 335, 221).size());
+    // The dialog keeps the template's size: a text longer than its box (long paths, every mark)
+    // scrolls in it.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("aboutScroll");
+    scroll->setGeometry(text->geometry());
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll->setWidget(text);
+    scroll->viewport()->setBackgroundRole(QPalette::Window);
+    scroll->show();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(viewReadMe, &QPushButton::clicked, this, [this, &prompts, readMe] {
         // Without a desktop handler (no xdg-open) the dialog shows the file itself.

@@ -10,9 +10,11 @@ namespace tarvelin {
 
 class Prompts;
 
-// The dialog's text: the title line, an empty line, then the usage lines, each ended by CR LF except
-// the last.
-std::string AboutText();
+struct FilePlaces;
+
+// The dialog's text: the title line, an empty line, then the usage lines for where this copy keeps
+// its files, and a line for each mark of the list; each line ended by CR LF except the last.
+std::string AboutText(const FilePlaces& places);
 
 // Where readme.txt is: beside the program's files (a portable install), else under share/doc/tarvelin
 // of the executable's prefix (an installed one). The first of them when neither exists.
@@ -22,7 +24,8 @@ class AboutDialog : public QDialog {
     Q_OBJECT
 
 public:
-    AboutDialog(const std::string& programDir, const std::string& executableDir, Prompts& prompts,
+    // places is the window's last look at the state: the dialog may open while a job runs.
+    AboutDialog(const FilePlaces& places, const std::string& executableDir, Prompts& prompts,
                 QWidget* parent = nullptr);
 
 protected:

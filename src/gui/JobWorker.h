@@ -2,7 +2,9 @@
 // to the window's thread as signals: a stage or a percent as it comes, finished() once the job has
 // returned and its thread is gone. The job keeps its outcome itself; it may be read from finished()
 // on. The worker thread never waits for the window. Stop() asks the running job to end early: the
-// scan, the builds and the DAT import look at the flag before each file and return a stopped outcome.
+// scan and the builds look at the flag before each file, the DAT import as it reports how far it
+// is, and each returns a stopped outcome; the start-up load and the copies of dropped files run to
+// their end.
 //
 // The rule of the window while a job runs: from Start until finished() the application state is the
 // job's. The window reads nothing of it and writes nothing to it; it has only what the job hands

@@ -28,6 +28,7 @@
 
 #include "app/RomEdits.h"
 #include "gui/DialogUnits.h"
+#include "gui/SetupGuide.h"
 #include "gui/VisibleText.h"
 
 namespace tarvelin {
@@ -231,7 +232,6 @@ void MakeRomViews(const Maker& make, QWidget* window, MainWindowControls& c) {
     c.romTable->setShowGrid(false);
     c.romTable->verticalHeader()->hide();
     c.romTable->verticalHeader()->setDefaultSectionSize(c.romTable->fontMetrics().height() + 4);
-    c.romTable->horizontalHeader()->setStretchLastSection(true);
     c.romTable->horizontalHeader()->setSectionsMovable(true);
     c.romTable->setMinimumSize(make.X(60), make.Y(60));
     c.romTable->hide();
@@ -276,8 +276,11 @@ QLayout* MakeListGroup(const Maker& make, MainWindowControls& c) {
     c.folderChanged->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     c.folderChanged->hide();
 
+    c.guide = new SetupGuide(c.listGroup->parentWidget());
+
     auto* inside = make.Inside<QVBoxLayout>(c.listGroup, 6, 12, 6, 6);
     inside->addWidget(c.folderChanged);
+    inside->addWidget(c.guide);
     inside->addWidget(c.romList, 1);
     inside->addWidget(c.romTable, 1);
     inside->addSpacing(make.Y(4));
@@ -497,6 +500,15 @@ QRect FitToScreen(const QRect& kept, const QRect& available, const QSize& minimu
     const int x = qMax(available.left(), qMin(kept.x(), available.right() + 1 - size.width()));
     const int y = qMax(available.top(), qMin(kept.y(), available.bottom() + 1 - size.height()));
     return {QPoint(x, y), size};
+}
+
+QRect FitFrameToScreen(const QRect& frame, const QMargins& margins, const QRect& available, const QSize& minimum) {
+    const QSize around(margins.left() + margins.right(), margins.top() + margins.bottom());
+    return FitToScreen(frame, available, minimum + around);
+}
+
+bool TakesWholeScreen(const QSize& kept, const QRect& available) {
+    return kept.width() >= available.width() && kept.height() >= available.height();
 }
 
 MainWindowControls LayOutMainWindow(QWidget* window, const DialogUnits& units) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QMargins>
 #include <QPalette>
 #include <QRect>
 #include <QSize>
@@ -30,6 +31,7 @@ class QWidget;
 namespace tarvelin {
 
 class DialogUnits;
+class SetupGuide;
 
 // The list's lines. A drag of lines carries their rows, in a type of the list's own, so that only a
 // drag within the list moves ROMs; files dragged in come as URLs, for the window. The rows are those
@@ -75,6 +77,7 @@ struct MainWindowControls {
     QPushButton* marks;
     QLabel* notTaken;       // the filter's count and the files the last scan did not take
     QLabel* folderChanged;  // above the list, while the ROM folder differs from the last scan
+    SetupGuide* guide;      // what a build lacks, in the list's place or above it
     QListView* romList;
     RomListModel* romLines;
     QTableView* romTable;  // in the list's place in the table view
@@ -114,5 +117,12 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // A kept place and size made to fit the screen's free area: no larger than it, never below the
 // smallest size, and moved in so that the whole window is on it where it fits.
 QRect FitToScreen(const QRect& kept, const QRect& available, const QSize& minimum);
+
+// The same for a window's frame, its title bar and borders being margins around the window: the
+// frame's place and size, the window inside it never below minimum.
+QRect FitFrameToScreen(const QRect& frame, const QMargins& margins, const QRect& available, const QSize& minimum);
+
+// A kept size that takes the whole of the screen's free area, or more: such a window opens maximised.
+bool TakesWholeScreen(const QSize& kept, const QRect& available);
 
 }  // namespace tarvelin

@@ -10,6 +10,8 @@
 #include <QPushButton>
 
 #include "app/AppState.h"
+#include "app/DatImportReport.h"
+#include "app/InstalledPaths.h"
 #include "app/Messages.h"
 #include "app/RomPathChoice.h"
 #include "app/Saves.h"
@@ -32,6 +34,19 @@ QString Q(const char* text) { return QString::fromUtf8(text); }
 // Room for two rows of three boxes.
 constexpr int kMoreOptionsHeight = 42;
 
+// The place in kPathSettings of the path with this key; every key named here has one.
+std::size_t PathIndex(std::string_view key) {
+    return static_cast<std::size_t>(FindPathSetting(key) - kPathSettings.data());
+}
+
+// Of each path, in the order of kPathSettings: its ".." button's name and the files that it offers
+// (nullptr: the ROM path, a folder).
+constexpr const char* kBrowseNames[] = {"browseRompath", "browseKestrix", "browseRomfile", "browseVarsfile",
+                                        "browseSplashfile"};
+constexpr const char* kPathFilters[] = {nullptr, "Kestrix Rom (*.gba)", "Kestrix Menu Rom (*.gba)",
+                                        "Main Database (*.mdb)", "Splash File (*.raw)"};
+static_assert(std::size(kBrowseNames) == kPathSettings.size() && std::size(kPathFilters) == kPathSettings.size());
+
 }  // namespace
 
 OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
@@ -45,22 +60,11 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
 
     // No button is the default one: Enter does nothing here.
     ControlFactory controls(this, units_, ControlFactory::ButtonDefault::kNever);
-    auto pathBox = [&controls](const char* name, int x, int y, int w, int h) {
-        QLineEdit* box = controls.LineEdit(name, x, y, w, h);
-        box->setReadOnly(true);
-        return box;
-    };
-    // The options' and the paths' texts are those of the settings table.
+    // The options' texts are those of the settings table.
     auto optionBox = [this, &controls](int32_t Settings::*field, int x, int y, int w, int h) {
         const OptionSetting& option = kOptionSettings[OptionIndex(field)];
         optionBoxes_[OptionIndex(field)] =
             controls.CheckBox(option.key, Q(option.label), Q(option.tooltip), x, y, w, h);
-    };
-    auto pathGroup = [&controls](const char* key, int x, int y, int w, int h) {
-        controls.Group(Q(FindPathSetting(key)->label), x, y, w, h);
-    };
-    auto browseButton = [&controls](const char* name, const char* key, int x, int y, int w, int h) {
-        return controls.Button(name, QStringLiteral(".."), Q(FindPathSetting(key)->tooltip), x, y, w, h);
     };
     controls.Group(QStringLiteral("Options"), 216, 6, 108, 138);
     optionBox(&Settings::number, 222, 18, 96, 12);
@@ -71,21 +75,7 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
     optionBox(&Settings::padsize, 222, 78, 66, 12);
     optionBox(&Settings::usesplash, 222, 90, 84, 12);
 
-    pathGroup("splashfile", 6, 150, 204, 30);
-    splashfile_ = pathBox("splashfile", 12, 162, 180, 12);
-    QPushButton* browseSplash = browseButton("browseSplashfile", "splashfile", 192, 162, 12, 12);
-    pathGroup("kestrix", 6, 42, 204, 30);
-    kestrix_ = pathBox("kestrix", 12, 54, 180, 12);
-    QPushButton* browseKestrix = browseButton("browseKestrix", "kestrix", 192, 54, 12, 12);
-    pathGroup("romfile", 6, 78, 204, 30);
-    romfile_ = pathBox("romfile", 12, 90, 180, 12);
-    QPushButton* browseRomfile = browseButton("browseRomfile", "romfile", 192, 90, 12, 12);
-    pathGroup("varsfile", 6, 114, 204, 30);
-    varsfile_ = pathBox("varsfile", 12, 126, 180, 12);
-    QPushButton* browseVarsfile = browseButton("browseVarsfile", "varsfile", 192, 126, 12, 12);
-    QPushButton* browseRompath = browseButton("browseRompath", "rompath", 192, 18, 12, 12);
-    rompath_ = pathBox("rompath", 12, 18, 180, 12);
-    pathGroup("rompath", 6, 6, 204, 30);
+    const std::array<QPushButton*, kPathSettings.size()> browse = AddPathGroups(controls);
     controls.Group(QStringLiteral("Custom Names/Variables"), 216, 150, 108, 30);
     QPushButton* clear =
         controls.Button("clear", QStringLiteral("Clear"),
@@ -109,6 +99,66 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
     QPushButton* importDat =
         controls.Button("importDat", QStringLiteral("Import DAT..."),
                         QStringLiteral("Add the known ROMs of a ROM-set DAT to the main database"), 132, 234, 60, 12);
+    AddCartSize();
+    AddConfigBoxes(controls);
+    // The group boxes of the template come after some of their contents; they stay behind them.
+    for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
+
+    const Settings& settings = state_.settings;
+    for (std::size_t i = 0; i < kPathSettings.size(); ++i) PathBox(i)->setText(Q(settings.*kPathSettings[i].field));
+    opened_ = SettingsPaths::FromSettings(settings);
+    ShowBoxes(OptionBoxes::FromSettings(settings));
+    units_.FitTexts();
+    setFixedSize(units_.Rect(0, 0, 328, 253).size());
+
+    for (std::size_t i = 0; i < kPathSettings.size(); ++i) {
+        if (!kPathFilters[i]) {
+            connect(browse[i], &QPushButton::clicked, this, &OptionsDialog::OnBrowseRomPath);
+            continue;
+        }
+        connect(browse[i], &QPushButton::clicked, this,
+                [this, i] { OnBrowseFile(PathBox(i), state_.settings.*kPathSettings[i].field, Q(kPathFilters[i])); });
+    }
+    connect(importSplash, &QPushButton::clicked, this, &OptionsDialog::OnImportSplash);
+    connect(previewSplash, &QPushButton::clicked, this, &OptionsDialog::OnPreviewSplash);
+    connect(importDat, &QPushButton::clicked, this, &OptionsDialog::OnImportDat);
+    connect(ok, &QPushButton::clicked, this, &OptionsDialog::OnOk);
+    connect(cancel, &QPushButton::clicked, this, &OptionsDialog::OnCancel);
+    connect(clear, &QPushButton::clicked, this, &OptionsDialog::OnClear);
+}
+
+QLineEdit*& OptionsDialog::PathBox(std::size_t index) {
+    QLineEdit** boxes[] = {&rompath_, &kestrix_, &romfile_, &varsfile_, &splashfile_};
+    static_assert(std::size(boxes) == kPathSettings.size());
+    return *boxes[index];
+}
+
+std::array<QPushButton*, kPathSettings.size()> OptionsDialog::AddPathGroups(ControlFactory& controls) {
+    // The paths' texts are those of the settings table. Each group is 36 units below the one before;
+    // the template makes the ROM path's controls last and in the other order, which the focus keeps.
+    std::array<QPushButton*, kPathSettings.size()> browse{};
+    for (const char* key : {"splashfile", "kestrix", "romfile", "varsfile", "rompath"}) {
+        const std::size_t i = PathIndex(key);
+        const PathSetting& path = kPathSettings[i];
+        const int y = 6 + 36 * static_cast<int>(i);
+        const auto group = [&] { controls.Group(Q(path.label), 6, y, 204, 30); };
+        const auto box = [&] {
+            PathBox(i) = controls.LineEdit(path.key, 12, y + 12, 180, 12);
+            PathBox(i)->setReadOnly(true);
+        };
+        const auto button = [&] {
+            browse[i] = controls.Button(kBrowseNames[i], QStringLiteral(".."), Q(path.tooltip), 192, y + 12, 12, 12);
+        };
+        if (!kPathFilters[i]) {
+            button(), box(), group();
+        } else {
+            group(), box(), button();
+        }
+    }
+    return browse;
+}
+
+void OptionsDialog::AddCartSize() {
     // The cartridge size takes the room beside "Pad Rom Size", the option it goes with. A size set on
     // the command line that the list does not offer is offered too, so that "OK" keeps it.
     cartSize_ = new QComboBox(this);
@@ -121,6 +171,9 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
         cartSize_->addItem(Q(CartSizeText(state_.CartSize())), QVariant::fromValue<qint64>(state_.CartSize()));
     cartSize_->setCurrentIndex(cartSize_->findData(QVariant::fromValue<qint64>(state_.CartSize())));
     units_.Place(cartSize_, 288, 77, 30, 13);
+}
+
+void OptionsDialog::AddConfigBoxes(ControlFactory& controls) {
     // The on/off settings of tarvelw.cfg, three to a row below the template's controls.
     controls.Group(QStringLiteral("More Options"), 6, 186, 318, kMoreOptionsHeight);
     int column = 0, row = 0;
@@ -132,35 +185,6 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
         configBoxes_.push_back({&setting, box});
         if (++column == 3) column = 0, ++row;
     }
-    // The group boxes of the template come after some of their contents; they stay behind them.
-    for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
-
-    const Settings& settings = state_.settings;
-    rompath_->setText(Q(settings.rompath));
-    romfile_->setText(Q(settings.romfile));
-    kestrix_->setText(Q(settings.kestrix));
-    varsfile_->setText(Q(settings.varsfile));
-    splashfile_->setText(Q(settings.splashfile));
-    opened_ = SettingsPaths::FromSettings(settings);
-    ShowBoxes(OptionBoxes::FromSettings(settings));
-    units_.FitTexts();
-    setFixedSize(units_.Rect(0, 0, 328, 253).size());
-
-    connect(browseRompath, &QPushButton::clicked, this, &OptionsDialog::OnBrowseRomPath);
-    connect(browseSplash, &QPushButton::clicked, this,
-            [this] { OnBrowseFile(splashfile_, state_.settings.splashfile, QStringLiteral("Splash File (*.raw)")); });
-    connect(browseKestrix, &QPushButton::clicked, this,
-            [this] { OnBrowseFile(kestrix_, state_.settings.kestrix, QStringLiteral("Kestrix Rom (*.gba)")); });
-    connect(browseRomfile, &QPushButton::clicked, this,
-            [this] { OnBrowseFile(romfile_, state_.settings.romfile, QStringLiteral("Kestrix Menu Rom (*.gba)")); });
-    connect(browseVarsfile, &QPushButton::clicked, this,
-            [this] { OnBrowseFile(varsfile_, state_.settings.varsfile, QStringLiteral("Main Database (*.mdb)")); });
-    connect(importSplash, &QPushButton::clicked, this, &OptionsDialog::OnImportSplash);
-    connect(previewSplash, &QPushButton::clicked, this, &OptionsDialog::OnPreviewSplash);
-    connect(importDat, &QPushButton::clicked, this, &OptionsDialog::OnImportDat);
-    connect(ok, &QPushButton::clicked, this, &OptionsDialog::OnOk);
-    connect(cancel, &QPushButton::clicked, this, &OptionsDialog::OnCancel);
-    connect(clear, &QPushButton::clicked, this, &OptionsDialog::OnClear);
 }
 
 OptionBoxes OptionsDialog::Boxes() const {
@@ -181,8 +205,14 @@ void OptionsDialog::OnBrowseRomPath() {
         ShowMessage(prompts_, this, PathTooLongMessage(chosen.toStdString()));
         return;
     }
+    const std::string previousRompath = state_.settings.rompath;
     state_.settings.rompath = *rompath;
+    FollowRomFolder(state_, previousRompath);
     rompath_->setText(Q(state_.settings.rompath));
+    for (auto [box, path] :
+         {std::pair{kestrix_, &state_.settings.kestrix}, std::pair{romfile_, &state_.settings.romfile},
+          std::pair{varsfile_, &state_.settings.varsfile}, std::pair{splashfile_, &state_.settings.splashfile}})
+        box->setText(Q(*path));
 }
 
 void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter) {
@@ -266,17 +296,19 @@ void OptionsDialog::OnImportDat() {
     const std::string database = varsfile_->text().toStdString();
     importing_ = true;
     ImportDatInBackground(this, dat.toStdString(), database, importer_,
-                          [this, database](const DatImportResult& result) {
+                          [this, datPath = dat.toStdString(), database](const DatImportResult& result) {
                               importing_ = false;
-                              PresentDatImport(result, database);
+                              PresentDatImport(result, datPath, database);
                           });
 }
 
-void OptionsDialog::PresentDatImport(const DatImportResult& result, const std::string& database) {
+void OptionsDialog::PresentDatImport(const DatImportResult& result, const std::string& datPath,
+                                     const std::string& database) {
     // Cancelled by the person who started it: nothing to tell.
-    if (result.cancelled) return;
-    if (!result.ok) {
-        prompts_.Message(this, Q(result.error), kCaptionError, MessageStyle::OkExclamation);
+    if (result.status == DatImportStatus::Cancelled) return;
+    if (result.status != DatImportStatus::Imported) {
+        prompts_.Message(this, Q(DatImportFaultText(result, datPath, database)), kCaptionError,
+                         MessageStyle::OkExclamation);
         return;
     }
     // The file on disk changed, so the main window loads it again however the dialog ends.

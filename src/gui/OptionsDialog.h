@@ -21,6 +21,7 @@ class QPushButton;
 namespace tarvelin {
 
 struct AppState;
+class ControlFactory;
 class Prompts;
 
 class OptionsDialog : public QDialog {
@@ -42,6 +43,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The groups of the paths, their boxes and ".." buttons (in the order of kPathSettings).
+    std::array<QPushButton*, kPathSettings.size()> AddPathGroups(ControlFactory& controls);
+    void AddCartSize();
+    void AddConfigBoxes(ControlFactory& controls);
+    QLineEdit*& PathBox(std::size_t index);  // the box of kPathSettings[index]
+
     void OnBrowseRomPath();
     void OnBrowseFile(QLineEdit* box, std::string& field, const QString& filter);
     void OnOk();
@@ -50,7 +57,7 @@ private:
     void OnImportSplash();
     void OnPreviewSplash();
     void OnImportDat();
-    void PresentDatImport(const DatImportResult& result, const std::string& database);
+    void PresentDatImport(const DatImportResult& result, const std::string& datPath, const std::string& database);
 
     // "Clear" and a DAT import change the databases' files at once, so the main window loads them
     // again however the dialog ends.

@@ -26,6 +26,7 @@
 
 #include "app/AppState.h"
 #include "app/DropPlan.h"
+#include "app/InstalledPaths.h"
 #include "app/Jobs.h"
 #include "app/OptionsEdit.h"
 #include "app/RomEdits.h"
@@ -47,10 +48,12 @@
 #include "gui/RomInfoPanel.h"
 #include "gui/RomTable.h"
 #include "gui/SelectedRomsCommands.h"
+#include "gui/SetupGuide.h"
 #include "gui/UndoCommands.h"
 #include "gui/VisibleText.h"
 #include "menurom/CartridgeFit.h"
 #include "menurom/MenuList.h"
+#include "settings/Settings.h"
 #include "settings/WindowState.h"
 
 namespace tarvelin {
@@ -70,7 +73,7 @@ std::vector<std::string> LocalPaths(const QMimeData* mime) {
 
 QtMainWindow::QtMainWindow(AppState& state, Prompts& prompts, std::string executableDir, QWidget* parent)
     : QDialog(parent), state_(state), prompts_(prompts), executableDir_(std::move(executableDir)),
-      programDir_(state.programDir), units_(DialogFont()) {
+      places_(FilePlacesOf(state, executableDir_)), units_(DialogFont()) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(Q(IdleTitle()));
@@ -107,8 +110,36 @@ void QtMainWindow::RestoreGeometry(const QRect& kept) {
     if (!screen) screen = QGuiApplication::primaryScreen();
     QRect fitted = kept;
     if (screen) fitted = FitToScreen(kept, screen->availableGeometry(), minimumSize());
+    // The frame is not known before the window shows: the window is fitted first, its frame then.
     resize(fitted.size());
     if (placed) move(fitted.topLeft());
+    if (screen && TakesWholeScreen(kept.size(), screen->availableGeometry()))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+bool QtMainWindow::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    const QEvent::Type type = event->type();
+    if (!frameFitted_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show))
+        frameFitted_ = FitFrame();
+    return handled;
+}
+
+bool QtMainWindow::FitFrame() {
+    // A maximised or full-screen window is the window manager's to fit; it is fitted once it is not.
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return false;
+    const QRect frame = frameGeometry();
+    const QRect inside = geometry();
+    // Until the window manager has framed it, the frame is the window itself.
+    if (frame == inside || !screen()) return false;
+    const QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                           frame.bottom() - inside.bottom());
+    const QRect fitted = FitFrameToScreen(frame, margins, screen()->availableGeometry(), minimumSize());
+    if (fitted == frame) return true;
+    resize(fitted.size().shrunkBy(margins));
+    move(fitted.topLeft());
+    return true;
 }
 
 QtMainWindow::~QtMainWindow() { WaitForJob(); }
@@ -153,6 +184,8 @@ void QtMainWindow::BuildControls() {
     connect(folderWatch_, &RomFolderWatch::changed, this,
             [this](bool differs) { ui_.folderChanged->setVisible(differs); });
     connect(ui_.folderChanged, &QLabel::linkActivated, this, &QtMainWindow::OnRefresh);
+    connect(ui_.guide, &SetupGuide::chooseRomFolder, this, &QtMainWindow::OnBrowseRomPath);
+    connect(ui_.guide, &SetupGuide::chooseEmulatorImage, this, &QtMainWindow::OnChooseEmulatorImage);
 
     auto onClick = [this](QAbstractButton* button, void (QtMainWindow::*command)()) {
         connect(button, &QAbstractButton::clicked, this, command);
@@ -229,6 +262,7 @@ void QtMainWindow::OnJobFinished() {
     jobPending_ = false;
     FollowFilter();
     WatchRomFolder();
+    ShowGuide();
     // What waited for the job now has the state; a window that closes has no use for it.
     if (closing_) deferred_.clear();
     RunDeferred();
@@ -323,12 +357,14 @@ void QtMainWindow::EnterBusyState() {
         romList_->setFocus(Qt::OtherFocusReason);
     }
     for (QWidget* control : busySet_) control->setEnabled(false);
+    ui_.guide->SetButtonsEnabled(false);
 }
 
 void QtMainWindow::LeaveBusyState() {
     setWindowTitle(Q(IdleTitle()));
     for (QWidget* control : busySet_)
         if (!panel_->IsEditButton(control)) control->setEnabled(true);
+    ui_.guide->SetButtonsEnabled(true);
     if (focusBeforeJob_ && focusBeforeJob_->isEnabled() && focusWidget() == romList_)
         focusBeforeJob_->setFocus(Qt::OtherFocusReason);
     focusBeforeJob_ = nullptr;
@@ -413,8 +449,10 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         // Where the window stood is no setting: a failure to keep it is not worth a message.
         // tarvelw.cfg first: until it is there, the cartridge size is read from tarvelw.win's old line.
         Show(WriteConfigFile(state_));
-        if (!SaveWindowState(state_.WindowStatePath(),
-                             {pos().x(), pos().y(), width(), height(), state_.listMode, ui_.tableMode->isChecked()})) {
+        // A maximised window is kept as the whole of the screen's free area, which opens maximised.
+        const QRect kept = isMaximized() && screen() ? screen()->availableGeometry() : QRect(pos(), size());
+        if (!SaveWindowState(state_.WindowStatePath(), {kept.x(), kept.y(), kept.width(), kept.height(),
+                                                        state_.listMode, ui_.tableMode->isChecked()})) {
             // Where the window stood is no setting: a failure to keep it is not worth a message.
         }
         Show(WriteSettingsFile(state_));
@@ -513,7 +551,7 @@ void QtMainWindow::OnRefresh() {
 }
 
 void QtMainWindow::OnHelp() {
-    AboutDialog about(programDir_, executableDir_, prompts_, this);
+    AboutDialog about(places_, executableDir_, prompts_, this);
     prompts_.RunDialog(about);
     activateWindow();
 }
@@ -537,11 +575,37 @@ void QtMainWindow::OnOptions() {
         case OptionsOutcome::Reload: StartLoadSettings(); break;
         case OptionsOutcome::Nothing: break;
     }
+    // The paths may have changed; a job started shows the guide at its end.
+    if (!jobPending_) ShowGuide();
 }
 
 void QtMainWindow::OnBrowseRomPath() {
     if (jobPending_) return;
     TakeRomPath(prompts_.ChooseFolder(this, QStringLiteral("Choose Rom Path"), ui_.romPathField->text()));
+}
+
+void QtMainWindow::OnChooseEmulatorImage() {
+    if (jobPending_) return;
+    const QString chosen = prompts_.ChooseFile(this, QStringLiteral("Kestrix Rom (*.gba)"), false);
+    if (chosen.isEmpty()) return;
+    // A path cut short would name another file.
+    if (chosen.toStdString().size() > kPathMax) {
+        Show(PathTooLongMessage(chosen.toStdString()));
+        return;
+    }
+    state_.settings.kestrix = chosen.toStdString();
+    Show(WriteSettingsFile(state_));
+    MeasureEmulatorImage(state_);
+    RefreshRomList();
+    ShowGuide();
+}
+
+void QtMainWindow::ShowGuide() {
+    if (jobPending_) return;
+    places_ = FilePlacesOf(state_, executableDir_);
+    // Without a line to show the guide takes the list's place.
+    ui_.guide->Show(SetupGapsOf(state_), romLines_->rowCount() == 0);
+    ShowView();
 }
 
 void QtMainWindow::TakeRomPath(const QString& chosen) {
@@ -555,7 +619,9 @@ void QtMainWindow::TakeRomPath(const QString& chosen) {
         ui_.romPathField->setText(previous);
         return;
     }
+    const std::string previousRompath = state_.settings.rompath;
     state_.settings.rompath = *rompath;
+    FollowRomFolder(state_, previousRompath);
     ui_.romPathField->setText(Q(state_.settings.rompath));
     if (RomPathChanged(previous.toStdString(), state_.settings.rompath)) StartLoadPath();
 }

@@ -19,6 +19,7 @@
 
 #include <QDialog>
 
+#include "app/FirstRun.h"
 #include "app/Jobs.h"
 #include "app/Messages.h"
 #include "app/Saves.h"
@@ -112,6 +113,9 @@ signals:
     void jobEnded();
 
 protected:
+    // The frame's margins are known once the window manager has framed the window: the frame is then
+    // fitted to the screen, once.
+    bool event(QEvent* event) override;
     // The list's viewport: a drag of its own lines moves their ROMs.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -125,8 +129,11 @@ private:
     void AddKeys();
     // The template's size, or what the layout needs when its texts take more room.
     void KeepMinimumSize();
-    // A kept place and size, fitted to the screen it was on.
+    // A kept place and size, fitted to the screen it was on; maximised where it takes the whole
+    // screen.
     void RestoreGeometry(const QRect& kept);
+    // The frame made to fit the screen's free area, once its margins are known; false until then.
+    bool FitFrame();
 
     // The same as StartJob, for the job that a job's present starts; begun runs once the busy state is
     // entered. Nothing is started once the window closes.
@@ -178,6 +185,11 @@ private:
     void OnHelp();
     void OnOptions();
     void OnBrowseRomPath();
+    // The guide's chooser of the emulator image: the path is taken and saved at once.
+    void OnChooseEmulatorImage();
+    // What a build lacks in the guide, and the paths for the about box, from the state: only while no
+    // job is pending.
+    void ShowGuide();
     // A folder from the chooser or a drop (empty: cancelled) becomes the ROM path; another folder is
     // scanned.
     void TakeRomPath(const QString& chosen);
@@ -195,7 +207,7 @@ private:
     AppState& state_;
     Prompts& prompts_;
     std::string executableDir_;
-    const std::string programDir_;  // the state's, which never changes: the about box may open during a job
+    FilePlaces places_;  // the state's paths at the last look, for the about box that may open during a job
     DialogUnits units_;
 
     MainWindowControls ui_{};
@@ -219,6 +231,7 @@ private:
     bool jobPending_ = false;
     bool closing_ = false;
     bool saved_ = false;
+    bool frameFitted_ = false;
     int selectingLine_ = 0;  // above 0 while the window itself changes the list's selection
     int shownLine_ = -1;     // the line the window itself selected last
 };

@@ -15,8 +15,10 @@
 #include "gui/MenuRomDialog.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
+
 #include "gui/RomInfoPanel.h"
 #include "gui/SelectedRomsCommands.h"
+#include "gui/SetupGuide.h"
 
 namespace tarvelin {
 
@@ -42,8 +44,10 @@ void QtMainWindow::FocusList() {
 void QtMainWindow::ShowView() {
     const bool table = ui_.tableMode->isChecked();
     const bool hadFocus = romList_->hasFocus() || ui_.romTable->hasFocus();
-    ui_.romTable->setVisible(table);
-    romList_->setVisible(!table);
+    // The guide may stand in the place of both.
+    const bool guide = ui_.guide->StandsAlone();
+    ui_.romTable->setVisible(table && !guide);
+    romList_->setVisible(!table && !guide);
     if (hadFocus) FocusList();
 }
 

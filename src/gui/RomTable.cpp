@@ -1,5 +1,6 @@
 #include "gui/RomTable.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -34,6 +35,15 @@ QString FlagsText(uint32_t flags) {
     return names.join(QLatin1Char(' '));
 }
 
+// The marks the Info view puts right before the file name, then the name: "[ex] Alpha.nes".
+QString FileText(const RomEntry& entry) {
+    QString marks;
+    for (const ListMark& mark : kListMarks)
+        if (mark.place == MarkPlace::BeforeName && mark.carries(entry))
+            marks += QStringLiteral("[%1] ").arg(QString::fromLatin1(mark.InfoWord()));
+    return marks + VisibleText(entry.fileName);
+}
+
 QString MarksText(const RomEntry& entry) {
     QStringList names;
     for (const ListMark& mark : kListMarks)
@@ -58,6 +68,7 @@ QVariant RomTableModel::data(const QModelIndex& index, int role) const {
         case Qt::UserRole:
             if (index.column() == kSize) return row.size;
             if (index.column() == kMapper) return row.mapper;
+            if (index.column() == kFile) return row.fileName.toLower();
             return row.texts[index.column()].toLower();
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -80,9 +91,10 @@ void RomTableModel::Fill(const RomCatalogue& catalogue) {
     for (const RomEntry& entry : catalogue.entries) {
         const RomMenuInfo& info = entry.current;
         const auto kb = static_cast<int32_t>(info.size) / 1024;
-        rows_.push_back({{VisibleText(info.title), VisibleText(entry.fileName), VisibleText(info.country),
+        rows_.push_back({{VisibleText(info.title), FileText(entry), VisibleText(info.country),
                           QStringLiteral("%1KB").arg(kb), QString::number(static_cast<int32_t>(info.mapper)),
                           QString::fromUtf8(DumpStatusText(info.status)), FlagsText(info.flags), MarksText(entry)},
+                         VisibleText(entry.fileName),
                          static_cast<qint64>(info.size),
                          static_cast<int>(info.mapper)});
     }
@@ -90,11 +102,18 @@ void RomTableModel::Fill(const RomCatalogue& catalogue) {
 }
 
 RomTable::RomTable(QTableView* view, QListView* list)
-    : QObject(view), view_(view), list_(list), model_(new RomTableModel(this)),
+    : QObject(view), view_(view), viewport_(view->viewport()), list_(list), model_(new RomTableModel(this)),
       sorted_(new ListFilterProxy(list, this)) {
     sorted_->setSourceModel(model_);
     sorted_->setSortRole(Qt::UserRole);
     view_->setModel(sorted_);
+    // The file column takes what the others leave, at every width of the view; the others keep the
+    // widths of their texts, or those the user gives them.
+    view_->horizontalHeader()->setStretchLastSection(false);
+    viewport_->installEventFilter(this);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != RomTableModel::kFile) GiveFileTheRest();
+    });
     view_->setSortingEnabled(true);
     // Unsorted at first: the menu's order, until a header is clicked.
     view_->sortByColumn(-1, Qt::AscendingOrder);
@@ -116,15 +135,34 @@ RomTable::RomTable(QTableView* view, QListView* list)
 void RomTable::Fill(const RomCatalogue& catalogue) {
     mirroring_ = true;
     model_->Fill(catalogue);
-    // The columns as wide as the first lines' texts, once; after that they keep the widths the user
-    // gives them.
+    // The columns as wide as their texts, every row's, once; after that they keep the widths the
+    // user gives them.
     if (!sized_ && model_->rowCount() > 0) {
-        view_->horizontalHeader()->setResizeContentsPrecision(200);
+        view_->horizontalHeader()->setResizeContentsPrecision(-1);
         view_->resizeColumnsToContents();
         sized_ = true;
+        GiveFileTheRest();
     }
     mirroring_ = false;
     ShowListSelection();
+}
+
+bool RomTable::eventFilter(QObject* watched, QEvent* event) {
+    // Compared, not asked of the view: events come while the view is being destroyed too.
+    if (event->type() == QEvent::Resize && watched == viewport_) GiveFileTheRest();
+    return QObject::eventFilter(watched, event);
+}
+
+void RomTable::GiveFileTheRest() {
+    QHeaderView* header = view_->horizontalHeader();
+    if (!sized_ || header->count() != RomTableModel::kColumns) return;
+    int others = 0;
+    for (int column = 0; column < header->count(); ++column)
+        if (column != RomTableModel::kFile && !header->isSectionHidden(column)) others += header->sectionSize(column);
+    // Where the others take the whole width, the file column keeps room for its title and the view
+    // scrolls.
+    const int rest = view_->viewport()->width() - others;
+    header->resizeSection(RomTableModel::kFile, qMax(rest, header->sectionSizeHint(RomTableModel::kFile)));
 }
 
 void RomTable::FollowFilter() {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "app/AppState.h"
+#include "app/InstalledPaths.h"
 #include "app/ProgramDir.h"
 #include "app/ScanCacheFiles.h"
 #include "common/DirectoryLock.h"
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
     tarvelin::DesktopPrompts prompts;
     tarvelin::DirectoryLock lock;
     if (!tarvelin::LockProgramDirForWindow(lock, programDir, prompts)) return 1;
-    tarvelin::AppState state = tarvelin::AppState::ForProgramDir(programDir);
+    tarvelin::AppState state =
+        tarvelin::AppState::ForProgramDir(programDir, tarvelin::CopyKindOf(programDir, parser.isSet(home)));
     state.scanCacheDir = tarvelin::UserCacheDirectory();
     tarvelin::QtMainWindow window(state, prompts, executableDir);
     if (parser.isSet(filter)) window.findChild<QLineEdit*>(QStringLiteral("filter"))->setText(parser.value(filter));

@@ -1,7 +1,8 @@
 // The marks of the ROM list, each described once: the word in brackets before an Info line ("[bad]"),
 // which is also the word of --mark, the key of the JSON's "marks", the line of the window's filter
-// menu, and the test of whether an entry carries it. The Info view, the filter, the JSON, the command
-// line's help and completion all take them from here; a new mark is one more row.
+// menu, the help's line, and the test of whether an entry carries it. The Info view, the filter, the
+// JSON, the command line's help and completion and the window's help all take them from here; a new
+// mark is one more row.
 #pragma once
 
 #include <array>
@@ -25,6 +26,7 @@ struct ListMark {
     const char* name;         // the word of --mark, and the Info line's "[name] " unless shownAs says
     const char* jsonName;     // its key in the JSON's "marks"
     const char* filterLabel;  // its line in the window's filter menu
+    const char* helpText;     // what the help says of the Info line's word: "[bad] = bad dump"; null: none
     MarkPlace place;
     bool (*carries)(const RomEntry& entry);
     const char* shownAs = nullptr;  // the Info line's word when it is not name
@@ -35,23 +37,23 @@ struct ListMark {
 
 // In the order of the filter menu and the JSON.
 inline constexpr std::array<ListMark, 9> kListMarks{{
-    {RomMark::Bad, "bad", "bad", "Bad Dump [bad]", MarkPlace::BeforeMarks,
+    {RomMark::Bad, "bad", "bad", "Bad Dump [bad]", "bad dump", MarkPlace::BeforeMarks,
      [](const RomEntry& entry) { return entry.current.status == DumpStatus::BadDump; }},
-    {RomMark::Incompatible, "inc", "incompatible", "Incompatible Mapper [inc]", MarkPlace::BeforeMarks,
-     [](const RomEntry& entry) { return entry.current.status == DumpStatus::Incompatible; }},
-    {RomMark::Unknown, "unk", "unknown", "Unknown [unk]", MarkPlace::BeforeMarks,
+    {RomMark::Incompatible, "inc", "incompatible", "Incompatible Mapper [inc]", "incompatible mapper",
+     MarkPlace::BeforeMarks, [](const RomEntry& entry) { return entry.current.status == DumpStatus::Incompatible; }},
+    {RomMark::Unknown, "unk", "unknown", "Unknown [unk]", "unknown", MarkPlace::BeforeMarks,
      [](const RomEntry& entry) { return entry.current.status == DumpStatus::Unknown; }},
-    {RomMark::Excluded, "ex", "excluded", "Excluded [ex]", MarkPlace::BeforeName,
+    {RomMark::Excluded, "ex", "excluded", "Excluded [ex]", "excluded", MarkPlace::BeforeName,
      [](const RomEntry& entry) { return entry.current.excluded != 0; }},
-    {RomMark::Overdump, "ovr", "overdump", "Over Dump [ovr]", MarkPlace::BeforeMarks,
+    {RomMark::Overdump, "ovr", "overdump", "Over Dump [ovr]", "overdump", MarkPlace::BeforeMarks,
      [](const RomEntry& entry) { return entry.current.status == DumpStatus::OverDump; }},
-    {RomMark::Small, "small", "small", "Small (under 192k)", MarkPlace::NotShown,
+    {RomMark::Small, "small", "small", "Small (under 192k)", nullptr, MarkPlace::NotShown,
      [](const RomEntry& entry) { return entry.current.size < kSmallRomLimit; }},
-    {RomMark::NotInes, "notines", "notines", "Not A Rom [not]", MarkPlace::BeforeMarks,
+    {RomMark::NotInes, "notines", "notines", "Not A Rom [not]", "no rom (not an iNES image)", MarkPlace::BeforeMarks,
      [](const RomEntry& entry) { return entry.notInes; }, "not"},
-    {RomMark::Copy, "dup", "dup", "Exact Copy [dup]", MarkPlace::BeforeMarks,
+    {RomMark::Copy, "dup", "dup", "Exact Copy [dup]", "exact copy of a rom before it", MarkPlace::BeforeMarks,
      [](const RomEntry& entry) { return entry.copy; }},
-    {RomMark::Patched, "patch", "patch", "Patched [patch]", MarkPlace::BeforeMarks,
+    {RomMark::Patched, "patch", "patch", "Patched [patch]", "patched by the patch beside it", MarkPlace::BeforeMarks,
      [](const RomEntry& entry) { return !entry.patchFile.empty(); }},
 }};
 

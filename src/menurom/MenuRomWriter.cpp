@@ -35,9 +35,10 @@ void WriteFiller(ReplacingFile& output, uint64_t length) {
 }
 
 // Copies an open file by the copy rule, in large blocks; the first `have` bytes of it are already at
-// the start of buffer.
-void CopyFile(std::FILE* file, std::size_t have, std::vector<uint8_t>& buffer, ReplacingFile& output) {
-    if (have <= 3) return;
+// the start of buffer. False when reading failed: what was copied is then short of the file.
+bool CopyFile(std::FILE* file, std::size_t have, std::vector<uint8_t>& buffer, ReplacingFile& output) {
+    if (std::ferror(file)) return false;
+    if (have <= 3) return true;
     uint64_t length = have;
     output.Write(buffer.data(), have);
     for (;;) {
@@ -46,13 +47,18 @@ void CopyFile(std::FILE* file, std::size_t have, std::vector<uint8_t>& buffer, R
         output.Write(buffer.data(), got);
         length += got;
     }
+    if (std::ferror(file)) return false;
     WriteFiller(output, length);
+    return true;
 }
 
-// The emulator image or the splash, whole, by the copy rule.
-void CopyWholeFile(std::FILE* file, std::vector<uint8_t>& buffer, ReplacingFile& output) {
-    CopyFile(file, std::fread(buffer.data(), 1, buffer.size(), file), buffer, output);
+}  // namespace
+
+bool CopyWholeFile(std::FILE* file, std::vector<uint8_t>& buffer, ReplacingFile& output) {
+    return CopyFile(file, std::fread(buffer.data(), 1, buffer.size(), file), buffer, output);
 }
+
+namespace {
 
 // An included entry's data, read ahead of the job on a worker thread.
 struct EntryData {
@@ -264,6 +270,39 @@ EntryOutcome WriteEntry(const BuildRequest& request, const RomEntry& entry, int 
     return image.Finish() ? EntryOutcome::Written : EntryOutcome::Changed;
 }
 
+// The splash after the image. Only one screen fits between the image and the first header: any
+// other length would move every header of the menu. It is read whole before any of it is written (it
+// fits in the buffer), so that a read error leaves it out rather than moving every header.
+SplashOutcome CopySplash(const std::string& path, std::vector<uint8_t>& buffer, ReplacingFile& output,
+                         uint64_t& wrongLength) {
+    const auto length = RegularFileLength(path);
+    std::FILE* splash = length == kSplashBytes ? OpenRegularFileForReading(path) : nullptr;
+    if (!splash) {
+        wrongLength = length.value_or(0);
+        return length ? SplashOutcome::WrongLength : SplashOutcome::Missing;
+    }
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), splash);
+    const bool read = !std::ferror(splash);
+    if (read) (void)CopyFile(splash, got, buffer, output);
+    std::fclose(splash);
+    return read ? SplashOutcome::Written : SplashOutcome::Missing;
+}
+
+// Zeros after what output holds, up to the next power of two; false when halted stopped it first. A
+// write that fails is the output's to tell.
+bool PadToPowerOfTwo(ReplacingFile& output, std::vector<uint8_t>& buffer, const std::function<bool()>& halted) {
+    const uint64_t length = output.Length();
+    uint64_t remaining = static_cast<uint64_t>(PaddedLength(static_cast<int64_t>(length))) - length;
+    std::fill(buffer.begin(), buffer.end(), 0);
+    while (remaining > 0) {
+        if (halted()) return false;
+        const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(remaining, buffer.size()));
+        if (!output.Write(buffer.data(), chunk)) break;
+        remaining -= chunk;
+    }
+    return true;
+}
+
 }  // namespace
 
 uint64_t CopiedLength(uint64_t length) {
@@ -308,22 +347,16 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
         return result;
     }
     std::vector<uint8_t> buffer(kReadBlock);
-    CopyWholeFile(emulator, buffer, output);
+    const bool emulatorRead = CopyWholeFile(emulator, buffer, output);
     std::fclose(emulator);
-
-    if (request.splash) {
-        // Only one screen fits between the image and the first header: any other length would move
-        // every header of the menu.
-        const auto length = RegularFileLength(*request.splash);
-        std::FILE* splash = length == kSplashBytes ? OpenRegularFileForReading(*request.splash) : nullptr;
-        if (splash) {
-            CopyWholeFile(splash, buffer, output);
-            std::fclose(splash);
-        } else {
-            result.splash = length ? SplashOutcome::WrongLength : SplashOutcome::Missing;
-            result.splashLength = length.value_or(0);
-        }
+    if (!emulatorRead) {
+        // A short image would put the menu where the emulator does not look for it.
+        output.Abandon();
+        result.status = BuildStatus::EmulatorImageNotFound;
+        return result;
     }
+
+    if (request.splash) result.splash = CopySplash(*request.splash, buffer, output, result.splashLength);
 
     if (progress.stage) progress.stage(BuildStage::AddingRoms);
     const int count = catalogue.count();
@@ -331,7 +364,7 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
     // One budget for every reader at once, the job's own patching included: archives that inflate and
     // ROMs that are patched wait for each other rather than take memory without bound.
     DecodeBudget budget;
-    const auto halted = [&progress] { return progress.halted && progress.halted->load(); };
+    const std::function<bool()> halted = [&progress] { return progress.halted && progress.halted->load(); };
     bool stopped = false;
     // The ROM files are read and inflated on a few threads ahead; they are written here in order.
     ForEachInOrder<EntryData>(
@@ -364,28 +397,16 @@ BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& requ
         },
         OrderedWorkLimits{.maxAhead = 8});
 
+    if (result.changed < 0 && !stopped && request.padded) {
+        if (progress.stage) progress.stage(BuildStage::Padding);
+        stopped = !PadToPowerOfTwo(output, buffer, halted);
+    }
     if (result.changed >= 0 || stopped) {
         // A menu ROM with the new bytes behind the old size would misplace every later header; a
-        // stopped one lacks its last ROMs. The earlier menu ROM stays.
+        // stopped one lacks its last ROMs or its padding. The earlier menu ROM stays.
         output.Abandon();
         result.status = stopped ? BuildStatus::Stopped : BuildStatus::RomChanged;
         return result;
-    }
-    if (request.padded) {
-        if (progress.stage) progress.stage(BuildStage::Padding);
-        const uint64_t length = output.Length();
-        uint64_t remaining = static_cast<uint64_t>(PaddedLength(static_cast<int64_t>(length))) - length;
-        std::fill(buffer.begin(), buffer.end(), 0);
-        while (remaining > 0) {
-            if (halted()) {
-                output.Abandon();
-                result.status = BuildStatus::Stopped;
-                return result;
-            }
-            const std::size_t chunk = static_cast<std::size_t>(std::min<uint64_t>(remaining, buffer.size()));
-            if (!output.Write(buffer.data(), chunk)) break;
-            remaining -= chunk;
-        }
     }
 
     result.status = output.Commit() ? BuildStatus::Written : BuildStatus::UnableToWriteOutput;

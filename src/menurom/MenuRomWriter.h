@@ -1,13 +1,14 @@
 // The menu ROM writer: the emulator image, the splash, every included ROM behind its 48-byte header,
 // and the padding, written to romfile. It returns what happened; the messages are the caller's.
 //
-//   BuildResult result = WriteMenuRom(catalogue, settings, {.stage = ..., .percent = ...});
+//   BuildResult result = WriteMenuRom(catalogue, BuildRequest::Of(settings), {.stage = ..., .percent = ...});
 //   if (result.status == BuildStatus::Written) ...;
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 
 namespace tarvelin {
 
+class ReplacingFile;
 struct RomCatalogue;
 struct RomEntry;
 struct Settings;
@@ -47,7 +49,7 @@ uint64_t CopiedLength(uint64_t length);
 enum class BuildStatus {
     Written,                // the new menu ROM replaced romfile
     UnableToOpenOutput,     // nothing written
-    EmulatorImageNotFound,  // nothing written
+    EmulatorImageNotFound,  // it could not be opened or read: nothing written
     UnableToWriteOutput,    // a write failed; romfile is as it was
     RomChanged,             // a ROM file is not what the scan saw; romfile is as it was
     Stopped,                // halted was set before the end; romfile is as it was
@@ -71,7 +73,7 @@ struct LeftOutEntry {
 
 enum class SplashOutcome {
     Written,      // or not asked for
-    Missing,      // usesplash was on, but the splash file could not be opened
+    Missing,      // usesplash was on, but the splash file could not be opened or read
     WrongLength,  // the splash file is not one screen long
 };
 
@@ -99,6 +101,10 @@ struct BuildResult {
 
     bool operator==(const BuildResult&) const = default;
 };
+
+// Copies the rest of an open file to output by the copy rule (CopiedLength), through buffer. False
+// when reading failed part way: the output then holds less than the file.
+[[nodiscard]] bool CopyWholeFile(std::FILE* file, std::vector<uint8_t>& buffer, ReplacingFile& output);
 
 // Builds the menu ROM on the calling thread; the ROM files are read ahead on a few worker threads.
 [[nodiscard]] BuildResult WriteMenuRom(const RomCatalogue& catalogue, const BuildRequest& request,

@@ -44,6 +44,11 @@ inline constexpr std::array kProgramFileNames{
     ProgramFileName{ProgramFile::Readme, "readme.txt", false},
 };
 
+// The other files that the start-up paths name in the program directory (see SetStartupPaths).
+inline constexpr std::string_view kStartupMenuRomName = "KestrixMenu.gba";
+inline constexpr std::string_view kStartupEmulatorName = "kestrix.gba";
+inline constexpr std::string_view kStartupSplashName = "splash.raw";
+
 constexpr std::string_view FileNameOf(ProgramFile file) {
     for (const ProgramFileName& row : kProgramFileNames)
         if (row.file == file) return row.name;

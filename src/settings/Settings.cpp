@@ -14,10 +14,10 @@ bool MapperTable::Supports(uint32_t mapper) const {
 
 void SetStartupPaths(Settings& settings, const std::string& programDir) {
     settings.rompath = FirstChars(programDir, kPathMax);
-    settings.romfile = FirstChars(programDir + "KestrixMenu.gba", kPathMax);
-    settings.kestrix = FirstChars(programDir + "kestrix.gba", kPathMax);
+    settings.romfile = FirstChars(programDir + std::string(kStartupMenuRomName), kPathMax);
+    settings.kestrix = FirstChars(programDir + std::string(kStartupEmulatorName), kPathMax);
     settings.varsfile = FirstChars(ProgramFilePath(programDir, ProgramFile::MainDatabase), kPathMax);
-    settings.splashfile = FirstChars(programDir + "splash.raw", kPathMax);
+    settings.splashfile = FirstChars(programDir + std::string(kStartupSplashName), kPathMax);
 }
 
 }  // namespace tarvelin

@@ -19,10 +19,10 @@ struct WindowState {
     bool operator==(const WindowState&) const = default;
 };
 
-// The place, size and view; nullopt without a usable geometry line.
 // A file of a few lines; one longer than this is not read, and not written over.
 inline constexpr uint64_t kMaxWindowStateBytes = 64 * 1024;
 
+// The place, size and view; nullopt without a usable geometry line.
 std::optional<WindowState> LoadWindowState(const std::string& path);
 [[nodiscard]] bool SaveWindowState(const std::string& path, const WindowState& state);
 

@@ -567,14 +567,16 @@ TEST(HostileInput, LargeDatabasesAndDatsCostLittleMemory) {
     };
     auto import = [](const TempDir& dir) {
         const DatImportResult result = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"));
-        if (!result.ok || result.counts.added == 0) ::_exit(3);
+        if (result.status != DatImportStatus::Imported || result.counts.added == 0) ::_exit(3);
     };
     auto importFull = [](const TempDir& dir) {
         const DatImportResult result = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"));
-        if (!result.ok || result.counts.added != kMaxDatabaseRecords || result.counts.overLimit == 0) ::_exit(3);
+        if (result.status != DatImportStatus::Imported || result.counts.added != kMaxDatabaseRecords ||
+            result.counts.overLimit == 0)
+            ::_exit(3);
     };
     auto refused = [](const TempDir& dir) {
-        if (ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb")).ok) ::_exit(3);
+        if (ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb")).status == DatImportStatus::Imported) ::_exit(3);
     };
     const std::string letters(1000, 'a');
     auto letterLine = [&](long) { return letters; };

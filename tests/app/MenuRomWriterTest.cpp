@@ -5,14 +5,19 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "app/AppState.h"
 #include "app/JobTrace.h"
 #include "app/Jobs.h"
+#include "common/ReplacingFile.h"
 #include "menurom/MenuRomWriter.h"
 #include "support/RomFixtures.h"
 
@@ -577,6 +582,74 @@ TEST(MenuRomWriter, FailuresBeforeWritingLeaveNothing) {
         EXPECT_FALSE(std::filesystem::exists(f.state.settings.romfile)) << c.name;
     }
 }
+
+#ifdef __GLIBC__
+// A file that gives its bytes in reads of at most 1000 and fails once `good` of them are read.
+struct FailingSource {
+    Bytes bytes;
+    std::size_t good, at = 0;
+};
+
+std::FILE* OpenFailingPartWay(FailingSource& source) {
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* to, std::size_t size) -> ssize_t {
+        auto& from = *static_cast<FailingSource*>(cookie);
+        if (from.at == from.bytes.size()) return 0;
+        if (from.at >= from.good) {
+            errno = EIO;
+            return -1;
+        }
+        const std::size_t n = std::min({size, from.good - from.at, from.bytes.size() - from.at, std::size_t{1000}});
+        std::memcpy(to, from.bytes.data() + from.at, n);
+        from.at += n;
+        return static_cast<ssize_t>(n);
+    };
+    return fopencookie(&source, "rb", io);
+}
+
+TEST(MenuRomWriter, CopyingTellsOfAFileThatFailsPartWay) {
+    struct Case {
+        const char* name;
+        std::size_t length, good;
+        bool read;
+    };
+    const Case cases[] = {
+        {"read whole", 10000, std::size_t{1} << 30, true},
+        {"fails after 5000 of 10000 bytes", 10000, 5000, false},
+        {"fails at once", 10000, 0, false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        FailingSource source{InesImage(c.length - 16, 7), c.good};
+        std::FILE* file = OpenFailingPartWay(source);
+        ASSERT_NE(file, nullptr);
+        ReplacingFile output(dir.File("out.bin"));
+        ASSERT_TRUE(output.Open());
+        std::vector<uint8_t> buffer(4096);
+        EXPECT_EQ(CopyWholeFile(file, buffer, output), c.read) << c.name;
+        std::fclose(file);
+        ASSERT_TRUE(output.Commit());
+        if (c.read) {
+            EXPECT_EQ(ReadBytes(dir.File("out.bin")), Copied(source.bytes)) << c.name;
+        }
+    }
+}
+#endif
+
+#ifdef __linux__
+// An emulator image whose reading fails (the kernel refuses to read this file's first bytes) would
+// have gone into the menu ROM short, every header behind it misplaced.
+TEST(MenuRomWriter, AnEmulatorImageThatCannotBeReadWritesNothing) {
+    BuildFixture f;
+    f.AddPlain("a.nes", "Alpha", InesImage(100, 1));
+    const Bytes earlier = {'o', 'l', 'd'};
+    WriteBytes(f.state.settings.romfile, earlier);
+    f.state.settings.kestrix = "/proc/self/mem";
+    const BuildResult result = WriteMenuRom(f.state.catalogue, BuildRequest::Of(f.state.settings));
+    EXPECT_EQ(result.status, BuildStatus::EmulatorImageNotFound);
+    EXPECT_EQ(ReadBytes(f.state.settings.romfile), earlier);
+}
+#endif
 
 }  // namespace
 }  // namespace tarvelin

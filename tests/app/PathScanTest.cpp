@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,11 +14,15 @@
 #include "app/AppState.h"
 #include "app/JobTrace.h"
 #include "app/Jobs.h"
+#include "app/ScanCacheFiles.h"
+#include "app/ScanReport.h"
 #include "catalogue/PathScan.h"
+#include "catalogue/ScanCache.h"
 #include "catalogue/ZipMember.h"
 #include "common/Paths.h"
 #include "menurom/MenuRomReader.h"
 #include "support/RomFixtures.h"
+#include "support/SettledFiles.h"
 
 namespace tarvelin {
 namespace {
@@ -323,7 +328,7 @@ TEST(PathScan, SevenZipArchivesAreTakenAndRefusedAsZipsAre) {
         {"seven.zip", NotTakenReason::NotAnArchive},        {"zip.7z", NotTakenReason::NotA7zArchive},
     };
     EXPECT_EQ(reasons, expected);
-    EXPECT_STREQ(NotTakenText(NotTakenReason::NotA7zArchive), "not a 7z archive");
+    EXPECT_EQ(NotTakenText(NotTakenReason::NotA7zArchive), "not a 7z archive");
 }
 
 // A 7z member whose bytes were damaged after it was written: as a zip member with a bad CRC, it is
@@ -527,6 +532,34 @@ TEST(PathScan, AStoppedScanKeepsNothingOfWhatItSaw) {
     EXPECT_TRUE(f.state.romFolderStamps.empty());
     EXPECT_TRUE(f.state.notTaken.empty());
     EXPECT_TRUE(Snapshot(f.state).lines.empty());
+}
+
+TEST(PathScan, AStoppedScanLeavesTheScanCacheAsItWas) {
+    ScanFixture f;
+    std::vector<std::string> roms;
+    for (const char* name : {"a.nes", "b.nes", "c.nes", "d.nes", "e.nes"}) {
+        roms.push_back(f.Rom(name));
+        WriteBytes(roms.back(), InesImage(64, static_cast<uint8_t>(roms.size())));
+        std::filesystem::last_write_time(roms.back(),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+    }
+    // Settled, so that the cache keeps what it finds in them.
+    testing::WaitUntilChangedAgo(roms, std::chrono::nanoseconds(kSettledNs));
+    const std::string cacheDir = f.dir.Dir() + "cache/";
+    std::filesystem::create_directory(cacheDir);
+    const std::string file = ScanCacheFileFor(cacheDir, f.state.settings.rompath);
+    ASSERT_EQ(ScanRomPathCached(PlainTables(f.state), {}, cacheDir).entries.size(), 5u);
+    const testing::Bytes cached = testing::ReadBytes(file);
+    ASSERT_FALSE(cached.empty());
+    // Stopped after two files: the records of the other three stay.
+    std::atomic_bool halted{false};
+    const ScanResult stopped = ScanRomPathCached(
+        PlainTables(f.state), [&](int percent) { halted = halted || percent >= 40; }, cacheDir, &halted);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.entries.size(), 2u);
+    EXPECT_EQ(testing::ReadBytes(file), cached);
+    EXPECT_EQ(ScanRomPathCached(PlainTables(f.state), {}, cacheDir).entries.size(), 5u);
+    EXPECT_EQ(testing::ReadBytes(file), cached);
 }
 
 // The 259 bytes that a path of the settings holds are no limit of the ROMs in it: a file whose path

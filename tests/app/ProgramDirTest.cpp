@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include "app/InstalledPaths.h"
+#include "app/Jobs.h"
 #include "support/TestFiles.h"
 
 namespace tarvelin {
@@ -113,6 +115,41 @@ TEST(ProgramDir, HomeOptionThatIsEmptyMissingOrTooLongIsRefused) {
     deep.pop_back();
     std::string error;
     EXPECT_NE(ProgramDirFromOption(deep, error), std::nullopt) << error;
+}
+
+TEST(ProgramDir, AnInstalledCopyHasNoDefaultPathInItsDirectory) {
+    TempDir config, roms;
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.Dir());
+    const std::string dir = UserConfigDirectory();
+    EXPECT_EQ(CopyKindOf(dir, false), CopyKind::Installed);
+    EXPECT_EQ(CopyKindOf(dir, true), CopyKind::Portable);  // --home names it
+    EXPECT_EQ(CopyKindOf(roms.Dir(), false), CopyKind::Portable);
+
+    AppState state = AppState::ForProgramDir(dir, CopyKind::Installed);
+    RunLoadSettings(state);
+    for (const std::string* path : {&state.settings.rompath, &state.settings.kestrix, &state.settings.romfile,
+                                    &state.settings.varsfile, &state.settings.splashfile})
+        EXPECT_EQ(*path, "");
+    // The window's scan lists nothing and says nothing: the window shows what to choose.
+    const ScanOutcome scan = RunScan(state, {});
+    EXPECT_TRUE(scan.noRomFolder);
+    EXPECT_FALSE(scan.listed);
+    EXPECT_TRUE(scan.messages.empty());
+    EXPECT_TRUE(NoRomFolderYet(state));
+
+    // A chooser's folder places the files beside the ROMs.
+    state.settings.rompath = roms.Dir();
+    FollowRomFolder(state, "");
+    EXPECT_EQ(state.settings.romfile, roms.Dir() + "KestrixMenu.gba");
+    EXPECT_EQ(state.settings.kestrix, roms.Dir() + "kestrix.gba");
+    EXPECT_FALSE(NoRomFolderYet(state));
+
+    // A portable copy keeps the paths beside the program.
+    AppState portable = AppState::ForProgramDir(roms.Dir());
+    EXPECT_EQ(portable.settings.rompath, roms.Dir());
+    portable.settings.rompath = "/elsewhere/";
+    FollowRomFolder(portable, roms.Dir());
+    EXPECT_EQ(portable.settings.romfile, roms.Dir() + "KestrixMenu.gba");
 }
 
 TEST(ProgramDir, ExecutableDirectoryHoldsTheRunningProgram) {

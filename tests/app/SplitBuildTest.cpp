@@ -348,7 +348,7 @@ TEST(SplitBuild, AKilledSetIsFinishedAtTheNextStart) {
                   (testing::Shown{"Rom Built",
                                   "An Interrupted Split Build Was Finished:\nKestrixMenu-1.gba\nKestrixMenu-2.gba",
                                   MessageStyle::OkInformation}));
-        EXPECT_EQ(MessageText(messages[1]), "Removed From An Earlier Split:\nKestrixMenu-3.gba");
+        EXPECT_EQ(MessageText(messages[1]), "Parts Removed:\nKestrixMenu-3.gba");
         EXPECT_EQ(testing::NamesIn(fixture.dir),
                   (std::vector<std::string>{"KestrixMenu-1.gba", "KestrixMenu-2.gba", "kestrix.gba", "roms"}));
         for (int k = 0; k < 2; ++k) {

@@ -76,10 +76,10 @@ TEST(StaleSplitParts, TheHigherPartsOfTheSameImageGoAndOthersAreNamed) {
     EXPECT_TRUE(std::filesystem::exists(f.dir.File("KestrixMenu-07.gba")));
     EXPECT_TRUE(std::filesystem::exists(f.dir.File("OtherMenu-3.gba")));
     ASSERT_EQ(split.build.messages.size(), 3u);
-    EXPECT_EQ(ShownOf(split.build.messages[1]),
-              (testing::Shown{"Rom Built",
-                              "Removed From An Earlier Split:\nKestrixMenu-3.gba\nKestrixMenu-4.gba\nKestrixMenu-9.gba",
-                              MessageStyle::OkInformation}));
+    EXPECT_EQ(
+        ShownOf(split.build.messages[1]),
+        (testing::Shown{"Earlier Split", "Parts Removed:\nKestrixMenu-3.gba\nKestrixMenu-4.gba\nKestrixMenu-9.gba",
+                        MessageStyle::OkInformation}));
     EXPECT_EQ(ShownOf(split.build.messages[2]),
               (testing::Shown{"Warning!",
                               "Left Alone: Named Like A Part, But Not A Menu Rom Of This Emulator:\nKestrixMenu-5.gba",

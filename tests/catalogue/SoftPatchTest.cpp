@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/SoftPatch.h"
+#include "support/PatchNumbers.h"
 
 namespace tarvelin::softpatch_test {
 namespace {
@@ -27,18 +28,7 @@ void LittleEndian32(Bytes& out, uint32_t value) {
 }
 
 // The variable-length numbers of BPS and UPS.
-void Number(Bytes& out, uint64_t value) {
-    for (;;) {
-        const uint8_t low = value & 0x7f;
-        value >>= 7;
-        if (value == 0) {
-            out.push_back(0x80 | low);
-            return;
-        }
-        out.push_back(low);
-        --value;
-    }
-}
+void Number(Bytes& out, uint64_t value) { testing::AppendPatchNumber(out, value); }
 
 uint32_t Crc(const Bytes& bytes) { return UpdateCrc32(0, bytes); }
 

@@ -1,5 +1,6 @@
 // The scan cache from the command line: the same output with it, from it and without it; --no-cache
-// leaves it alone; `cache clear`; two commands at once; a cache directory that cannot be written.
+// keeps what it read; `cache clear`; two commands at once; a cache file that is a link; a cache
+// directory that cannot be written.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -171,6 +172,22 @@ TEST(CliCache, TwoCommandsAtOnceLeaveOneWholeCacheFile) {
         EXPECT_TRUE(IsWholeCacheFile(folder.CacheFiles()[0]));
     }
     EXPECT_NE(expected, folder.Run({"list"}).out);
+}
+
+TEST(CliCache, ACacheFileThatIsALinkIsReplacedNotWrittenThrough) {
+    // Even a list writes the cache: through a link it would overwrite whatever the link names.
+    CachedFolder folder;
+    ASSERT_EQ(folder.Run({"list"}).status, 0);
+    const fs::path file = folder.CacheFiles().at(0);
+    const std::string theirs = "[db]\r\n0000000a|Theirs|0|0|0\r\n";
+    folder.WriteText("victim.cdb", theirs);
+    fs::remove(file);
+    fs::create_symlink(folder.File("victim.cdb"), file);
+    const RunResult run = folder.Run({"list"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadText(folder.File("victim.cdb")), theirs);
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(file)));
+    EXPECT_TRUE(IsWholeCacheFile(file));
 }
 
 TEST(CliCache, ACacheThatCannotBeWrittenIsSkippedSilently) {

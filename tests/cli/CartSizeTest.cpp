@@ -117,6 +117,46 @@ TEST(CliCartSize, SplitBuildWritesAFilePerCartridge) {
     EXPECT_FALSE(folder.Exists("KestrixMenu-3.gba"));
 }
 
+// -o names this build's output, or the base of its parts, and romfile stays as it was.
+TEST(CliCartSize, OutputNamesThisBuildsFiles) {
+    SplitFolder folder;
+    std::filesystem::create_directory(folder.File("card"));
+    const RunResult one = folder.Run({"build", "-o", "card/menu.gba", "--force"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, folder.File("card/menu.gba") + "\n");
+    EXPECT_TRUE(folder.Exists("card/menu.gba"));
+    EXPECT_FALSE(folder.Exists("KestrixMenu.gba"));
+    EXPECT_FALSE(folder.Exists("tarvelw.ini"));
+
+    const RunResult split = folder.Run({"build", "--split", "--cart-size", "1M", "--output", "card/part.gba"});
+    EXPECT_EQ(split.status, 0) << split.err;
+    EXPECT_EQ(split.out, folder.File("card/part-1.gba") + "\n" + folder.File("card/part-2.gba") + "\n");
+    EXPECT_EQ(split.err,
+              "Rom Built Done! 2 Menu Roms:\n"
+              "  part-1.gba: 2 Roms, 806128 bytes\n"
+              "  part-2.gba: 1 Rom, 406064 bytes\n");
+    EXPECT_FALSE(folder.Exists("KestrixMenu-1.gba"));
+    EXPECT_FALSE(folder.Exists("tarvelw.ini"));
+    EXPECT_NE(folder.Run({"options"}).out.find("romfile     " + folder.File("KestrixMenu.gba") + "\n"),
+              std::string::npos);
+
+    // A folder that is not there is refused before anything is read.
+    const RunResult missing = RunChangingNothing(folder, {"build", "-o", "gone/menu.gba"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "tarvelin: build: the folder " + folder.File("gone") + " is not there: make it first\n");
+}
+
+TEST(CliCartSize, APartOfAnEarlierSplitRemovedIsSaidOnALineOfItsOwn) {
+    SplitFolder folder;
+    Bytes earlier = folder.kestrix;
+    Append(earlier, folder.roms[0]);
+    folder.Write("KestrixMenu-3.gba", earlier);
+    const RunResult run = folder.Run({"build", "--split", "--cart-size", "1M"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("\nEarlier Split Parts Removed:\n  KestrixMenu-3.gba\n"), std::string::npos) << run.err;
+    EXPECT_FALSE(folder.Exists("KestrixMenu-3.gba"));
+}
+
 TEST(CliCartSize, SplitBuildNamesARomThatFitsNoCartridge) {
     SplitFolder folder(1048016);
     const RunResult run = folder.Run({"build", "--split", "--cart-size", "1M"});

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,50 @@ inline std::map<std::string, Bytes> Snapshot(const std::filesystem::path& dir) {
     return files;
 }
 
+// The Windows program, tarvelin.exe, and the script that starts it under Wine, when the Windows test
+// run names them (scripts/windows-tests.sh): the command line's tests then run it in place of
+// build/tarvelin.
+struct WindowsProgram {
+    std::string exe, wine;
+};
+
+inline std::optional<WindowsProgram> WindowsProgramUnderTest() {
+    const char* exe = std::getenv("TARVELIN_WINDOWS_EXECUTABLE");
+    const char* wine = std::getenv("TARVELIN_WINE_RUN");
+    if (!exe || !*exe || !wine || !*wine) return std::nullopt;
+    return WindowsProgram{exe, wine};
+}
+
+// A Linux path as the Windows program under Wine spells it: drive Z: is the root, "\" the separator.
+inline std::string WineSpelling(const std::string& path) {
+    std::string spelt = "Z:" + path;
+    for (char& c : spelt)
+        if (c == '/') c = '\\';
+    return spelt;
+}
+
+// Every spelling of prefix in text (plain, and escaped as JSON writes it) put back as the Linux path,
+// with "/" between the folders of the rest of that path (to the end of its line or of its JSON string,
+// or to the next such path), so that the tests' expected texts serve both programs.
+inline std::string WithLinuxSpelling(std::string text, const std::string& prefix) {
+    const std::string plain = WineSpelling(prefix);
+    std::string json = plain;
+    for (std::size_t at = 0; (at = json.find('\\', at)) != std::string::npos; at += 2) json.insert(at, 1, '\\');
+    for (const bool escaped : {true, false}) {
+        const std::string& spelt = escaped ? json : plain;
+        for (std::size_t at; (at = text.find(spelt)) != std::string::npos;) {
+            text.replace(at, spelt.size(), prefix);
+            const std::size_t end =
+                std::min({text.find(escaped ? '"' : '\n', at), text.find(spelt, at + prefix.size()), text.size()});
+            std::string rest = text.substr(at + prefix.size(), end - at - prefix.size());
+            for (std::size_t slash; (slash = rest.find(escaped ? "\\\\" : "\\")) != std::string::npos;)
+                rest.replace(slash, escaped ? 2 : 1, "/");
+            text.replace(at + prefix.size(), end - at - prefix.size(), rest);
+        }
+    }
+    return text;
+}
+
 // A program directory in a fresh temporary folder; Run passes it as --home, and gives the program a
 // cache directory of its own (XDG_CACHE_HOME), so that no run reads another's scan cache.
 class CliFolder {
@@ -81,6 +127,13 @@ public:
     RunResult Run(std::vector<std::string> args) const {
         args.insert(args.begin(), {"--home", Home()});
         ::setenv("XDG_CACHE_HOME", cacheHome.Path().c_str(), 1);
+        if (const auto windows = WindowsProgramUnderTest()) {
+            args.insert(args.begin(), windows->exe);
+            RunResult result = RunProgram(windows->wine, args, dir.Path());
+            result.out = WithLinuxSpelling(result.out, Home());
+            result.err = WithLinuxSpelling(result.err, Home());
+            return result;
+        }
         return RunProgram(TARVELIN_EXECUTABLE, args, dir.Path());
     }
 };

@@ -67,6 +67,12 @@ TEST(CliStatus, ExitStatusAndMessages) {
          ""},
         {"splash without its command", {"splash"}, false, 2, "", "Make the splash screen from a picture"},
         {"help for no command", {"help", "nosuch"}, false, 2, "tarvelin: unknown command 'nosuch'\n", ""},
+        {"letters left out of a short name",
+         {"cache", "clr"},
+         false,
+         2,
+         "tarvelin: cache: unknown command 'clr' (did you mean 'clear'?)\n",
+         ""},
         {"a mistyped option",
          {"list", "--jsn"},
          false,
@@ -291,7 +297,7 @@ TEST(CliHelp, LinesFitEightyColumnsAndUsagesReadPlainly) {
     const std::vector<Case> cases = {
         {{"--help"}, "Usage: tarvelin [OPTIONS] COMMAND\n"},
         {{"list", "--help"}, "Usage: tarvelin list [OPTIONS]\n"},
-        {{"set", "--help"}, "Usage: tarvelin set NAME VALUE\n"},
+        {{"set", "--help"}, "Usage: tarvelin set [OPTIONS] NAME VALUE\n"},
         {{"build", "--help"}, "Usage: tarvelin build [OPTIONS]\n"},
         {{"splash", "import", "--help"}, "Usage: tarvelin splash import [OPTIONS] IMAGE [OUT]\n"},
         {{"splash", "render", "--help"}, "Usage: tarvelin splash render [SPLASH] PNG\n"},
@@ -395,6 +401,7 @@ TEST(CliHelp, WindowRefusesAHomeThatIsEmptyOrMissing) {
 
 // The five paths of `tarvelin options` for a program directory.
 std::string PathLines(const std::string& dir) {
+    if (dir.empty()) return "rompath     \nkestrix     \nromfile     \nvarsfile    \nsplashfile  \n";
     return "rompath     " + dir + "\n" + "kestrix     " + dir + "kestrix.gba\n" + "romfile     " + dir +
            "KestrixMenu.gba\n" + "varsfile    " + dir + "tarvelw.mdb\n" + "splashfile  " + dir + "splash.raw\n";
 }
@@ -506,7 +513,8 @@ TEST(CliHome, ARelativeXdgConfigHomeIsIgnored) {
     EXPECT_FALSE(fs::exists(elsewhere.File("cfg")));
     const std::string ini = ReadText(home.File(".config/tarvelin/tarvelw.ini"));
     EXPECT_NE(ini.find("rompath=" + elsewhere.File("roms") + "/\r\n"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("kestrix=" + home.Dir() + ".config/tarvelin/kestrix.gba\r\n"), std::string::npos) << ini;
+    // An installed copy's emulator image lies beside its ROMs.
+    EXPECT_NE(ini.find("kestrix=" + elsewhere.File("roms") + "/kestrix.gba\r\n"), std::string::npos) << ini;
 }
 
 TEST(CliHome, AnInstalledCopyKeepsItsFilesInTheConfigurationFolderMadeByTheFirstSave) {
@@ -526,7 +534,8 @@ TEST(CliHome, AnInstalledCopyKeepsItsFilesInTheConfigurationFolderMadeByTheFirst
         EXPECT_FALSE(fs::exists(config.File("nested")));
         EXPECT_EQ(result.err.find("created"), std::string::npos) << result.err;
     }
-    EXPECT_NE(RunProgram(copy, {"options"}, elsewhere.Path()).out.find(PathLines(dir)), std::string::npos);
+    // No ROM folder yet, and so no path.
+    EXPECT_NE(RunProgram(copy, {"options"}, elsewhere.Path()).out.find(PathLines("")), std::string::npos);
 
     const RunResult first = RunProgram(copy, {"set", "number", "on"}, elsewhere.Path());
     EXPECT_EQ(first.status, 0) << first.err;
@@ -537,6 +546,46 @@ TEST(CliHome, AnInstalledCopyKeepsItsFilesInTheConfigurationFolderMadeByTheFirst
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(second.err.find("created"), std::string::npos) << second.err;
     EXPECT_EQ(Snapshot(install.Path()).size(), 1u);  // the copy alone
+}
+
+// An installed copy keeps no default path in its hidden folder: no ROM folder until one is set, then
+// the emulator image, the menu ROM, the main database and the splash beside the ROMs.
+TEST(CliHome, AnInstalledCopyPutsItsFilesBesideTheRoms) {
+    TempDir install, home, elsewhere, roms, other;
+    const std::string copy = install.File("tarvelin");
+    fs::copy_file(TARVELIN_EXECUTABLE, copy);
+    fs::permissions(copy, fs::perms::owner_all);
+    ScopedEnv xdg("XDG_CONFIG_HOME", std::nullopt);
+    ScopedEnv cache("XDG_CACHE_HOME", home.Dir() + "cache");
+    ScopedEnv homeVariable("HOME", home.Path().string());
+    const std::string dir = home.Dir() + ".config/tarvelin/";
+
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"list"}, {"build"}, {"dedupe", "--dry-run"}, {"rom", "1"}}) {
+        const RunResult result = RunProgram(copy, args, elsewhere.Path());
+        EXPECT_EQ(result.status, 2) << args.front();
+        EXPECT_EQ(result.err, "tarvelin: " + args.front() + ": no ROM folder yet: tarvelin set rompath DIR\n");
+        EXPECT_EQ(result.out, "") << args.front();
+    }
+    EXPECT_FALSE(fs::exists(dir));
+
+    WriteBytes(roms.File("Alpha.nes"), InesImage(16400, 1));
+    WriteBytes(roms.File("kestrix.gba"), Bytes(64, 0xAA));
+    ASSERT_EQ(RunProgram(copy, {"set", "rompath", roms.Dir()}, elsewhere.Path()).status, 0);
+    EXPECT_NE(RunProgram(copy, {"options"}, elsewhere.Path()).out.find(PathLines(roms.Dir())), std::string::npos);
+    const RunResult built = RunProgram(copy, {"build"}, elsewhere.Path());
+    EXPECT_EQ(built.status, 0) << built.err;
+    EXPECT_TRUE(fs::exists(roms.File("KestrixMenu.gba")));
+    EXPECT_FALSE(fs::exists(dir + "KestrixMenu.gba"));
+    EXPECT_EQ(RunProgram(copy, {"list"}, elsewhere.Path()).out.substr(0, 10), "Alpha.nes\n");
+
+    // A path of the user's own stays where the ROM folder goes; the defaults follow it.
+    ASSERT_EQ(RunProgram(copy, {"set", "romfile", other.File("menu.gba")}, elsewhere.Path()).status, 0);
+    ASSERT_EQ(RunProgram(copy, {"set", "rompath", other.Dir()}, elsewhere.Path()).status, 0);
+    const std::string options = RunProgram(copy, {"options"}, elsewhere.Path()).out;
+    EXPECT_NE(options.find("kestrix     " + other.Dir() + "kestrix.gba\n"), std::string::npos) << options;
+    EXPECT_NE(options.find("romfile     " + other.File("menu.gba") + "\n"), std::string::npos) << options;
+    EXPECT_NE(options.find("splashfile  " + other.Dir() + "splash.raw\n"), std::string::npos) << options;
 }
 
 }  // namespace

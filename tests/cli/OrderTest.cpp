@@ -139,9 +139,14 @@ TEST(CliOrder, AWrongMoveChangesNothing) {
         {{"move", "1", "top"}, 2, "\"top\" is not a position"},
         {{"move", "Delta.nes", "1"}, 1, "no ROM has the file name \"Delta.nes\""},
         {{"move", "4", "1"}, 1, "there is no line 4 in the list (it has 3 lines)"},
+        // The words the wrong way round.
+        {{"move", "first", "3"},
+         1,
+         "tarvelin: move: no ROM has the file name \"first\"; the ROM comes first and the position second: move 3 "
+         "first\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[2]);
+        SCOPED_TRACE(c.args[1] + " " + c.args[2]);
         OrderFolder folder;
         const RunResult result = RunChangingNothing(folder, c.args);
         EXPECT_EQ(result.status, c.status);

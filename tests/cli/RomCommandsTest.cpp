@@ -193,12 +193,14 @@ TEST(CliRomEdits, TheTitleShownIsTheTitleStored) {
     }
 }
 
-TEST(CliRomEdits, ShowTheRomAfterTheChange) {
+TEST(CliRomEdits, ExcludeSaysWhatChanged) {
     RomFolder folder;
     const RunResult excluded = folder.Run({"exclude", "Beta (E).nes"});
     EXPECT_EQ(excluded.status, 0);
-    EXPECT_NE(excluded.out.find("Exclude Rom:           on\n"), std::string::npos) << excluded.out;
-    EXPECT_NE(excluded.out.find("Custom settings:       yes\n"), std::string::npos);
+    EXPECT_EQ(excluded.out, "excluded  2  Beta (E).nes\n1 ROM changed\n");
+    EXPECT_EQ(folder.Run({"exclude", "2"}).out, "nothing changed\n");
+    EXPECT_EQ(folder.Run({"include", "2", "--dry-run"}).out,
+              "would be included  2  Beta (E).nes\n1 ROM would change\n");
     // The next scan applies the record: the ROM is marked in the list and counts no more.
     EXPECT_EQ(folder.Run({"list"}).out,
               "Alpha (U).nes\n[unk] [ex] Beta (E).nes\n[unk] Gamma.nes\nTotal Roms: 2\nTotal Size: 0.25 mbit\n");

@@ -237,6 +237,13 @@ TEST(CliSet, KeepsWhatTheIniFileHeldAndRefusesWhatItCannotHold) {
          "tarvelin: set: the path /rrr"},
         {"an unknown setting", {"set", "Number", "on"}, "tarvelin: set: there is no setting \"Number\""},
         {"a value that is not on or off", {"set", "expert", "2"}, "tarvelin: set: expert is on or off"},
+        // A build could only fail there.
+        {"a menu ROM in a folder that is not there",
+         {"set", "romfile", "/no/such/folder/menu.gba"},
+         "tarvelin: set: the folder /no/such/folder is not there: make it first\n"},
+        {"a menu ROM inside a file",
+         {"set", "romfile", "/dev/null/menu.gba"},
+         "tarvelin: set: /dev/null is not a directory: the menu ROM cannot be written into it\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,7 +95,7 @@ TEST(CliDryRun, EverySavingCommandShowsWhatWouldChangeAndSavesNothing) {
         {{"exclude", "1", "2", "--dry-run"},
          "would be excluded  1  Alpha (U).nes\nwould be excluded  2  Beta (E).nes\n"
          "2 ROMs would change\n"},
-        {{"exclude", "--dry-run", "2"}, "Exclude Rom:           on\n"},
+        {{"exclude", "--dry-run", "2"}, "would be excluded  2  Beta (E).nes\n1 ROM would change\n"},
         {{"include", "--all", "--dry-run"}, "nothing would change\n"},
         {{"reset", "--all", "--dry-run"}, "would be reset  3  Gamma.nes\n1 ROM would change\n"},
         {{"flags", "--dry-run", "2", "+pal"}, "Enable PAL Timing (4): on\n"},

@@ -41,17 +41,17 @@ std::map<std::string, Bytes> HomeFiles(const CliFolder& folder, const std::strin
     return files;
 }
 
-// The home as the Windows program spells it: Wine's drive Z: is the root of the Linux file system.
-std::string WindowsSpelling(const CliFolder& folder) {
-    std::string path = "Z:" + folder.Home();
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-
 void CopyInto(const CliFolder& folder, const std::string& from) {
     for (const auto& item : fs::directory_iterator(from))
         if (item.is_regular_file()) fs::copy_file(item.path(), folder.dir.Path() / item.path().filename());
+}
+
+// build/tarvelin on folder, whichever program the other tests run.
+RunResult RunOnLinux(const CliFolder& folder, const std::vector<std::string>& command) {
+    std::vector<std::string> args = {"--home", folder.Home()};
+    args.insert(args.end(), command.begin(), command.end());
+    ::setenv("XDG_CACHE_HOME", folder.cacheHome.Path().c_str(), 1);
+    return RunProgram(TARVELIN_EXECUTABLE, args, folder.dir.Path());
 }
 
 struct Case {
@@ -126,21 +126,21 @@ const Case kParityCases[] = {
 };
 
 TEST(WindowsParity, TheSameHomesEndWithTheSameBytes) {
-    const char* exe = std::getenv("TARVELIN_WINDOWS_EXECUTABLE");
-    const char* wine = std::getenv("TARVELIN_WINE_RUN");
-    if (!exe || !*exe || !wine || !*wine) GTEST_SKIP() << "no Windows program named (scripts/windows-tests.sh)";
+    const auto windows = WindowsProgramUnderTest();
+    if (!windows) GTEST_SKIP() << "no Windows program named (scripts/windows-tests.sh)";
+    const std::string exe = windows->exe, wine = windows->wine;
     for (const Case& c : kParityCases) {
         CliFolder linuxHome, windowsHome;
         c.make(linuxHome);
         c.make(windowsHome);
         for (const auto& command : c.commands) {
-            const RunResult onLinux = linuxHome.Run(command);
+            const RunResult onLinux = RunOnLinux(linuxHome, command);
             std::vector<std::string> args = {exe, "--home", windowsHome.Home()};
             args.insert(args.end(), command.begin(), command.end());
             const RunResult onWindows = RunProgram(wine, args, windowsHome.dir.Path());
             EXPECT_EQ(onWindows.status, onLinux.status) << c.name << ": " << command.front() << "\n" << onWindows.err;
         }
-        const auto made = HomeFiles(windowsHome, WindowsSpelling(windowsHome)),
+        const auto made = HomeFiles(windowsHome, WineSpelling(windowsHome.Home())),
                    expected = HomeFiles(linuxHome, linuxHome.Home());
         std::vector<std::string> madeNames, expectedNames;
         for (const auto& [name, bytes] : made) madeNames.push_back(name);
@@ -150,7 +150,7 @@ TEST(WindowsParity, TheSameHomesEndWithTheSameBytes) {
             EXPECT_TRUE(made.count(name) && made.at(name) == bytes) << c.name << ": " << name << " differs";
         const RunResult listed =
             RunProgram(wine, {exe, "--home", windowsHome.Home(), "list", "--json"}, windowsHome.dir.Path());
-        EXPECT_EQ(listed.out, linuxHome.Run({"list", "--json"}).out) << c.name;
+        EXPECT_EQ(listed.out, RunOnLinux(linuxHome, {"list", "--json"}).out) << c.name;
         EXPECT_EQ(listed.status, 0) << c.name << "\n" << listed.err;
     }
 }

@@ -8,8 +8,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
+#include "app/FirstRun.h"
 #include "common/Version.h"
 #include "gui/AboutDialog.h"
 #include "gui/GuiFixture.h"
@@ -33,6 +35,11 @@ void CheckTips(const QWidget& window, const std::vector<Tip>& tips) {
     }
 }
 
+// A portable copy in dir, with the start-up paths.
+FilePlaces PortableCopy(const std::string& dir) {
+    return {dir, dir, dir + "kestrix.gba", dir + "KestrixMenu.gba", true};
+}
+
 }  // namespace
 
 class AboutDialogTest : public QObject {
@@ -53,38 +60,93 @@ private slots:
 };
 
 void AboutDialogTest::aboutText() {
-    const std::string expected =
-        "Tarvelin v1.2a\r\n"
+    const std::string marks =
+        "Rom List Codes\r\n"
+        "[bad] = bad dump\r\n"
+        "[inc] = incompatible mapper\r\n"
+        "[unk] = unknown\r\n"
+        "[ex] = excluded\r\n"
+        "[ovr] = overdump\r\n"
+        "[not] = no rom (not an iNES image)\r\n"
+        "[dup] = exact copy of a rom before it\r\n"
+        "[patch] = patched by the patch beside it\r\n"
         "\r\n"
-        "Basic Usage\r\n"
-        "- Unzip program and included files to a directory\r\n"
-        "- Put kestrix.gba and a bunch of nes roms/zips in that same directory\r\n"
-#ifdef _WIN32
-        "- Open tarvelw.exe\r\n"
-#else
-        "- Open tarvelin-gui (Tarvelin in the desktop's menu)\r\n"
-#endif
-        "- Press \"Make Rom\" button to create menu rom\r\n"
-        "- Flash KestrixMenu.gba\r\n"
+        "For more details see readme.txt";
+    const std::string optional =
         "\r\n"
         "Optional\r\n"
         "Change rom name or variables: Select the rom in the Rom List and edit the fields in the Rom Info\r\n"
         "Change filenames and paths: Press options and click [..] to browse\r\n"
         "Change options for the menu: Press options and select the appropriate checkboxes\r\n"
-        "\r\n"
-        "Rom List Codes\r\n"
-        "[inc] = incompatible mapper\r\n"
-        "[ovr] = overdump\r\n"
-        "[bad] = bad dump\r\n"
-        "[ex] = excluded\r\n"
-        "[unk] = unknown\r\n"
-        "\r\n"
-        "For more details see readme.txt";
-    QCOMPARE(AboutText(), expected);
-    ScriptedPrompts prompts;
-    AboutDialog about("", "", prompts);
-    QCOMPARE(about.windowTitle(), QString("About Tarvelw"));
-    QCOMPARE(about.findChild<QLabel*>("aboutText")->text(), QString::fromStdString(expected).remove('\r'));
+        "\r\n";
+    // The line that names the program: the Windows one is tarvelw.exe.
+#ifdef _WIN32
+    const std::string open = "- Open tarvelw.exe\r\n";
+#else
+    const std::string open = "- Open tarvelin-gui (Tarvelin in the desktop's menu)\r\n";
+#endif
+    struct Case {
+        const char* name;
+        FilePlaces places;
+        std::string usage;
+    };
+    const Case cases[] = {
+        {"a portable copy with its files beside it", PortableCopy("/opt/tarvelin/"),
+         "- Unzip program and included files to a directory\r\n"
+         "- Put kestrix.gba and a bunch of nes roms/zips in that same directory\r\n" +
+             open +
+             "- Press \"Make Rom\" button to create menu rom\r\n"
+             "- Flash KestrixMenu.gba\r\n"},
+        {"a portable copy with its ROMs elsewhere",
+         {"/opt/tarvelin/", "/home/ana/roms/", "/opt/tarvelin/kestrix.gba", "/home/ana/roms/KestrixMenu.gba", true},
+         "- Unzip program and included files to a directory\r\n"
+         "- Put a bunch of nes roms/zips in the rom folder /home/ana/roms/\r\n"
+         "- Put the Kestrix emulator at /opt/tarvelin/kestrix.gba\r\n" +
+             open +
+             "- Press \"Make Rom\" button to create menu rom\r\n"
+             "- Flash /home/ana/roms/KestrixMenu.gba\r\n"},
+        {"an installed copy",
+         {"/home/ana/.config/tarvelin/", "/home/ana/roms/", "/home/ana/gba/kestrix.gba",
+          "/home/ana/roms/KestrixMenu.gba", false},
+         "- Put a bunch of nes roms/zips in the rom folder /home/ana/roms/\r\n"
+         "- Put the Kestrix emulator at /home/ana/gba/kestrix.gba\r\n" +
+             open +
+             "- Press \"Make Rom\" button to create menu rom\r\n"
+             "- Flash /home/ana/roms/KestrixMenu.gba\r\n"
+             "- Settings and custom names are kept in /home/ana/.config/tarvelin/\r\n"},
+        {"an installed copy with no ROM folder yet",
+         {"/home/ana/.config/tarvelin/", "", "/home/ana/gba/kestrix.gba", "/home/ana/KestrixMenu.gba", false},
+         "- Choose the folder of your nes roms/zips with [..]\r\n"
+         "- Put the Kestrix emulator at /home/ana/gba/kestrix.gba\r\n" +
+             open +
+             "- Press \"Make Rom\" button to create menu rom\r\n"
+             "- Flash /home/ana/KestrixMenu.gba\r\n"
+             "- Settings and custom names are kept in /home/ana/.config/tarvelin/\r\n"},
+        {"an installed copy's first run",
+         {"/home/ana/.config/tarvelin/", "", "", "", false},
+         "- Choose the folder of your nes roms/zips with [..]\r\n"
+         "- Put kestrix.gba in the rom folder, beside the roms\r\n" +
+             open +
+             "- Press \"Make Rom\" button to create menu rom\r\n"
+             "- Flash KestrixMenu.gba, written beside the roms\r\n"
+             "- Settings and custom names are kept in /home/ana/.config/tarvelin/\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = "Tarvelin v1.2a\r\n\r\nBasic Usage\r\n" + c.usage + optional + marks;
+        QVERIFY2(AboutText(c.places) == expected, c.name);
+        ScriptedPrompts prompts;
+        AboutDialog about(c.places, "", prompts);
+        QCOMPARE(about.windowTitle(), QString("About Tarvelw"));
+        auto* text = about.findChild<QLabel*>("aboutText");
+        QCOMPARE(text->text(), QString::fromStdString(expected).remove('\r'));
+        // The whole text can be read: it scrolls in the template's box, above the buttons.
+        about.show();
+        auto* box = about.findChild<QScrollArea*>("aboutScroll");
+        QVERIFY2(box && text->parentWidget() == box->viewport(), c.name);
+        QVERIFY2(text->height() >= text->heightForWidth(text->width()), c.name);
+        QVERIFY2(text->width() <= box->viewport()->width(), c.name);
+        QVERIFY2(box->geometry().bottom() < about.findChild<QPushButton*>("ok")->y(), c.name);
+    }
 }
 
 void AboutDialogTest::viewReadMe() {
@@ -106,7 +168,7 @@ void AboutDialogTest::viewReadMe() {
         std::filesystem::create_directories(home.Path("prefix/share/doc/tarvelin"));
         if (c.besideProgram) home.Write(c.besideProgram, "Tarvelin\r\n");
         ScriptedPrompts prompts;
-        AboutDialog about(home.Dir(), home.Path("prefix/bin/"), prompts);
+        AboutDialog about(PortableCopy(home.Dir()), home.Path("prefix/bin/"), prompts);
         auto* view = about.findChild<QPushButton*>("viewReadMe");
         QVERIFY2(view->isEnabled() == c.enabled, c.name);
         view->click();
@@ -133,7 +195,7 @@ void AboutDialogTest::readMeShownWhereTheDesktopCannotOpenIt() {
         shown = dialog.findChild<QPlainTextEdit*>("readMeText")->toPlainText();
         dialog.accept();
     };
-    AboutDialog about(home.Dir(), "", prompts);
+    AboutDialog about(PortableCopy(home.Dir()), "", prompts);
     about.findChild<QPushButton*>("viewReadMe")->click();
     QCOMPARE(prompts.opened.size(), std::size_t{1});
     QCOMPARE(title, QString("readme.txt"));
@@ -150,26 +212,24 @@ void AboutDialogTest::readMeRemovedBetweenTwoOpenings() {
     home.Write("readme.txt", "Tarvelin\r\n");
     ScriptedPrompts prompts;
     {
-        AboutDialog about(home.Dir(), "", prompts);
+        AboutDialog about(PortableCopy(home.Dir()), "", prompts);
         QVERIFY(about.findChild<QPushButton*>("viewReadMe")->isEnabled());
     }
     home.Remove("readme.txt");
     {
-        AboutDialog about(home.Dir(), "", prompts);
+        AboutDialog about(PortableCopy(home.Dir()), "", prompts);
         QVERIFY(!about.findChild<QPushButton*>("viewReadMe")->isEnabled());
     }
-#ifndef _WIN32  // FIFOs, which Windows' file systems do not have
     // A FIFO that nobody writes counts as no readme at all; looking at it must not wait for a writer.
     QVERIFY(::mkfifo(home.Path("readme.txt").c_str(), 0600) == 0);
-    AboutDialog about(home.Dir(), "", prompts);
+    AboutDialog about(PortableCopy(home.Dir()), "", prompts);
     QVERIFY(!about.findChild<QPushButton*>("viewReadMe")->isEnabled());
-#endif
 }
 
 // "Licences" shows Tarvelin's licence, and the libraries with theirs as the detail; the dialog stays open.
 void AboutDialogTest::licences() {
     ScriptedPrompts prompts;
-    AboutDialog about("", "", prompts);
+    AboutDialog about(PortableCopy(""), "", prompts);
     about.findChild<QPushButton*>("licences")->click();
     QCOMPARE(prompts.messages.size(), std::size_t(1));
     const ScriptedPrompts::Shown& shown = prompts.messages.front();
@@ -256,7 +316,7 @@ void AboutDialogTest::tipsOfTheOptionsDialog() {
 
 void AboutDialogTest::tipsOfTheAboutDialog() {
     ScriptedPrompts prompts;
-    AboutDialog about("", "", prompts);
+    AboutDialog about(PortableCopy(""), "", prompts);
     CheckTips(about, {{"ok", "OK"},
                       {"viewReadMe", "More detailed help and info"},
                       {"licences", "Licences of Tarvelin and its libraries"}});

@@ -5,12 +5,15 @@
 // into the custom database.
 #include <algorithm>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QListView>
 #include <QTest>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "common/FileSet.h"
 #include "gui/GuiFixture.h"
@@ -34,6 +37,7 @@ private slots:
     void oneVersionOfEachGameAsksThenExcludes();
     void tryInEmulatorRunsItOnATemporaryMenuRom();
     void tryInEmulatorWaitsForTheChildOfAnEmulatorThatEnds();
+    void tryInEmulatorSaysWhyAnEmulatorCouldNotBeStarted();
 };
 
 namespace {
@@ -61,6 +65,15 @@ void WriteTwoCartridges(const GuiHome& home) {
     home.Write("Alpha.nes", Image(600000, 1));
     home.Write("Beta.nes", Image(600000, 2));
     home.Write("tarvelw.cfg", "cartsize=1M\r\n");
+}
+
+// A home with one ROM whose tryemulator is the stand-in script program, made there and executable.
+void WriteTryHome(const GuiHome& home, const std::string& program, const std::string& script) {
+    home.Write("kestrix.gba", std::string(1024, '\x2e'));
+    home.WriteRom("Alpha.nes", 1);
+    home.Write(program, script);
+    QFile::setPermissions(QString::fromStdString(home.Path(program)), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    home.Write("tarvelw.cfg", "tryemulator='" + home.Path(program) + "' %f\r\n");
 }
 
 }  // namespace
@@ -211,16 +224,11 @@ void CartridgeCommandsTest::tryInEmulatorRunsItOnATemporaryMenuRom() {
 
 void CartridgeCommandsTest::tryInEmulatorWaitsForTheChildOfAnEmulatorThatEnds() {
     GuiHome home;
-    home.Write("kestrix.gba", std::string(1024, '\x2e'));
-    home.WriteRom("Alpha.nes", 1);
     // As a launcher does: the child reads the file once its parent has ended and been waited for.
     const std::string copy = home.Dir() + "copy.gba", done = home.Dir() + "done";
-    home.Write("launcher",
-               "#!/bin/sh\nf=$1\np=$$\n(while kill -0 $p 2>/dev/null; do sleep 0.05; done\nsleep 0.1\ncp \"$f\" '" +
-                   copy + "'\necho \"$f\" > '" + done + "') &\nexit 0\n");
-    QFile::setPermissions(QString::fromStdString(home.Dir() + "launcher"),
-                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    home.Write("tarvelw.cfg", "tryemulator='" + home.Dir() + "launcher' %f\r\n");
+    WriteTryHome(home, "launcher",
+                 "#!/bin/sh\nf=$1\np=$$\n(while kill -0 $p 2>/dev/null; do sleep 0.05; done\nsleep 0.1\ncp \"$f\" '" +
+                     copy + "'\necho \"$f\" > '" + done + "') &\nexit 0\n");
     WindowUnderTest w(home);
     w.Start();
     ChooseFromListMenu(w, "Try in Emulator");
@@ -230,6 +238,26 @@ void CartridgeCommandsTest::tryInEmulatorWaitsForTheChildOfAnEmulatorThatEnds() 
     const std::string file = home.Read("done").substr(0, home.Read("done").size() - 1);
     // Removed once the child has ended too (an orphan counts until the system's init has reaped it).
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QString::fromStdString(file)), 30000);
+}
+
+void CartridgeCommandsTest::tryInEmulatorSaysWhyAnEmulatorCouldNotBeStarted() {
+    GuiHome home;
+    // An executable file whose interpreter is not there: found, but it cannot be run.
+    WriteTryHome(home, "broken", "#!/nonexistent/interpreter\n");
+    WindowUnderTest w(home);
+    w.Start();
+    ChooseFromListMenu(w, "Try in Emulator");
+    QTRY_VERIFY(!w.prompts.messages.empty());
+    QCOMPARE(w.prompts.messages.back().caption, QString("Warning!"));
+    QCOMPARE(w.prompts.messages.back().text,
+             QString::fromStdString(home.Dir() + "broken could not be started: No such file or directory"));
+    QVERIFY(w.Enabled("makeRom"));
+    // Its temporary folder is gone again: none left names this process as its owner.
+    for (const QString& name : QDir(QDir::tempPath()).entryList({"tarvelin-try-*"}, QDir::Dirs)) {
+        std::string owner;
+        std::getline(std::ifstream((QDir::tempPath() + "/" + name + "/tarvelin.pid").toStdString()), owner);
+        QVERIFY2(owner != std::to_string(QCoreApplication::applicationPid()), qPrintable(name));
+    }
 }
 
 QTEST_MAIN(CartridgeCommandsTest)

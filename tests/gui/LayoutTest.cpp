@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "app/FirstRun.h"
 #include "gui/AboutDialog.h"
 #include "gui/DialogUnits.h"
 #include "gui/GuiFixture.h"
@@ -41,7 +42,8 @@ void LayoutTest::windowsKeepTheirTemplateSizes() {
     const Case cases[] = {
         {"main window", [&] { return std::make_unique<QtMainWindow>(state, prompts, home.Dir()); }, 400, 242, true},
         {"options", [&] { return std::make_unique<OptionsDialog>(state, prompts); }, 328, 253, false},
-        {"about", [&] { return std::make_unique<AboutDialog>(home.Dir(), "", prompts); }, 335, 221, false},
+        {"about", [&] { return std::make_unique<AboutDialog>(FilePlacesOf(state, home.Dir()), "", prompts); }, 335, 221,
+         false},
     };
     const DialogUnits units(DialogFont());
     for (const Case& c : cases) {

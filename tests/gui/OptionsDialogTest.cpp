@@ -517,7 +517,7 @@ void OptionsDialogTest::datImportRunsInTheBackgroundAndCancelStopsIt() {
         ran = true;
         DatImportResult result;
         while (progress(40) && !giveUp.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        result.cancelled = !giveUp.load();
+        if (!giveUp.load()) result.status = DatImportStatus::Cancelled;
         return result;
     });
     // Meanwhile the dialog's events go on: the progress dialog shows how far it is, and its Cancel

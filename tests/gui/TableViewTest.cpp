@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 
+#include "database/CrcKey.h"
 #include "gui/GuiFixture.h"
 #include "settings/WindowState.h"
 
@@ -21,6 +23,8 @@ private slots:
     void sortingOnlyShows();
     void selectionFilterAndTypeAheadAreTheLists();
     void theChoiceIsKept();
+    void excludedRowsCarryTheInfoMark();
+    void theColumnsFitTheirTextsAtTheFirstSize();
 };
 
 namespace {
@@ -164,6 +168,76 @@ void TableViewTest::theChoiceIsKept() {
     QVERIFY(!Table(again)->isVisible());
     again.window->close();
     QVERIFY(home.Read("tarvelw.win").find("view=menu\r\n") != std::string::npos);
+}
+
+void TableViewTest::excludedRowsCarryTheInfoMark() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    home.WriteIni([](Settings&) {});
+    home.WriteCustomDatabase({std::string(CrcKeyText(home.alphaCrc)) + "|Alpha|0|0|1"});
+    WindowUnderTest w(home);
+    w.Start();
+    w.Click("tableMode");
+    QCOMPARE(w.Lines().front(), QString("[ex] Alpha.nes"));
+    // The file as the Info line shows it; the marks column says it too.
+    QCOMPARE(Column(w, 1), QStringList({"[ex] Alpha.nes", "Beta.nes", "Gamma.nes"}));
+    QCOMPARE(Column(w, 7).front(), QString("ex small"));
+    // Sorted by the names, not by the marks before them.
+    Table(w)->sortByColumn(1, Qt::DescendingOrder);
+    QCOMPARE(Column(w, 1), QStringList({"Gamma.nes", "Beta.nes", "[ex] Alpha.nes"}));
+    // Taken back, the row looks as the others.
+    Table(w)->sortByColumn(1, Qt::AscendingOrder);
+    ClickRow(w, 0);
+    w.Find<QAbstractButton>("excludeRom")->click();
+    w.Click("ok");
+    QCOMPARE(Column(w, 1), QStringList({"Alpha.nes", "Beta.nes", "Gamma.nes"}));
+}
+
+void TableViewTest::theColumnsFitTheirTextsAtTheFirstSize() {
+    GuiHome home;
+    home.Write("kestrix.gba", std::string(1024, '\x2e'));
+    // Long file names as ROM sets name them, and a row with many marks.
+    home.WriteRom("Legend of the Ghost Lion, The (USA) (Rev 1) (Virtual Console).nes", 1);
+    home.WriteRom("Kid Icarus - Angel Land Story (Japan) (Famicom Disk System Conversion).nes", 2);
+    const uint32_t copy = home.WriteRom("Zanac (USA) (Namcot Collection).nes", 3);
+    home.WriteRom("Zanac (USA) (Namcot Collection) (Copy).nes", 3);
+    home.WriteIni([](Settings&) {});
+    home.WriteCustomDatabase({std::string(CrcKeyText(copy)) + "|Zanac|0|0|1"});
+    WindowUnderTest w(home);
+    w.Start();
+    QCOMPARE(w.window->size(), w.window->minimumSize());  // the first size
+    w.Click("tableMode");
+    QTableView* table = Table(w);
+    QHeaderView* header = table->horizontalHeader();
+    QVERIFY(Column(w, 7).contains("ex small dup"));
+    // Every text but the file's has the room it needs, on every row, and so has every title.
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    for (int column = 0; column < header->count(); ++column) {
+        if (column == 1) continue;
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(QString::number(column)));
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QModelIndex cell = table->model()->index(row, column);
+            QVERIFY2(header->sectionSize(column) >= table->itemDelegate()->sizeHint(option, cell).width(),
+                     qPrintable(cell.data().toString()));
+        }
+    }
+    // The others take more than the first size's width: the file column keeps room for its title,
+    // and the view scrolls to the rest.
+    QCOMPARE(header->sectionSize(1), header->sectionSizeHint(1));
+    // A wider window gives the file column the rest: every column ends within the view, the marks last.
+    const int title = header->sectionSize(0);
+    w.window->resize(1400, w.window->height());
+    QCoreApplication::processEvents();
+    QCOMPARE(header->sectionSize(0), title);
+    QCOMPARE(header->length(), table->viewport()->width());
+    QCOMPARE(header->sectionViewportPosition(7) + header->sectionSize(7), table->viewport()->width());
+    const int file = header->sectionSize(1);
+    QVERIFY(file > header->sectionSizeHint(1));
+    // A column the user widens takes its room from the file column.
+    header->resizeSection(0, title + 40);
+    QCOMPARE(header->sectionSize(1), file - 40);
+    QCOMPARE(header->length(), table->viewport()->width());
 }
 
 QTEST_MAIN(TableViewTest)

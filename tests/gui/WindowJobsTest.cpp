@@ -52,14 +52,15 @@ std::vector<std::string> FilesOf(const GuiHome& home) {
 
 void WindowJobsTest::aFolderChangedDuringAScanIsLookedAtWhenItHasEnded() {
     GuiHome home;
-    WriteManyRoms(home, 400);
+    WriteManyRoms(home, 1000);
     WindowUnderTest w(home);
     auto* watch = w.window->findChild<RomFolderWatch*>();
     // The notes settle at once, so that they come while the scan still runs.
     watch->SetSettleTime(0);
     QSignalSpy looks(watch, &RomFolderWatch::changed);
     w.Start();
-    QVERIFY(looks.wait());
+    // The first look may have come while the start was waited for.
+    QTRY_VERIFY(!looks.isEmpty());
     QCOMPARE(looks.takeLast().at(0).toBool(), false);
 
     // Whether a job was pending when the notes settled, and when the folder was looked at.

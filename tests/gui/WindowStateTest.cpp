@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "gui/GuiFixture.h"
+#include "gui/MainWindowLayout.h"
 #include "settings/WindowState.h"
 
 using namespace tarvelin;
@@ -30,6 +31,8 @@ private slots:
     void placeSizeAndViewAreKept();
     void theOldCartridgeSizeMovesToTheSettingsFile();
     void aDamagedStateFileOpensTheFirstSize();
+    void theFrameIsFittedToTheScreen();
+    void aWholeScreenOpensMaximised();
 };
 
 namespace {
@@ -215,6 +218,74 @@ void WindowStateTest::aDamagedStateFileOpensTheFirstSize() {
         QCOMPARE(w.window->size(), w.window->minimumSize());
         QVERIFY(w.Checked("infoMode"));
     }
+}
+
+void WindowStateTest::theFrameIsFittedToTheScreen() {
+    // A title bar of 20 and borders of 1, 1 and 5, as openbox draws them, on a screen of 1280 x 800
+    // with a panel of 30 at its top; the window inside never below 600 x 400.
+    const QMargins margins(1, 20, 1, 5);
+    const QRect available(0, 30, 1280, 770);
+    const QSize minimum(600, 400);
+    struct Case {
+        const char* name;
+        QRect frame, expected;
+    };
+    const Case cases[] = {
+        {"within the screen", QRect(10, 40, 800, 500), QRect(10, 40, 800, 500)},
+        {"larger than the screen", QRect(100, 100, 2402, 1525), available},
+        {"as large as the screen, its frame over the edges", QRect(0, 30, 1282, 795), available},
+        {"over the right and bottom edges", QRect(900, 600, 700, 450), QRect(580, 350, 700, 450)},
+        {"above the panel", QRect(10, 0, 700, 450), QRect(10, 30, 700, 450)},
+        {"smaller than the smallest", QRect(10, 40, 300, 200), QRect(10, 40, 602, 425)},
+    };
+    for (const Case& c : cases) QVERIFY2(FitFrameToScreen(c.frame, margins, available, minimum) == c.expected, c.name);
+    QVERIFY(TakesWholeScreen(QSize(1280, 770), available));
+    QVERIFY(TakesWholeScreen(QSize(2400, 1500), available));
+    QVERIFY(!TakesWholeScreen(QSize(1280, 769), available));
+    QVERIFY(!TakesWholeScreen(QSize(1279, 1500), available));
+}
+
+void WindowStateTest::aWholeScreenOpensMaximised() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::string whole = "geometry=" + std::to_string(screen.x()) + "," + std::to_string(screen.y()) + "," +
+                              std::to_string(screen.width()) + "," + std::to_string(screen.height()) +
+                              "\r\nview=info\r\n";
+    struct Case {
+        std::string kept;
+        bool maximised;
+        std::string keptAfter;  // tarvelw.win once the window has closed
+    };
+    const Case cases[] = {
+        {"geometry=10,20,750,450\r\nview=info\r\n", false, "geometry=10,20,750,450\r\nview=info\r\n"},
+        {whole, true, whole},
+        {"geometry=100,100,2400,1500\r\nview=info\r\n", true, whole},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        home.Write("tarvelw.win", c.kept);
+        {
+            WindowUnderTest w(home);
+            w.Start();
+            QCOMPARE(w.window->isMaximized(), c.maximised);
+            w.window->close();
+        }
+        QCOMPARE(home.Read("tarvelw.win"), c.keptAfter);
+        WindowUnderTest again(home);
+        again.Start();
+        QCOMPARE(again.window->isMaximized(), c.maximised);
+    }
+    // A window maximised by the user is kept so.
+    GuiHome home;
+    home.WriteStandardRoms();
+    {
+        WindowUnderTest w(home);
+        w.Start();
+        QVERIFY(!w.window->isMaximized());
+        w.window->showMaximized();
+        w.window->close();
+    }
+    QCOMPARE(home.Read("tarvelw.win"), whole);
 }
 
 QTEST_MAIN(WindowStateTest)

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The window on a real X server under a window manager (Xvfb and openbox), for what the offscreen
 # platform cannot show: a kept size larger than a screen scaled by QT_SCALE_FACTOR opens on the
-# screen, and the options and about dialogs ask for a title bar without close, minimise and maximise
-# boxes (openbox keeps close and minimise whatever a window asks; closing then is "Cancel").
+# screen, frame and all (maximised where it takes the whole screen), and the options and about
+# dialogs ask for a title bar without close, minimise and maximise boxes (openbox keeps close and
+# minimise whatever a window asks; closing then is "Cancel").
 #
 #   tests/gui/window-manager-test.sh build/tarvelin-gui
 set -uo pipefail
 program=$1
-for tool in Xvfb openbox xdotool xprop; do
+for tool in Xvfb openbox xdotool xprop xwininfo; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup.sh)"; exit 77; }
 done
 
@@ -25,18 +26,22 @@ fail() {
     exit 1
 }
 
-# A display of its own: Xvfb names the first free one.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-# A window mapped while openbox starts may never be managed: the program starts once openbox says
-# it is running.
-openbox --startup "touch $work/wm-ready" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -e "$work/wm-ready" ] && break; sleep 0.1; done
-[ -e "$work/wm-ready" ] || { echo "FAIL: openbox did not start"; exit 1; }
+# A display of its own of this size (Xvfb names the first free one), under openbox.
+start_display() {
+    rm -f "$work/display" "$work/wm-ready"
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -1 "$work/display")"
+    # A window mapped while openbox starts may never be managed: the program starts once openbox says
+    # it is running.
+    openbox --startup "touch $work/wm-ready" >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do [ -e "$work/wm-ready" ] && break; sleep 0.1; done
+    [ -e "$work/wm-ready" ] || { echo "FAIL: openbox did not start"; exit 1; }
+}
+start_display 1600x1000
 
 # Waits until a window of this title is mapped, and prints its id.
 window_named() {
@@ -62,7 +67,8 @@ printf 'kestrix' >"$home/kestrix.gba"
 # Kept at 1200 x 750, which QT_SCALE_FACTOR=2 makes 2400 x 1500 on a 1600 x 1000 screen.
 printf 'geometry=100,100,1200,750\r\nview=info\r\n' >"$home/tarvelw.win"
 env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$program" --home "$home" >"$work/log" 2>&1 &
-pids+=($!)
+program_pid=$!
+pids+=($program_pid)
 main=$(window_named "Tarvelin v1.2a") || fail "the main window did not open"
 read -r width height < <(xdotool getwindowgeometry --shell "$main" | awk -F= '/WIDTH|HEIGHT/ {printf "%s ", $2}')
 [ "$width" -le 1600 ] && [ "$height" -le 1000 ] || fail "the window is ${width} x ${height} on a 1600 x 1000 screen"
@@ -86,4 +92,54 @@ xdotool windowactivate --sync "$main" key F1
 check_dialog "About Tarvelw"
 xdotool windowactivate --sync "$main" key alt+o
 check_dialog "Options"
+kill "$program_pid" 2>/dev/null
+gone "Tarvelin v1.2a" || fail "the main window did not close"
+
+# The frame (title bar and borders) on the screen, not only the window: a kept size that takes the
+# whole screen opens maximised, a smaller one whose frame would reach over the screen's edges is
+# fitted with its frame. Each case: the screen, QT_SCALE_FACTOR, the kept geometry and whether the
+# window opens maximised.
+frame_case() {
+    local screen=$1 scale=$2 geometry=$3 maximised=$4 id x y w h extents left right top bottom state
+    start_display "$screen"
+    printf 'geometry=%s\r\nview=info\r\n' "$geometry" >"$home/tarvelw.win"
+    env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" "$program" --home "$home" >"$work/log" 2>&1 &
+    program_pid=$!
+    pids+=($program_pid)
+    id=$(window_named "Tarvelin v1.2a") || fail "the main window did not open on $screen"
+    # The frame is fitted once openbox has framed the window: its extents tell when.
+    for _ in $(seq 100); do
+        extents=$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
+        [ -n "$extents" ] && break
+        sleep 0.1
+    done
+    [ -n "$extents" ] || fail "openbox gave the window no frame"
+    IFS=', ' read -r left right top bottom <<<"$extents"
+    sleep 1
+    # The window's place on the screen (xdotool's adds the frame's offset once more).
+    read -r x y w h < <(xwininfo -id "$id" |
+        awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2} /Width/ {w=$2} /Height/ {h=$2}
+                 END {print x, y, w, h}')
+    local fx=$((x - left)) fy=$((y - top)) fw=$((w + left + right)) fh=$((h + top + bottom))
+    local sw=${screen%x*} sh=${screen#*x}
+    (( fx >= 0 && fy >= 0 && fx + fw <= sw && fy + fh <= sh )) ||
+        fail "kept $geometry at scale $scale: the frame is ${fw} x ${fh} at $fx,$fy on a $screen screen"
+    state=$(xprop -id "$id" _NET_WM_STATE)
+    if [ "$maximised" = yes ]; then
+        case $state in *MAXIMIZED_VERT*MAXIMIZED_HORZ* | *MAXIMIZED_HORZ*MAXIMIZED_VERT*) ;;
+            *) fail "kept $geometry at scale $scale on $screen: not maximised ($state)" ;; esac
+    else
+        case $state in *MAXIMIZED*) fail "kept $geometry at scale $scale on $screen: maximised ($state)" ;; esac
+        # As large as the screen lets it be: the frame reaches the edge it was kept beyond, within
+        # the rounding of a scaled pixel.
+        (( fx + fw > sw - 2 * scale || fy + fh > sh - 2 * scale )) ||
+            fail "kept $geometry at scale $scale: the frame is ${fw} x ${fh} at $fx,$fy, short of the $screen screen"
+    fi
+    kill "$program_pid" 2>/dev/null
+    gone "Tarvelin v1.2a" || fail "the main window did not close"
+}
+frame_case 1280x800 1 100,100,2400,1500 yes
+frame_case 1280x800 1 0,0,1278,790 no
+frame_case 1920x1080 2 100,100,2400,1500 yes
+frame_case 1920x1080 2 0,0,955,535 no
 echo "ok"

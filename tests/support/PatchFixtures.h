@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/PatchNumbers.h"
 #include "support/RomFixtures.h"
 
 namespace tarvelin::testing {
@@ -14,18 +15,7 @@ namespace tarvelin::testing {
 // A BPS patch that makes source targetSize bytes long: the source, then its bytes over and over (a
 // target copy from the start).
 inline Bytes GrowingBps(const Bytes& source, uint64_t targetSize) {
-    const auto number = [](Bytes& out, uint64_t value) {
-        for (;;) {
-            const uint8_t low = value & 0x7f;
-            value >>= 7;
-            if (value == 0) {
-                out.push_back(0x80 | low);
-                return;
-            }
-            out.push_back(low);
-            --value;
-        }
-    };
+    const auto number = AppendPatchNumber;
     const auto le32 = [](Bytes& out, uint32_t value) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
     };

@@ -3,8 +3,13 @@
 // a test that wants its fresh fixtures kept waits for that long.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -18,12 +23,19 @@ inline void WaitUntilChangedAgo(const std::vector<std::string>& paths, std::chro
     using namespace std::chrono;
     int64_t newest = 0;
     for (const std::string& path : paths) {
+#ifdef _WIN32
+        // The change time that the scan cache's stamps hold there, in 100 ns steps since 1601.
+        const HANDLE file =
+            ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        FILE_BASIC_INFO times{};
+        const bool got = ::GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times);
+        ::CloseHandle(file);
+        if (got) newest = std::max<int64_t>(newest, (times.ChangeTime.QuadPart - 116'444'736'000'000'000) * 100);
+#else
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) continue;
-#ifdef _WIN32
-        // Windows' C library does not give the change time: every change was made before this call.
-        newest = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
-#else
         newest = std::max<int64_t>(newest, int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec);
 #endif
     }

@@ -1,5 +1,6 @@
 // Importing ROM-set DATs into a main database file: which rows count, the file's bytes, merging into an
 // existing file, and that the loader reads the result back.
+#include "app/DatImportReport.h"
 #include "database/CrcKey.h"
 #include "database/DatImport.h"
 #include "database/DatXmlFilter.h"
@@ -156,7 +157,7 @@ TEST(DatImport, NewDatabaseIsWrittenByteForByte) {
         WriteText(dir.File("set.dat"), c.dat);
         const std::string database = dir.File("tarvelw.mdb");
         const DatImportResult result = ImportDat(dir.File("set.dat"), database);
-        ASSERT_TRUE(result.ok) << c.name << ": " << result.error;
+        ASSERT_EQ(result.status, DatImportStatus::Imported) << c.name << ": " << result.datFault;
         EXPECT_TRUE(result.created && result.written) << c.name;
         EXPECT_EQ(ReadText(database), c.expected) << c.name;
         EXPECT_EQ(result.counts.added, c.counts.added) << c.name;
@@ -172,7 +173,7 @@ TEST(DatImport, ANamelessDatIsNamedByItsPathOnOneLine) {
     TempDir dir;
     const std::string dat = dir.File("odd\n- Sprite following Variables\n.dat");
     WriteText(dat, "game ( name \"Kappa\" rom ( name \"Kappa.unh\" size 8192 crc 55555555 ) )\n");
-    ASSERT_TRUE(ImportDat(dat, dir.File("tarvelw.mdb")).ok);
+    ASSERT_EQ(ImportDat(dat, dir.File("tarvelw.mdb")).status, DatImportStatus::Imported);
     EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")), "Tarvelin main database, imported from " +
                                                      dir.File("odd - Sprite following Variables .dat") +
                                                      "\r\n"
@@ -184,7 +185,7 @@ TEST(DatImport, ANamelessDatIsNamedByItsPathOnOneLine) {
 TEST(DatImport, LoaderReadsTheImportBack) {
     TempDir dir;
     WriteText(dir.File("set.dat"), kXmlSkipsHeader);
-    ASSERT_TRUE(ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb")).ok);
+    ASSERT_EQ(ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb")).status, DatImportStatus::Imported);
     MainDatabase database;
     ASSERT_TRUE(LoadMainDatabase(dir.File("tarvelw.mdb"), database));
     EXPECT_EQ(database.loaded, 1);
@@ -214,7 +215,7 @@ TEST(DatImport, MergeKeepsExistingLinesAndAddsNewCrcs) {
               "0000ABCD|Beta (E)|1");
     WriteText(dir.File("set.dat"), kXmlSkipsHeader);
     const DatImportResult result = ImportDat(dir.File("set.dat"), database);
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(result.status, DatImportStatus::Imported) << result.datFault;
     EXPECT_FALSE(result.created);
     EXPECT_TRUE(result.written);
     EXPECT_EQ(ReadText(database),
@@ -235,7 +236,7 @@ TEST(DatImport, MergeKeepsExistingLinesAndAddsNewCrcs) {
     // Importing the same DAT again finds nothing new and leaves the file as it is.
     const std::string before = ReadText(database);
     const DatImportResult again = ImportDat(dir.File("set.dat"), database);
-    ASSERT_TRUE(again.ok);
+    ASSERT_EQ(again.status, DatImportStatus::Imported);
     EXPECT_FALSE(again.written);
     EXPECT_EQ(again.counts.kept, 4);
     EXPECT_EQ(ReadText(database), before);
@@ -271,7 +272,7 @@ TEST(DatImport, ExistingBytesStayAndNewLinesEndAsTheFileDoes) {
         WriteText(dir.File("set.dat"), kTextSkipsHeader);
         WriteText(dir.File("tarvelw.mdb"), c.existing);
         const DatImportResult result = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"));
-        ASSERT_TRUE(result.ok) << c.name << ": " << result.error;
+        ASSERT_EQ(result.status, DatImportStatus::Imported) << c.name << ": " << result.datFault;
         EXPECT_EQ(result.counts.added, 2) << c.name;
         std::string expected = c.existing + (c.lastLineEnded ? "" : c.lineEnd);
         for (const std::string& line : added) expected += line + c.lineEnd;
@@ -284,7 +285,7 @@ TEST(DatImport, ExistingLineWithANulStaysWhole) {
     const std::string existing = "- Sprite following Variables\n0a0a0a0a|Game\0 (x)|5|6 (keep)\n"s;
     WriteText(dir.File("tarvelw.mdb"), existing);
     WriteText(dir.File("set.dat"), kXmlHeaderlessSet);
-    ASSERT_TRUE(ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb")).ok);
+    ASSERT_EQ(ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb")).status, DatImportStatus::Imported);
     EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")), existing + "44444444|Iota (World)|0|0\n");
 }
 
@@ -352,7 +353,7 @@ TEST(DatImport, ProgressRisesToTheEndAndAStopWritesNothing) {
         heard.push_back(percent);
         return true;
     });
-    ASSERT_TRUE(done.ok);
+    ASSERT_EQ(done.status, DatImportStatus::Imported);
     EXPECT_EQ(done.counts.added, 8000);
     ASSERT_GT(heard.size(), 4u);
     EXPECT_TRUE(std::is_sorted(heard.begin() + 1, heard.end()));  // the first pass only peeks
@@ -363,9 +364,9 @@ TEST(DatImport, ProgressRisesToTheEndAndAStopWritesNothing) {
     WriteText(dir.File("more.dat"), text + "game ( name \"New\" rom ( name \"n.nes\" size 8192 crc 0badf00d ) )\n");
     const DatImportResult stopped =
         ImportDat(dir.File("more.dat"), dir.File("tarvelw.mdb"), [](int percent) { return percent < 50; });
-    EXPECT_FALSE(stopped.ok);
-    EXPECT_TRUE(stopped.cancelled);
-    EXPECT_EQ(stopped.error, "The import of " + dir.File("more.dat") + " was cancelled");
+    EXPECT_EQ(stopped.status, DatImportStatus::Cancelled);
+    EXPECT_EQ(DatImportFaultText(stopped, dir.File("more.dat"), dir.File("tarvelw.mdb")),
+              "The import of " + dir.File("more.dat") + " was cancelled");
     EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")), before);
 }
 
@@ -410,7 +411,7 @@ TEST(DatImport, StopsAtTheRecordsTheLoaderTakes) {
     WriteText(dir.File("tarvelw.mdb"), existing);
     WriteText(dir.File("set.dat"), kTextSkipsHeader);
     const DatImportResult result = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"));
-    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(result.status, DatImportStatus::Imported);
     EXPECT_EQ(result.counts.added, 1);
     EXPECT_EQ(result.counts.overLimit, 1);
     EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")), existing + "9abcdef0|Zeta (J) [!]|0|0\r\n");
@@ -446,8 +447,8 @@ TEST(DatImport, UnusableInputLeavesEverythingAsItWas) {
         }
         const auto before = testing::NamesIn(dir);
         const DatImportResult result = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"));
-        EXPECT_FALSE(result.ok) << c.name;
-        EXPECT_FALSE(result.error.empty()) << c.name;
+        EXPECT_NE(result.status, DatImportStatus::Imported) << c.name;
+        EXPECT_FALSE(DatImportFaultText(result, dir.File("set.dat"), dir.File("tarvelw.mdb")).empty()) << c.name;
         EXPECT_EQ(testing::NamesIn(dir), before) << c.name;
         if (c.database && *c.database != "/") {
             EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")), *c.database) << c.name;
@@ -506,7 +507,7 @@ TEST(DatImport, LongPartsAreCutAsTheyAreRead) {
     TempDir dir;
     WriteText(dir.File("set.dat"), kXmlLateHeader);
     const DatImportResult result = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"));
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(result.status, DatImportStatus::Imported) << result.datFault;
     EXPECT_EQ(result.counts, (DatImportCounts{.added = 1}));
     EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")), Preamble("Set (Headerless)") + "00000001|Alpha|0|0\r\n");
 }
