@@ -220,10 +220,12 @@ void AboutDialogTest::readMeRemovedBetweenTwoOpenings() {
         AboutDialog about(PortableCopy(home.Dir()), "", prompts);
         QVERIFY(!about.findChild<QPushButton*>("viewReadMe")->isEnabled());
     }
+#ifndef _WIN32  // FIFOs, which Windows' file systems do not have
     // A FIFO that nobody writes counts as no readme at all; looking at it must not wait for a writer.
     QVERIFY(::mkfifo(home.Path("readme.txt").c_str(), 0600) == 0);
     AboutDialog about(PortableCopy(home.Dir()), "", prompts);
     QVERIFY(!about.findChild<QPushButton*>("viewReadMe")->isEnabled());
+#endif
 }
 
 // "Licences" shows Tarvelin's licence, and the libraries with theirs as the detail; the dialog stays open.
