@@ -146,7 +146,8 @@ void PrintInspection(const MenuRomContents& contents, const std::vector<MenuRomR
                     "Mapper", "Database name");
     for (const MenuRomRow& row : rows)
         std::printf("%5d  %-31s  %8u  %5u  %10u  %-8s  %6u  %s\n", row.number, PrintableText(row.title).c_str(),
-                    row.size, row.flags, row.follow, row.crcText.c_str(), row.mapper, row.databaseName.c_str());
+                    row.size, row.flags, row.follow, row.crcText.c_str(), row.mapper,
+                    PrintableText(row.databaseName).c_str());
     std::printf("Padding: %llu bytes\n", static_cast<unsigned long long>(contents.padding));
     std::printf("Total: %llu bytes\n", static_cast<unsigned long long>(contents.fileLength));
 }
@@ -301,10 +302,12 @@ void AddExtract(CLI::App& app, const GlobalOptions& global, CommandTable& table)
             bool failed = false;
             for (const ExtractedRom& rom :
                  ExtractMenuRom(arguments->file, contents, *dir, ExtractNames(contents, session.state.catalogue))) {
+                // The path ends in a name of the ROM folder, which may hold controls.
+                const std::string text = PrintableText(ExtractedRomText(rom));
                 if (rom.status == ExtractStatus::Written) {
-                    std::printf("%s\n", ExtractedRomText(rom).c_str());
+                    std::printf("%s\n", text.c_str());
                 } else {
-                    PrintError(ExtractedRomText(rom));
+                    PrintError(text);
                     failed = true;
                 }
             }
