@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/CartridgeReport.h"
 #include "app/Jobs.h"
 #include "app/Messages.h"
 #include "app/ScanReport.h"

@@ -11,6 +11,7 @@
 #include "app/ProgramDir.h"
 #include "app/Saves.h"
 #include "app/ScanCacheFiles.h"
+#include "app/ScanReport.h"
 #include "app/SplitBuild.h"
 #include "common/Console.h"
 #include "common/Paths.h"
