@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/CartridgeReport.h"
 #include "app/InstalledPaths.h"
 #include "app/MenuOrder.h"
 #include "app/OptionsEdit.h"

@@ -121,7 +121,7 @@ std::string RomMatchText(const RomMatchResult& result, const MenuRomContents& co
     const std::string named = "ROM " + std::to_string(rom.number) + " \"" + PrintableText(rom.title) + "\"";
     if (result.match == RomMatch::Changed) {
         const RomEntry& entry = catalogue.entries[static_cast<std::size_t>(result.index)];
-        return named + ": " + entry.fileName + " in the ROM folder changed since the build (CRC " +
+        return named + ": " + PrintableText(entry.fileName) + " in the ROM folder changed since the build (CRC " +
                CrcKeyText(rom.crc) + ", the file's " + CrcKeyText(entry.crc) + ")";
     }
     return named + " matches no file in the ROM folder by CRC or name (CRC " + CrcKeyText(rom.crc) + ")";

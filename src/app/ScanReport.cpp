@@ -3,10 +3,47 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "catalogue/DecodeBudget.h"
 #include "catalogue/RomIdentity.h"
+#include "catalogue/SevenZipHeader.h"
 #include "common/Texts.h"
 
 namespace tarvelin {
+
+std::string NotTakenText(NotTakenReason why) {
+    switch (why) {
+        case NotTakenReason::PastTheLimit: return "past the " + std::to_string(kMaxRoms) + " files that the list holds";
+        case NotTakenReason::Unreadable: return "cannot be read";
+        case NotTakenReason::TooLarge: return "larger than " + MebibytesText(kMaxRomSize);
+        case NotTakenReason::NotAnArchive: return "not a zip archive";
+        case NotTakenReason::NotA7zArchive: return "not a 7z archive";
+        case NotTakenReason::DamagedArchive: return "damaged archive";
+        case NotTakenReason::FirstMemberNotNes: return "the archive's first file is not a .nes file";
+        case NotTakenReason::PatchNotApplied: return "patch not applied";
+        case NotTakenReason::UnreadableFolder: return "the folder cannot be read";
+        case NotTakenReason::Encrypted: return "encrypted";
+        case NotTakenReason::UnsupportedMethod: return "its compression method is not supported";
+        case NotTakenReason::CrcMismatch: return "damaged: CRC mismatch";
+        case NotTakenReason::TooManyMembers: return "declares more files than an archive may hold";
+        case NotTakenReason::TooMuchMemory: return "needs more memory to decode than an archive may take";
+    }
+    return "";
+}
+
+std::string NotTakenText(const NotTakenFile& file) {
+    std::string text = NotTakenText(file.why);
+    if (file.detail.empty()) return text;
+    switch (file.why) {
+        case NotTakenReason::UnsupportedMethod: return "compression method " + file.detail + " is not supported";
+        case NotTakenReason::TooManyMembers:
+            return "declares " + file.detail + " files, more than the " + std::to_string(kMaxArchiveMembers) +
+                   " that an archive may hold";
+        case NotTakenReason::TooMuchMemory:
+            return "needs " + file.detail + " MiB to decode, more than the " + MebibytesText(kMaxDecodeNeed) +
+                   " that an archive may take";
+        default: return text + ": " + file.detail;
+    }
+}
 
 ScanReport ScanReportOf(const AppState& state) {
     ScanReport report;

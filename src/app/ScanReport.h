@@ -12,6 +12,12 @@
 
 namespace tarvelin {
 
+// Why a file gave no entry, as a short text: "past the 4096 files that the list holds", "cannot be
+// read", ...
+std::string NotTakenText(NotTakenReason why);
+// The same with its detail where the reason has one: "compression method 9 is not supported".
+std::string NotTakenText(const NotTakenFile& file);
+
 struct ExactCopy {
     int index;  // the copy, a catalogue index
     int first;  // the first entry of its CRC

@@ -74,11 +74,6 @@ struct NotTakenFile {
     bool operator==(const NotTakenFile&) const = default;
 };
 
-// The reason as a short text: "past the 4096 files that the list holds", "cannot be read", ...
-std::string NotTakenText(NotTakenReason why);
-// The same with its detail where the reason has one: "compression method 9 is not supported".
-std::string NotTakenText(const NotTakenFile& file);
-
 struct ScanResult {
     bool listed = false;   // false: the ROM path could not be listed, and there are no entries
     bool stopped = false;  // halted was set: the entries, the files not taken and the stamps are only a part

@@ -5,11 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "app/CartridgeReport.h"
 #include "app/Jobs.h"
+#include "app/Messages.h"
 #include "app/ScanReport.h"
 #include "app/SplitBuild.h"
 #include "catalogue/RomCatalogue.h"
 #include "cli/Commands.h"
+#include "cli/JsonOutput.h"
 #include "cli/SettingNames.h"
 #include "common/FileProbe.h"
 #include "menurom/CartridgeFit.h"
@@ -24,7 +27,39 @@ struct BuildOptions {
     bool split = false;
     std::string cartSize;
     std::optional<std::string> output;  // this build's menu ROM (the parts' base), in place of romfile
+    bool json = false;
 };
+
+// What a build did, as one JSON object on standard output: {"written", "customDatabaseSaved",
+// "files": [{"path", "bytes", and after --split "roms"}], "leftOut": [{"fileName", "why"}]}.
+void PrintBuildJson(const AppState& state, const BuildResult& result, bool saved, const std::vector<SplitFile>& files,
+                    bool split) {
+    JsonWriter out(stdout);
+    out.BeginObject();
+    out.Key("written").Bool(result.status == BuildStatus::Written);
+    out.Key("customDatabaseSaved").Bool(saved);
+    out.Key("files").BeginArray();
+    for (const SplitFile& file : files) {
+        out.BeginObject();
+        out.Key("path").String(JsonText(file.path));
+        out.Key("bytes").Number(static_cast<int64_t>(file.length));
+        if (split) out.Key("roms").Number(file.roms);
+        out.EndObject();
+    }
+    out.EndArray();
+    out.Key("leftOut").BeginArray();
+    // The message's own words for why.
+    const Message leftOut = LeftOutMessage(state.catalogue, result.leftOut);
+    for (std::size_t i = 0; i + 1 < leftOut.args.size(); i += 2) {
+        out.BeginObject();
+        out.Key("fileName").String(JsonText(leftOut.args[i]));
+        out.Key("why").String(leftOut.args[i + 1]);
+        out.EndObject();
+    }
+    out.EndArray();
+    out.EndObject();
+    out.Finish();
+}
 
 // The --output path as this build writes it, absolute; empty, after the error, for one that cannot be
 // written.
@@ -37,16 +72,22 @@ std::string OutputPath(const std::string& output) {
     return {};
 }
 
-int BuildOne(Session& session, bool saved) {
+int BuildOne(Session& session, bool saved, bool json) {
     const AppState& state = session.state;
     session.report.ShowStage(JobStage::AddingKtrx);
     const BuildOutcome outcome = RunBuild(session.state, session.report.JobProgress());
     session.ShowJobEnd(outcome.messages);
     const BuildResult& result = outcome.result;
+    const std::string& romfile = state.settings.romfile;
+    if (json) {
+        std::vector<SplitFile> files;
+        if (result.status == BuildStatus::Written)
+            files.push_back({romfile, 0, RegularFileLength(romfile).value_or(0)});
+        PrintBuildJson(state, result, saved, files, false);
+    }
     if (result.status != BuildStatus::Written) return kExitFailed;
     // The message said where and how large; standard output names the file for a script.
-    const std::string& romfile = state.settings.romfile;
-    std::printf("%s\n", romfile.c_str());
+    if (!json) std::printf("%s\n", romfile.c_str());
     // The estimate counts one screen for the splash, whatever the splash file's length.
     if (const auto length = RegularFileLength(romfile)) {
         const std::string tooBig = CartridgeFileWarning(static_cast<int64_t>(*length), state.CartSize());
@@ -56,13 +97,18 @@ int BuildOne(Session& session, bool saved) {
     return saved && result.leftOut.empty() ? kExitOk : kExitFailed;
 }
 
-int BuildSplit(Session& session, bool saved) {
+int BuildSplit(Session& session, bool saved, bool json) {
     session.report.ShowStage(JobStage::AddingKtrx);
     const SplitBuildOutcome split = RunSplitBuild(session.state, session.report.JobProgress());
     session.ShowJobEnd(split.build.messages);
-    if (split.build.result.status != BuildStatus::Written) return kExitFailed;
+    const bool written = split.build.result.status == BuildStatus::Written;
+    if (json)
+        PrintBuildJson(session.state, split.build.result, saved, written ? split.files : std::vector<SplitFile>{},
+                       true);
+    if (!written) return kExitFailed;
     // The message gave each file's ROMs and size; standard output names the files, a line each.
-    for (const SplitFile& file : split.files) std::printf("%s\n", file.path.c_str());
+    if (!json)
+        for (const SplitFile& file : split.files) std::printf("%s\n", file.path.c_str());
     return saved && split.build.result.leftOut.empty() ? kExitOk : kExitFailed;
 }
 
@@ -102,6 +148,9 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
     command->add_option("-o,--output", options->output,
                         "Write this build's menu ROM to FILE (with --split, the parts' base name); romfile stays");
     AddCartSizeOption(command, options->cartSize);
+    AddQuietFlag(command);
+    command->add_flag("--json", options->json,
+                      "Print what was written as one JSON object: the files, their sizes, the ROMs left out");
     table.Add(command, [&global, options] {
         Session session(global);
         const std::string output = options->output ? OutputPath(*options->output) : std::string();
@@ -130,7 +179,8 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
         }
         // As "Make Rom" does, the build goes on after a failed save; the command still fails.
         const bool saved = session.Saved(SaveCustomDatabaseFile(state));
-        const int status = options->split ? BuildSplit(session, saved) : BuildOne(session, saved);
+        const int status =
+            options->split ? BuildSplit(session, saved, options->json) : BuildOne(session, saved, options->json);
         // The menu ROM holds what the list holds; the files past it are only named, never a failure.
         if (const std::string cut = PastTheLimitWarning(ScanReportOf(state)); !cut.empty())
             PrintError("build: warning: " + cut);

@@ -46,6 +46,14 @@ void AddTryCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
 // --cart-size SIZE on a command, into text (checked as it is parsed); ApplyCartSize puts a given size
 // into the state after the start-up load, in place of the one kept in tarvelw.cfg.
 void AddCartSizeOption(CLI::App* command, std::string& text);
+
+// -q, --quiet on a command that saves: what it would print on standard output, and its news on
+// standard error, is not printed; errors and warnings still are. Read before the command runs
+// (QuietAsked).
+void AddQuietFlag(CLI::App* command);
+// Whether the command that runs was given --quiet; words are a command's own words as typed, for one
+// that reads them itself (`flags`, which takes --quiet alone before any "--").
+bool QuietAsked(const CLI::App& command, const std::vector<std::string>& words);
 void ApplyCartSize(const std::string& text, AppState& state);
 
 }  // namespace tarvelin

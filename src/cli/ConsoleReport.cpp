@@ -1,5 +1,7 @@
 #include "cli/ConsoleReport.h"
 
+#include <string_view>
+
 #include "common/Texts.h"
 
 namespace tarvelin {
@@ -62,6 +64,8 @@ void ConsoleReport::SetProgress(int percent) {
 }
 
 void ConsoleReport::Show(const Message& message) {
+    const std::string_view caption = MessageCaption(message.id);
+    if (quiet_ && caption != kCaptionError && caption != kCaptionWarning) return;
     // The names and paths in a message show their controls, as a list line does: a line break in
     // one cannot pass for one of the message's own.
     Message shown = message;

@@ -33,6 +33,8 @@ public:
 
     // Each message is followed by its hint, indented two blanks.
     void SetHint(HintFunction hint) { hint_ = std::move(hint); }
+    // Only errors and warnings are shown (--quiet): news such as "Rom Built Done!" is not.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
 
     // A job's stage: its caption, with --verbose.
     void ShowStage(JobStage stage);
@@ -52,6 +54,7 @@ private:
     bool verbose_;
     bool showProgress_;
     bool barShown_ = false;
+    bool quiet_ = false;
     RedrawPacer pacer_;  // a terminal is redrawn at most 10 times a second
     HintFunction hint_;
 };

@@ -86,6 +86,7 @@ bool SplitArguments(const std::vector<std::string>& arguments, RomChoice& choice
             (argument == "--all" ? choice.all : choice.dryRun) = true;
             continue;
         }
+        if (argument == "--quiet") continue;  // the command line read it before the command ran
         std::vector<std::string>* list = nullptr;
         std::string name;
         for (const char* option : {"--mark", "--match"}) {
@@ -156,7 +157,8 @@ void AddFlagsCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
                     "), whose file name matches the shell pattern, or every ROM. SELECTORs and these together\n"
                     "take every ROM that any of them names; one that names no ROM fails the command, and nothing is\n"
                     "changed. The -- before the changes may be left out after one SELECTOR alone, or after the\n"
-                    "options alone. --dry-run shows what would change and saves nothing.\n\n"
+                    "options alone. --dry-run shows what would change and saves nothing; --quiet prints only errors\n"
+                    "and warnings.\n\n"
                     "CHANGE: +NAME switches a flag on, -NAME off; NAME is the flag's name or number:\n" +
                     FlagLines() +
                     "\n"

@@ -15,6 +15,7 @@ void AddImportDatCommand(CLI::App& app, const GlobalOptions& global, CommandTabl
     command->add_option("DAT", *dat, "A Logiqx XML or clrmamepro DAT file")->required();
     command->add_option("--into", *into, "The database file to add to or create (default: the varsfile path)")
         ->type_name("FILE");
+    AddQuietFlag(command);
     command->footer(
         "ROMs are keyed by the CRC-32 of their data after the 16-byte iNES header. So only DAT rows whose\n"
         "CRC leaves the header out are taken: every row of a DAT with a header-skip rule or called\n"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "app/CartridgeReport.h"
 #include "app/RomFilter.h"
 #include "app/ScanReport.h"
 #include "cli/Commands.h"

@@ -262,8 +262,12 @@ int Dispatch(const CLI::App& app, const tarvelin::CommandTable& table, tarvelin:
         }
         global.home = *programDir;
     }
-    for (const auto& [command, run] : table.commands)
-        if (command->parsed()) return run();
+    for (const auto& [command, run] : table.commands) {
+        if (!command->parsed()) continue;
+        global.quiet = QuietAsked(*command, global.commandWords);
+        if (global.quiet) (void)SilenceStandardOutput();
+        return run();
+    }
     return kExitUsage;
 }
 

@@ -68,6 +68,7 @@ void AddMappersCommand(CLI::App& app, const GlobalOptions& global, CommandTable&
     auto none = std::make_shared<bool>(false);
     auto* list = command->add_option("NUMBERS", *numbers, "The mapper numbers, separated by |, commas or blanks");
     auto* defaultFlag = command->add_flag("--default", *useDefault, "Go back to the built-in list of 49 mappers");
+    AddQuietFlag(command);
     auto* noneFlag = command->add_flag("--none", *none, "An empty list: every ROM counts as Incompatible");
     defaultFlag->excludes(list)->excludes(noneFlag);
     noneFlag->excludes(list);

@@ -146,7 +146,8 @@ void PrintInspection(const MenuRomContents& contents, const std::vector<MenuRomR
                     "Mapper", "Database name");
     for (const MenuRomRow& row : rows)
         std::printf("%5d  %-31s  %8u  %5u  %10u  %-8s  %6u  %s\n", row.number, PrintableText(row.title).c_str(),
-                    row.size, row.flags, row.follow, row.crcText.c_str(), row.mapper, row.databaseName.c_str());
+                    row.size, row.flags, row.follow, row.crcText.c_str(), row.mapper,
+                    PrintableText(row.databaseName).c_str());
     std::printf("Padding: %llu bytes\n", static_cast<unsigned long long>(contents.padding));
     std::printf("Total: %llu bytes\n", static_cast<unsigned long long>(contents.fileLength));
 }
@@ -204,13 +205,58 @@ void AddInspect(CLI::App& app, const GlobalOptions& global, CommandTable& table)
         }));
 }
 
+// What verify found in one file.
+struct VerifiedFile {
+    MenuRomContents contents;
+    VerifyReport report;
+};
+
+VerifiedFile VerifyFile(const Session& session, const MenuRomArguments& arguments, const std::string& file) {
+    const AppState& state = session.state;
+    VerifiedFile verified{OpenFile(session, arguments, file), {}};
+    verified.report = VerifyMenuRomReport(verified.contents, state.romPathListed ? &state.catalogue : nullptr,
+                                          MenuLineStyle::Of(state.settings), state.CartSize());
+    return verified;
+}
+
+// Every file as one JSON object: {"passed", "files": [{"file", "sound", "passed", "size", "notMatching",
+// "lines"}]}, "size" and "lines" as the text says them. True when every file passed.
+bool PrintVerifyJson(const Session& session, const MenuRomArguments& arguments) {
+    JsonWriter out(stdout);
+    std::vector<VerifiedFile> files;
+    bool passed = true;
+    for (const std::string& file : arguments.files) {
+        files.push_back(VerifyFile(session, arguments, file));
+        passed = passed && files.back().report.Passed();
+    }
+    out.BeginObject();
+    out.Key("passed").Bool(passed);
+    out.Key("files").BeginArray();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const VerifyReport& report = files[i].report;
+        out.BeginObject();
+        out.Key("file").String(JsonText(arguments.files[i]));
+        out.Key("sound").Bool(report.sound);
+        out.Key("passed").Bool(report.Passed());
+        out.Key("size").String(report.sound ? MenuRomSizeText(files[i].contents) : std::string());
+        out.Key("notMatching").Number(report.notMatching);
+        out.Key("lines").BeginArray();
+        for (const std::string& line : report.lines) out.String(JsonText(line));
+        out.EndArray();
+        out.EndObject();
+    }
+    out.EndArray();
+    out.EndObject();
+    out.Finish();
+    return passed;
+}
+
 // One line for each file: its first fault, or that it is sound and which ROMs no longer match the
 // ROM folder. False when it has a fault or a ROM no longer matches.
 bool VerifyOne(const Session& session, const MenuRomArguments& arguments, const std::string& file) {
-    const AppState& state = session.state;
-    const MenuRomContents contents = OpenFile(session, arguments, file);
-    const VerifyReport report = VerifyMenuRomReport(contents, state.romPathListed ? &state.catalogue : nullptr,
-                                                    MenuLineStyle::Of(state.settings), state.CartSize());
+    const VerifiedFile verified = VerifyFile(session, arguments, file);
+    const MenuRomContents& contents = verified.contents;
+    const VerifyReport& report = verified.report;
     if (!report.sound) {
         PrintError(file + ": " + report.lines.front());
         return false;
@@ -227,10 +273,13 @@ void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) 
     CLI::App* command = AddMenuRomCommand(app, *arguments, kVerifyHelp);
     auto cartSize = std::make_shared<std::string>();
     AddCartSizeOption(command, *cartSize);
-    table.Add(command, [&global, arguments, cartSize] {
+    auto json = std::make_shared<bool>(false);
+    command->add_flag("--json", *json, "Print what was found in every file as one JSON object");
+    table.Add(command, [&global, arguments, cartSize, json] {
         Session session(global);
         if (!LoadTables(session, *arguments)) return kExitFailed;
         ApplyCartSize(*cartSize, session.state);
+        if (*json) return PrintVerifyJson(session, *arguments) ? kExitOk : kExitFailed;
         bool sound = true;
         for (const std::string& file : arguments->files) sound = VerifyOne(session, *arguments, file) && sound;
         return sound ? kExitOk : kExitFailed;
@@ -253,10 +302,12 @@ void AddExtract(CLI::App& app, const GlobalOptions& global, CommandTable& table)
             bool failed = false;
             for (const ExtractedRom& rom :
                  ExtractMenuRom(arguments->file, contents, *dir, ExtractNames(contents, session.state.catalogue))) {
+                // The path ends in a name of the ROM folder, which may hold controls.
+                const std::string text = PrintableText(ExtractedRomText(rom));
                 if (rom.status == ExtractStatus::Written) {
-                    std::printf("%s\n", ExtractedRomText(rom).c_str());
+                    std::printf("%s\n", text.c_str());
                 } else {
-                    PrintError(ExtractedRomText(rom));
+                    PrintError(text);
                     failed = true;
                 }
             }

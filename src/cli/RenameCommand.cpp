@@ -1,7 +1,5 @@
 // `tarvelin rename SELECTOR TITLE`: a ROM's menu title, confirmed into the custom database as the info
 // panel's "OK" confirms it.
-#include <algorithm>
-
 #include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"
@@ -40,10 +38,10 @@ void AddRenameCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
             PrintError("rename: a menu title is one line; it cannot hold a line break");
             return kExitUsage;
         }
-        // A tab or another control character would go into the menu ROM's header as it stands, where
-        // the GBA's menu has nothing to show for it.
-        if (std::any_of(title->begin(), title->end(), [](char c) { return c >= 0 && c < 0x20; }) ||
-            title->find('\x7F') != std::string::npos) {
+        // A tab or another control character, C0 or C1 (U+009B, the CSI), would go into the menu ROM's
+        // header as it stands, where the GBA's menu has nothing to show for it: what a terminal line
+        // shows escaped.
+        if (PrintableText(*title) != *title) {
             PrintError("rename: a menu title cannot hold a control character (a tab, an escape, ...): \"" +
                        PrintableText(*title) + "\"");
             return kExitUsage;

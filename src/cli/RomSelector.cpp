@@ -193,6 +193,29 @@ int RunRomsCommand(const GlobalOptions& global, const RomChoice& choice, const R
         apply);
 }
 
+namespace {
+
+void PrintChangedJson(const AppState& state, const std::vector<int>& changed, const RomsRunTexts& texts, bool dryRun) {
+    JsonWriter out(stdout);
+    out.BeginObject();
+    out.Key("dryRun").Bool(dryRun);
+    out.Key("saved").Bool(!dryRun && !changed.empty());
+    out.Key("changed").BeginArray();
+    for (int index : changed) {
+        out.BeginObject();
+        out.Key("line").Number(index + 1);
+        out.Key("fileName").String(JsonText(state.catalogue.entries[index].fileName));
+        if (texts.jsonNote) texts.jsonNote(out, state, index);
+        out.EndObject();
+    }
+    out.EndArray();
+    if (texts.jsonAfter) texts.jsonAfter(out, state);
+    out.EndObject();
+    out.Finish();
+}
+
+}  // namespace
+
 int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, const RomsRunTexts& texts, bool dryRun,
                          const RomApply& apply) {
     Session session(global);
@@ -222,6 +245,11 @@ int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, 
         session.report.Show(done.save.messages);
         return kExitFailed;
     }
+    if (texts.json) {
+        PrintChangedJson(state, outcome.changed, texts, dryRun);
+        session.report.Show(done.save.messages);
+        return outcome.notKept >= 0 ? kExitFailed : kExitOk;
+    }
     const std::string& verb = dryRun ? texts.dryRunVerb : texts.verb;
     std::string lines;
     for (int index : outcome.changed)
@@ -242,6 +270,7 @@ int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, 
 
 void AddDryRunFlag(CLI::App* command, bool& dryRun) {
     command->add_flag("--dry-run", dryRun, "Show what would change, and save nothing");
+    AddQuietFlag(command);
 }
 
 }  // namespace tarvelin

@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "catalogue/RomCatalogue.h"
+#include "cli/JsonOutput.h"
 #include "cli/Session.h"
 
 namespace tarvelin {
@@ -67,6 +68,11 @@ struct RomsRunTexts {
     std::function<std::string(const AppState&, int)> note;
     // Lines after the count of ROMs changed; nothing when unset.
     std::function<std::string(const AppState&)> after;
+    // With json: the run is one JSON object on standard output in place of the lines ({"dryRun",
+    // "saved", "changed": [{"line", "fileName", ...jsonNote's members}], ...jsonAfter's members}).
+    bool json = false;
+    std::function<void(JsonWriter&, const AppState&, int)> jsonNote;
+    std::function<void(JsonWriter&, const AppState&)> jsonAfter;
 };
 
 // The run of a per-ROM command: apply changes the ROM at index in the state (through the info
@@ -90,7 +96,7 @@ using RomChooser = std::function<RomSet(const AppState&)>;
 int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, const RomsRunTexts& texts, bool dryRun,
                          const RomApply& apply);
 
-// --dry-run on a command that saves.
+// --dry-run, and --quiet with it: every command that saves takes both.
 void AddDryRunFlag(CLI::App* command, bool& dryRun);
 
 // The last line of a dry run, on standard output.

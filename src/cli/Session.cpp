@@ -11,6 +11,7 @@
 #include "app/ProgramDir.h"
 #include "app/Saves.h"
 #include "app/ScanCacheFiles.h"
+#include "app/ScanReport.h"
 #include "app/SplitBuild.h"
 #include "common/Console.h"
 #include "common/Paths.h"
@@ -31,6 +32,7 @@ Session::Session(const GlobalOptions& options)
         [this](const Message& message) { return CommandLineHint(message, state.settings, state.programDir); });
     state.scanCacheDir = UserCacheDirectory();
     state.scanCacheReadsAnew = options.noCache;
+    report.SetQuiet(options.quiet);
 }
 
 bool Session::LockForChanges() {

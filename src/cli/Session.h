@@ -26,6 +26,7 @@ struct GlobalOptions {
                        // the per-user directory
     bool verbose = false;
     bool noCache = false;  // scans read every file, and write what they found into the scan cache
+    bool quiet = false;    // a command that saves prints only its errors and warnings (--quiet)
     // The words after the name of a command that reads its own (`flags`), as they were typed: the
     // parser would drop the "--" that parts its ROMs from its changes.
     std::vector<std::string> commandWords;

@@ -146,6 +146,7 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
     command->add_option("NAME", *name, "An option or a path (listed below)")->required();
     command->add_option("VALUE", *value, "on or off for an option (also 1/0, yes/no, true/false); a path for a path")
         ->required();
+    AddQuietFlag(command);
     command->footer(SettingsHelp() +
                     " A relative\n"
                     "path is taken from the working directory. Switching on lookupname or usevars needs the main\n"

@@ -27,4 +27,13 @@ void PrepareConsoleOutput() {
 #endif
 }
 
+bool SilenceStandardOutput() {
+    std::fflush(stdout);
+#ifdef _WIN32
+    return std::freopen("NUL", "wb", stdout) != nullptr;
+#else
+    return std::freopen("/dev/null", "w", stdout) != nullptr;
+#endif
+}
+
 }  // namespace tarvelin

@@ -12,4 +12,8 @@ bool IsTerminal(std::FILE* stream);
 // would put a CR before each LF), and the console show them as UTF-8. Nothing to do on Linux.
 void PrepareConsoleOutput();
 
+// Sends the standard output to the null device, for a command asked to be quiet: what it would print
+// there goes nowhere. False when the device could not be opened.
+bool SilenceStandardOutput();
+
 }  // namespace tarvelin

@@ -102,7 +102,7 @@ void RomTableModel::Fill(const RomCatalogue& catalogue) {
 }
 
 RomTable::RomTable(QTableView* view, QListView* list)
-    : QObject(view), view_(view), list_(list), model_(new RomTableModel(this)),
+    : QObject(view), view_(view), viewport_(view->viewport()), list_(list), model_(new RomTableModel(this)),
       sorted_(new ListFilterProxy(list, this)) {
     sorted_->setSourceModel(model_);
     sorted_->setSortRole(Qt::UserRole);
@@ -110,7 +110,7 @@ RomTable::RomTable(QTableView* view, QListView* list)
     // The file column takes what the others leave, at every width of the view; the others keep the
     // widths of their texts, or those the user gives them.
     view_->horizontalHeader()->setStretchLastSection(false);
-    view_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (column != RomTableModel::kFile) GiveFileTheRest();
     });
@@ -148,7 +148,8 @@ void RomTable::Fill(const RomCatalogue& catalogue) {
 }
 
 bool RomTable::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize) GiveFileTheRest();
+    // Compared, not asked of the view: events come while the view is being destroyed too.
+    if (event->type() == QEvent::Resize && watched == viewport_) GiveFileTheRest();
     return QObject::eventFilter(watched, event);
 }
 

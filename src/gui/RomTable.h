@@ -71,6 +71,7 @@ private:
     void TakeTableSelection();
 
     QTableView* view_;
+    QWidget* viewport_;  // the view's, whose width the columns share
     QListView* list_;
     RomTableModel* model_;
     QSortFilterProxyModel* sorted_;

@@ -1,5 +1,6 @@
 // The cartridge size: a menu ROM that the cartridge cannot hold is reported, at the exact edge, and the
 // sizes that the command line and tarvelw.win take.
+#include "app/CartridgeReport.h"
 #include "menurom/CartridgeFit.h"
 
 #include <gtest/gtest.h>

@@ -15,6 +15,7 @@
 #include "app/JobTrace.h"
 #include "app/Jobs.h"
 #include "app/ScanCacheFiles.h"
+#include "app/ScanReport.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/ScanCache.h"
 #include "catalogue/ZipMember.h"

@@ -13,6 +13,7 @@
 #include "app/AppState.h"
 #include "app/Jobs.h"
 #include "app/ScanCacheFiles.h"
+#include "app/ScanReport.h"
 #include "catalogue/ScanCache.h"
 #include "common/Version.h"
 #include "support/ChildProcess.h"

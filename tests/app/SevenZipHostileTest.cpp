@@ -9,6 +9,7 @@
 #include "app/AppState.h"
 #include "app/Jobs.h"
 #include "app/RomFolder.h"
+#include "app/ScanReport.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/SevenZipHeader.h"
 #include "catalogue/ZipMember.h"

@@ -46,6 +46,10 @@ TEST(CliCompletion, CompletesCommandsOptionsSettingsAndFiles) {
         {"set nointrotitles ", "off\non\n"},
         {"set cartsize 1", "16M\n"},
         {"list --j", "--json\n"},
+        // "--" itself is the word to complete, not the one that parts the words from it.
+        {"build --",
+         "--cart-size\n--force\n--help\n--home\n--json\n--no-cache\n--output\n--quiet\n--split\n--verbose\n"
+         "--version\n"},
         {"--v", "--verbose\n--version\n"},
         {"splash im", "import\n"},
         {"help spl", "splash\n"},

@@ -297,7 +297,7 @@ TEST(CliHelp, LinesFitEightyColumnsAndUsagesReadPlainly) {
     const std::vector<Case> cases = {
         {{"--help"}, "Usage: tarvelin [OPTIONS] COMMAND\n"},
         {{"list", "--help"}, "Usage: tarvelin list [OPTIONS]\n"},
-        {{"set", "--help"}, "Usage: tarvelin set NAME VALUE\n"},
+        {{"set", "--help"}, "Usage: tarvelin set [OPTIONS] NAME VALUE\n"},
         {{"build", "--help"}, "Usage: tarvelin build [OPTIONS]\n"},
         {{"splash", "import", "--help"}, "Usage: tarvelin splash import [OPTIONS] IMAGE [OUT]\n"},
         {{"splash", "render", "--help"}, "Usage: tarvelin splash render [SPLASH] PNG\n"},

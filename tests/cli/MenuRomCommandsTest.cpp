@@ -359,6 +359,65 @@ TEST(CliMenuRom, TitlesWithControlCharactersReadBackShownEscaped) {
     }
 }
 
+// The file names and database names that inspect, verify and extract print show their controls, C0
+// and C1 alike, as list does: an escape, a CSI or an OSC in a name cannot drive the terminal.
+TEST(CliMenuRom, NamesTheyPrintShowTheirControlsEscaped) {
+    const std::string csiName =
+        "Csi\xc2\x9b"
+        "2J (U).nes";
+    const std::string escName = "Esc\x1b[31m (U).nes";
+    const NamedRomsFolder folder({csiName, escName}, "lookupname=0\r\n");
+    folder.WriteText("tarvelw.mdb", MainDatabaseText({KeyOf(folder.roms[0]) + "|Osc \x1b]0;t\x07 Name|0|0"}));
+    ASSERT_EQ(folder.Run({"build"}).status, 0);
+    const auto raw = [](const std::string& text) {
+        return text.find('\x1b') != std::string::npos || text.find('\x07') != std::string::npos ||
+               text.find("\xc2\x9b") != std::string::npos;
+    };
+
+    const RunResult inspected = folder.Run({"inspect", "KestrixMenu.gba"});
+    EXPECT_EQ(inspected.status, 0);
+    EXPECT_FALSE(raw(inspected.out)) << inspected.out;
+    EXPECT_NE(inspected.out.find("  Osc \\x1B]0;t\\x07 Name\n"), std::string::npos) << inspected.out;
+
+    const RunResult extracted = folder.Run({"extract", "KestrixMenu.gba", "out"});
+    EXPECT_EQ(extracted.status, 0);
+    EXPECT_FALSE(raw(extracted.out)) << extracted.out;
+    EXPECT_NE(extracted.out.find("Wrote out/Csi\\xC2\\x9B2J (U).nes (16400 bytes)\n"), std::string::npos)
+        << extracted.out;
+    // The file itself is written by its name.
+    EXPECT_EQ(ReadBytes(folder.File("out/" + csiName)), folder.roms[0]);
+
+    Bytes changed = folder.roms[1];
+    changed[100] ^= 1;
+    folder.Write(escName, changed);
+    const RunResult verified = folder.Run({"verify", "KestrixMenu.gba"});
+    EXPECT_EQ(verified.status, 1);
+    EXPECT_FALSE(raw(verified.out)) << verified.out;
+    EXPECT_NE(verified.out.find(": Esc\\x1B[31m (U).nes in the ROM folder changed since the build"), std::string::npos)
+        << verified.out;
+}
+
+// A C1 control is a control character as a C0 one is: no menu title holds one.
+TEST(CliMenuRom, RenameRefusesC1Controls) {
+    const NamedRomsFolder folder({"Alpha (U).nes"}, "lookupname=0\r\n");
+    const std::string titles[] = {
+        "Csi\xc2\x9b"
+        "2J",
+        std::string(29, 'A') + "\xc2\x9b[2J",
+        "Raw\x9b"
+        "2J"};
+    for (const std::string& title : titles) {
+        const RunResult renamed = folder.Run({"rename", "1", title});
+        EXPECT_EQ(renamed.status, 2) << title;
+        EXPECT_NE(renamed.err.find("rename: a menu title cannot hold a control character"), std::string::npos)
+            << renamed.err;
+        EXPECT_EQ(renamed.err.find("\xc2\x9b"), std::string::npos) << renamed.err;
+        EXPECT_FALSE(std::filesystem::exists(folder.File("tarvelw.cdb")));
+    }
+    // Other characters beyond ASCII are titles as any other.
+    EXPECT_EQ(folder.Run({"rename", "1", "Pok\xc3\xa9mon \xe3\x83\x9d"}).status, 0);
+}
+
 TEST(CliMenuRom, ExtractWritesEachRomAndNeverOverwrites) {
     BuiltFolder folder;
     RunResult result = folder.Run({"extract", "KestrixMenu.gba", "out"});
