@@ -131,7 +131,7 @@ BENCHMARK(BM_PlanSplit);
 void BM_PlanOneVersionEach(benchmark::State& state) {
     const tarvelin::RomCatalogue catalogue = FullCatalogue();
     const auto regions = tarvelin::ParseRegionPreference(tarvelin::kDefaultRegionPreference);
-    for (auto _ : state) benchmark::DoNotOptimize(tarvelin::PlanOneVersionEach(catalogue, *regions));
+    for (auto _ : state) benchmark::DoNotOptimize(tarvelin::PlanOneVersionEach(catalogue, regions.codes));
 }
 BENCHMARK(BM_PlanOneVersionEach);
 

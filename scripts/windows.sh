@@ -30,17 +30,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools python3   # Qt's host tools for the window; its icon is made by a script
     fonts-dejavu-core                          # the fonts of the window's tests under Wine
 )
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if ((${#missing[@]})); then
-    echo "windows: installing ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+. scripts/install-packages.sh
+install_missing_packages windows "${packages[@]}"
 
 . scripts/windows-sources.sh
 prefix=$(windows_prefix)
@@ -56,7 +47,8 @@ if [ "$mode" = prefix ]; then
 fi
 
 # The window, tarvelw.exe, on Qt built for Windows (scripts/windows-qt.sh), where this machine builds
-# it; the benchmarks are Linux's.
+# it; the benchmarks are Linux's. -O2, as the Linux build: GCC 12's -O3 warns falsely of bounds in the
+# standard library's copies.
 . scripts/windows-qt.sh
 windows_qt_prepare "$jobs"
 # A build folder configured for other libraries or another Qt starts again.
@@ -68,7 +60,7 @@ export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:/usr/$windows_triple/lib/pkgconfi
 unset PKG_CONFIG_PATH
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DTARVELIN_WINDOWS_PREFIX="$prefix" -DTARVELIN_WINDOWS_QT_PREFIX="$windows_qt" -DCMAKE_BUILD_TYPE=Release \
-    -DTARVELIN_GUI="$windows_gui" -DTARVELIN_BENCH=OFF \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTARVELIN_GUI="$windows_gui" -DTARVELIN_BENCH=OFF \
     -DTARVELIN_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
 

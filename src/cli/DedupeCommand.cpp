@@ -2,6 +2,7 @@
 // excluded and confirmed into the custom database as `exclude` does it; `include` takes them back.
 #include <cstdio>
 
+#include "app/Messages.h"
 #include "app/RomEdits.h"
 #include "catalogue/GameVersions.h"
 #include "cli/Commands.h"
@@ -25,6 +26,34 @@ void EntryJson(JsonWriter& out, const char* key, const AppState& state, int inde
     out.Key("line").Number(index + 1);
     out.Key("fileName").String(JsonText(state.catalogue.entries[index].fileName));
     out.EndObject();
+}
+
+// The exact copies, left in: excluding a copy would exclude the first with it, since the custom
+// database keys by CRC.
+std::string CopiesText(const VersionPlan& plan, const AppState& state) {
+    if (plan.copies.empty()) return std::string();
+    std::string text = CountOf(plan.copies.size(), "exact copy", "exact copies") +
+                       " of another ROM, left in (excluding one would exclude both); remove the " +
+                       (plan.copies.size() == 1 ? "file" : "files") + ":\n";
+    for (const OtherVersion& copy : plan.copies)
+        text += "copy  " + std::to_string(copy.index + 1) + "  " +
+                PrintableText(state.settings.rompath + state.catalogue.entries[copy.index].fileName) +
+                "  (the same as " + std::to_string(copy.kept + 1) + "  " +
+                PrintableText(state.catalogue.entries[copy.kept].fileName) + ")\n";
+    return text;
+}
+
+void CopiesJson(JsonWriter& out, const VersionPlan& plan, const AppState& state) {
+    out.Key("copies").BeginArray();
+    for (const OtherVersion& copy : plan.copies) {
+        out.BeginObject();
+        out.Key("line").Number(copy.index + 1);
+        out.Key("fileName").String(JsonText(state.catalogue.entries[copy.index].fileName));
+        out.Key("path").String(JsonText(state.settings.rompath + state.catalogue.entries[copy.index].fileName));
+        EntryJson(out, "sameAs", state, copy.kept);
+        out.EndObject();
+    }
+    out.EndArray();
 }
 
 }  // namespace
@@ -61,15 +90,14 @@ void AddDedupeCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
         "  tarvelin dedupe --prefer E,U,J\n"
         "  tarvelin include 12");
     table.Add(command, [&global, options] {
-        std::string error;
-        const auto regions = ParseRegionPreference(options->prefer, &error);
-        if (!regions) {
-            PrintError("dedupe: " + error);
+        const RegionPreference regions = ParseRegionPreference(options->prefer);
+        if (regions.fault != RegionPreferenceFault::None) {
+            PrintError("dedupe: " + RegionPreferenceFaultText(regions));
             return kExitUsage;
         }
         auto plan = std::make_shared<VersionPlan>();
         const RomChooser choose = [plan, regions](const AppState& state) {
-            *plan = PlanOneVersionEach(state.catalogue, *regions);
+            *plan = PlanOneVersionEach(state.catalogue, regions.codes);
             RomSet set;
             for (const OtherVersion& other : plan->excluded) set.indices.push_back(other.index);
             return set;
@@ -81,35 +109,12 @@ void AddDedupeCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
                            PrintableText(state.catalogue.entries[other.kept].fileName) + ")";
             return std::string();
         };
-        // Excluding a copy would exclude the first with it: the custom database keys by CRC.
-        const auto copies = [plan](const AppState& state) {
-            if (plan->copies.empty()) return std::string();
-            std::string text = CountOf(plan->copies.size(), "exact copy", "exact copies") +
-                               " of another ROM, left in (excluding one would exclude both); remove the " +
-                               (plan->copies.size() == 1 ? "file" : "files") + ":\n";
-            for (const OtherVersion& copy : plan->copies)
-                text += "copy  " + std::to_string(copy.index + 1) + "  " +
-                        PrintableText(state.settings.rompath + state.catalogue.entries[copy.index].fileName) +
-                        "  (the same as " + std::to_string(copy.kept + 1) + "  " +
-                        PrintableText(state.catalogue.entries[copy.kept].fileName) + ")\n";
-            return text;
-        };
+        const auto copies = [plan](const AppState& state) { return CopiesText(*plan, state); };
         const auto keptJson = [plan](JsonWriter& out, const AppState& state, int index) {
             for (const OtherVersion& other : plan->excluded)
                 if (other.index == index) EntryJson(out, "kept", state, other.kept);
         };
-        const auto copiesJson = [plan](JsonWriter& out, const AppState& state) {
-            out.Key("copies").BeginArray();
-            for (const OtherVersion& copy : plan->copies) {
-                out.BeginObject();
-                out.Key("line").Number(copy.index + 1);
-                out.Key("fileName").String(JsonText(state.catalogue.entries[copy.index].fileName));
-                out.Key("path").String(JsonText(state.settings.rompath + state.catalogue.entries[copy.index].fileName));
-                EntryJson(out, "sameAs", state, copy.kept);
-                out.EndObject();
-            }
-            out.EndArray();
-        };
+        const auto copiesJson = [plan](JsonWriter& out, const AppState& state) { CopiesJson(out, *plan, state); };
         const RomsRunTexts texts{.action = "Keep one version of each game: exclude",
                                  .verb = "excluded",
                                  .dryRunVerb = "would exclude",

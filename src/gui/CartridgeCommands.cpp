@@ -116,7 +116,7 @@ void CartridgeCommands::KeepOneVersion() {
     // The exclusions are confirmed edits: the selected ROM's pending ones are asked about first.
     window_.Panel().LeaveSelectedRom();
     const auto regions = ParseRegionPreference(kDefaultRegionPreference);
-    const VersionPlan plan = PlanOneVersionEach(state_.catalogue, *regions);
+    const VersionPlan plan = PlanOneVersionEach(state_.catalogue, regions.codes);
     if (plan.excluded.empty()) {
         window_.Show(MessageId::NoOtherVersions);
         return;
