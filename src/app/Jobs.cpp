@@ -203,9 +203,9 @@ BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message&
 
 ListSnapshot Snapshot(const AppState& state) {
     ListSnapshot list;
-    list.lines = RomListLines(state.catalogue, state.settings, state.listMode);
-    list.totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
-    list.cartridgeWarning = CartridgeWarning(list.totals, state.settings, state.CartSize());
+    list.lines = RomListLines(state.catalogue, ListDisplay::Of(state.settings), state.listMode);
+    list.totals = ComputeOutputTotals(state.catalogue, ListDisplay::Of(state.settings), state.emulatorImageSize);
+    list.cartridgeWarning = CartridgeWarning(list.totals, state.settings.padsize != 0, state.CartSize());
     const int selected = state.catalogue.selected;
     if (!list.lines.empty()) list.selected = selected >= 0 && selected < state.catalogue.count() ? selected : 0;
     return list;

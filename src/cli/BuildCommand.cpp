@@ -163,10 +163,11 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
         ApplyCartSize(options->cartSize, session.state);
         // A script cannot answer a question, so a file that cannot run is refused unless asked for.
         const AppState& state = session.state;
-        const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
+        const OutputTotals totals =
+            ComputeOutputTotals(state.catalogue, ListDisplay::Of(state.settings), state.emulatorImageSize);
         // Split, every file fits by its plan.
         const std::string warning =
-            options->split ? std::string() : CartridgeWarning(totals, state.settings, state.CartSize());
+            options->split ? std::string() : CartridgeWarning(totals, state.settings.padsize != 0, state.CartSize());
         if (!warning.empty() && !options->force) {
             PrintError("build: " + warning + " Nothing was written; --force writes it anyway, --split writes several.");
             return kExitFailed;
