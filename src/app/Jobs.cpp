@@ -182,7 +182,7 @@ BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message&
         return outcome;
     }
     // A splash that could not be taken is left out, and the option goes off with it.
-    if (result.splash != SplashOutcome::Written) state.settings.usesplash = 0;
+    outcome.splashOff = result.splash != SplashOutcome::Written;
     if (result.splash == SplashOutcome::WrongLength) messages.push_back(SplashLengthWarning(result.splashLength));
     outcome.refreshesList = true;
     outcome.listAfter = messages.size();
@@ -199,6 +199,10 @@ BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message&
         messages.push_back(built);
     }
     return outcome;
+}
+
+void ApplyBuildOutcome(AppState& state, const BuildOutcome& outcome) {
+    if (outcome.splashOff) state.settings.usesplash = 0;
 }
 
 ListSnapshot Snapshot(const AppState& state) {
