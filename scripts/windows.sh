@@ -28,17 +28,8 @@ packages=(
     cmake ninja-build pkg-config dpkg-dev zip
     libcli11-dev nlohmann-json3-dev
 )
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if ((${#missing[@]})); then
-    echo "windows: installing ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+. scripts/install-packages.sh
+install_missing_packages windows "${packages[@]}"
 
 . scripts/windows-sources.sh
 prefix=$(windows_prefix)
@@ -53,7 +44,8 @@ if [ "$mode" = prefix ]; then
     exit 0
 fi
 
-# The window is not built for Windows yet (TARVELIN_GUI=OFF); the benchmarks are Linux's.
+# The window is not built for Windows yet (TARVELIN_GUI=OFF); the benchmarks are Linux's. -O2, as the
+# Linux build: GCC 12's -O3 warns falsely of bounds in the standard library's copies.
 # A build folder configured for other libraries starts again.
 if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "TARVELIN_WINDOWS_PREFIX:UNINITIALIZED=$prefix" "$build/CMakeCache.txt" &&
     ! grep -qxF "TARVELIN_WINDOWS_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
@@ -62,7 +54,8 @@ fi
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:/usr/$windows_triple/lib/pkgconfig
 unset PKG_CONFIG_PATH
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DTARVELIN_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DTARVELIN_GUI=OFF -DTARVELIN_BENCH=OFF \
+    -DTARVELIN_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+    -DTARVELIN_GUI=OFF -DTARVELIN_BENCH=OFF \
     -DTARVELIN_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
