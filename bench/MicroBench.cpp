@@ -124,14 +124,15 @@ void BM_PlanSplit(benchmark::State& state) {
     const tarvelin::RomCatalogue catalogue = FullCatalogue();
     tarvelin::Settings settings;
     settings.padsize = 1;
-    for (auto _ : state) benchmark::DoNotOptimize(tarvelin::PlanSplit(catalogue, settings, 262144, 8 << 20));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tarvelin::PlanSplit(catalogue, tarvelin::ListDisplay::Of(settings), 262144, 8 << 20));
 }
 BENCHMARK(BM_PlanSplit);
 
 void BM_PlanOneVersionEach(benchmark::State& state) {
     const tarvelin::RomCatalogue catalogue = FullCatalogue();
     const auto regions = tarvelin::ParseRegionPreference(tarvelin::kDefaultRegionPreference);
-    for (auto _ : state) benchmark::DoNotOptimize(tarvelin::PlanOneVersionEach(catalogue, *regions));
+    for (auto _ : state) benchmark::DoNotOptimize(tarvelin::PlanOneVersionEach(catalogue, regions.codes));
 }
 BENCHMARK(BM_PlanOneVersionEach);
 

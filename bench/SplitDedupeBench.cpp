@@ -83,13 +83,13 @@ int main(int argc, char** argv) {
     const auto regions = tarvelin::ParseRegionPreference(tarvelin::kDefaultRegionPreference);
     std::size_t excluded = 0;
     const double plan =
-        Best(runs, [&] { excluded = PlanOneVersionEach(versions.catalogue, *regions).excluded.size(); });
+        Best(runs, [&] { excluded = PlanOneVersionEach(versions.catalogue, regions.codes).excluded.size(); });
     // And as the command and the window do it: each one excluded, confirmed and the custom database
     // saved once.
     const std::string cdb = dir + "bench-versions.cdb";
     const double commit = Best(runs, [&] {
         AppState run = versions;
-        for (const tarvelin::OtherVersion& other : PlanOneVersionEach(run.catalogue, *regions).excluded)
+        for (const tarvelin::OtherVersion& other : PlanOneVersionEach(run.catalogue, regions.codes).excluded)
             tarvelin::ConfirmExclusion(run, other.index, true);
         if (!tarvelin::SaveCustomDatabase(cdb, run.customDatabase))
             std::fprintf(stderr, "cannot save %s\n", cdb.c_str());

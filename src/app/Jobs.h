@@ -57,7 +57,13 @@ struct BuildOutcome {
     // listAfter messages.
     bool refreshesList = false;
     std::size_t listAfter = 0;
+    // The splash could not be taken: usesplash goes off (ApplyBuildOutcome), and the totals with it.
+    bool splashOff = false;
 };
+
+// The settings change that a build's outcome carries, made by the face that presents the outcome
+// before it shows anything of it: the job itself leaves the settings alone.
+void ApplyBuildOutcome(AppState& state, const BuildOutcome& outcome);
 
 // The menu ROM writer with romfile as its output; a build that would write over one of its inputs
 // or the program's files is refused before anything is written. A stopped build leaves romfile as it

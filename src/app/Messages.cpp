@@ -411,4 +411,15 @@ std::string ThirdPartyLicencesText() {
     return text;
 }
 
+std::string RegionPreferenceFaultText(const RegionPreference& preference) {
+    switch (preference.fault) {
+        case RegionPreferenceFault::None: break;
+        case RegionPreferenceFault::NotARegion:
+            return "\"" + preference.word +
+                   "\" is not a region; use codes such as U, E, J, F, G or names such as USA, Europe, Japan";
+        case RegionPreferenceFault::NoRegion: return "no region is given; for example U,E,J";
+    }
+    return {};
+}
+
 }  // namespace tarvelin

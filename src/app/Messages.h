@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/GameVersions.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomCatalogue.h"
 #include "menurom/MenuRomWriter.h"
@@ -205,5 +206,8 @@ std::string ThirdPartyLicencesText();
 enum class JobStage { LoadingSettings, LoadingPath, AddingKtrx, AddingRoms, Padding, CopyingRoms };
 std::string IdleTitle();
 std::string StageTitle(JobStage stage);
+
+// Why a region preference (dedupe --prefer) is refused: "\"X\" is not a region; use codes such as ...".
+std::string RegionPreferenceFaultText(const RegionPreference& preference);
 
 }  // namespace tarvelin

@@ -256,8 +256,9 @@ std::string GameKeyOf(std::string_view fullName) {
     return ReadName(fullName, tags);
 }
 
-std::optional<std::vector<std::string>> ParseRegionPreference(std::string_view text, std::string* error) {
-    std::vector<std::string> codes;
+RegionPreference ParseRegionPreference(std::string_view text) {
+    RegionPreference preference;
+    std::vector<std::string>& codes = preference.codes;
     for (std::size_t start = 0; start <= text.size();) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
         const std::string_view word = TrimmedBlanks(text.substr(start, comma - start));
@@ -266,19 +267,11 @@ std::optional<std::vector<std::string>> ParseRegionPreference(std::string_view t
         const Region* found = nullptr;
         for (const Region& region : kRegions)
             if ((*region.code && EqualsFolded(word, region.code)) || EqualsFolded(word, region.name)) found = &region;
-        if (!found) {
-            if (error)
-                *error = "\"" + std::string(word) +
-                         "\" is not a region; use codes such as U, E, J, F, G or names such as USA, Europe, Japan";
-            return std::nullopt;
-        }
+        if (!found) return {{}, RegionPreferenceFault::NotARegion, std::string(word)};
         codes.emplace_back(RegionId(*found));
     }
-    if (codes.empty()) {
-        if (error) *error = "no region is given; for example U,E,J";
-        return std::nullopt;
-    }
-    return codes;
+    if (codes.empty()) preference.fault = RegionPreferenceFault::NoRegion;
+    return preference;
 }
 
 VersionPlan PlanOneVersionEach(const RomCatalogue& catalogue, const std::vector<std::string>& regions) {

@@ -6,7 +6,7 @@
 // of all; then the preferred region, the better dump ([!], plain, [a]), the latest version and
 // revision, and the original release before a re-release or a collection's copy.
 //
-//   const auto regions = ParseRegionPreference("U,E,J");
+//   const RegionPreference regions = ParseRegionPreference("U,E,J");
 //   const VersionPlan plan = PlanOneVersionEach(catalogue, *regions);
 //   for (const OtherVersion& other : plan.excluded) ...;
 #pragma once
@@ -31,9 +31,23 @@ inline constexpr const char* kDefaultRegionPreference = "U,E,J";
 // language, version, revision or status, behind a title that holds "N-in-1" or "N in 1".
 std::string GameKeyOf(std::string_view fullName);
 
-// "U,E,J", "USA, Europe" or "u,e": region codes or names, best first, as region codes; nullopt,
-// with error set, for a word that is no region or an empty list.
-std::optional<std::vector<std::string>> ParseRegionPreference(std::string_view text, std::string* error = nullptr);
+enum class RegionPreferenceFault {
+    None,
+    NotARegion,  // word is no region's code or name
+    NoRegion,    // the list names none
+};
+
+struct RegionPreference {
+    std::vector<std::string> codes;  // best first; empty with a fault
+    RegionPreferenceFault fault = RegionPreferenceFault::None;
+    std::string word;  // with NotARegion, the word
+
+    bool operator==(const RegionPreference&) const = default;
+};
+
+// "U,E,J", "USA, Europe" or "u,e": region codes or names, best first, as region codes; a fault for a
+// word that is no region or an empty list (app/Messages.h words it).
+RegionPreference ParseRegionPreference(std::string_view text);
 
 struct OtherVersion {
     int index;  // the ROM left out, a catalogue index

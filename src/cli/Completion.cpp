@@ -60,6 +60,13 @@ Words RegionCodes() {
     return codes;
 }
 
+// The words go to bash one a line: a name with a line break in it would come as words that name no
+// ROM, so it is left out.
+Words OneLineNames(Words names) {
+    std::erase_if(names, [](const std::string& name) { return name.find('\n') != std::string::npos; });
+    return names;
+}
+
 // ROM names for bash to quote as file names; nothing when none matches.
 Words Names(const Words& names, const std::string& current) {
     Words matching = Matching(names, current);
@@ -192,7 +199,7 @@ Words Completions(const CLI::App& app, const Words& before, const std::string& c
         positionals.push_back(word);
     }
     if (command != &app && command->get_prefix_command())
-        return FlagsCompletions(positionals, current, romNames(before));
+        return FlagsCompletions(positionals, current, OneLineNames(romNames(before)));
     if (IsOptionWord(current) && current.find('=') != std::string::npos) return JoinedOptionValues(*command, current);
     if (IsOptionWord(current) || current == "-") {
         Words names;
@@ -209,7 +216,7 @@ Words Completions(const CLI::App& app, const Words& before, const std::string& c
     if (CommandPathName(*command) == "set") return SetCompletions(positionals, current);
     const CLI::Option* next = NextPositional(*command, positionals.size());
     if (next == nullptr) return {};
-    if (next->get_name() == "SELECTOR") return Names(romNames(before), current);
+    if (next->get_name() == "SELECTOR") return Names(OneLineNames(romNames(before)), current);
     if (next->get_name() == "POSITION") return Matching({"first", "last"}, current);
     // A title, a number or a list of numbers is the user's to type; the other positionals are files.
     for (const char* typed : {"TITLE", "N", "NUMBERS", "COMMAND"})

@@ -2,6 +2,7 @@
 // excluded and confirmed into the custom database as `exclude` does it; `include` takes them back.
 #include <cstdio>
 
+#include "app/Messages.h"
 #include "app/RomEdits.h"
 #include "catalogue/GameVersions.h"
 #include "cli/Commands.h"
@@ -89,15 +90,14 @@ void AddDedupeCommand(CLI::App& app, const GlobalOptions& global, CommandTable& 
         "  tarvelin dedupe --prefer E,U,J\n"
         "  tarvelin include 12");
     table.Add(command, [&global, options] {
-        std::string error;
-        const auto regions = ParseRegionPreference(options->prefer, &error);
-        if (!regions) {
-            PrintError("dedupe: " + error);
+        const RegionPreference regions = ParseRegionPreference(options->prefer);
+        if (regions.fault != RegionPreferenceFault::None) {
+            PrintError("dedupe: " + RegionPreferenceFaultText(regions));
             return kExitUsage;
         }
         auto plan = std::make_shared<VersionPlan>();
         const RomChooser choose = [plan, regions](const AppState& state) {
-            *plan = PlanOneVersionEach(state.catalogue, *regions);
+            *plan = PlanOneVersionEach(state.catalogue, regions.codes);
             RomSet set;
             for (const OtherVersion& other : plan->excluded) set.indices.push_back(other.index);
             return set;

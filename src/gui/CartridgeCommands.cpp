@@ -42,7 +42,8 @@ bool CartridgeCommands::MayBuild() {
         return false;
     }
     // An empty or unmounted folder would replace a menu ROM with the bare emulator image.
-    return ComputeOutputTotals(state_.catalogue, state_.settings, state_.emulatorImageSize).included > 0 ||
+    return ComputeOutputTotals(state_.catalogue, ListDisplay::Of(state_.settings), state_.emulatorImageSize).included >
+               0 ||
            window_.Show(MessageId::NoRomToInclude) == Answer::Ok;
 }
 
@@ -116,7 +117,7 @@ void CartridgeCommands::KeepOneVersion() {
     // The exclusions are confirmed edits: the selected ROM's pending ones are asked about first.
     window_.Panel().LeaveSelectedRom();
     const auto regions = ParseRegionPreference(kDefaultRegionPreference);
-    const VersionPlan plan = PlanOneVersionEach(state_.catalogue, *regions);
+    const VersionPlan plan = PlanOneVersionEach(state_.catalogue, regions.codes);
     if (plan.excluded.empty()) {
         window_.Show(MessageId::NoOtherVersions);
         return;

@@ -111,28 +111,22 @@ TEST(GameVersions, NoIntroNamesOfOtherGames) {
 }
 
 TEST(GameVersions, RegionPreference) {
+    using enum RegionPreferenceFault;
     struct Case {
         const char* text;
-        std::optional<std::vector<std::string>> codes;
-        const char* error = "";
+        std::vector<std::string> codes;
+        RegionPreferenceFault fault = None;
+        const char* word = "";
     };
     const Case cases[] = {
-        {"U,E,J", std::vector<std::string>{"U", "E", "J"}},
-        {"u, e ,j", std::vector<std::string>{"U", "E", "J"}},
-        {"USA,Europe", std::vector<std::string>{"U", "E"}},
-        {"as,A", std::vector<std::string>{"As", "A"}},
-        {"E,,J", std::vector<std::string>{"E", "J"}},
-        {"taiwan, Hong Kong, K", std::vector<std::string>{"Taiwan", "Hong Kong", "K"}},
-        {"U,X", std::nullopt,
-         "\"X\" is not a region; use codes such as U, E, J, F, G or names such as USA, Europe, Japan"},
-        {"", std::nullopt, "no region is given; for example U,E,J"},
-        {" , ", std::nullopt, "no region is given; for example U,E,J"},
+        {"U,E,J", {"U", "E", "J"}},   {"u, e ,j", {"U", "E", "J"}},
+        {"USA,Europe", {"U", "E"}},   {"as,A", {"As", "A"}},
+        {"E,,J", {"E", "J"}},         {"taiwan, Hong Kong, K", {"Taiwan", "Hong Kong", "K"}},
+        {"U,X", {}, NotARegion, "X"}, {"", {}, NoRegion},
+        {" , ", {}, NoRegion},
     };
-    for (const Case& c : cases) {
-        std::string error;
-        EXPECT_EQ(ParseRegionPreference(c.text, &error), c.codes) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseRegionPreference(c.text), (RegionPreference{c.codes, c.fault, c.word})) << c.text;
 }
 
 TEST(GameVersions, KeepsOneOfEachGame) {
@@ -265,9 +259,9 @@ TEST(GameVersions, KeepsOneOfEachGame) {
             entry.crc = rom.crc ? rom.crc : 0x1000 + static_cast<uint32_t>(catalogue.entries.size());
             catalogue.entries.push_back(entry);
         }
-        const auto regions = ParseRegionPreference(c.prefer);
-        ASSERT_TRUE(regions) << c.name;
-        const VersionPlan plan = PlanOneVersionEach(catalogue, *regions);
+        const RegionPreference regions = ParseRegionPreference(c.prefer);
+        ASSERT_EQ(regions.fault, RegionPreferenceFault::None) << c.name;
+        const VersionPlan plan = PlanOneVersionEach(catalogue, regions.codes);
         EXPECT_EQ(plan.excluded, c.excluded) << c.name;
         EXPECT_EQ(plan.copies, c.copies) << c.name;
     }
