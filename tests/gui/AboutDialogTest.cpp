@@ -88,7 +88,7 @@ void AboutDialogTest::aboutText() {
         {"a portable copy with its files beside it", PortableCopy("/opt/tarvelin/"),
          "- Unzip program and included files to a directory\r\n"
          "- Put kestrix.gba and a bunch of nes roms/zips in that same directory\r\n"
-         "- Open tarvelin-gui (Tarvelin in the desktop's menu)\r\n"
+         "- Open tarvelin-gui\r\n"
          "- Press \"Make Rom\" button to create menu rom\r\n"
          "- Flash KestrixMenu.gba\r\n"},
         {"a portable copy with its ROMs elsewhere",
@@ -96,7 +96,7 @@ void AboutDialogTest::aboutText() {
          "- Unzip program and included files to a directory\r\n"
          "- Put a bunch of nes roms/zips in the rom folder /home/ana/roms/\r\n"
          "- Put the Kestrix emulator at /opt/tarvelin/kestrix.gba\r\n"
-         "- Open tarvelin-gui (Tarvelin in the desktop's menu)\r\n"
+         "- Open tarvelin-gui\r\n"
          "- Press \"Make Rom\" button to create menu rom\r\n"
          "- Flash /home/ana/roms/KestrixMenu.gba\r\n"},
         {"an installed copy",
