@@ -7,6 +7,7 @@
 #include "app/InstalledPaths.h"
 #include "app/MenuOrder.h"
 #include "app/OptionsEdit.h"
+#include "app/SaveHistory.h"
 #include "app/Saves.h"
 #include "app/ScanCacheFiles.h"
 #include "catalogue/PathScan.h"
@@ -117,7 +118,11 @@ std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::
     const std::vector<std::string> inputs = FilesTheBuildReads(state);
     const bool inCache = std::ranges::any_of(
         outputs, [&](const std::string& output) { return IsScanCacheFile(output, state.scanCacheDir); });
-    if (!inCache && FirstSameFile(outputs, inputs) < 0) return std::nullopt;
+    // Nor go into the undo history, whose list and kept copies it would replace.
+    const bool inHistory = !state.programDir.empty() && std::ranges::any_of(outputs, [&](const std::string& output) {
+        return IsInSaveHistory(state.programDir, output);
+    });
+    if (!inCache && !inHistory && FirstSameFile(outputs, inputs) < 0) return std::nullopt;
     return Message(MessageId::OutputIsInputRefused);
 }
 
