@@ -15,12 +15,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchSupport.h"
 #include "app/AppState.h"
 #include "app/Jobs.h"
 #include "app/ScanCacheFiles.h"
+#include "catalogue/ScanCache.h"
 
 namespace {
 
@@ -68,6 +70,9 @@ std::vector<fs::path> SettledRoms(const std::string& dir) {
             fs::last_write_time(item.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
             files.push_back(item.path());
         }
+    // Setting the time changes the files' change times to now: the cache keeps them once those have
+    // settled too.
+    std::this_thread::sleep_for(std::chrono::nanoseconds(tarvelin::kSettledNs) + std::chrono::milliseconds(200));
     return files;
 }
 
@@ -132,7 +137,9 @@ int main(int argc, char** argv) {
         "1 % of the collection's bytes", 1, 1.0);
     std::printf("(an unchanged rescan read %.2f MiB, a first scan %.2f MiB)\n", rescanBytes / (1 << 20),
                 firstBytes / (1 << 20));
-    Row("warm rescan with the cache", withCache, "s", "a warm scan without it", withoutCache, 0);
+    // The cache must never cost more than it saves, even with every file in the page cache.
+    Row("warm rescan with the cache", withCache, "s", "a warm scan without it", withoutCache, 1.0);
+    std::printf("(a warm scan took %.3f s with the cache, %.3f s without it)\n", withCache, withoutCache);
     Row("tarvelin list --json", json, "s", "tarvelin list", list, 1.5);
     Row("tarvelin list --json --no-cache", jsonRead, "s", "tarvelin list --no-cache", listRead, 1.5);
     fs::remove_all(dir + "bench-cache", error);

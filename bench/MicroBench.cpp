@@ -124,7 +124,8 @@ void BM_PlanSplit(benchmark::State& state) {
     const tarvelin::RomCatalogue catalogue = FullCatalogue();
     tarvelin::Settings settings;
     settings.padsize = 1;
-    for (auto _ : state) benchmark::DoNotOptimize(tarvelin::PlanSplit(catalogue, settings, 262144, 8 << 20));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tarvelin::PlanSplit(catalogue, tarvelin::ListDisplay::Of(settings), 262144, 8 << 20));
 }
 BENCHMARK(BM_PlanSplit);
 

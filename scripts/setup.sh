@@ -44,17 +44,8 @@ develop_packages=(
 
 packages=("${build_packages[@]}")
 [ "$mode" = release ] || packages+=("${develop_packages[@]}")
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if ((${#missing[@]})); then
-    echo "setup: installing ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+. scripts/install-packages.sh
+install_missing_packages setup "${packages[@]}"
 
 [ "$mode" = deps ] && exit 0
 

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "settings/Settings.h"
-
 namespace tarvelin {
 
 namespace {
@@ -25,8 +23,8 @@ CartWords WordsFor(int64_t cartSize) {
 
 }  // namespace
 
-std::string CartridgeWarning(const OutputTotals& totals, const Settings& settings, int64_t cartSize) {
-    if (FitsCartridge(totals, settings, cartSize)) return {};
+std::string CartridgeWarning(const OutputTotals& totals, bool padsize, int64_t cartSize) {
+    if (FitsCartridge(totals, padsize, cartSize)) return {};
     const CartWords words = WordsFor(cartSize);
     char text[300];
     if (totals.estimate > cartSize) {

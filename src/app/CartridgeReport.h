@@ -10,7 +10,7 @@
 namespace tarvelin {
 
 // A one-line warning for totals that do not fit; empty when they do.
-std::string CartridgeWarning(const OutputTotals& totals, const Settings& settings, int64_t cartSize);
+std::string CartridgeWarning(const OutputTotals& totals, bool padsize, int64_t cartSize);
 
 // The same warning for a written file of length bytes (the estimate can differ from the file, for a
 // splash file that is not one screen long, say); empty when it fits.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/SaveHistory.h"
 #include "app/ScanCacheFiles.h"
 #include "catalogue/PathScan.h"
 #include "common/FileProbe.h"
@@ -55,7 +56,8 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
     bool failed = false;
     // The output path goes back to what it was: the dialog stays open to choose another.
     if (OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir)) || OutputIsARomOfTheFolder(settings) ||
-        IsScanCacheFile(settings.romfile, scanCacheDir)) {
+        IsScanCacheFile(settings.romfile, scanCacheDir) ||
+        (!programDir.empty() && IsInSaveHistory(programDir, settings.romfile))) {
         result.warnings.push_back(MessageId::OutputIsInput);
         settings.romfile = opened.romfile;
         failed = true;

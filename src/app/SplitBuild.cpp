@@ -160,7 +160,7 @@ std::vector<Message> FinishInterruptedSplitBuild(const std::string& programDir, 
 
 SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress, const FileRename& rename) {
     SplitBuildOutcome split;
-    split.plan = PlanSplit(state.catalogue, state.settings, state.emulatorImageSize, state.CartSize());
+    split.plan = PlanSplit(state.catalogue, ListDisplay::Of(state.settings), state.emulatorImageSize, state.CartSize());
     if (split.plan.tooLarge >= 0) {
         const RomEntry& entry = state.catalogue.entries[split.plan.tooLarge];
         split.build.messages.push_back(RomTooLargeForCartMessage(

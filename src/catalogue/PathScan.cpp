@@ -49,9 +49,19 @@ bool ListTree(const std::string& dir, const std::string& relative, std::set<Fold
         if (error) break;
         std::error_code statError;
         std::string name = relative + TextOf(it->path().filename());
-        if (it->is_directory(statError)) {
+        // The listing gives each entry's type: only a link needs a look at what it leads to, once.
+        bool isFolder = false, isFile = false;
+        if (it->is_symlink(statError)) {
+            const std::filesystem::file_status status = it->status(statError);
+            isFolder = std::filesystem::is_directory(status);
+            isFile = std::filesystem::is_regular_file(status);
+        } else {
+            isFolder = it->is_directory(statError);
+            isFile = !isFolder && it->is_regular_file(statError);
+        }
+        if (isFolder) {
             folders.push_back(std::move(name));
-        } else if (it->is_regular_file(statError) && IsRomFileName(name)) {
+        } else if (isFile && IsRomFileName(name)) {
             found.push_back(std::move(name));
         }
     }
@@ -190,7 +200,12 @@ bool IsRomFileName(std::string_view name) {
 // stand idle behind one large file that the job waits for, and the scan takes half as long again.
 // Inflating keeps a core busy per thread, so the scan takes more threads than reading alone needs;
 // each holds a buffer of 1 MiB, and while it inflates a member in one step, up to twice the member.
-constexpr OrderedWorkLimits kScanWork{.maxThreads = 12, .maxAhead = 256};
+constexpr OrderedWorkLimits kScanWork{.maxThreads = 12, .maxAhead = 256, .bufferSize = 0};
+// A file that the cache answers costs a stat and a lookup: handed over in batches, the threads' locks
+// and wake-ups cost less than the work they share.
+constexpr std::size_t kCachedBatch = 32;
+// A reader's buffer, made once it reads a file: a scan that the cache answers makes none.
+constexpr std::size_t kReadBuffer = std::size_t{1} << 20;
 
 namespace {
 
@@ -250,6 +265,7 @@ void ReadUncached(FileRead& read, const std::string& rompath, const std::string&
                   DecodeBudget& budget) {
     bool complete = true;
     read.patchPending = false;
+    if (buffer.size() < kReadBuffer) buffer.resize(kReadBuffer);
     read.finding = patches.empty() ? ReadRomFile(rompath + name, buffer, complete, budget)
                                    : ReadPatchedRomFile(rompath, name, patches.front(), buffer, complete, budget);
     // A file that could not be opened may be readable next time, and one that changed while it was
@@ -399,10 +415,7 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
                 result.stopped = true;
                 return false;
             }
-            if (read.patchPending) {
-                ownBuffer.resize(std::size_t{1} << 20);
-                ReadUncached(read, rompath, names[k], patches[k], ownBuffer, cache, budget);
-            }
+            if (read.patchPending) ReadUncached(read, rompath, names[k], patches[k], ownBuffer, cache, budget);
             if (read.key) result.stamps.push_back(read.key->front());
             if (read.keep) cache->Keep(*read.key, read.finding, read.stampedAt);
             if (read.fromCache) cache->CountTaken();
@@ -418,7 +431,8 @@ ScanResult ScanRomPath(const ScanTables& tables, const ScanProgress& progress, S
             if (progress) progress(static_cast<int>(100 * (static_cast<int>(k) + 1) / n));
             return true;
         },
-        kScanWork);
+        cache && cache->Answers() ? OrderedWorkLimits{kScanWork.maxThreads, kScanWork.maxAhead, 0, kCachedBatch}
+                                  : kScanWork);
     SortByName(result.stamps);
     return result;
 }

@@ -76,6 +76,8 @@ public:
     // Makes a scan read every file, taking nothing from the cache, and keep what it found in place
     // of what the cache held.
     void ReadAllAnew() { readAllAnew_ = true; }
+    // Whether Find may give anything: records were loaded and are not to be read anew.
+    bool Answers() const { return !readAllAnew_ && !loaded_.empty(); }
 
     // For a cache that was loaded and not used for a scan: keeps every loaded finding but that of the
     // file name, for Save. False when there was none.

@@ -76,6 +76,7 @@ int BuildOne(Session& session, bool saved, bool json) {
     const AppState& state = session.state;
     session.report.ShowStage(JobStage::AddingKtrx);
     const BuildOutcome outcome = RunBuild(session.state, session.report.JobProgress());
+    ApplyBuildOutcome(session.state, outcome);
     session.ShowJobEnd(outcome.messages);
     const BuildResult& result = outcome.result;
     const std::string& romfile = state.settings.romfile;
@@ -100,6 +101,7 @@ int BuildOne(Session& session, bool saved, bool json) {
 int BuildSplit(Session& session, bool saved, bool json) {
     session.report.ShowStage(JobStage::AddingKtrx);
     const SplitBuildOutcome split = RunSplitBuild(session.state, session.report.JobProgress());
+    ApplyBuildOutcome(session.state, split.build);
     session.ShowJobEnd(split.build.messages);
     const bool written = split.build.result.status == BuildStatus::Written;
     if (json)
@@ -163,10 +165,11 @@ void AddBuildCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
         ApplyCartSize(options->cartSize, session.state);
         // A script cannot answer a question, so a file that cannot run is refused unless asked for.
         const AppState& state = session.state;
-        const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
+        const OutputTotals totals =
+            ComputeOutputTotals(state.catalogue, ListDisplay::Of(state.settings), state.emulatorImageSize);
         // Split, every file fits by its plan.
         const std::string warning =
-            options->split ? std::string() : CartridgeWarning(totals, state.settings, state.CartSize());
+            options->split ? std::string() : CartridgeWarning(totals, state.settings.padsize != 0, state.CartSize());
         if (!warning.empty() && !options->force) {
             PrintError("build: " + warning + " Nothing was written; --force writes it anyway, --split writes several.");
             return kExitFailed;

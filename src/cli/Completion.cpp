@@ -60,6 +60,13 @@ Words RegionCodes() {
     return codes;
 }
 
+// The words go to bash one a line: a name with a line break in it would come as words that name no
+// ROM, so it is left out.
+Words OneLineNames(Words names) {
+    std::erase_if(names, [](const std::string& name) { return name.find('\n') != std::string::npos; });
+    return names;
+}
+
 // ROM names for bash to quote as file names; nothing when none matches.
 Words Names(const Words& names, const std::string& current) {
     Words matching = Matching(names, current);
@@ -192,7 +199,7 @@ Words Completions(const CLI::App& app, const Words& before, const std::string& c
         positionals.push_back(word);
     }
     if (command != &app && command->get_prefix_command())
-        return FlagsCompletions(positionals, current, romNames(before));
+        return FlagsCompletions(positionals, current, OneLineNames(romNames(before)));
     if (IsOptionWord(current) && current.find('=') != std::string::npos) return JoinedOptionValues(*command, current);
     if (IsOptionWord(current) || current == "-") {
         Words names;
@@ -209,7 +216,7 @@ Words Completions(const CLI::App& app, const Words& before, const std::string& c
     if (CommandPathName(*command) == "set") return SetCompletions(positionals, current);
     const CLI::Option* next = NextPositional(*command, positionals.size());
     if (next == nullptr) return {};
-    if (next->get_name() == "SELECTOR") return Names(romNames(before), current);
+    if (next->get_name() == "SELECTOR") return Names(OneLineNames(romNames(before)), current);
     if (next->get_name() == "POSITION") return Matching({"first", "last"}, current);
     // A title, a number or a list of numbers is the user's to type; the other positionals are files.
     for (const char* typed : {"TITLE", "N", "NUMBERS", "COMMAND"})
@@ -217,11 +224,12 @@ Words Completions(const CLI::App& app, const Words& before, const std::string& c
     return {kCompleteFiles};
 }
 
-Words RomFileNamesOf(const std::string& programDir) {
-    Settings settings;
-    SetStartupPaths(settings, programDir);
-    MapperTable mappers;
-    (void)ReadSettings(ProgramFilePath(programDir, ProgramFile::Settings), settings, mappers);
+Words RomFileNamesOf(const std::string& programDir, CopyKind copyKind) {
+    AppState state = AppState::ForProgramDir(programDir, copyKind);
+    Settings& settings = state.settings;
+    (void)ReadSettings(state.IniPath(), settings, state.mappers);
+    // An installed copy without a ROM folder has no ROMs to offer.
+    if (settings.rompath.empty()) return {};
     Words names;
     std::error_code error;
     for (std::filesystem::directory_iterator it(PathOf(settings.rompath), error), end; !error && it != end;

@@ -74,9 +74,12 @@ void PrintReport(const AppState& state) {
 }
 
 int PrintJson(const AppState& state, const std::vector<int>& shown, bool report) {
-    const std::vector<std::string> infoLines = RomListLines(state.catalogue, state.settings, ListMode::Info);
-    const std::vector<std::string> menuLines = RomListLines(state.catalogue, state.settings, ListMode::Menu);
-    const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
+    const std::vector<std::string> infoLines =
+        RomListLines(state.catalogue, ListDisplay::Of(state.settings), ListMode::Info);
+    const std::vector<std::string> menuLines =
+        RomListLines(state.catalogue, ListDisplay::Of(state.settings), ListMode::Menu);
+    const OutputTotals totals =
+        ComputeOutputTotals(state.catalogue, ListDisplay::Of(state.settings), state.emulatorImageSize);
 
     // Written as it goes: a tree of thousands of entries would cost more than the scan. The entries
     // and both views' lines stay parallel: index k of each is the same ROM.
@@ -98,7 +101,7 @@ int PrintJson(const AppState& state, const std::vector<int>& shown, bool report)
     out.Key("size").String(JsonText(totals.sizeText));
     out.Key("unit").String(JsonText(totals.unitText));
     out.EndObject();
-    out.Key("fitsCartridge").Bool(FitsCartridge(totals, state.settings, state.CartSize()));
+    out.Key("fitsCartridge").Bool(FitsCartridge(totals, state.settings.padsize != 0, state.CartSize()));
     out.Key("cartSize").Number(state.CartSize());
     out.Key("estimatedBytes").Number(static_cast<int64_t>(totals.estimate));
     out.Key("shown").Number(static_cast<int64_t>(shown.size()));
@@ -142,16 +145,17 @@ int PrintJson(const AppState& state, const std::vector<int>& shown, bool report)
 
 int PrintText(const AppState& state, const ListOptions& options, const std::vector<int>& shown, bool filtered) {
     const std::vector<std::string> lines =
-        RomListLines(state.catalogue, state.settings, options.menu ? ListMode::Menu : ListMode::Info);
+        RomListLines(state.catalogue, ListDisplay::Of(state.settings), options.menu ? ListMode::Menu : ListMode::Info);
     for (const int index : shown) {
         const std::string text = PrintableText(lines[index]);
         std::printf("%s\n", (options.numbers ? NumberedLine(index + 1, text) : text).c_str());
     }
     // The totals are those of the whole catalogue: a build takes every ROM, shown or not.
-    const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
+    const OutputTotals totals =
+        ComputeOutputTotals(state.catalogue, ListDisplay::Of(state.settings), state.emulatorImageSize);
     std::printf("Total Roms: %s\n", totals.countText.c_str());
     std::printf("Total Size: %s%s\n", totals.sizeText.c_str(), totals.unitText.c_str());
-    const std::string warning = CartridgeWarning(totals, state.settings, state.CartSize());
+    const std::string warning = CartridgeWarning(totals, state.settings.padsize != 0, state.CartSize());
     if (!warning.empty()) std::printf("Warning: %s\n", warning.c_str());
     if (const std::string cut = PastTheLimitWarning(ScanReportOf(state)); !cut.empty())
         std::printf("Warning: %s\n", cut.c_str());

@@ -56,6 +56,17 @@ int64_t EpochNanoseconds(int64_t fileTime) { return (fileTime - 116'444'736'000'
 
 }  // namespace
 
+std::FILE* FileOfHandle(void* handle, bool writing) {
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), (writing ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, writing ? "wb" : "rb");
+    if (!file) ::_close(fd);
+    return file;
+}
+
 int ErrnoOfWindowsError(unsigned long error) {
     switch (error) {
         case ERROR_ACCESS_DENIED:
@@ -97,14 +108,7 @@ std::FILE* OpenRegularFileForReading(const std::string& path) {
         ::CloseHandle(handle);
         return nullptr;
     }
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-    if (fd < 0) {
-        ::CloseHandle(handle);
-        return nullptr;
-    }
-    std::FILE* file = ::_fdopen(fd, "rb");
-    if (!file) ::_close(fd);
-    return file;
+    return FileOfHandle(handle, false);
 #endif
 }
 

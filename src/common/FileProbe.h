@@ -15,6 +15,10 @@ namespace tarvelin {
 #ifdef _WIN32
 // The errno that stands for a Windows error (GetLastError), for the messages worded from errno.
 int ErrnoOfWindowsError(unsigned long error);
+
+// The open file of a HANDLE, for binary reading or writing, which then owns it; nullptr, with the
+// handle closed, when the C runtime cannot take it.
+std::FILE* FileOfHandle(void* handle, bool writing);
 #endif
 
 // The open regular file for binary reading, or nullptr.

@@ -20,7 +20,10 @@ namespace tarvelin {
 struct OrderedWorkLimits {
     std::size_t maxThreads = 8;         // files are read from the page cache or one disk: more do not help
     std::size_t maxAhead = 16;          // results waiting for the job, at most
-    std::size_t bufferSize = 1u << 20;  // each thread's read buffer
+    std::size_t bufferSize = 1u << 20;  // each thread's read buffer; 0: produce sizes it when it reads
+    // Indices a worker takes at once and hands over together: where each result costs little (a
+    // lookup), one lock and one wake-up per batch rather than per index.
+    std::size_t batch = 1;
 };
 
 // produce(k, buffer) runs on a worker thread with that thread's buffer and must not touch shared
@@ -44,22 +47,27 @@ void ForEachInOrder(std::size_t count, Produce produce, Consume consume, Ordered
     std::vector<std::optional<Result>> slots(count);
     std::size_t next = 0, consumed = 0;
     bool stop = false;
-    const std::size_t ahead = std::max(limits.maxAhead, threads);
+    const std::size_t batch = std::max<std::size_t>(limits.batch, 1);
+    const std::size_t ahead = std::max(limits.maxAhead, threads * batch);
 
     auto work = [&] {
         std::vector<uint8_t> buffer(limits.bufferSize);
+        std::vector<Result> results;
         for (;;) {
-            std::size_t k;
+            std::size_t first, end;
             {
                 std::unique_lock lock(mutex);
                 space.wait(lock, [&] { return stop || next >= count || next < consumed + ahead; });
                 if (stop || next >= count) return;
-                k = next++;
+                first = next;
+                end = std::min(count, first + batch);
+                next = end;
             }
-            Result result = produce(k, buffer);
+            results.clear();
+            for (std::size_t k = first; k < end; ++k) results.push_back(produce(k, buffer));
             {
                 std::lock_guard lock(mutex);
-                slots[k].emplace(std::move(result));
+                for (std::size_t k = first; k < end; ++k) slots[k].emplace(std::move(results[k - first]));
             }
             ready.notify_one();  // only the job waits for results
         }
@@ -76,7 +84,7 @@ void ForEachInOrder(std::size_t count, Produce produce, Consume consume, Ordered
             result.swap(slots[k]);
             consumed = k + 1;
         }
-        space.notify_one();  // one more slot is free
+        if ((k + 1) % batch == 0) space.notify_one();  // room for one more batch
         if (!consume(k, *result)) {
             std::lock_guard lock(mutex);
             stop = true;

@@ -336,14 +336,7 @@ std::FILE* CreateWindowsFile(const std::string& path, DWORD& error) {
         error = ::GetLastError();
         return nullptr;
     }
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-        ::CloseHandle(handle);
-        error = ERROR_INVALID_HANDLE;
-        return nullptr;
-    }
-    std::FILE* file = ::_fdopen(fd, "wb");
-    if (!file) ::_close(fd);
+    std::FILE* file = FileOfHandle(handle, true);
     error = file ? 0 : ERROR_INVALID_HANDLE;
     return file;
 }
@@ -353,14 +346,7 @@ std::FILE* OpenInPlace(const std::string& path) {
     const HANDLE handle = ::CreateFileW(WideText(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-        ::CloseHandle(handle);
-        return nullptr;
-    }
-    std::FILE* file = ::_fdopen(fd, "wb");
-    if (!file) ::_close(fd);
-    return file;
+    return FileOfHandle(handle, true);
 }
 
 // What kind of thing the target is now.

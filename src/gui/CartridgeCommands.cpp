@@ -42,7 +42,8 @@ bool CartridgeCommands::MayBuild() {
         return false;
     }
     // An empty or unmounted folder would replace a menu ROM with the bare emulator image.
-    return ComputeOutputTotals(state_.catalogue, state_.settings, state_.emulatorImageSize).included > 0 ||
+    return ComputeOutputTotals(state_.catalogue, ListDisplay::Of(state_.settings), state_.emulatorImageSize).included >
+               0 ||
            window_.Show(MessageId::NoRomToInclude) == Answer::Ok;
 }
 

@@ -1,15 +1,11 @@
 #include "menurom/CartridgeFit.h"
 
-#include "settings/Settings.h"
-
 namespace tarvelin {
 
-int64_t CartridgeLength(const OutputTotals& totals, const Settings& settings) {
-    return settings.padsize ? totals.padded : totals.estimate;
-}
+int64_t CartridgeLength(const OutputTotals& totals, bool padsize) { return padsize ? totals.padded : totals.estimate; }
 
-bool FitsCartridge(const OutputTotals& totals, const Settings& settings, int64_t cartSize) {
-    return totals.estimate <= cartSize && CartridgeLength(totals, settings) <= cartSize;
+bool FitsCartridge(const OutputTotals& totals, bool padsize, int64_t cartSize) {
+    return totals.estimate <= cartSize && CartridgeLength(totals, padsize) <= cartSize;
 }
 
 }  // namespace tarvelin

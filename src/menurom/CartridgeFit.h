@@ -10,12 +10,10 @@
 
 namespace tarvelin {
 
-struct Settings;
-
 // True when the estimate, and with padsize on the padded size, is at most cartSize.
-bool FitsCartridge(const OutputTotals& totals, const Settings& settings, int64_t cartSize);
+bool FitsCartridge(const OutputTotals& totals, bool padsize, int64_t cartSize);
 
 // The output length that decides: the padded size with padsize on, else the estimate.
-int64_t CartridgeLength(const OutputTotals& totals, const Settings& settings);
+int64_t CartridgeLength(const OutputTotals& totals, bool padsize);
 
 }  // namespace tarvelin

@@ -23,13 +23,13 @@ std::string HeaderMenuLine(const RomEntry& entry, int number, MenuLineStyle styl
     return CutToTitle(BuildMenuLine(entry, number, style));
 }
 
-std::string BuildInfoLine(const RomEntry& entry, const Settings& settings) {
+std::string BuildInfoLine(const RomEntry& entry, const ListDisplay& options) {
     std::string marks;
     for (const MarkPlace place : {MarkPlace::BeforeMarks, MarkPlace::BeforeName})
         for (const ListMark& mark : kListMarks)
             if (mark.place == place && mark.carries(entry)) marks += "[" + std::string(mark.InfoWord()) + "] ";
     std::string line = marks + entry.fileName;
-    if (settings.showsize) line = "[" + std::to_string(entry.current.size / 1024) + "KB] " + line;
+    if (options.showsize) line = "[" + std::to_string(entry.current.size / 1024) + "KB] " + line;
     return line;
 }
 
@@ -51,9 +51,9 @@ std::string FormatTwoDecimals(double value) {
     return text;
 }
 
-OutputTotals ComputeOutputTotals(const RomCatalogue& catalogue, const Settings& settings, int64_t emulatorImageSize) {
+OutputTotals ComputeOutputTotals(const RomCatalogue& catalogue, const ListDisplay& options, int64_t emulatorImageSize) {
     OutputTotals totals;
-    totals.estimate = emulatorImageSize + (settings.usesplash ? static_cast<int64_t>(kSplashBytes) : 0);
+    totals.estimate = emulatorImageSize + (options.usesplash ? static_cast<int64_t>(kSplashBytes) : 0);
     for (const RomEntry& entry : catalogue.entries) {
         if (!GoesIntoMenu(entry)) continue;
         totals.estimate += static_cast<int64_t>(entry.current.size) + static_cast<int64_t>(kMenuRomHeaderSize);
@@ -62,25 +62,24 @@ OutputTotals ComputeOutputTotals(const RomCatalogue& catalogue, const Settings& 
     totals.padded = PaddedLength(totals.estimate);
     auto inUnit = [&](int64_t bytes) {
         const auto mebibytes = static_cast<double>(bytes) / static_cast<double>(kMebibyte);
-        return settings.usembyte ? mebibytes : mebibytes * 8.0;
+        return options.usembyte ? mebibytes : mebibytes * 8.0;
     };
     totals.countText = std::to_string(totals.included);
     totals.sizeText = FormatTwoDecimals(inUnit(totals.estimate));
-    if (settings.padsize) totals.sizeText += "/" + FormatTwoDecimals(inUnit(totals.padded));
-    totals.unitText = settings.usembyte ? " mbyte" : " mbit";
+    if (options.padsize) totals.sizeText += "/" + FormatTwoDecimals(inUnit(totals.padded));
+    totals.unitText = options.usembyte ? " mbyte" : " mbit";
     return totals;
 }
 
-std::vector<std::string> RomListLines(const RomCatalogue& catalogue, const Settings& settings, ListMode mode) {
+std::vector<std::string> RomListLines(const RomCatalogue& catalogue, const ListDisplay& options, ListMode mode) {
     std::vector<std::string> lines;
     lines.reserve(catalogue.entries.size());
     int number = 1;
     for (const RomEntry& entry : catalogue.entries) {
         if (mode == ListMode::Info) {
-            lines.push_back(BuildInfoLine(entry, settings));
+            lines.push_back(BuildInfoLine(entry, options));
         } else {
-            lines.push_back(GoesIntoMenu(entry) ? HeaderMenuLine(entry, number, MenuLineStyle::Of(settings))
-                                                : std::string());
+            lines.push_back(GoesIntoMenu(entry) ? HeaderMenuLine(entry, number, options.lines) : std::string());
         }
         if (GoesIntoMenu(entry)) ++number;
     }

@@ -1,5 +1,5 @@
 // The menu line of each ROM, the two views of the ROM list ("Info" and "Menu") and the output totals:
-// pure functions of the catalogue and the settings.
+// pure functions of the catalogue and what they read of the settings (ListDisplay).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,20 @@ struct MenuLineStyle {
 // and the scan found an iNES image in it (a file that is no ROM is left out, as an excluded one is).
 bool GoesIntoMenu(const RomEntry& entry);
 
+// What the list's lines and totals read of the settings, and nothing else.
+struct ListDisplay {
+    MenuLineStyle lines;
+    bool showsize = false;   // the Info view's "[NKB] " before each line
+    bool usesplash = false;  // the totals count a splash screen
+    bool padsize = false;    // the totals give the padded size too, and it is what must fit
+    bool usembyte = false;   // the totals in mbyte rather than mbit
+
+    static ListDisplay Of(const Settings& settings) {
+        return {MenuLineStyle::Of(settings), settings.showsize != 0, settings.usesplash != 0, settings.padsize != 0,
+                settings.usembyte != 0};
+    }
+};
+
 // The menu line of an entry that is the number-th one that goes into the menu: "* " or two blanks
 // (marksSmall), then "N. " (numbered), then the title. Not cut here.
 std::string BuildMenuLine(const RomEntry& entry, int number, MenuLineStyle style);
@@ -35,7 +49,7 @@ std::string HeaderMenuLine(const RomEntry& entry, int number, MenuLineStyle styl
 
 // The Info view's line: size mark, the marks that go before the others, those right before the name,
 // the file name.
-std::string BuildInfoLine(const RomEntry& entry, const Settings& settings);
+std::string BuildInfoLine(const RomEntry& entry, const ListDisplay& options);
 
 struct OutputTotals {
     int included = 0;      // the entries that go into the menu
@@ -50,10 +64,10 @@ struct OutputTotals {
 
 // The lines of the ROM list in the view, one per entry in catalogue order. The Menu view shows what
 // the headers hold; an entry that does not go into the menu has an empty Menu line.
-std::vector<std::string> RomListLines(const RomCatalogue& catalogue, const Settings& settings, ListMode mode);
+std::vector<std::string> RomListLines(const RomCatalogue& catalogue, const ListDisplay& options, ListMode mode);
 
 // The totals for the catalogue with an emulator image of emulatorImageSize bytes.
-OutputTotals ComputeOutputTotals(const RomCatalogue& catalogue, const Settings& settings, int64_t emulatorImageSize);
+OutputTotals ComputeOutputTotals(const RomCatalogue& catalogue, const ListDisplay& options, int64_t emulatorImageSize);
 
 // The smallest power of two strictly greater than length (1 for lengths below 1), at most 2^62.
 int64_t PaddedLength(int64_t length);

@@ -13,39 +13,39 @@ namespace tarvelin {
 
 namespace {
 
-int64_t WrittenLength(int64_t length, const Settings& settings) {
-    return settings.padsize ? PaddedLength(length) : length;
+int64_t WrittenLength(int64_t length, const ListDisplay& options) {
+    return options.padsize ? PaddedLength(length) : length;
 }
 
 }  // namespace
 
-SplitPlan PlanSplit(const RomCatalogue& catalogue, const Settings& settings, int64_t emulatorImageSize,
+SplitPlan PlanSplit(const RomCatalogue& catalogue, const ListDisplay& options, int64_t emulatorImageSize,
                     int64_t cartSize) {
     SplitPlan plan;
     // The writer takes a splash of one screen only; the length it writes is what the files must hold.
     plan.fixedLength =
         static_cast<int64_t>(CopiedLength(static_cast<uint64_t>(std::max<int64_t>(emulatorImageSize, 0)))) +
-        (settings.usesplash ? static_cast<int64_t>(kSplashBytes) : 0);
+        (options.usesplash ? static_cast<int64_t>(kSplashBytes) : 0);
     SplitPart part{{}, plan.fixedLength};
     for (int i = 0; i < catalogue.count(); ++i) {
         const RomMenuInfo& rom = catalogue.entries[i].current;
         if (!GoesIntoMenu(catalogue.entries[i])) continue;
         const int64_t romLength = static_cast<int64_t>(rom.size) + static_cast<int64_t>(kMenuRomHeaderSize);
-        if (WrittenLength(plan.fixedLength + romLength, settings) > cartSize) {
+        if (WrittenLength(plan.fixedLength + romLength, options) > cartSize) {
             plan.tooLarge = i;
             plan.parts.clear();
             return plan;
         }
         // Filling each file as far as it goes, in order, gives the fewest files that the order allows.
-        if (!part.entries.empty() && WrittenLength(part.length + romLength, settings) > cartSize) {
-            part.length = WrittenLength(part.length, settings);
+        if (!part.entries.empty() && WrittenLength(part.length + romLength, options) > cartSize) {
+            part.length = WrittenLength(part.length, options);
             plan.parts.push_back(std::move(part));
             part = {{}, plan.fixedLength};
         }
         part.entries.push_back(i);
         part.length += romLength;
     }
-    part.length = WrittenLength(part.length, settings);
+    part.length = WrittenLength(part.length, options);
     plan.parts.push_back(std::move(part));
     return plan;
 }

@@ -34,7 +34,7 @@ struct SplitPlan {
 };
 
 // A catalogue without an included ROM gives one file with the emulator image (and splash) alone.
-SplitPlan PlanSplit(const RomCatalogue& catalogue, const Settings& settings, int64_t emulatorImageSize,
+SplitPlan PlanSplit(const RomCatalogue& catalogue, const ListDisplay& options, int64_t emulatorImageSize,
                     int64_t cartSize);
 
 // The path of the number-th file (from 1): romfile's stem with "-N", then its extension

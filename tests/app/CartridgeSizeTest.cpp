@@ -38,8 +38,8 @@ TEST(CartridgeSize, LimitEdge) {
         totals.padded = PaddedLength(c.estimate);
         Settings settings;
         settings.padsize = c.padsize;
-        EXPECT_EQ(FitsCartridge(totals, settings, c.cartSize), c.fits) << c.name;
-        EXPECT_EQ(CartridgeWarning(totals, settings, c.cartSize).empty(), c.fits) << c.name;
+        EXPECT_EQ(FitsCartridge(totals, settings.padsize != 0, c.cartSize), c.fits) << c.name;
+        EXPECT_EQ(CartridgeWarning(totals, settings.padsize != 0, c.cartSize).empty(), c.fits) << c.name;
     }
 }
 
@@ -52,15 +52,18 @@ TEST(CartridgeSize, TotalsOfTheCatalogueDecide) {
     state.catalogue.entries = {rom, rom};
     state.catalogue.entries[1].current.excluded = 1;  // excluded ROMs do not count
     state.emulatorImageSize = 33554432 - 76800 - (40976 + 48);
-    EXPECT_TRUE(FitsCartridge(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize),
-                              state.settings, kCartridgeLimit));
+    EXPECT_TRUE(
+        FitsCartridge(ComputeOutputTotals(state.catalogue, ListDisplay::Of(state.settings), state.emulatorImageSize),
+                      state.settings.padsize != 0, kCartridgeLimit));
     state.emulatorImageSize += 1;
-    EXPECT_FALSE(FitsCartridge(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize),
-                               state.settings, kCartridgeLimit));
+    EXPECT_FALSE(
+        FitsCartridge(ComputeOutputTotals(state.catalogue, ListDisplay::Of(state.settings), state.emulatorImageSize),
+                      state.settings.padsize != 0, kCartridgeLimit));
     state.emulatorImageSize -= 1;
     state.catalogue.entries[1].current.excluded = 0;
-    EXPECT_FALSE(FitsCartridge(ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize),
-                               state.settings, kCartridgeLimit));
+    EXPECT_FALSE(
+        FitsCartridge(ComputeOutputTotals(state.catalogue, ListDisplay::Of(state.settings), state.emulatorImageSize),
+                      state.settings.padsize != 0, kCartridgeLimit));
 }
 
 TEST(CartridgeSize, WarningTexts) {
@@ -69,13 +72,13 @@ TEST(CartridgeSize, WarningTexts) {
     OutputTotals over;
     over.estimate = 40000000;
     over.padded = PaddedLength(over.estimate);
-    EXPECT_EQ(CartridgeWarning(over, padded, kCartridgeLimit),
+    EXPECT_EQ(CartridgeWarning(over, padded.padsize != 0, kCartridgeLimit),
               "Too big for a GBA cartridge: the menu ROM comes to 40000000 bytes, over the 33554432 bytes (32 MiB) "
               "that a cartridge can address. Exclude some ROMs.");
     OutputTotals edge;
     edge.estimate = 33554432;
     edge.padded = PaddedLength(edge.estimate);
-    EXPECT_EQ(CartridgeWarning(edge, padded, kCartridgeLimit),
+    EXPECT_EQ(CartridgeWarning(edge, padded.padsize != 0, kCartridgeLimit),
               "Too big for a GBA cartridge: padded, the menu ROM comes to 67108864 bytes, over the 33554432 bytes "
               "(32 MiB) that a cartridge can address. Without padding it fits.");
     EXPECT_EQ(CartridgeFileWarning(33554432, kCartridgeLimit), "");
@@ -83,7 +86,7 @@ TEST(CartridgeSize, WarningTexts) {
               "Too big for a GBA cartridge: the menu ROM is 33554433 bytes, over the 33554432 bytes (32 MiB) that a "
               "cartridge can address.");
     // A smaller cartridge is named by its size.
-    EXPECT_EQ(CartridgeWarning(over, padded, 8388608),
+    EXPECT_EQ(CartridgeWarning(over, padded.padsize != 0, 8388608),
               "Too big for an 8 MiB cartridge: the menu ROM comes to 40000000 bytes, over the 8388608 bytes (8 MiB) "
               "that the cartridge holds. Exclude some ROMs.");
     EXPECT_EQ(CartridgeFileWarning(4194305, 4194304),

@@ -87,7 +87,8 @@ TEST(MenuList, InfoLinesShowSizeStatusAndExclusionMarks) {
         AppState state = StateWith({c.rom});
         state.settings.showsize = c.showsize;
         state.settings.number = state.settings.showsmall = 1;
-        EXPECT_EQ(RomListLines(state.catalogue, state.settings, ListMode::Info), std::vector<std::string>{c.line})
+        EXPECT_EQ(RomListLines(state.catalogue, ListDisplay::Of(state.settings), ListMode::Info),
+                  std::vector<std::string>{c.line})
             << c.line;
     }
 }
@@ -98,12 +99,12 @@ TEST(MenuList, MenuViewLeavesExcludedLinesEmptyAndNumbersTheRest) {
                                 {"c.nes", "Gamma", 100, 0, DumpStatus::Unknown}});
     state.settings.number = 1;
     state.settings.showsize = 1;
-    EXPECT_EQ(RomListLines(state.catalogue, state.settings, ListMode::Menu),
+    EXPECT_EQ(RomListLines(state.catalogue, ListDisplay::Of(state.settings), ListMode::Menu),
               (std::vector<std::string>{"1. Alpha", "", "2. Gamma"}));
-    EXPECT_EQ(ComputeOutputTotals(state.catalogue, state.settings, 0).countText, "2");
+    EXPECT_EQ(ComputeOutputTotals(state.catalogue, ListDisplay::Of(state.settings), 0).countText, "2");
 
     state.settings.showsmall = 1;
-    EXPECT_EQ(RomListLines(state.catalogue, state.settings, ListMode::Menu),
+    EXPECT_EQ(RomListLines(state.catalogue, ListDisplay::Of(state.settings), ListMode::Menu),
               (std::vector<std::string>{"  1. Alpha", "", "* 2. Gamma"}));
 }
 
@@ -115,9 +116,9 @@ TEST(MenuList, NoRomTakesNoNumberAndStaysOutOfTheTotals) {
                                 {"c.nes", "Gamma", 3000}});
     state.settings.number = 1;
     state.settings.usembyte = 1;
-    EXPECT_EQ(RomListLines(state.catalogue, state.settings, ListMode::Menu),
+    EXPECT_EQ(RomListLines(state.catalogue, ListDisplay::Of(state.settings), ListMode::Menu),
               (std::vector<std::string>{"1. Alpha", "", "2. Gamma"}));
-    const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, 1048576 - 4096);
+    const OutputTotals totals = ComputeOutputTotals(state.catalogue, ListDisplay::Of(state.settings), 1048576 - 4096);
     EXPECT_EQ(totals.countText, "2");
     EXPECT_EQ(totals.estimate, 1048576 - 4096 + 1048 + 3048);
 }
@@ -146,7 +147,8 @@ TEST(MenuList, MenuViewShowsWhatTheHeaderHolds) {
         AppState state = StateWith({{"a.nes", "A", 100}, {"b.nes", c.title, 100}, {"c.nes", "C", 100}});
         state.settings.number = c.number;
         state.settings.showsmall = c.showsmall;
-        const std::vector<std::string> lines = RomListLines(state.catalogue, state.settings, ListMode::Menu);
+        const std::vector<std::string> lines =
+            RomListLines(state.catalogue, ListDisplay::Of(state.settings), ListMode::Menu);
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[1], c.line);
     }
@@ -187,7 +189,8 @@ TEST(MenuList, Totals) {
         state.settings.usesplash = c.usesplash;
         state.settings.usembyte = c.usembyte;
         state.settings.padsize = c.padsize;
-        const OutputTotals totals = ComputeOutputTotals(state.catalogue, state.settings, state.emulatorImageSize);
+        const OutputTotals totals =
+            ComputeOutputTotals(state.catalogue, ListDisplay::Of(state.settings), state.emulatorImageSize);
         EXPECT_EQ(totals.countText, c.count) << c.name;
         EXPECT_EQ(totals.sizeText, c.size) << c.name;
         EXPECT_EQ(totals.unitText, c.unit) << c.name;

@@ -71,7 +71,7 @@ TEST(SplitPlan, FillsTheFilesInMenuOrder) {
         Settings settings;
         settings.padsize = c.padsize;
         settings.usesplash = c.usesplash;
-        const SplitPlan plan = PlanSplit(catalogue, settings, 1000, kOneMiB);
+        const SplitPlan plan = PlanSplit(catalogue, ListDisplay::Of(settings), 1000, kOneMiB);
         EXPECT_EQ(plan.tooLarge, c.tooLarge) << c.name;
         std::vector<std::vector<int>> parts;
         std::vector<int64_t> lengths;
@@ -87,8 +87,8 @@ TEST(SplitPlan, FillsTheFilesInMenuOrder) {
 TEST(SplitPlan, AnEmulatorImageIsCountedAsTheWriterCopiesIt) {
     // Past its first 4096 bytes the image is copied up to a multiple of 4.
     RomCatalogue catalogue;
-    EXPECT_EQ(PlanSplit(catalogue, Settings{}, 4097, kOneMiB).fixedLength, 4100);
-    EXPECT_EQ(PlanSplit(catalogue, Settings{}, 4095, kOneMiB).fixedLength, 4095);
+    EXPECT_EQ(PlanSplit(catalogue, ListDisplay{}, 4097, kOneMiB).fixedLength, 4100);
+    EXPECT_EQ(PlanSplit(catalogue, ListDisplay{}, 4095, kOneMiB).fixedLength, 4095);
 }
 
 TEST(SplitPlan, FileNamesTakeTheNumberBeforeTheExtension) {

@@ -115,6 +115,19 @@ TEST(CliCompletion, CompletesMarksRegionsRomNamesAndChanges) {
     EXPECT_EQ(Snapshot(home.Path()).size(), 3u);
 }
 
+// The words go to bash one a line: a ROM name with a line break in it would come as two words that
+// name no ROM, so it is not offered. A carriage return stays within its line, and its name is offered.
+TEST(CliCompletion, RomNamesWithALineBreakAreNotOffered) {
+    if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no bash";
+    TempDir home;
+    WriteBytes(home.File("Zelda\n(USA).nes"), InesImage(64, 1));
+    WriteBytes(home.File("Zeta (U).nes"), InesImage(64, 2));
+    WriteBytes(home.File("Zoo\r(E).nes"), InesImage(64, 3));
+    const std::string h = "--home " + home.Dir() + " ";
+    EXPECT_EQ(Complete(h + "rom Z", home.Path()), "Zeta (U).nes\nZoo\r(E).nes\n");
+    EXPECT_EQ(Complete(h + "flags Ze", home.Path()), "Zeta (U).nes\n");
+}
+
 #ifdef TARVELIN_MAN_DIR
 TEST(CliManPage, TheManPagesHoldTheHelp) {
     const std::string page = ReadText(std::string(TARVELIN_MAN_DIR) + "/tarvelin.1");

@@ -243,5 +243,43 @@ TEST(OrderedWork, NoItemsAndOneItem) {
     }
 }
 
+TEST(OrderedWork, BatchesAreConsumedInOrderAndStopAsOne) {
+    struct Case {
+        std::size_t count, batch, maxThreads, maxAhead;
+        std::size_t stopAt;  // the index whose consume returns false; count: none
+    };
+    const Case cases[] = {
+        {1000, 32, 12, 256, 1000}, {1000, 32, 4, 8, 1000},  // the ahead grows to hold a batch per thread
+        {33, 32, 8, 16, 33},       {5, 32, 8, 16, 5},       // fewer than a batch for each thread
+        {1000, 7, 3, 16, 500},     {100, 1, 4, 4, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " by " + std::to_string(c.batch));
+        OrderedWorkLimits limits = Limits(c.maxThreads, c.maxAhead);
+        limits.batch = c.batch;
+        limits.bufferSize = 0;  // produce sizes its buffer itself
+        std::vector<std::size_t> consumed;
+        std::atomic<std::size_t> produced{0};
+        ForEachInOrder<std::size_t>(
+            c.count,
+            [&](std::size_t k, std::vector<uint8_t>& buffer) {
+                EXPECT_TRUE(buffer.empty() || buffer.size() == 16);
+                buffer.resize(16);
+                ++produced;
+                return k * 3;
+            },
+            [&](std::size_t k, std::size_t& result) {
+                EXPECT_EQ(result, k * 3);
+                consumed.push_back(k);
+                return k != c.stopAt;
+            },
+            limits);
+        const std::size_t expected = std::min(c.count, c.stopAt + 1);
+        ASSERT_EQ(consumed.size(), expected);
+        for (std::size_t k = 0; k < expected; ++k) EXPECT_EQ(consumed[k], k);
+        EXPECT_LE(produced.load(), c.count);
+    }
+}
+
 }  // namespace
 }  // namespace tarvelin

@@ -1,8 +1,8 @@
 // The system's side of the file services, in the forms that both Linux and Windows have: devices
-// that are not files, the lock held by another holder, names in UTF-8, the identity of a file, the
+// that are not files, names in UTF-8, the identity of a file, the
 // quoting of a Windows command line and the wildcards. The Windows run has no FIFOs, signals or
 // permission bits; what stands for them there (a read-only file, a target held open by another
-// program) is tested here too, on Windows only.
+// program, the lock's byte range) is tested here too, on Windows only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +23,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace tarvelin {
@@ -32,14 +30,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::TempDir;
-
-int ProcessId() {
-#ifdef _WIN32
-    return static_cast<int>(::GetCurrentProcessId());
-#else
-    return static_cast<int>(::getpid());
-#endif
-}
 
 TEST(PlatformFiles, DevicesAndFoldersAreNoFilesToRead) {
     TempDir dir;
@@ -56,18 +46,6 @@ TEST(PlatformFiles, DevicesAndFoldersAreNoFilesToRead) {
     }
     EXPECT_FALSE(CanOpenForReading(dir.Dir())) << "a folder";
     EXPECT_FALSE(StampFile(dir.Dir(), "")) << "a folder";
-}
-
-TEST(PlatformFiles, TheLockHasOneHolderWhoSaysWhoItIs) {
-    TempDir dir;
-    DirectoryLock window;
-    ASSERT_EQ(window.Acquire(dir.Dir(), "window", 0ms), DirectoryLock::Status::Acquired);
-    DirectoryLock command;
-    EXPECT_EQ(command.Acquire(dir.Dir(), "command", 50ms), DirectoryLock::Status::HeldByOther);
-    EXPECT_EQ(command.Holder(), "window " + std::to_string(ProcessId()));
-    window.Release();
-    EXPECT_EQ(testing::ReadText(dir.File("tarvelw.lock")), "") << "a released lock leaves an empty file";
-    EXPECT_EQ(command.Acquire(dir.Dir(), "command", 0ms), DirectoryLock::Status::Acquired);
 }
 
 TEST(PlatformFiles, NamesInUtf8AreWrittenReadAndListedAsTheyAre) {
@@ -224,10 +202,13 @@ TEST(PlatformFiles, ATargetHeldOpenByAnotherProgramIsWaitedForThenLeft) {
 
 // Windows' byte-range lock is mandatory: the holder's note lies after the locked byte, where the
 // waiting side reads it. (Wine does not keep a locked byte from being read; Windows does.)
-TEST(PlatformFiles, TheLockFileHoldsTheNoteAfterTheLockedByte) {
+TEST(PlatformFiles, TheLockHasOneHolderWhoseNoteLiesAfterTheLockedByte) {
     TempDir dir;
     DirectoryLock lock;
     ASSERT_EQ(lock.Acquire(dir.Dir(), "command", 0ms), DirectoryLock::Status::Acquired);
+    DirectoryLock other;
+    EXPECT_EQ(other.Acquire(dir.Dir(), "window", 50ms), DirectoryLock::Status::HeldByOther);
+    EXPECT_EQ(other.Holder(), "command " + std::to_string(::GetCurrentProcessId()));
     const HANDLE file = ::CreateFileW(WideText(dir.File("tarvelw.lock")).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -237,9 +218,10 @@ TEST(PlatformFiles, TheLockFileHoldsTheNoteAfterTheLockedByte) {
     at.Offset = 1;
     ASSERT_TRUE(::ReadFile(file, bytes, sizeof bytes, &got, &at));
     ::CloseHandle(file);
-    EXPECT_EQ(std::string(bytes, got), "command " + std::to_string(ProcessId()) + "\n");
+    EXPECT_EQ(std::string(bytes, got), "command " + std::to_string(::GetCurrentProcessId()) + "\n");
     lock.Release();
-    EXPECT_EQ(std::filesystem::file_size(dir.File("tarvelw.lock")), 0u);
+    EXPECT_EQ(std::filesystem::file_size(dir.File("tarvelw.lock")), 0u) << "a released lock leaves an empty file";
+    EXPECT_EQ(other.Acquire(dir.Dir(), "window", 0ms), DirectoryLock::Status::Acquired);
 }
 
 TEST(PlatformFiles, TemporaryFoldersAreNewAndOfTheirOwn) {

@@ -79,6 +79,15 @@ void AboutDialogTest::aboutText() {
         "Change filenames and paths: Press options and click [..] to browse\r\n"
         "Change options for the menu: Press options and select the appropriate checkboxes\r\n"
         "\r\n";
+    // The line that names the program: the Windows one is tarvelw.exe.
+#ifdef _WIN32
+    const std::string open = "- Open tarvelw.exe\r\n";
+    const std::string openPortable = open;
+#else
+    const std::string open = "- Open tarvelin-gui (Tarvelin in the desktop's menu)\r\n";
+    // A portable copy has no entry in the desktop's menu.
+    const std::string openPortable = "- Open tarvelin-gui\r\n";
+#endif
     struct Case {
         const char* name;
         FilePlaces places;
@@ -87,43 +96,43 @@ void AboutDialogTest::aboutText() {
     const Case cases[] = {
         {"a portable copy with its files beside it", PortableCopy("/opt/tarvelin/"),
          "- Unzip program and included files to a directory\r\n"
-         "- Put kestrix.gba and a bunch of nes roms/zips in that same directory\r\n"
-         "- Open tarvelin-gui\r\n"
-         "- Press \"Make Rom\" button to create menu rom\r\n"
-         "- Flash KestrixMenu.gba\r\n"},
+         "- Put kestrix.gba and a bunch of nes roms/zips in that same directory\r\n" +
+             openPortable +
+             "- Press \"Make Rom\" button to create menu rom\r\n"
+             "- Flash KestrixMenu.gba\r\n"},
         {"a portable copy with its ROMs elsewhere",
          {"/opt/tarvelin/", "/home/ana/roms/", "/opt/tarvelin/kestrix.gba", "/home/ana/roms/KestrixMenu.gba", true},
          "- Unzip program and included files to a directory\r\n"
          "- Put a bunch of nes roms/zips in the rom folder /home/ana/roms/\r\n"
-         "- Put the Kestrix emulator at /opt/tarvelin/kestrix.gba\r\n"
-         "- Open tarvelin-gui\r\n"
-         "- Press \"Make Rom\" button to create menu rom\r\n"
-         "- Flash /home/ana/roms/KestrixMenu.gba\r\n"},
+         "- Put the Kestrix emulator at /opt/tarvelin/kestrix.gba\r\n" +
+             openPortable +
+             "- Press \"Make Rom\" button to create menu rom\r\n"
+             "- Flash /home/ana/roms/KestrixMenu.gba\r\n"},
         {"an installed copy",
          {"/home/ana/.config/tarvelin/", "/home/ana/roms/", "/home/ana/gba/kestrix.gba",
           "/home/ana/roms/KestrixMenu.gba", false},
          "- Put a bunch of nes roms/zips in the rom folder /home/ana/roms/\r\n"
-         "- Put the Kestrix emulator at /home/ana/gba/kestrix.gba\r\n"
-         "- Open tarvelin-gui (Tarvelin in the desktop's menu)\r\n"
-         "- Press \"Make Rom\" button to create menu rom\r\n"
-         "- Flash /home/ana/roms/KestrixMenu.gba\r\n"
-         "- Settings and custom names are kept in /home/ana/.config/tarvelin/\r\n"},
+         "- Put the Kestrix emulator at /home/ana/gba/kestrix.gba\r\n" +
+             open +
+             "- Press \"Make Rom\" button to create menu rom\r\n"
+             "- Flash /home/ana/roms/KestrixMenu.gba\r\n"
+             "- Settings and custom names are kept in /home/ana/.config/tarvelin/\r\n"},
         {"an installed copy with no ROM folder yet",
          {"/home/ana/.config/tarvelin/", "", "/home/ana/gba/kestrix.gba", "/home/ana/KestrixMenu.gba", false},
          "- Choose the folder of your nes roms/zips with [..]\r\n"
-         "- Put the Kestrix emulator at /home/ana/gba/kestrix.gba\r\n"
-         "- Open tarvelin-gui (Tarvelin in the desktop's menu)\r\n"
-         "- Press \"Make Rom\" button to create menu rom\r\n"
-         "- Flash /home/ana/KestrixMenu.gba\r\n"
-         "- Settings and custom names are kept in /home/ana/.config/tarvelin/\r\n"},
+         "- Put the Kestrix emulator at /home/ana/gba/kestrix.gba\r\n" +
+             open +
+             "- Press \"Make Rom\" button to create menu rom\r\n"
+             "- Flash /home/ana/KestrixMenu.gba\r\n"
+             "- Settings and custom names are kept in /home/ana/.config/tarvelin/\r\n"},
         {"an installed copy's first run",
          {"/home/ana/.config/tarvelin/", "", "", "", false},
          "- Choose the folder of your nes roms/zips with [..]\r\n"
-         "- Put kestrix.gba in the rom folder, beside the roms\r\n"
-         "- Open tarvelin-gui (Tarvelin in the desktop's menu)\r\n"
-         "- Press \"Make Rom\" button to create menu rom\r\n"
-         "- Flash KestrixMenu.gba, written beside the roms\r\n"
-         "- Settings and custom names are kept in /home/ana/.config/tarvelin/\r\n"},
+         "- Put kestrix.gba in the rom folder, beside the roms\r\n" +
+             open +
+             "- Press \"Make Rom\" button to create menu rom\r\n"
+             "- Flash KestrixMenu.gba, written beside the roms\r\n"
+             "- Settings and custom names are kept in /home/ana/.config/tarvelin/\r\n"},
     };
     for (const Case& c : cases) {
         const std::string expected = "Tarvelin v1.2a\r\n\r\nBasic Usage\r\n" + c.usage + optional + marks;
@@ -214,10 +223,12 @@ void AboutDialogTest::readMeRemovedBetweenTwoOpenings() {
         AboutDialog about(PortableCopy(home.Dir()), "", prompts);
         QVERIFY(!about.findChild<QPushButton*>("viewReadMe")->isEnabled());
     }
+#ifndef _WIN32  // FIFOs, which Windows' file systems do not have
     // A FIFO that nobody writes counts as no readme at all; looking at it must not wait for a writer.
     QVERIFY(::mkfifo(home.Path("readme.txt").c_str(), 0600) == 0);
     AboutDialog about(PortableCopy(home.Dir()), "", prompts);
     QVERIFY(!about.findChild<QPushButton*>("viewReadMe")->isEnabled());
+#endif
 }
 
 // "Licences" shows Tarvelin's licence, and the libraries with theirs as the detail; the dialog stays open.
