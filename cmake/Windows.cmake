@@ -1,7 +1,10 @@
 # The Windows build (cross-built with mingw-w64, cmake/mingw-w64-x86_64.cmake): one static executable
 # with no DLL beside it, from the static libraries of TARVELIN_WINDOWS_PREFIX (scripts/windows.sh).
-if(TARVELIN_GUI)
-    message(FATAL_ERROR "The window is not built for Windows yet: configure with -DTARVELIN_GUI=OFF.")
+# The window links the static Qt of TARVELIN_WINDOWS_QT_PREFIX (scripts/windows-qt.sh builds it); its
+# host tools (moc, rcc, uic) are the build machine's, of the same version.
+if(TARVELIN_GUI AND NOT TARVELIN_WINDOWS_QT_PREFIX)
+    message(FATAL_ERROR "The window for Windows needs Qt built for it: configure with "
+                        "-DTARVELIN_WINDOWS_QT_PREFIX=PREFIX (scripts/windows.sh), or with -DTARVELIN_GUI=OFF.")
 endif()
 enable_language(RC)
 # Static libraries only, also where an import library of a DLL lies beside them (mingw's zlib).

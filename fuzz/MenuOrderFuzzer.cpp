@@ -1,6 +1,7 @@
 // Fuzzes the reader of the saved menu order with arbitrary file bytes: it keeps to a catalogue's 4096
 // lines, each an eight-digit key and a file name, never twice, and says when it passed over more;
-// an order applied to a catalogue keeps every ROM exactly once.
+// what it read is written back so that it reads the same; an order applied to a catalogue keeps
+// every ROM exactly once.
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -24,11 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         uint32_t crc;
         fuzz::Require(fuzz::KeyValue(line.crcKey, crc), "a key is eight lower-case digits");
         fuzz::Require(!line.fileName.empty(), "a line names a file");
-        // A lone CR inside a line of a CR LF file is part of the name, as in tarvelw.cdb.
-        fuzz::Require(line.fileName.find_first_of(std::string("\n\0", 2)) == std::string::npos,
-                      "a file name holds no LF and no NUL");
+        // A CR or LF comes only from its escape, or a lone CR inside a line of a CR LF file.
+        fuzz::Require(line.fileName.find('\0') == std::string::npos, "a file name holds no NUL");
         fuzz::Require(seen.insert(line.crcKey + "|" + line.fileName).second, "no line twice");
     }
+
+    const std::string again = fuzz::ScratchDir() + "tarvelw-again.ord";
+    const std::string bytes = FormatMenuOrder(order);
+    fuzz::WriteFile(again, bytes);
+    fuzz::Require(LoadMenuOrder(again) == order, "what was read is written so that it reads the same");
 
     // A catalogue of the first lines' ROMs and two more: every ROM stays, once.
     RomCatalogue catalogue;

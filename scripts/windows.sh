@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds Tarvelin's command line for 64-bit Windows on Debian 12 with mingw-w64: one static
-# build-windows/tarvelin.exe, with no DLL beside it. Installs the packages it needs (when missing),
-# builds the libraries from Debian's source packages into a prefix under the cache (once for each set of
-# versions), then the program and the core's tests.
+# Cross-builds Tarvelin for 64-bit Windows on Debian 12 with mingw-w64: one static
+# build-windows/tarvelin.exe, with no DLL beside it, and the window, build-windows/tarvelw.exe, likewise.
+# Installs the packages it needs (when missing), builds the libraries and Qt from Debian's source
+# packages into prefixes under the cache (once for each set of versions), then the programs and tests.
 #
 #   scripts/windows.sh              # build-windows/tarvelin.exe
 #   scripts/windows.sh --package    # and build-windows/tarvelin-VERSION-windows-x64.zip
@@ -27,6 +27,8 @@ packages=(
     wine wine64
     cmake ninja-build pkg-config dpkg-dev zip
     libcli11-dev nlohmann-json3-dev
+    qt6-base-dev qt6-base-dev-tools python3   # Qt's host tools for the window; its icon is made by a script
+    fonts-dejavu-core                          # the fonts of the window's tests under Wine
 )
 . scripts/install-packages.sh
 install_missing_packages windows "${packages[@]}"
@@ -44,18 +46,21 @@ if [ "$mode" = prefix ]; then
     exit 0
 fi
 
-# The window is not built for Windows yet (TARVELIN_GUI=OFF); the benchmarks are Linux's. -O2, as the
-# Linux build: GCC 12's -O3 warns falsely of bounds in the standard library's copies.
-# A build folder configured for other libraries starts again.
-if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "TARVELIN_WINDOWS_PREFIX:UNINITIALIZED=$prefix" "$build/CMakeCache.txt" &&
-    ! grep -qxF "TARVELIN_WINDOWS_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
+# The window, tarvelw.exe, on Qt built for Windows (scripts/windows-qt.sh), where this machine builds
+# it; the benchmarks are Linux's. -O2, as the Linux build: GCC 12's -O3 warns falsely of bounds in the
+# standard library's copies.
+. scripts/windows-qt.sh
+windows_qt_prepare "$jobs"
+# A build folder configured for other libraries or another Qt starts again.
+if [ -f "$build/CMakeCache.txt" ] && { ! grep -qE "^TARVELIN_WINDOWS_PREFIX:[A-Z]+=$prefix\$" "$build/CMakeCache.txt" ||
+    ! grep -qE "^TARVELIN_WINDOWS_QT_PREFIX:[A-Z]+=$windows_qt\$" "$build/CMakeCache.txt"; }; then
     rm -rf "$build"
 fi
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:/usr/$windows_triple/lib/pkgconfig
 unset PKG_CONFIG_PATH
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DTARVELIN_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-    -DTARVELIN_GUI=OFF -DTARVELIN_BENCH=OFF \
+    -DTARVELIN_WINDOWS_PREFIX="$prefix" -DTARVELIN_WINDOWS_QT_PREFIX="$windows_qt" -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTARVELIN_GUI="$windows_gui" -DTARVELIN_BENCH=OFF \
     -DTARVELIN_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
@@ -67,6 +72,7 @@ trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/$name/licences"
 cp "$build/tarvelin.exe" "$stage/$name/"
 "$windows_triple-strip" "$stage/$name/tarvelin.exe"
+windows_qt_package "$build" "$stage/$name"
 cp readme.txt LICENSE "$stage/$name/"
 cp -r "$prefix/licences/." "$stage/$name/licences/"
 # The compiler's runtime, linked in statically, is GCC's (with its runtime exception) and mingw-w64's.

@@ -52,8 +52,12 @@ std::vector<std::string> UsageLines(const FilePlaces& places) {
         lines.push_back(places.kestrix.empty() ? "- Put kestrix.gba in the rom folder, beside the roms"
                                                : "- Put the Kestrix emulator at " + places.kestrix);
     }
-    // The program here is no Windows executable.
-    lines.push_back("- Open tarvelin-gui (Tarvelin in the desktop's menu)");
+#ifdef _WIN32
+    lines.push_back("- Open tarvelw.exe");
+#else
+    // The program here is no Windows executable; a portable copy has no entry in the desktop's menu.
+    lines.push_back(places.portable ? "- Open tarvelin-gui" : "- Open tarvelin-gui (Tarvelin in the desktop's menu)");
+#endif
     lines.push_back("- Press \"Make Rom\" button to create menu rom");
     if (places.romfile.empty()) {
         lines.push_back("- Flash KestrixMenu.gba, written beside the roms");

@@ -7,6 +7,7 @@
 #include "app/InstalledPaths.h"
 #include "app/MenuOrder.h"
 #include "app/OptionsEdit.h"
+#include "app/SaveHistory.h"
 #include "app/Saves.h"
 #include "app/ScanCacheFiles.h"
 #include "catalogue/PathScan.h"
@@ -117,7 +118,11 @@ std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::
     const std::vector<std::string> inputs = FilesTheBuildReads(state);
     const bool inCache = std::ranges::any_of(
         outputs, [&](const std::string& output) { return IsScanCacheFile(output, state.scanCacheDir); });
-    if (!inCache && FirstSameFile(outputs, inputs) < 0) return std::nullopt;
+    // Nor go into the undo history, whose list and kept copies it would replace.
+    const bool inHistory = !state.programDir.empty() && std::ranges::any_of(outputs, [&](const std::string& output) {
+        return IsInSaveHistory(state.programDir, output);
+    });
+    if (!inCache && !inHistory && FirstSameFile(outputs, inputs) < 0) return std::nullopt;
     return Message(MessageId::OutputIsInputRefused);
 }
 
@@ -156,15 +161,18 @@ std::optional<BuildOutcome> ScanFindingProvedWrong(AppState& state) {
 }
 
 BuildOutcome RunBuild(AppState& state, const Progress& progress) {
-    if (auto refusal = OutputOverInputRefusal(state, {state.settings.romfile})) {
+    return RunBuild(state, BuildRequest::Of(state.settings), progress);
+}
+
+BuildOutcome RunBuild(AppState& state, const BuildRequest& request, const Progress& progress) {
+    if (auto refusal = OutputOverInputRefusal(state, {request.output})) {
         BuildOutcome refused;
         refused.result.status = BuildStatus::OutputIsInput;
         refused.messages.push_back(std::move(*refusal));
         return refused;
     }
     if (auto wrong = ScanFindingProvedWrong(state)) return std::move(*wrong);
-    const BuildResult result =
-        WriteMenuRom(state.catalogue, BuildRequest::Of(state.settings), BuildProgressTo(progress, 0, 1));
+    const BuildResult result = WriteMenuRom(state.catalogue, request, BuildProgressTo(progress, 0, 1));
     return EndBuild(state, result, MessageId::RomBuilt);
 }
 
@@ -182,7 +190,7 @@ BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message&
         return outcome;
     }
     // A splash that could not be taken is left out, and the option goes off with it.
-    if (result.splash != SplashOutcome::Written) state.settings.usesplash = 0;
+    outcome.splashOff = result.splash != SplashOutcome::Written;
     if (result.splash == SplashOutcome::WrongLength) messages.push_back(SplashLengthWarning(result.splashLength));
     outcome.refreshesList = true;
     outcome.listAfter = messages.size();
@@ -199,6 +207,10 @@ BuildOutcome EndBuild(AppState& state, const BuildResult& result, const Message&
         messages.push_back(built);
     }
     return outcome;
+}
+
+void ApplyBuildOutcome(AppState& state, const BuildOutcome& outcome) {
+    if (outcome.splashOff) state.settings.usesplash = 0;
 }
 
 ListSnapshot Snapshot(const AppState& state) {

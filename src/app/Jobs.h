@@ -57,12 +57,20 @@ struct BuildOutcome {
     // listAfter messages.
     bool refreshesList = false;
     std::size_t listAfter = 0;
+    // The splash could not be taken: usesplash goes off (ApplyBuildOutcome), and the totals with it.
+    bool splashOff = false;
 };
+
+// The settings change that a build's outcome carries, made by the face that presents the outcome
+// before it shows anything of it: the job itself leaves the settings alone.
+void ApplyBuildOutcome(AppState& state, const BuildOutcome& outcome);
 
 // The menu ROM writer with romfile as its output; a build that would write over one of its inputs
 // or the program's files is refused before anything is written. A stopped build leaves romfile as it
 // was and has no messages.
 [[nodiscard]] BuildOutcome RunBuild(AppState& state, const Progress& progress);
+// The same for a request of its own (another output, say), the settings left as they are.
+[[nodiscard]] BuildOutcome RunBuild(AppState& state, const BuildRequest& request, const Progress& progress);
 
 // What the list shows: its lines in the state's view, the totals, the warning of totals that no
 // cartridge holds (empty when they fit), and the line to select (the catalogue's selected ROM, else

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/SaveHistory.h"
 #include "app/ScanCacheFiles.h"
 #include "catalogue/PathScan.h"
 #include "common/FileProbe.h"
@@ -42,6 +43,15 @@ bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& i
     return FirstSameFile({settings.romfile}, inputs) >= 0;
 }
 
+bool SplashTargetIsAnotherFile(const Settings& settings, const std::string& programDir, const std::string& scanCacheDir,
+                               const std::string& path) {
+    // The splash file's own path is the one place it goes; another setting naming that file still counts.
+    Settings others = settings;
+    others.splashfile.clear();
+    return FirstSameFile({path}, FilesTheOutputMustNotBe(others, programDir)) >= 0 ||
+           IsScanCacheFile(path, scanCacheDir) || (!programDir.empty() && IsInSaveHistory(programDir, path));
+}
+
 bool OutputIsARomOfTheFolder(const Settings& settings) {
     const std::filesystem::path output = PathOf(settings.romfile);
     if (!IsRomFileName(TextOf(output.filename())) || settings.rompath.empty()) return false;
@@ -55,7 +65,8 @@ OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const
     bool failed = false;
     // The output path goes back to what it was: the dialog stays open to choose another.
     if (OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir)) || OutputIsARomOfTheFolder(settings) ||
-        IsScanCacheFile(settings.romfile, scanCacheDir)) {
+        IsScanCacheFile(settings.romfile, scanCacheDir) ||
+        (!programDir.empty() && IsInSaveHistory(programDir, settings.romfile))) {
         result.warnings.push_back(MessageId::OutputIsInput);
         settings.romfile = opened.romfile;
         failed = true;

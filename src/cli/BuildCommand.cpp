@@ -76,6 +76,7 @@ int BuildOne(Session& session, bool saved, bool json) {
     const AppState& state = session.state;
     session.report.ShowStage(JobStage::AddingKtrx);
     const BuildOutcome outcome = RunBuild(session.state, session.report.JobProgress());
+    ApplyBuildOutcome(session.state, outcome);
     session.ShowJobEnd(outcome.messages);
     const BuildResult& result = outcome.result;
     const std::string& romfile = state.settings.romfile;
@@ -100,6 +101,7 @@ int BuildOne(Session& session, bool saved, bool json) {
 int BuildSplit(Session& session, bool saved, bool json) {
     session.report.ShowStage(JobStage::AddingKtrx);
     const SplitBuildOutcome split = RunSplitBuild(session.state, session.report.JobProgress());
+    ApplyBuildOutcome(session.state, split.build);
     session.ShowJobEnd(split.build.messages);
     const bool written = split.build.result.status == BuildStatus::Written;
     if (json)

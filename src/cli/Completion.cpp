@@ -224,11 +224,12 @@ Words Completions(const CLI::App& app, const Words& before, const std::string& c
     return {kCompleteFiles};
 }
 
-Words RomFileNamesOf(const std::string& programDir) {
-    Settings settings;
-    SetStartupPaths(settings, programDir);
-    MapperTable mappers;
-    (void)ReadSettings(ProgramFilePath(programDir, ProgramFile::Settings), settings, mappers);
+Words RomFileNamesOf(const std::string& programDir, CopyKind copyKind) {
+    AppState state = AppState::ForProgramDir(programDir, copyKind);
+    Settings& settings = state.settings;
+    (void)ReadSettings(state.IniPath(), settings, state.mappers);
+    // An installed copy without a ROM folder has no ROMs to offer.
+    if (settings.rompath.empty()) return {};
     Words names;
     std::error_code error;
     for (std::filesystem::directory_iterator it(PathOf(settings.rompath), error), end; !error && it != end;

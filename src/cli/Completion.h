@@ -9,6 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AppState.h"
+
 namespace tarvelin {
 
 // The single line that asks bash to complete file names.
@@ -26,6 +28,6 @@ std::vector<std::string> Completions(const CLI::App& app, const std::vector<std:
 
 // The ROM file names (".nes", ".zip", ".7z") of the ROM folder that the settings of programDir name,
 // sorted; none when it cannot be listed. Nothing is written.
-std::vector<std::string> RomFileNamesOf(const std::string& programDir);
+std::vector<std::string> RomFileNamesOf(const std::string& programDir, CopyKind copyKind);
 
 }  // namespace tarvelin

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/InstalledPaths.h"
 #include "app/ProgramDir.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
@@ -134,7 +135,8 @@ int Complete(const CLI::App& app, const std::vector<std::string>& words, const s
             if (!dir) return std::vector<std::string>{};
             options.home = *dir;
         }
-        return tarvelin::RomFileNamesOf(tarvelin::ProgramDirFor(options));
+        const std::string programDir = tarvelin::ProgramDirFor(options);
+        return tarvelin::RomFileNamesOf(programDir, tarvelin::CopyKindOf(programDir, !options.home.empty()));
     };
     for (const std::string& completion : tarvelin::Completions(app, before, current, romNames))
         std::printf("%s\n", completion.c_str());

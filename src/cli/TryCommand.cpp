@@ -62,6 +62,7 @@ void AddTryCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         }
         session.report.ShowStage(JobStage::AddingKtrx);
         const TryBuild tried = RunTryBuild(state, session.report.JobProgress());
+        ApplyBuildOutcome(state, tried.build);
         if (tried.build.result.status != BuildStatus::Written) {
             session.ShowJobEnd(TryBuildMessages(tried));
             RemoveTryBuild(tried);

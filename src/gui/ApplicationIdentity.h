@@ -11,4 +11,8 @@ inline constexpr const char* kDesktopId = "org.tarvelin.Tarvelin";
 // Gives the running QApplication its name, version, desktop file name and window icon.
 void SetApplicationIdentity();
 
+// The style that the window draws with unless the user names one (-style, QT_STYLE_OVERRIDE): on
+// Windows the system's own look, windowsvista, whatever platform draws it; elsewhere Qt's choice.
+void UsePlatformStyle();
+
 }  // namespace tarvelin

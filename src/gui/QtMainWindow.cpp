@@ -333,6 +333,7 @@ void QtMainWindow::ChainLoadPath() {
 }
 
 void QtMainWindow::PresentBuildEnd(const BuildOutcome& outcome) {
+    ApplyBuildOutcome(state_, outcome);
     for (std::size_t i = 0; i < outcome.messages.size(); ++i) {
         if (outcome.refreshesList && i == outcome.listAfter) RefreshRomList();
         Show(outcome.messages[i]);

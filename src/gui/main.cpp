@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     tarvelin::InstallTemporaryFileCleanup();
     QApplication app(argc, argv);
     tarvelin::SetApplicationIdentity();
+    tarvelin::UsePlatformStyle();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Builds a GBA menu ROM from a folder of NES ROMs."));

@@ -99,6 +99,7 @@ struct BuildFixture {
     }
     Bytes Build() {
         outcome = RunBuild(state, trace.Reports());
+        ApplyBuildOutcome(state, outcome);  // as the faces do
         EXPECT_EQ(outcome.result.status, BuildStatus::Written);
         return ReadBytes(state.settings.romfile);
     }
@@ -372,6 +373,7 @@ TEST(MenuRomWriter, MissingOrWrongLengthSplashIsLeftOutAndSwitchedOff) {
         Append(expected, ExpectedHeader("A", 64));
         Append(expected, image);
         EXPECT_EQ(f.Build(), expected);
+        EXPECT_TRUE(f.outcome.splashOff);
         EXPECT_EQ(f.state.settings.usesplash, 0);
         EXPECT_EQ(ShownLines(f.outcome.messages), c.messages);
         // The list is shown again once the warning is read: the splash has gone from its totals.
@@ -553,7 +555,7 @@ TEST(MenuRomWriter, ResultNamesTheEntriesAndTheSplashLeftOut) {
     EXPECT_EQ(result, expected);
     EXPECT_EQ(stages, std::vector<BuildStage>{BuildStage::AddingRoms});
     EXPECT_EQ(percents, (std::vector<int>{25, 50, 75, 100}));
-    // The writer leaves the settings alone; the job switches the splash off.
+    // The writer leaves the settings alone; the face switches the splash off, as the outcome says.
     EXPECT_EQ(f.state.settings.usesplash, 1);
     Bytes written = f.emulator;
     Append(written, ExpectedHeader("Alpha", RoundUp4(alpha.size()), 0, 0));

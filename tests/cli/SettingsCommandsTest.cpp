@@ -494,6 +494,45 @@ TEST(CliSet, AScanCacheFileIsRefusedAsTheOutputAsTheBuildRefusesIt) {
     EXPECT_FALSE(std::filesystem::exists(cacheDir + "games-0123456789abcdef.scan"));
 }
 
+// A menu ROM written into tarvelw.undo would replace its list of steps or a kept copy, and the history
+// would be lost: no path there is an output, of set, of a build or of a split build.
+TEST(CliSet, AFileOfTheUndoHistoryIsRefusedAsTheOutput) {
+    CliFolder folder;
+    folder.WriteText("kestrix.gba", "KTRX");
+    folder.Write("Game.nes", InesImage(64, 1));
+    ASSERT_EQ(folder.Run({"set", "rompath", folder.Home()}).status, 0);
+    ASSERT_EQ(folder.Run({"rename", "1", "Mine"}).status, 0);
+    ASSERT_EQ(folder.Run({"rename", "1", "Ours"}).status, 0);
+    const std::string history = folder.File("tarvelw.undo");
+    ASSERT_TRUE(std::filesystem::exists(history + "/2.old"));
+    const std::string steps = folder.Text("tarvelw.undo/steps"), kept = folder.Text("tarvelw.undo/2.old");
+    const std::string ini = folder.Text("tarvelw.ini");
+    for (const std::string& path : {history + "/steps", history + "/2.old", history + "/menu.gba", history}) {
+        SCOPED_TRACE(path);
+        const RunResult set = folder.Run({"set", "romfile", path});
+        EXPECT_EQ(set.status, 1);
+        EXPECT_EQ(set.err, OutputIsInputLines("Warning!"));
+        EXPECT_EQ(folder.Text("tarvelw.ini"), ini);
+
+        // Set by hand in the file, the builds refuse it too (the parts of the folder's own name would
+        // lie beside it).
+        folder.WriteText("tarvelw.ini", IniText(folder.Home(), {{"romfile", path}}));
+        std::vector<std::vector<std::string>> builds = {{"build"}};
+        if (path != history) builds.push_back({"build", "--split"});
+        for (const std::vector<std::string>& build : builds) {
+            const RunResult built = folder.Run(build);
+            EXPECT_EQ(built.status, 1) << build.size();
+            EXPECT_EQ(built.err, OutputIsInputLines("Error!"));
+        }
+        folder.WriteText("tarvelw.ini", ini);
+    }
+    EXPECT_EQ(folder.Text("tarvelw.undo/steps"), steps);
+    EXPECT_EQ(folder.Text("tarvelw.undo/2.old"), kept);
+    EXPECT_FALSE(std::filesystem::exists(history + "/menu.gba"));
+    EXPECT_FALSE(std::filesystem::exists(history + "/menu-1.gba"));
+    EXPECT_EQ(folder.Run({"undo"}).status, 0);
+}
+
 TEST(CliBuild, AnOutputThatIsOneOfTheRomsIsRefused) {
     CliFolder folder;
     folder.WriteText("kestrix.gba", "KTRX");

@@ -17,8 +17,10 @@
 
 #include "common/FileSet.h"
 #include "gui/GuiFixture.h"
+#ifndef _WIN32
 #include "support/ChildProcess.h"
 #include "support/KillingRename.h"
+#endif
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -29,7 +31,9 @@ class CartridgeCommandsTest : public QObject {
 private slots:
     void contextMenuOffersTheActions();
     void splitBuildWritesAFilePerCartridge();
+#ifndef _WIN32  // a kill at a chosen point, in a forked child
     void theNextStartFinishesAKilledSplitBuild();
+#endif
     void oneVersionOfEachGameAsksThenExcludes();
     void tryInEmulatorRunsItOnATemporaryMenuRom();
     void tryInEmulatorWaitsForTheChildOfAnEmulatorThatEnds();
@@ -111,6 +115,7 @@ void CartridgeCommandsTest::splitBuildWritesAFilePerCartridge() {
     QVERIFY(w.Enabled("makeRom"));
 }
 
+#ifndef _WIN32
 void CartridgeCommandsTest::theNextStartFinishesAKilledSplitBuild() {
     GuiHome home;
     WriteTwoCartridges(home);
@@ -147,6 +152,7 @@ void CartridgeCommandsTest::theNextStartFinishesAKilledSplitBuild() {
          {"tarvelw.spl", ".KestrixMenu-1.gba.old", ".KestrixMenu-2.gba.old", "KestrixMenu-2.gba.new"})
         QVERIFY2(!std::filesystem::exists(home.Path(name)), name);
 }
+#endif
 
 void CartridgeCommandsTest::oneVersionOfEachGameAsksThenExcludes() {
     GuiHome home;

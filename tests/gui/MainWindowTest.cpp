@@ -24,7 +24,9 @@
 #include "gui/OptionsDialog.h"
 #include "gui/WindowLock.h"
 #include "settings/IniFile.h"
+#ifndef _WIN32
 #include "support/ChildProcess.h"
+#endif
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -151,7 +153,9 @@ private slots:
     void aDropWhoseCopiesAllFailLeavesTheBusyState();
     void datImportReloadsTheMainDatabase();
     void windowStaysClosedWithoutItsLock();
+#ifndef _WIN32  // permission bits, checked in a forked child
     void windowSaysThatAFolderThatCannotBeWrittenCannotBe();
+#endif
 };
 
 void MainWindowTest::startUpWithAndWithoutItsFiles() {
@@ -801,6 +805,7 @@ void MainWindowTest::windowStaysClosedWithoutItsLock() {
     QVERIFY(prompts.messages.empty());
 }
 
+#ifndef _WIN32
 void MainWindowTest::windowSaysThatAFolderThatCannotBeWrittenCannotBe() {
     // Root writes wherever it likes: the lock is tried as the unprivileged user "nobody".
     GuiHome top;
@@ -821,6 +826,7 @@ void MainWindowTest::windowSaysThatAFolderThatCannotBeWrittenCannotBe() {
                      "--home DIR to keep its files in a folder that you can write.")
                  .arg(QString::fromStdString(dir)));
 }
+#endif
 
 QTEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

@@ -2,7 +2,9 @@
 // "OK", "Cancel", "Clear" and the choosers.
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -53,6 +55,7 @@ struct OptionsUnderTest {
     std::unique_ptr<OptionsDialog> dialog;
 };
 
+#ifndef _WIN32
 // Should something wait to read the FIFO at path for longer than a while, opens it for writing, which
 // lets the reader go on: a test that would hang fails on what it sees instead.
 class FifoWatchdog {
@@ -84,6 +87,7 @@ private:
     std::atomic<bool> done_{false}, fired_{false};
     std::thread thread_;  // last: it starts once the rest is there
 };
+#endif
 
 }  // namespace
 
@@ -94,7 +98,9 @@ private slots:
     void opensWithTheSettings();
     void outcomes();
     void warningsOfOk();
+#ifndef _WIN32  // FIFOs, which Windows' file systems do not have
     void okTakesAFifoForAMissingFile();
+#endif
     void okRefusesAnOutputThatIsAnInput();
     void clearAsksFirstEvenInExpertMode();
     void fileChoosers();
@@ -275,6 +281,7 @@ void OptionsDialogTest::warningsOfOk() {
     QCOMPARE(t.state.settings.usevars, 0);
 }
 
+#ifndef _WIN32
 void OptionsDialogTest::okTakesAFifoForAMissingFile() {
     struct Case {
         const char* file;  // made a FIFO that nobody writes
@@ -303,6 +310,7 @@ void OptionsDialogTest::okTakesAFifoForAMissingFile() {
         QVERIFY2((t.dialog->result() == QDialog::Accepted) == c.closes, c.file);
     }
 }
+#endif
 
 void OptionsDialogTest::okRefusesAnOutputThatIsAnInput() {
     for (const char* input : {"kestrix.gba", "tarvelw.mdb", "tarvelw.cdb", "tarvelw.ini"}) {
