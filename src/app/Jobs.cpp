@@ -161,15 +161,18 @@ std::optional<BuildOutcome> ScanFindingProvedWrong(AppState& state) {
 }
 
 BuildOutcome RunBuild(AppState& state, const Progress& progress) {
-    if (auto refusal = OutputOverInputRefusal(state, {state.settings.romfile})) {
+    return RunBuild(state, BuildRequest::Of(state.settings), progress);
+}
+
+BuildOutcome RunBuild(AppState& state, const BuildRequest& request, const Progress& progress) {
+    if (auto refusal = OutputOverInputRefusal(state, {request.output})) {
         BuildOutcome refused;
         refused.result.status = BuildStatus::OutputIsInput;
         refused.messages.push_back(std::move(*refusal));
         return refused;
     }
     if (auto wrong = ScanFindingProvedWrong(state)) return std::move(*wrong);
-    const BuildResult result =
-        WriteMenuRom(state.catalogue, BuildRequest::Of(state.settings), BuildProgressTo(progress, 0, 1));
+    const BuildResult result = WriteMenuRom(state.catalogue, request, BuildProgressTo(progress, 0, 1));
     return EndBuild(state, result, MessageId::RomBuilt);
 }
 

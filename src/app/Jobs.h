@@ -69,6 +69,8 @@ void ApplyBuildOutcome(AppState& state, const BuildOutcome& outcome);
 // or the program's files is refused before anything is written. A stopped build leaves romfile as it
 // was and has no messages.
 [[nodiscard]] BuildOutcome RunBuild(AppState& state, const Progress& progress);
+// The same for a request of its own (another output, say), the settings left as they are.
+[[nodiscard]] BuildOutcome RunBuild(AppState& state, const BuildRequest& request, const Progress& progress);
 
 // What the list shows: its lines in the state's view, the totals, the warning of totals that no
 // cartridge holds (empty when they fit), and the line to select (the catalogue's selected ROM, else

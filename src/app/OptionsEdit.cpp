@@ -43,6 +43,15 @@ bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& i
     return FirstSameFile({settings.romfile}, inputs) >= 0;
 }
 
+bool SplashTargetIsAnotherFile(const Settings& settings, const std::string& programDir, const std::string& scanCacheDir,
+                               const std::string& path) {
+    // The splash file's own path is the one place it goes; another setting naming that file still counts.
+    Settings others = settings;
+    others.splashfile.clear();
+    return FirstSameFile({path}, FilesTheOutputMustNotBe(others, programDir)) >= 0 ||
+           IsScanCacheFile(path, scanCacheDir) || (!programDir.empty() && IsInSaveHistory(programDir, path));
+}
+
 bool OutputIsARomOfTheFolder(const Settings& settings) {
     const std::filesystem::path output = PathOf(settings.romfile);
     if (!IsRomFileName(TextOf(output.filename())) || settings.rompath.empty()) return false;

@@ -63,6 +63,12 @@ std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const
 // True when romfile is the same file as one of inputs (or would be, once written).
 bool OutputIsAnInput(const Settings& settings, const std::vector<std::string>& inputs);
 
+// True when path, where a splash file is to be written, names another file that the program reads or
+// keeps: the emulator image, the main database, one of its own files in programDir, a path in its
+// undo history or a file of the scan cache in scanCacheDir. The splash would destroy it.
+bool SplashTargetIsAnotherFile(const Settings& settings, const std::string& programDir, const std::string& scanCacheDir,
+                               const std::string& path);
+
 // True when romfile is a ROM of the ROM folder, or a file there that the next scan would take for
 // one (a ".nes", ".zip" or ".7z"): writing the menu ROM there would destroy a ROM, or scan itself.
 bool OutputIsARomOfTheFolder(const Settings& settings);

@@ -221,10 +221,9 @@ TryBuild RunTryBuild(AppState& state, const Progress& progress) {
     tried.file = WithTrailingSeparator(tried.directory) + (name.empty() ? std::string("menu.gba") : name);
     tried.signalCleanup = std::make_shared<const TryCleanup>(tried);
     // The build's output only: what the state keeps of romfile stays as it was.
-    const std::string romfile = state.settings.romfile;
-    state.settings.romfile = tried.file;
-    tried.build = RunBuild(state, progress);
-    state.settings.romfile = romfile;
+    BuildRequest request = BuildRequest::Of(state.settings);
+    request.output = tried.file;
+    tried.build = RunBuild(state, request, progress);
     return tried;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 
+#include "app/OptionsEdit.h"
+#include "app/ScanCacheFiles.h"
 #include "cli/Commands.h"
 #include "cli/ImageFiles.h"
 #include "settings/IniFile.h"
@@ -60,6 +62,12 @@ void AddImport(CLI::App& splash, const GlobalOptions& global, CommandTable& tabl
         bool usesplashOn = false;
         const Settings settings = SavedSettings(global, usesplashOn);
         const std::string target = out->empty() ? settings.splashfile : *out;
+        if (SplashTargetIsAnotherFile(settings, ProgramDirFor(global), UserCacheDirectory(), target)) {
+            PrintError("splash import: " + target +
+                       " is one of the files that the program reads or keeps; write the splash file elsewhere: "
+                       "tarvelin splash import PICTURE OUT");
+            return kExitFailed;
+        }
         const std::vector<uint8_t> raw = SplashFromRgba(picture, kScalings.at(*scale), kDithers.at(*dither));
         if (!WriteSplashFile(target, raw)) {
             PrintError("splash import: cannot write " + target);

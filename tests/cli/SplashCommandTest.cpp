@@ -149,6 +149,46 @@ TEST(CliSplash, RawOfTheWrongLengthIsShownWithAWarning) {
     EXPECT_EQ(ReadBytes(folder.File("again.raw")), expected);
 }
 
+// A splashfile path or an OUT that names the emulator image, the main database, one of the program's
+// own files or its undo history is refused: the splash would destroy it without a word.
+TEST(CliSplash, ImportNeverWritesOverAFileThatTheProgramReadsOrKeeps) {
+    struct Case {
+        const char* name;
+        std::string file;  // in the folder
+        bool asSetting;    // as the splashfile setting, else as OUT
+    };
+    const Case cases[] = {
+        {"the emulator image", "kestrix.gba", true},
+        {"the main database", "tarvelw.mdb", true},
+        {"the custom database", "tarvelw.cdb", true},
+        {"the settings", "tarvelw.ini", false},
+        {"the menu order", "tarvelw.ord", false},
+        {"the undo history's list", "tarvelw.undo/steps", true},
+        {"a new file in the undo history", "tarvelw.undo/splash.raw", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFolder folder;
+        folder.Write("rgb.bmp", Bmp(3, 1, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
+        folder.WriteText("kestrix.gba", "KTRX");
+        folder.WriteText("tarvelw.mdb", MainDatabaseText({}));
+        folder.WriteText("tarvelw.ord", "0000abcd|Game.nes\r\n");
+        folder.Write("Game.nes", InesImage(64, 1));
+        ASSERT_EQ(folder.Run({"rename", "1", "Mine"}).status, 0);
+        ASSERT_EQ(folder.Run({"set", "splashfile", folder.File(c.asSetting ? c.file : "splash.raw")}).status, 0);
+        const auto before = Snapshot(folder.dir.Path());
+        std::vector<std::string> args = {"splash", "import", "rgb.bmp"};
+        if (!c.asSetting) args.push_back(folder.File(c.file));
+        const RunResult result = folder.Run(args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "tarvelin: splash import: " + folder.File(c.file) +
+                                  " is one of the files that the program reads or keeps; write the splash file "
+                                  "elsewhere: tarvelin splash import PICTURE OUT\n");
+        EXPECT_EQ(Snapshot(folder.dir.Path()), before);
+    }
+}
+
 TEST(CliSplash, FailuresWriteNothing) {
     struct Case {
         const char* name;
