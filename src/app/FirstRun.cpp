@@ -55,8 +55,8 @@ std::vector<std::string> UsageLines(const FilePlaces& places) {
 #ifdef _WIN32
     lines.push_back("- Open tarvelw.exe");
 #else
-    // The program here is no Windows executable.
-    lines.push_back("- Open tarvelin-gui (Tarvelin in the desktop's menu)");
+    // The program here is no Windows executable; a portable copy has no entry in the desktop's menu.
+    lines.push_back(places.portable ? "- Open tarvelin-gui" : "- Open tarvelin-gui (Tarvelin in the desktop's menu)");
 #endif
     lines.push_back("- Press \"Make Rom\" button to create menu rom");
     if (places.romfile.empty()) {

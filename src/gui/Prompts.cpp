@@ -17,18 +17,30 @@ namespace tarvelin {
 
 namespace {
 
-// A box wraps its texts at a width of its own choosing, anywhere in a path when it must: each label
-// is made as wide as its widest path (a word with a "/"), up to most of the screen.
+// A box's label breaks its lines at a space or after a "/", filling each line as far as it goes, so
+// a path stays whole only where the line that holds it fits: each label is made as wide as its
+// widest such line, up to most of the screen. The text label is wrapped only when it is wider than
+// the box's own soft limit (half the screen, 500 at most) and is cut off otherwise, so it is also
+// made as wide as its widest line up to that limit; the informative label is always wrapped.
 void KeepPathsWhole(QMessageBox& box) {
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
     const int most = screen ? screen->availableGeometry().width() * 3 / 4 : 800;
+    const int softLimit = screen ? qMin(screen->availableGeometry().width() / 2, 500) : 500;
     for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
         auto* label = box.findChild<QLabel*>(QString::fromLatin1(name));
         if (!label) continue;
-        int widest = 0;
-        for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-            if (word.contains(QLatin1Char('/'))) widest = qMax(widest, label->fontMetrics().horizontalAdvance(word));
-        if (widest > 0) label->setMinimumWidth(qMin(widest + 2 * label->margin() + 2 * label->frameWidth() + 2, most));
+        const bool wrapped = QLatin1String(name) == QLatin1String("qt_msgbox_informativelabel");
+        int widestPathLine = 0, widestLine = 0;
+        for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+            const int width = label->fontMetrics().horizontalAdvance(line);
+            widestLine = qMax(widestLine, width);
+            if (line.contains(QLatin1Char('/'))) widestPathLine = qMax(widestPathLine, width);
+        }
+        if (widestPathLine == 0) continue;
+        const int slack = 2 * label->margin() + 2 * label->frameWidth() + 2;
+        int width = qMin(widestPathLine + slack, most);
+        if (!wrapped) width = qMax(width, qMin(widestLine + slack, softLimit));
+        label->setMinimumWidth(width);
     }
 }
 

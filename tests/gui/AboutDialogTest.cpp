@@ -82,8 +82,11 @@ void AboutDialogTest::aboutText() {
     // The line that names the program: the Windows one is tarvelw.exe.
 #ifdef _WIN32
     const std::string open = "- Open tarvelw.exe\r\n";
+    const std::string openPortable = open;
 #else
     const std::string open = "- Open tarvelin-gui (Tarvelin in the desktop's menu)\r\n";
+    // A portable copy has no entry in the desktop's menu.
+    const std::string openPortable = "- Open tarvelin-gui\r\n";
 #endif
     struct Case {
         const char* name;
@@ -94,7 +97,7 @@ void AboutDialogTest::aboutText() {
         {"a portable copy with its files beside it", PortableCopy("/opt/tarvelin/"),
          "- Unzip program and included files to a directory\r\n"
          "- Put kestrix.gba and a bunch of nes roms/zips in that same directory\r\n" +
-             open +
+             openPortable +
              "- Press \"Make Rom\" button to create menu rom\r\n"
              "- Flash KestrixMenu.gba\r\n"},
         {"a portable copy with its ROMs elsewhere",
@@ -102,7 +105,7 @@ void AboutDialogTest::aboutText() {
          "- Unzip program and included files to a directory\r\n"
          "- Put a bunch of nes roms/zips in the rom folder /home/ana/roms/\r\n"
          "- Put the Kestrix emulator at /opt/tarvelin/kestrix.gba\r\n" +
-             open +
+             openPortable +
              "- Press \"Make Rom\" button to create menu rom\r\n"
              "- Flash /home/ana/roms/KestrixMenu.gba\r\n"},
         {"an installed copy",
@@ -346,25 +349,36 @@ void AboutDialogTest::messageBoxesFollowTheirStyle() {
 }
 
 void AboutDialogTest::messageBoxesKeepPathsWhole() {
-    // Each path is to stand on its line whole: a break inside it would read as two paths.
+    // Each path is to stand on its line whole: a break inside it would read as two paths. A label
+    // breaks a line at a space or after a "/", filling each line as far as it goes, so the line that
+    // holds a path must fit whole ("Looked for /home/…/" and "kestrix.gba" on the next line would
+    // not do); a label that is not wrapped must fit every line, or its end is cut off.
     struct Case {
-        QString text, detail, path;
+        QString text, detail;
     };
     const Case cases[] = {
-        {"Unable To Save Rom File\n/tmp/fid3/h3/KestrixMenu.gba", "", "/tmp/fid3/h3/KestrixMenu.gba"},
-        {"Unable To Find Kestrix Rom", "Looked for /home/user/roms-2024/gba/kestrix-emulator.gba here",
-         "/home/user/roms-2024/gba/kestrix-emulator.gba"},
+        {"Unable To Save Rom File\n/tmp/fid3/h3/KestrixMenu.gba", ""},
+        {"Unable To Find Kestrix Rom", "Looked for /home/user/roms-2024/gba/kestrix-emulator.gba here"},
+        {"Kestrix Rom Not Found", "Looked for /tmp/qawin/roms1/kestrix.gba"},
+        {"Nothing to add: /tmp/qawin/roms1/tarvelw.mdb is unchanged", ""},
+        {"The ROM folder could not be read while the menu ROM was written, so nothing was changed: /a/b", ""},
     };
     for (const Case& c : cases) {
         const auto box = MakeMessageBox(nullptr, c.text, "Error!", MessageStyle::OkExclamation, c.detail);
         box->show();
         QCoreApplication::processEvents();
-        const char* name = c.detail.isEmpty() ? "qt_msgbox_label" : "qt_msgbox_informativelabel";
-        auto* label = box->findChild<QLabel*>(name);
-        QVERIFY(label);
-        QCOMPARE(label->text(), c.detail.isEmpty() ? c.text : c.detail);
-        QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(c.path),
-                 qPrintable(QString::number(label->contentsRect().width())));
+        for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+            auto* label = box->findChild<QLabel*>(name);
+            if (!label || !label->isVisible()) continue;
+            QCOMPARE(label->text(), QString(name) == "qt_msgbox_label" ? c.text : c.detail);
+            const int width = label->contentsRect().width();
+            for (const QString& line : label->text().split('\n')) {
+                if (!line.contains('/') && label->wordWrap()) continue;
+                QVERIFY2(width >= label->fontMetrics().horizontalAdvance(line),
+                         qPrintable(QString("%1 of %2: \"%3\"").arg(width).arg(name, line)));
+            }
+            if (label->wordWrap()) QVERIFY2(label->height() >= label->heightForWidth(width), name);
+        }
     }
 }
 
