@@ -23,6 +23,6 @@ ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
 
 # The command line's tests, on tarvelin.exe; tests/CMakeLists.txt lists those left out, and why.
 echo "windows-tests: the command line's tests on tarvelin.exe, and its files against build/tarvelin's"
-TARVELIN_WINDOWS_EXECUTABLE=$PWD/$build/tarvelin.exe TARVELIN_WINE_RUN=$PWD/scripts/wine-run.sh \
+TARVELIN_WINDOWS_EXECUTABLE=$(cd "$build" && pwd)/tarvelin.exe TARVELIN_WINE_RUN=$PWD/scripts/wine-run.sh \
     ctest --test-dir build --output-on-failure --parallel "$jobs" -R '^(Cli|WindowsParity)' \
     -E "$(cat build/windows-left-out-cli.txt)"

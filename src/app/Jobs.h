@@ -96,7 +96,7 @@ void MeasureEmulatorImage(AppState& state);
 // The parts of a build that the split build shares. OutputOverInputRefusal: the refusal, when one of
 // outputs would replace a file that the build reads or the program keeps. BuildProgressTo: the
 // writer's progress as the part-th (from 0) of parts files. EndBuild: what follows the writer (the
-// splash option off when the splash was left out, the messages in their order, the list shown
+// splash option going off in the outcome when the splash was left out, the messages in their order, the list shown
 // again), with built the message of a build that wrote everything and, when given, failed the message
 // of an output that could not be opened or written.
 std::optional<Message> OutputOverInputRefusal(const AppState& state, const std::vector<std::string>& outputs);

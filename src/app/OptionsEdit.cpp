@@ -59,42 +59,67 @@ bool OutputIsARomOfTheFolder(const Settings& settings) {
            IsSameFile(TextOf(output.parent_path()) + "/", settings.rompath);
 }
 
-OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
-                                   bool customCleared, const std::string& programDir, const std::string& scanCacheDir) {
-    OptionsConfirmation result;
-    bool failed = false;
-    // The output path goes back to what it was: the dialog stays open to choose another.
-    if (OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir)) || OutputIsARomOfTheFolder(settings) ||
-        IsScanCacheFile(settings.romfile, scanCacheDir) ||
-        (!programDir.empty() && IsInSaveHistory(programDir, settings.romfile))) {
-        result.warnings.push_back(MessageId::OutputIsInput);
-        settings.romfile = opened.romfile;
-        failed = true;
-    }
+namespace {
+
+// The output path may be neither a file that a build reads, nor one of the program's, nor a ROM of
+// the folder, nor a scan cache file, nor a file of the undo history.
+bool OutputRefused(const Settings& settings, const std::string& programDir, const std::string& scanCacheDir) {
+    return OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir)) ||
+           OutputIsARomOfTheFolder(settings) || IsScanCacheFile(settings.romfile, scanCacheDir) ||
+           (!programDir.empty() && IsInSaveHistory(programDir, settings.romfile));
+}
+
+// The options that "OK" switches off for want of their files, in settings and in boxes; true when
+// any went off. Missing is whatever CanOpenForReading refuses.
+bool SwitchOffOptionsWithoutFiles(Settings& settings, OptionBoxes& boxes, std::vector<Message>& warnings) {
+    bool off = false;
     if ((boxes[&Settings::lookupname] || boxes[&Settings::usevars]) && !CanOpenForReading(settings.varsfile)) {
-        result.warnings.push_back(MessageId::NoMainDatabase);
+        warnings.push_back(MessageId::NoMainDatabase);
         settings.lookupname = 0;
         settings.usevars = 0;
         boxes[&Settings::lookupname] = false;
         boxes[&Settings::usevars] = false;
-        failed = true;
+        off = true;
     }
     if (boxes[&Settings::usesplash] && !CanOpenForReading(settings.splashfile)) {
-        result.warnings.push_back(MessageId::NoSplash);
+        warnings.push_back(MessageId::NoSplash);
         settings.usesplash = 0;
         boxes[&Settings::usesplash] = false;
-        return result;
+        return true;
     }
     // Only one screen fits between the emulator image and the first ROM.
     if (boxes[&Settings::usesplash] && RegularFileLength(settings.splashfile) != kSplashBytes) {
-        result.warnings.push_back(SplashLengthWarning(RegularFileLength(settings.splashfile).value_or(0)));
+        warnings.push_back(SplashLengthWarning(RegularFileLength(settings.splashfile).value_or(0)));
         settings.usesplash = 0;
         boxes[&Settings::usesplash] = false;
+        return true;
+    }
+    return off;
+}
+
+}  // namespace
+
+OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
+                                   bool customCleared, const std::string& programDir, const std::string& scanCacheDir,
+                                   OkRefusal refusal) {
+    OptionsConfirmation result;
+    bool failed = false;
+    // The output path goes back to what it was: the dialog stays open to choose another.
+    if (OutputRefused(settings, programDir, scanCacheDir)) {
+        result.warnings.push_back(MessageId::OutputIsInput);
+        settings.romfile = opened.romfile;
+        failed = true;
+    }
+    failed = SwitchOffOptionsWithoutFiles(settings, boxes, result.warnings) || failed;
+    if (failed && refusal == OkRefusal::KeepsTheDialogOpen) return result;
+    // Stored all the same, the options switched off as they now are; only an output path that is
+    // refused at the opening's too keeps them from it.
+    if (failed && OutputRefused(settings, programDir, scanCacheDir)) {
+        result.warnings.push_back(MessageId::OutputIsInput);
         return result;
     }
-    if (failed) return result;
 
-    result.closes = true;
+    result.closes = !failed;
     result.outcome = OptionsOutcome::Refill;
     for (std::size_t i = 0; i < kOptionSettings.size(); ++i) {
         int32_t& field = settings.*kOptionSettings[i].field;

@@ -54,8 +54,14 @@ struct OptionsConfirmation {
 // .lock, readme.txt) or a scan cache file of scanCacheDir is warned
 // about and goes back to the opening's, and the dialog stays open; so does a splash file of the
 // wrong length, whose option goes off.
+// With OkRefusal::StoresTheRest (the command line, which has no dialog to keep open), a refusal
+// still stores the boxes, the options it switched off among them, as a second "OK" in the dialog
+// would: unless the opening's output path is refused too. closes then says whether nothing was
+// refused.
+enum class OkRefusal { KeepsTheDialogOpen, StoresTheRest };
 OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
-                                   bool customCleared, const std::string& programDir, const std::string& scanCacheDir);
+                                   bool customCleared, const std::string& programDir, const std::string& scanCacheDir,
+                                   OkRefusal refusal = OkRefusal::KeepsTheDialogOpen);
 
 // The files that the output path must not name: the build's inputs and the program's own files.
 std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const std::string& programDir);

@@ -27,6 +27,7 @@ void AddCacheCommands(CLI::App& app, const GlobalOptions&, CommandTable& table) 
         "Exit status 1 when a cache file could not be removed.\n\n"
         "Examples:\n"
         "  tarvelin cache clear");
+    AddQuietFlag(clear);
     table.Add(clear, [] {
         const std::string dir = UserCacheDirectory();
         if (dir.empty()) {

@@ -126,13 +126,14 @@ void WarnOfAMissingRomFolder(const std::string& rompath) {
                "; it is kept (a card may be out), but list and build fail until it is a folder of ROMs");
 }
 
-// The options dialog's "OK", with its warnings shown in their order. True when the dialog would
-// close, false when an option whose file cannot be opened was switched off instead.
+// The options dialog's "OK", with its warnings shown in their order; a refusal stores the rest all
+// the same. True when the dialog would close, false when an option whose file cannot be opened was
+// switched off instead.
 bool ConfirmAndWarn(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened, const std::string& programDir,
                     ConsoleReport& report) {
     // The user's cache folder, even with --no-cache: a menu ROM there would be taken for a damaged cache.
     const OptionsConfirmation confirmation =
-        ConfirmOptions(settings, boxes, opened, false, programDir, UserCacheDirectory());
+        ConfirmOptions(settings, boxes, opened, false, programDir, UserCacheDirectory(), OkRefusal::StoresTheRest);
     report.Show(confirmation.warnings);
     return confirmation.closes;
 }
@@ -202,10 +203,9 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         OptionBoxes boxes = OptionBoxes::FromSettings(ticked);
         if (pathSetting) settings.*pathSetting->field = pathValue;
         if (pathSetting && pathSetting->field == &Settings::rompath) FollowRomFolder(session.state, opened.rompath);
+        // A refusal keeps the options it switched off unticked and stores the other boxes, as a second
+        // "OK" in the dialog would.
         const bool passed = ConfirmAndWarn(settings, boxes, opened, session.state.programDir, session.report);
-        // After a refusal the dialog stays open, the options it switched off unticked, and a second
-        // "OK" there stores the other boxes: the command line gives that "OK" itself.
-        if (!passed) ConfirmAndWarn(settings, boxes, opened, session.state.programDir, session.report);
         if (!session.Saved(WriteSettingsFile(session.state))) return kExitFailed;
         if (pathSetting && pathSetting->field == &Settings::rompath) WarnOfAMissingRomFolder(settings.rompath);
         std::printf("%s\n", (option ? OptionLine(*option, settings) : PathLine(*pathSetting, settings)).c_str());

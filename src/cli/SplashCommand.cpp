@@ -35,6 +35,7 @@ void AddImport(CLI::App& splash, const GlobalOptions& global, CommandTable& tabl
     auto dither = std::make_shared<std::string>("none");
     command->add_option("IMAGE", *image, "The picture: PNG, BMP or JPEG")->required();
     command->add_option("OUT", *out, "The splash file to write (default: the splashfile path)");
+    AddQuietFlag(command);
     command
         ->add_option("--scale", *scale,
                      "fit (whole picture, black borders; the default), fill (cover and crop) or stretch")

@@ -100,6 +100,7 @@ TEST(CliQuiet, CommandsThatSavePrintOnlyErrorsAndWarnings) {
         {{"move", "1", "last", "-q"}, "tarvelw.ord"},
         {{"build", "--quiet"}, "KestrixMenu.gba"},
         {{"mappers", "0", "1", "--quiet"}, "tarvelw.ini"},
+        {{"cache", "clear", "-q"}, "kestrix.gba"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());

@@ -31,32 +31,13 @@ fail() {
     exit 1
 }
 
-# A display of its own: Xvfb names the first free one.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-openbox --startup "touch $work/wm-ready" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -e "$work/wm-ready" ] && break; sleep 0.1; done
-[ -e "$work/wm-ready" ] || fail "openbox did not start"
+. "$(dirname "$0")/x-display.sh"
+start_display 1280x1024
 
 # A wine prefix of this test's own, made on this display (its first start takes seconds).
 export WINEPREFIX=$work/wine WINEDEBUG=-all
 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot could not make a wine prefix"
 
-# Waits until a window of this title is mapped (a minute at most: Wine's first window is slow), and
-# prints its id.
-window_named() {
-    local id
-    for _ in $(seq 600); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
 # Waits until process pid has ended.
 ended() {
     for _ in $(seq 300); do
@@ -93,7 +74,8 @@ run_window() {
     (cd "$folder" && exec "$@") >"$work/$log.log" 2>&1 &
     pid=$!
     pids+=("$pid")
-    id=$(window_named "Tarvelin v1.2a") || fail "$log: the window did not open with the caption \"Tarvelin v1.2a\""
+    # Wine's first window is slow: a minute at most.
+    id=$(window_named "Tarvelin v1.2a" 600) || fail "$log: the window did not open with the caption \"Tarvelin v1.2a\""
     # Enter makes nothing while the start-up scan runs, which a window shows no sign of from outside:
     # it is pressed again until the build's box says "Rom Built".
     for _ in $(seq 20); do
