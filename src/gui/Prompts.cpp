@@ -18,10 +18,11 @@ namespace tarvelin {
 namespace {
 
 // A box's label breaks its lines at a space or after a "/", filling each line as far as it goes, so
-// a path stays whole only where the line that holds it fits: each label is made as wide as its
-// widest such line, up to most of the screen. The text label is wrapped only when it is wider than
-// the box's own soft limit (half the screen, 500 at most) and is cut off otherwise, so it is also
-// made as wide as its widest line up to that limit; the informative label is always wrapped.
+// a path stays whole only where the line that holds it fits. The box wraps its text label only where
+// it is wider than the box's soft limit (half the screen, 500 at most), and cuts it off otherwise;
+// the informative label always wraps. So each label is made as wide as its widest line that holds a
+// path, where that fits within the soft limit, and else as its widest path, up to most of the screen;
+// the text label is also made as wide as its widest line, up to the soft limit.
 void KeepPathsWhole(QMessageBox& box) {
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
     const int most = screen ? screen->availableGeometry().width() * 3 / 4 : 800;
@@ -29,17 +30,21 @@ void KeepPathsWhole(QMessageBox& box) {
     for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
         auto* label = box.findChild<QLabel*>(QString::fromLatin1(name));
         if (!label) continue;
-        const bool wrapped = QLatin1String(name) == QLatin1String("qt_msgbox_informativelabel");
-        int widestPathLine = 0, widestLine = 0;
-        for (const QString& line : label->text().split(QLatin1Char('\n'))) {
-            const int width = label->fontMetrics().horizontalAdvance(line);
-            widestLine = qMax(widestLine, width);
-            if (line.contains(QLatin1Char('/'))) widestPathLine = qMax(widestPathLine, width);
-        }
-        if (widestPathLine == 0) continue;
+        const QFontMetrics metrics = label->fontMetrics();
         const int slack = 2 * label->margin() + 2 * label->frameWidth() + 2;
-        int width = qMin(widestPathLine + slack, most);
-        if (!wrapped) width = qMax(width, qMin(widestLine + slack, softLimit));
+        int widestPath = 0, widestPathLine = 0, widestLine = 0;
+        for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+            const int width = metrics.horizontalAdvance(line) + slack;
+            widestLine = qMax(widestLine, width);
+            for (const QString& word : line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+                if (!word.contains(QLatin1Char('/'))) continue;
+                widestPath = qMax(widestPath, metrics.horizontalAdvance(word) + slack);
+                widestPathLine = qMax(widestPathLine, width);
+            }
+        }
+        if (widestPath == 0) continue;
+        int width = widestPathLine <= softLimit ? widestPathLine : qMin(widestPath, most);
+        if (QLatin1String(name) == QLatin1String("qt_msgbox_label")) width = qMax(width, qMin(widestLine, softLimit));
         label->setMinimumWidth(width);
     }
 }

@@ -316,13 +316,13 @@ void QtMainWindow::ChainLoadPath() {
         JobStage::LoadingPath, [this](const Progress& progress) { return RunScan(state_, progress); },
         [this](const ScanOutcome& outcome) {
             for (const Message& message : outcome.messages) Show(message);
-            if (outcome.listed) {
-                RefreshRomList();
-                SelectLine(0);
-                const int selected = state_.catalogue.selected;
-                panel_->SetName(selected >= 0 ? Q(state_.catalogue.entries[selected].current.title) : QString());
-                panel_->Show();
-            }
+            // A folder that could not be read leaves no ROM: the panel and the totals show none of
+            // those that were listed before.
+            RefreshRomList();
+            SelectLine(0);
+            const int selected = state_.catalogue.selected;
+            panel_->SetName(selected >= 0 ? Q(state_.catalogue.entries[selected].current.title) : QString());
+            panel_->Show();
             LeaveBusyState();
         },
         // The list empties as the scan begins, and the line that the folder changed goes.

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 
@@ -352,7 +354,8 @@ void AboutDialogTest::messageBoxesKeepPathsWhole() {
     // Each path is to stand on its line whole: a break inside it would read as two paths. A label
     // breaks a line at a space or after a "/", filling each line as far as it goes, so the line that
     // holds a path must fit whole ("Looked for /home/…/" and "kestrix.gba" on the next line would
-    // not do); a label that is not wrapped must fit every line, or its end is cut off.
+    // not do), where it is no wider than the box's soft limit; a label that is not wrapped must fit
+    // every line, or its end is cut off; and no label reaches past the box.
     struct Case {
         QString text, detail;
     };
@@ -362,7 +365,12 @@ void AboutDialogTest::messageBoxesKeepPathsWhole() {
         {"Kestrix Rom Not Found", "Looked for /tmp/qawin/roms1/kestrix.gba"},
         {"Nothing to add: /tmp/qawin/roms1/tarvelw.mdb is unchanged", ""},
         {"The ROM folder could not be read while the menu ROM was written, so nothing was changed: /a/b", ""},
+        {"no GBA emulator was found on PATH or in /usr/games (mgba-qt, mgba, visualboyadvance-m): install the "
+         "Debian package mgba-qt, or name one with `tarvelin set tryemulator 'PROGRAM %f'`",
+         ""},
     };
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const int softLimit = qMin(available.width() / 2, 500);
     for (const Case& c : cases) {
         const auto box = MakeMessageBox(nullptr, c.text, "Error!", MessageStyle::OkExclamation, c.detail);
         box->show();
@@ -373,11 +381,12 @@ void AboutDialogTest::messageBoxesKeepPathsWhole() {
             QCOMPARE(label->text(), QString(name) == "qt_msgbox_label" ? c.text : c.detail);
             const int width = label->contentsRect().width();
             for (const QString& line : label->text().split('\n')) {
-                if (!line.contains('/') && label->wordWrap()) continue;
-                QVERIFY2(width >= label->fontMetrics().horizontalAdvance(line),
-                         qPrintable(QString("%1 of %2: \"%3\"").arg(width).arg(name, line)));
+                const int needed = label->fontMetrics().horizontalAdvance(line);
+                if (label->wordWrap() && !(line.contains('/') && needed + 4 <= softLimit)) continue;
+                QVERIFY2(width >= needed, qPrintable(QString("%1 of %2: \"%3\"").arg(width).arg(name, line)));
             }
             if (label->wordWrap()) QVERIFY2(label->height() >= label->heightForWidth(width), name);
+            QVERIFY2(label->geometry().right() < box->width(), name);
         }
     }
 }

@@ -20,6 +20,7 @@ class FirstRunGuideTest : public QObject {
 private slots:
     void anEmptyFolderWithoutTheEmulatorImage();
     void aFolderThatIsNotThere();
+    void aFolderThatGoesAwayLeavesNoRomShown();
     void anInstalledCopysFirstRun();
     void theEmulatorImageMissingBesideTheRoms();
     void theChoosersAreOffWhileAJobRuns();
@@ -106,6 +107,29 @@ void FirstRunGuideTest::aFolderThatIsNotThere() {
     w.ClickAndWait("refresh");
     QVERIFY(!Guide(w)->isVisible());
     QCOMPARE(w.Lines(), QStringList({"Beta.nes"}));
+}
+
+void FirstRunGuideTest::aFolderThatGoesAwayLeavesNoRomShown() {
+    GuiHome home;
+    home.Write("kestrix.gba", std::string(1024, '\x2e'));
+    QDir(Q(home.Dir())).mkdir("roms");
+    home.WriteRom("roms/Alpha.nes", 1);
+    home.WriteRom("roms/Beta.nes", 2);
+    home.WriteIni([&](Settings& settings) { settings.rompath = home.Path("roms/"); });
+    WindowUnderTest w(home);
+    w.Start();
+    QCOMPARE(w.Text("totalRoms"), QString("2"));
+    QCOMPARE(w.Text("nameBox"), QString("Alpha"));
+    // The folder goes while the window is open: a Refresh cannot read it, and nothing of the ROMs
+    // that were in it is shown any longer, neither in the panel nor in the totals.
+    QVERIFY(QDir(Q(home.Path("roms"))).removeRecursively());
+    w.ClickAndWait("refresh");
+    QCOMPARE(GuideTexts(w), QStringList({"The ROM folder is not there:", Q(home.Path("roms/"))}));
+    QCOMPARE(w.Lines(), QStringList());
+    QCOMPARE(w.Text("totalRoms"), QString("0"));
+    QCOMPARE(w.Text("totalSize"), QString("0.01"));  // the emulator image's 1 KB, in mbit
+    QCOMPARE(w.Text("nameBox"), QString());
+    QCOMPARE(w.Text("fullName"), QString());
 }
 
 void FirstRunGuideTest::anInstalledCopysFirstRun() {

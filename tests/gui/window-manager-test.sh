@@ -5,9 +5,13 @@
 # dialogs ask for a title bar without close, minimise and maximise boxes (openbox keeps close and
 # minimise whatever a window asks; closing then is "Cancel").
 #
-#   tests/gui/window-manager-test.sh build/tarvelin-gui
+# Given the about dialog's test too, it runs its message box test on that screen, where a box may be
+# wider than the offscreen platform's screen lets it be.
+#
+#   tests/gui/window-manager-test.sh build/tarvelin-gui [build/AboutDialogTest]
 set -uo pipefail
 program=$1
+about_test=${2:-}
 for tool in Xvfb openbox xdotool xprop xwininfo; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup.sh)"; exit 77; }
 done
@@ -28,6 +32,12 @@ fail() {
 
 . "$(dirname "$0")/x-display.sh"
 start_display 1600x1000
+
+# Message boxes on a real screen: a line that holds a path is neither cut off nor past the box.
+if [ -n "$about_test" ]; then
+    env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$about_test" messageBoxesKeepPathsWhole >"$work/log" 2>&1 ||
+        fail "message boxes on a 1600 x 1000 screen"
+fi
 
 gone() {
     for _ in $(seq 100); do
