@@ -35,7 +35,10 @@ start_display 1600x1000
 
 # Message boxes on a real screen: a line that holds a path is neither cut off nor past the box.
 if [ -n "$about_test" ]; then
-    env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$about_test" messageBoxesKeepPathsWhole >"$work/log" 2>&1 ||
+    # Under LeakSanitizer, the D-Bus client that the X11 platform loads keeps buffers to the end.
+    env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb \
+        LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan-suppressions.txt" \
+        "$about_test" messageBoxesKeepPathsWhole >"$work/log" 2>&1 ||
         fail "message boxes on a 1600 x 1000 screen"
 fi
 
