@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -20,7 +21,12 @@
 
 extern char** environ;
 #else
+#include <windows.h>
+
 #include <cstdio>
+
+#include "common/Paths.h"
+#include "common/Process.h"
 #endif
 
 namespace tarvelin {
@@ -273,16 +279,70 @@ GroupRun RunInProcessGroupAndWait(const std::vector<std::string>& arguments, std
     return run;
 }
 
-bool ProcessGroupAlive(long long) { return false; }
+// Windows has no process groups: a job object stands for one. Every process that the emulator
+// starts joins its job, so the job is alive while any of them runs; the id is the job's handle.
+namespace {
 
-long long StartInProcessGroup(const std::vector<std::string>&, std::string& error) {
-    error = "programs cannot be run in a group of their own on this system";
-    return 0;
+HANDLE JobOf(long long group) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(group)); }
+
+}  // namespace
+
+bool ProcessGroupAlive(long long group) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!::QueryInformationJobObject(JobOf(group), JobObjectBasicAccountingInformation, &accounting, sizeof accounting,
+                                     nullptr))
+        return false;
+    return accounting.ActiveProcesses > 0;
 }
 
-bool GroupLeaderEnded(long long) { return true; }
+long long StartInProcessGroup(const std::vector<std::string>& arguments, std::string& error) {
+    if (arguments.empty()) {
+        error = "no command";
+        return 0;
+    }
+    HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+    if (!job) {
+        error = "error " + std::to_string(::GetLastError());
+        return 0;
+    }
+    std::wstring line = WideText(WindowsCommandLine(arguments));
+    const std::wstring program = WideText(arguments.front());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    // Started held, so that it joins the job before it can start another process; the program named,
+    // never a shell.
+    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                          &startup, &process)) {
+        error = "error " + std::to_string(::GetLastError());
+        ::CloseHandle(job);
+        return 0;
+    }
+    if (!::AssignProcessToJobObject(job, process.hProcess)) {
+        error = "error " + std::to_string(::GetLastError());
+        ::TerminateProcess(process.hProcess, 1);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+        ::CloseHandle(job);
+        return 0;
+    }
+    ::ResumeThread(process.hThread);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return static_cast<long long>(reinterpret_cast<intptr_t>(job));
+}
 
-void EndProcessGroup(long long) {}
+// The job's handle is let go once no process of it is left; the group is not asked about again then.
+bool GroupLeaderEnded(long long group) {
+    if (ProcessGroupAlive(group)) return false;
+    ::CloseHandle(JobOf(group));
+    return true;
+}
+
+void EndProcessGroup(long long group) {
+    ::TerminateJobObject(JobOf(group), 1);
+    ::CloseHandle(JobOf(group));
+}
 
 void EndBySignal(int signal) {
     std::raise(signal);

@@ -17,6 +17,7 @@
 #include "common/FileProbe.h"
 #include "common/Paths.h"
 #include "common/Process.h"
+#include "common/ProcessGroup.h"
 #include "common/ReplacingFile.h"
 #include "common/Texts.h"
 #include "support/RomFixtures.h"
@@ -232,6 +233,35 @@ TEST(PlatformFiles, TemporaryFoldersAreNewAndOfTheirOwn) {
     EXPECT_TRUE(std::filesystem::is_empty(PathOf(*first)));
     std::filesystem::remove(PathOf(*first));
     std::filesystem::remove(PathOf(*second));
+}
+
+// The window's emulator runs in a job, which stands for a process group: it lives while the program or
+// any program that it started runs, and ending it ends them all.
+TEST(PlatformFiles, AnEmulatorAndWhatItStartsAreWatchedAndEndedAsOne) {
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_GT(::GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const std::string shell = Utf8Text(std::wstring(system)) + "\\cmd.exe";
+    const auto endsWithin = [](long long group, std::chrono::seconds limit) {
+        for (const auto until = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < until;
+             std::this_thread::sleep_for(50ms))
+            if (GroupLeaderEnded(group)) return true;
+        return false;
+    };
+
+    std::string error;
+    const long long ending = StartInProcessGroup({shell, "/c", "exit", "3"}, error);
+    ASSERT_NE(ending, 0) << error;
+    EXPECT_TRUE(endsWithin(ending, 20s));
+
+    // A program that starts another that loops for good: it ends only when its job is ended.
+    const long long waiting = StartInProcessGroup({shell, "/c", shell + " /c for /l %i in (1,0,2) do rem"}, error);
+    ASSERT_NE(waiting, 0) << error;
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(ProcessGroupAlive(waiting));
+    EndProcessGroup(waiting);
+
+    EXPECT_EQ(StartInProcessGroup({"C:\\no such folder\\emulator.exe"}, error), 0);
+    EXPECT_FALSE(error.empty());
 }
 
 #endif
