@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/InstalledPaths.h"
 #include "common/FileProbe.h"
+#include "settings/ProgramFiles.h"
 #include "settings/Settings.h"
 
 namespace tarvelin {
@@ -41,7 +42,7 @@ FilePlaces FilePlacesOf(const AppState& state, const std::string& executableDir)
 std::vector<std::string> UsageLines(const FilePlaces& places) {
     std::vector<std::string> lines;
     const std::string& dir = places.programDir;
-    const bool besideProgram = places.rompath == dir && places.kestrix == dir + "kestrix.gba";
+    const bool besideProgram = places.rompath == dir && places.kestrix == dir + std::string(kStartupEmulatorName);
     if (places.portable) lines.push_back("- Unzip program and included files to a directory");
     if (places.portable && besideProgram) {
         lines.push_back("- Put kestrix.gba and a bunch of nes roms/zips in that same directory");
@@ -62,8 +63,9 @@ std::vector<std::string> UsageLines(const FilePlaces& places) {
     if (places.romfile.empty()) {
         lines.push_back("- Flash KestrixMenu.gba, written beside the roms");
     } else {
-        lines.push_back(places.portable && places.romfile == dir + "KestrixMenu.gba" ? "- Flash KestrixMenu.gba"
-                                                                                     : "- Flash " + places.romfile);
+        lines.push_back(places.portable && places.romfile == dir + std::string(kStartupMenuRomName)
+                            ? "- Flash KestrixMenu.gba"
+                            : "- Flash " + places.romfile);
     }
     if (!places.portable) lines.push_back("- Settings and custom names are kept in " + dir);
     return lines;

@@ -3,6 +3,7 @@
 #include "app/ProgramDir.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
+#include "settings/ProgramFiles.h"
 
 namespace tarvelin {
 
@@ -10,15 +11,15 @@ namespace {
 
 struct BesideRoms {
     std::string Settings::*field;
-    const char* name;
+    std::string_view name;
 };
 
 // The files that default to the ROM folder, and their names there.
 constexpr BesideRoms kBesideRoms[] = {
-    {&Settings::kestrix, "kestrix.gba"},
-    {&Settings::romfile, "KestrixMenu.gba"},
-    {&Settings::varsfile, "tarvelw.mdb"},
-    {&Settings::splashfile, "splash.raw"},
+    {&Settings::kestrix, kStartupEmulatorName},
+    {&Settings::romfile, kStartupMenuRomName},
+    {&Settings::varsfile, FileNameOf(ProgramFile::MainDatabase)},
+    {&Settings::splashfile, kStartupSplashName},
 };
 
 }  // namespace
@@ -36,8 +37,8 @@ void PlaceBesideRoms(Settings& settings, const std::string& previousRompath) {
     if (settings.rompath.empty()) return;
     for (const BesideRoms& file : kBesideRoms) {
         std::string& path = settings.*file.field;
-        if (path.empty() || (!previousRompath.empty() && path == previousRompath + file.name))
-            path = FirstChars(settings.rompath + file.name, kPathMax);
+        if (path.empty() || (!previousRompath.empty() && path == previousRompath + std::string(file.name)))
+            path = FirstChars(settings.rompath + std::string(file.name), kPathMax);
     }
 }
 
