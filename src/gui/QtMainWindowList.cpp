@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QListView>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTableView>
 
 #include "app/RomEdits.h"
