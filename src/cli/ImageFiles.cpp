@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/PictureReport.h"
+#include "app/SplashReport.h"
 #include "common/ReplacingFile.h"
 #include "splash/PictureFile.h"
 

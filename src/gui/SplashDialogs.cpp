@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/Messages.h"
-#include "app/PictureReport.h"
+#include "app/SplashReport.h"
 #include "common/Paths.h"
 #include "gui/DialogUnits.h"
 #include "gui/Prompts.h"

@@ -8,7 +8,7 @@
 // needs. Pictures under twice that size are decoded whole, so their splash is what it always was.
 //
 //   const PictureRead read = ReadPictureFile(path);
-//   if (!read.ok()) return Complain(path, PictureRefusalText(read.refusal));  // app/PictureReport.h
+//   if (!read.ok()) return Complain(path, PictureRefusalText(read.refusal));  // app/SplashReport.h
 //   const std::vector<uint8_t> raw = SplashFromRgba(read.image, scaling, dither);
 #pragma once
 
@@ -37,7 +37,7 @@ enum class PictureFault {
     CannotDecode,  // no PNG, BMP or JPEG picture that is taken
 };
 
-// Why a picture is not taken, more closely than PictureFault tells it; app/PictureReport words it.
+// Why a picture is not taken, more closely than PictureFault tells it; app/SplashReport words it.
 enum class PictureReason {
     None,
     NoSuchFile,

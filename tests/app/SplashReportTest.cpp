@@ -1,12 +1,14 @@
-// The words that a picture's refusal is shown in, the window's and the command line's alike.
+// The words that a picture's refusal and a splash file's length are shown in, the window's and the
+// command line's alike.
 #include <gtest/gtest.h>
 
-#include "app/PictureReport.h"
+#include "app/SplashReport.h"
+#include "splash/Splash.h"
 
 namespace tarvelin {
 namespace {
 
-TEST(PictureReport, EachRefusalIsToldInItsWords) {
+TEST(SplashReport, EachPictureRefusalIsToldInItsWords) {
     struct Case {
         PictureRefusal refusal;
         const char* text;
@@ -43,6 +45,25 @@ TEST(PictureReport, EachRefusalIsToldInItsWords) {
         {ours(PictureReason::BmpPixelsInsideHeader), "the BMP pixel data starts inside its header"},
     };
     for (const Case& c : cases) EXPECT_EQ(PictureRefusalText(c.refusal), c.text);
+}
+
+// A splash file of another length than the screen's is noted, and one of the screen's length is not.
+TEST(SplashReport, ASplashOfAnotherLengthIsNoted) {
+    struct Case {
+        std::size_t length;
+        std::string note;
+    };
+    const Case cases[] = {
+        {0, "The splash file is 0 bytes, not 76800: what it lacks of the screen shows black."},
+        {1, "The splash file is 1 bytes, not 76800: what it lacks of the screen shows black."},
+        {3, "The splash file is 3 bytes, not 76800: what it lacks of the screen shows black."},
+        {kSplashBytes - 2, "The splash file is 76798 bytes, not 76800: what it lacks of the screen shows black."},
+        {kSplashBytes, ""},
+        {kSplashBytes + 2,
+         "The splash file is 76802 bytes, not 76800: only its first 76800 bytes are shown, but the "
+         "menu ROM takes it whole."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplashLengthNote(c.length), c.note) << c.length;
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
-#include "app/PictureReport.h"
+#include "app/SplashReport.h"
+
+#include <cstdio>
+
+#include "splash/Splash.h"
 
 namespace tarvelin {
 
@@ -43,6 +47,22 @@ std::string PictureRefusalText(const PictureRefusal& refusal) {
         case PictureReason::BmpPixelsInsideHeader: return "the BMP pixel data starts inside its header";
     }
     return {};
+}
+
+std::string SplashLengthNote(std::uintmax_t length) {
+    if (length == kSplashBytes) return {};
+    char text[200];
+    if (length < kSplashBytes) {
+        std::snprintf(text, sizeof text,
+                      "The splash file is %ju bytes, not %zu: what it lacks of the screen shows black.", length,
+                      kSplashBytes);
+    } else {
+        std::snprintf(text, sizeof text,
+                      "The splash file is %ju bytes, not %zu: only its first %zu bytes are shown, but the menu ROM "
+                      "takes it whole.",
+                      length, kSplashBytes, kSplashBytes);
+    }
+    return text;
 }
 
 }  // namespace tarvelin
