@@ -145,9 +145,10 @@ void QtMainWindow::ChainLoadPath() {
             for (const Message& message : outcome.messages) Show(message);
             // A folder that could not be read leaves no ROM: the panel and the totals show none of
             // those that were listed before.
-            RefreshRomList();
+            // A new list: its first line is selected.
+            PresentList(Snapshot(state_));
             SelectLine(0);
-            const int selected = state_.catalogue.selected;
+            const int selected = SelectedEntry();
             panel_->SetName(selected >= 0 ? Q(state_.catalogue.entries[selected].current.title) : QString());
             panel_->Show();
             LeaveBusyState();
