@@ -393,8 +393,7 @@ void QtMainWindow::FollowFilter() {
     const int selected = SelectedEntry();
     // Unconfirmed edits keep their ROM in the panel, out of sight or not: nothing is asked or lost
     // while typing.
-    if (selected < 0 || selected >= romLines_->rowCount() || !romList_->isRowHidden(selected) ||
-        HasUnconfirmedEdits(state_.catalogue.entries[selected]))
+    if (selected < 0 || !romList_->isRowHidden(selected) || HasUnconfirmedEdits(state_.catalogue.entries[selected]))
         return;
     // The other selected lines still shown stay selected, the first of them now the panel's.
     if (const std::vector<int> shown = SelectedListLines(); !shown.empty()) {

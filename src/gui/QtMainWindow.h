@@ -67,10 +67,9 @@ public:
     bool IsJobPending() const { return jobPending_; }
     // Waits, handling events, until no job is pending.
     void WaitForJob();
-    // The list's selection model holds which lines are selected. The line whose ROM the panel shows
-    // is the one that the window made current last: it follows each change that the list's own
-    // current line makes (a click, a key), and a Ctrl+click that leaves that ROM among the selected
-    // ones moves only the focus. Its entry, or -1 when the list has no such line.
+    // The entry whose ROM the panel shows, or -1: the line that the window made current when it last
+    // took a change of the selection. The list's selection model holds which lines are selected; a
+    // Ctrl+click that leaves the panel's ROM the first of them moves only the list's current line.
     int SelectedEntry() const;
     // The list's selected line that a change of the selection makes the panel's (the current one
     // when it is selected, else the first selected), or -1.

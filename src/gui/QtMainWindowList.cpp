@@ -64,6 +64,7 @@ int QtMainWindow::SelectedListLine() const {
 }
 
 void QtMainWindow::OnSelectionChange() {
+    // The window's own selecting names its line first, so that its change keeps the panel's ROM here.
     const int pending = SelectedListLine();
     if (jobPending_ || pending < 0) {
         // While a job runs the list keeps the job's selection; and a click beside the lines selects
