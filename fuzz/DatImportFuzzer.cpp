@@ -18,10 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Dat chunked = ParseDat(text, 1 + size % 7);
     fuzz::Require(chunked.readable == dat.readable && chunked.name == dat.name && chunked.rows == dat.rows,
                   "the chunk size changes nothing that is read");
-    fuzz::Require(dat.readable == dat.error.empty() && chunked.readable == chunked.error.empty(),
+    fuzz::Require(dat.readable == (dat.fault.kind == DatFault::None) &&
+                      chunked.readable == (chunked.fault.kind == DatFault::None),
                   "an unreadable DAT says why");
-    fuzz::Require(dat.error.rfind("XML", 0) == 0 || chunked.error == dat.error,
-                  "a text-form error is told the same in any chunks");
+    const bool xmlFault = dat.fault.kind == DatFault::XmlError || dat.fault.kind == DatFault::XmlNestedTooDeeply ||
+                          dat.fault.kind == DatFault::XmlMarkupTooLong;
+    fuzz::Require(xmlFault || chunked.fault == dat.fault, "a text-form error is told the same in any chunks");
     for (const DatRow& row : dat.rows) {
         uint32_t crc;
         fuzz::Require(row.crcKey.empty() || fuzz::KeyValue(row.crcKey, crc), "a CRC key is eight lower-case digits");

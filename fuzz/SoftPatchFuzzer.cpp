@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         fuzz::Require(result.image.size() <= kBound, "a patched image stays within the bound");
     else
         fuzz::Require(result.image.empty(), "a refused patch gives no image");
-    fuzz::Require(!Describe(result.status).empty(), "every result is described");
+    fuzz::Require(result.status >= PatchStatus::Applied && result.status <= PatchStatus::PatchFileTooLarge,
+                  "every result is one of the statuses");
     return 0;
 }

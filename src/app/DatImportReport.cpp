@@ -7,13 +7,39 @@
 
 namespace tarvelin {
 
+std::string DatFaultText(const DatFaultAt& fault) {
+    const std::string line = std::to_string(fault.line);
+    const std::string xml = "XML error at line " + line + ": ";
+    switch (fault.kind) {
+        case DatFault::None: break;
+        case DatFault::NoHeaderOrGames: return "no DAT header and no games found";
+        case DatFault::OutOfMemory: return "out of memory";
+        case DatFault::XmlError: return xml + fault.text;
+        case DatFault::XmlNestedTooDeeply:
+            return xml + "elements nested more than " + std::to_string(fault.limit) + " deep";
+        case DatFault::XmlMarkupTooLong:
+            return xml + "a tag or declaration of more than " + std::to_string(fault.limit) + " bytes";
+        case DatFault::UnclosedQuote: return "unclosed quote at line " + line;
+        case DatFault::BlocksNestedTooDeeply: return "blocks nested too deeply at line " + line;
+        case DatFault::RomsBeforeName:
+            return "a game with more than " + std::to_string(fault.limit) + " ROMs before its name at line " + line;
+        case DatFault::UnbalancedClose: return "unbalanced \")\" at line " + line;
+        case DatFault::OpenWithoutName: return "\"(\" without a name at line " + line;
+        case DatFault::BlockNotClosed: return "a block is not closed at the end of the file";
+        case DatFault::NoValue: return "\"" + fault.text + "\" has no value at line " + line;
+        case DatFault::NoValueAtEnd: return "\"" + fault.text + "\" has no value at the end of the file";
+    }
+    return {};
+}
+
 std::string DatImportFaultText(const DatImportResult& result, const std::string& datPath,
                                const std::string& databasePath) {
     switch (result.status) {
         case DatImportStatus::Imported: break;
         case DatImportStatus::Cancelled: return "The import of " + datPath + " was cancelled";
         case DatImportStatus::DatUnreadable: return "Cannot read the DAT file " + datPath;
-        case DatImportStatus::NotADat: return datPath + " is not a DAT file that can be read (" + result.datFault + ")";
+        case DatImportStatus::NotADat:
+            return datPath + " is not a DAT file that can be read (" + DatFaultText(result.datFault) + ")";
         case DatImportStatus::DatabaseUnreadable: return "Cannot read the database file " + databasePath;
         case DatImportStatus::NotAMainDatabase:
             return databasePath + " is not a main database: it has no line \"" + std::string(kMainDatabaseMarker) +

@@ -12,6 +12,9 @@ namespace tarvelin {
 std::string DatImportFaultText(const DatImportResult& result, const std::string& datPath,
                                const std::string& databasePath);
 
+// Where and why the DAT cannot be read: "unclosed quote at line 3", "XML error at line 2: ...".
+std::string DatFaultText(const DatFaultAt& fault);
+
 // The counts as one line: "Added 3 ROMs to FILE, kept 1, skipped 2 (1 headered, 1 duplicate)."
 std::string DatImportSummary(const DatImportResult& result, const std::string& databasePath);
 

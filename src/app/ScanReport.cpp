@@ -4,8 +4,10 @@
 #include <unordered_map>
 
 #include "catalogue/DecodeBudget.h"
+#include "catalogue/PatchedRom.h"
 #include "catalogue/RomIdentity.h"
 #include "catalogue/SevenZipHeader.h"
+#include "catalogue/SoftPatch.h"
 #include "common/Texts.h"
 
 namespace tarvelin {
@@ -30,8 +32,28 @@ std::string NotTakenText(NotTakenReason why) {
     return "";
 }
 
+std::string PatchRefusalText(PatchRefusal refusal, std::string_view taken) {
+    switch (refusal) {
+        case PatchRefusal::None: return "applied";
+        case PatchRefusal::RomUnreadable: return "the rom cannot be read";
+        case PatchRefusal::PatchUnreadable: return "patch cannot be read";
+        case PatchRefusal::NotAPatch: return "not a patch";
+        case PatchRefusal::Truncated: return "truncated patch";
+        case PatchRefusal::RecordPastEnd: return "a patch record past the end";
+        case PatchRefusal::SourceMismatch: return "patch made for another ROM: source CRC mismatch";
+        case PatchRefusal::TargetMismatch: return "patch gives the wrong ROM: target CRC mismatch";
+        case PatchRefusal::PatchCrcMismatch: return "damaged patch: CRC mismatch";
+        case PatchRefusal::TooLarge: return "patched ROM larger than " + MebibytesText(kMaxRomSize);
+        case PatchRefusal::PatchFileTooLarge: return "patch file larger than " + MebibytesText(kMaxPatchFileSize);
+        case PatchRefusal::AnotherTaken: return "the ROM takes " + std::string(taken);
+    }
+    return "patch not applied";
+}
+
 std::string NotTakenText(const NotTakenFile& file) {
     std::string text = NotTakenText(file.why);
+    if (file.why == NotTakenReason::PatchNotApplied && file.patch != PatchRefusal::None)
+        return text + ": " + PatchRefusalText(file.patch, file.detail);
     if (file.detail.empty()) return text;
     switch (file.why) {
         case NotTakenReason::UnsupportedMethod: return "compression method " + file.detail + " is not supported";

@@ -15,8 +15,13 @@ namespace tarvelin {
 // Why a file gave no entry, as a short text: "past the 4096 files that the list holds", "cannot be
 // read", ...
 std::string NotTakenText(NotTakenReason why);
-// The same with its detail where the reason has one: "compression method 9 is not supported".
+// The same with its detail where the reason has one: "compression method 9 is not supported",
+// "patch not applied: truncated patch".
 std::string NotTakenText(const NotTakenFile& file);
+
+// Why a patch was not applied, as that text ends: "truncated patch", "the ROM takes Quest (J).ips"
+// (taken, the name of the patch taken).
+std::string PatchRefusalText(PatchRefusal refusal, std::string_view taken = {});
 
 struct ExactCopy {
     int index;  // the copy, a catalogue index

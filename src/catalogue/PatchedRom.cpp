@@ -105,14 +105,25 @@ PatchedRom UsePatchedRom(const std::string& romPath, const std::string& patchPat
     return rom;
 }
 
-std::string Describe(const PatchedRom& rom) {
+PatchRefusal RefusalOf(const PatchedRom& rom) {
     switch (rom.status) {
-        case PatchedRomStatus::Patched: return "applied";
-        case PatchedRomStatus::RomUnreadable: return "patch not applied: the rom cannot be read";
-        case PatchedRomStatus::PatchUnreadable: return "patch cannot be read";
-        case PatchedRomStatus::NotApplied: return Describe(rom.patchStatus);
+        case PatchedRomStatus::Patched: return PatchRefusal::None;
+        case PatchedRomStatus::RomUnreadable: return PatchRefusal::RomUnreadable;
+        case PatchedRomStatus::PatchUnreadable: return PatchRefusal::PatchUnreadable;
+        case PatchedRomStatus::NotApplied: break;
     }
-    return "";
+    switch (rom.patchStatus) {
+        case PatchStatus::Applied: return PatchRefusal::None;
+        case PatchStatus::NotAPatch: return PatchRefusal::NotAPatch;
+        case PatchStatus::Truncated: return PatchRefusal::Truncated;
+        case PatchStatus::RecordPastEnd: return PatchRefusal::RecordPastEnd;
+        case PatchStatus::SourceMismatch: return PatchRefusal::SourceMismatch;
+        case PatchStatus::TargetMismatch: return PatchRefusal::TargetMismatch;
+        case PatchStatus::PatchCrcMismatch: return PatchRefusal::PatchCrcMismatch;
+        case PatchStatus::TooLarge: return PatchRefusal::TooLarge;
+        case PatchStatus::PatchFileTooLarge: return PatchRefusal::PatchFileTooLarge;
+    }
+    return PatchRefusal::NotAPatch;
 }
 
 }  // namespace tarvelin

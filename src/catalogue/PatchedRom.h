@@ -53,7 +53,23 @@ PatchedRom ReadPatchedRom(const std::string& romPath, const std::string& patchPa
 PatchedRom UsePatchedRom(const std::string& romPath, const std::string& patchPath, DecodeBudget& budget,
                          const std::function<void(std::span<const uint8_t>)>& use);
 
-// Why a patch was not applied, for the report of files not taken.
-std::string Describe(const PatchedRom& rom);
+// Why a patch beside a ROM was not applied, as the scan keeps it and app/ScanReport words it.
+enum class PatchRefusal : uint8_t {
+    None,             // applied, or there is no patch
+    RomUnreadable,    // the ROM cannot be read whole, so the patch was not tried
+    PatchUnreadable,  // the patch file cannot be read
+    NotAPatch,        // the PatchStatus that ApplyPatch gave, from here to PatchFileTooLarge
+    Truncated,
+    RecordPastEnd,
+    SourceMismatch,
+    TargetMismatch,
+    PatchCrcMismatch,
+    TooLarge,
+    PatchFileTooLarge,
+    AnotherTaken,  // the ROM takes another of the patches beside it, which comes first
+};
+
+// The refusal of a patching: None when the ROM was patched.
+PatchRefusal RefusalOf(const PatchedRom& rom);
 
 }  // namespace tarvelin

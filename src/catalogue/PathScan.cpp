@@ -253,7 +253,7 @@ ScanFinding ReadPatchedRomFile(const std::string& rompath, const std::string& na
     finding = ReadRomFile(rompath + name, buffer, complete, budget);
     if (patched.status != PatchedRomStatus::RomUnreadable) {
         finding.patch = patch;
-        finding.patchRefused = Describe(patched);
+        finding.patchRefused = RefusalOf(patched);
     }
     return finding;
 }
@@ -309,7 +309,7 @@ RomEntry EntryOf(const std::string& name, const ScanFinding& finding) {
     RomEntry entry;
     entry.fileName = name;
     entry.crc = finding.digest.crc;
-    if (finding.patchRefused.empty()) entry.patchFile = finding.patch;
+    if (finding.patchRefused == PatchRefusal::None) entry.patchFile = finding.patch;
     std::copy(std::begin(finding.digest.header), std::end(finding.digest.header), entry.header.begin());
     entry.defaults.mapper = finding.digest.Mapper();
     entry.defaults.size = static_cast<uint32_t>(RomImageSize(finding.digest.length));
@@ -358,10 +358,10 @@ std::vector<std::vector<std::string>> PatchesOfNames(const std::string& rompath,
 // What the report names of a ROM's patches: the one refused, and those passed over for the first.
 void ReportPatches(const std::vector<std::string>& patches, const ScanFinding& finding,
                    std::vector<NotTakenFile>& notTaken) {
-    if (!finding.patchRefused.empty())
-        notTaken.push_back({finding.patch, NotTakenReason::PatchNotApplied, finding.patchRefused});
+    if (finding.patchRefused != PatchRefusal::None)
+        notTaken.push_back({finding.patch, NotTakenReason::PatchNotApplied, {}, finding.patchRefused});
     for (std::size_t i = 1; i < patches.size(); ++i)
-        notTaken.push_back({patches[i], NotTakenReason::PatchNotApplied, "the ROM takes " + patches.front()});
+        notTaken.push_back({patches[i], NotTakenReason::PatchNotApplied, patches.front(), PatchRefusal::AnotherTaken});
 }
 
 // The stamps of the patch files in rompath and in each folder below that holds one of names, which
@@ -481,7 +481,7 @@ std::optional<std::string> FirstRefusalNotFoundAgain(const ScanTables& tables, c
     for (std::size_t k = 0; k < unpatched.size(); ++k) {
         if (patches[k].empty()) continue;
         const ScanFinding finding = readAnew(unpatched[k], patches[k]);
-        if (!finding.produced || finding.patchRefused.empty()) return unpatched[k];
+        if (!finding.produced || finding.patchRefused == PatchRefusal::None) return unpatched[k];
     }
     return std::nullopt;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "catalogue/Classification.h"
+#include "catalogue/PatchedRom.h"
 #include "catalogue/RomCatalogue.h"
 #include "common/FileProbe.h"
 
@@ -56,7 +57,7 @@ enum class NotTakenReason {
     NotA7zArchive,      // a ".7z" that is no 7z archive
     DamagedArchive,     // an archive whose first member cannot be read
     FirstMemberNotNes,  // an archive whose first member is not a ".nes" file
-    PatchNotApplied,    // a patch file beside a ROM that was not applied; detail: why
+    PatchNotApplied,    // a patch file beside a ROM that was not applied: see patch
     UnreadableFolder,   // with subfolders, a folder below rompath that could not be listed; its name ends with "/"
     Encrypted,          // an archive whose first member (or, in a 7z, whose header) is encrypted
     UnsupportedMethod,  // detail: the first member's compression method, which cannot be decoded
@@ -69,7 +70,8 @@ inline constexpr NotTakenReason kLastNotTakenReason = NotTakenReason::TooMuchMem
 struct NotTakenFile {
     std::string name;
     NotTakenReason why;
-    std::string detail = {};
+    std::string detail = {};                  // a value that the reason names; with AnotherTaken, the patch taken
+    PatchRefusal patch = PatchRefusal::None;  // with PatchNotApplied, why
 
     bool operator==(const NotTakenFile&) const = default;
 };

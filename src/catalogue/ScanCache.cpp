@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -22,11 +23,23 @@ namespace {
 // then the CRC-32 of everything before it. Integers are little-endian; a text is its length as a
 // 32-bit integer and its bytes.
 constexpr std::string_view kMagic = "tarvelin scan cache\n";
-constexpr uint32_t kFormatVersion = 2;
+constexpr uint32_t kFormatVersion = 3;
 // Far more than 4096 records of the longest names take; a larger file is no cache of ours.
 constexpr uint64_t kMaxFileSize = uint64_t{64} << 20;
 constexpr uint32_t kMaxText = 4096;
 constexpr uint8_t kMaxStamps = 16;
+
+// A patch's refusal is kept as its index here, a number of the file's own that stays with its refusal.
+constexpr PatchRefusal kRefusalCodes[] = {
+    PatchRefusal::None,           PatchRefusal::RomUnreadable,     PatchRefusal::PatchUnreadable,
+    PatchRefusal::NotAPatch,      PatchRefusal::Truncated,         PatchRefusal::RecordPastEnd,
+    PatchRefusal::SourceMismatch, PatchRefusal::TargetMismatch,    PatchRefusal::PatchCrcMismatch,
+    PatchRefusal::TooLarge,       PatchRefusal::PatchFileTooLarge, PatchRefusal::AnotherTaken,
+};
+
+uint8_t RefusalCode(PatchRefusal refusal) {
+    return static_cast<uint8_t>(std::ranges::find(kRefusalCodes, refusal) - std::begin(kRefusalCodes));
+}
 
 // The program and the revision of its readers: a finding of another is not trusted.
 std::string WriterIdentity() {
@@ -130,7 +143,7 @@ void WriteFinding(ByteWriter& out, const ScanFinding& finding) {
     out.Text(finding.member);
     out.U64(finding.memberSize);
     out.Text(finding.patch);
-    out.Text(finding.patchRefused);
+    out.U8(RefusalCode(finding.patchRefused));
 }
 
 // False for a finding that this program would not have made.
@@ -144,7 +157,9 @@ bool ReadFinding(ByteReader& in, ScanFinding& finding) {
     finding.member = in.Text();
     finding.memberSize = in.U64();
     finding.patch = in.Text();
-    finding.patchRefused = in.Text();
+    const uint8_t refusal = in.U8();
+    if (refusal >= std::size(kRefusalCodes)) return false;
+    finding.patchRefused = kRefusalCodes[refusal];
     return produced <= 1 && finding.why <= kLastNotTakenReason && finding.digest.length <= kMaxRomSize + 3;
 }
 

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catalogue/PatchedRom.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomIdentity.h"
 
@@ -44,8 +45,8 @@ struct ScanFinding {
     RomImageDigest digest;
     std::string member;  // an archive's first member, as it names it; empty for a plain file
     uint64_t memberSize = 0;
-    std::string patch;         // the patch chosen for the ROM, named as the ROM is; empty for none
-    std::string patchRefused;  // why that patch was not applied; empty when it was (or there is none)
+    std::string patch;  // the patch chosen for the ROM, named as the ROM is; empty for none
+    PatchRefusal patchRefused = PatchRefusal::None;  // why that patch was not applied
 
     bool operator==(const ScanFinding&) const = default;
 };

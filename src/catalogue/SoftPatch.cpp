@@ -246,21 +246,6 @@ std::optional<PatchFormat> PatchFormatOfName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string Describe(PatchStatus status) {
-    switch (status) {
-        case PatchStatus::Applied: return "applied";
-        case PatchStatus::NotAPatch: return "not a patch";
-        case PatchStatus::Truncated: return "truncated patch";
-        case PatchStatus::RecordPastEnd: return "a patch record past the end";
-        case PatchStatus::SourceMismatch: return "patch made for another ROM: source CRC mismatch";
-        case PatchStatus::TargetMismatch: return "patch gives the wrong ROM: target CRC mismatch";
-        case PatchStatus::PatchCrcMismatch: return "damaged patch: CRC mismatch";
-        case PatchStatus::TooLarge: return "patched ROM larger than " + MebibytesText(kMaxRomSize);
-        case PatchStatus::PatchFileTooLarge: return "patch file larger than " + MebibytesText(kMaxPatchFileSize);
-    }
-    return "patch not applied";
-}
-
 uint64_t PatchedImageBound(PatchFormat format, std::span<const uint8_t> head, uint64_t sourceSize) {
     // An IPS starts from a copy of the source and writes at offsets of 24 bits, records of 16.
     uint64_t bound = std::max<uint64_t>(sourceSize, format == PatchFormat::Ips ? 0xFFFFFF + 0xFFFF : 0);

@@ -41,9 +41,6 @@ enum class [[nodiscard]] PatchStatus{
     PatchFileTooLarge,  // the patch file itself is larger than any patch of a ROM
 };
 
-// What a refusal says in the report of files not taken.
-std::string Describe(PatchStatus status);
-
 struct PatchResult {
     PatchStatus status = PatchStatus::NotAPatch;
     std::vector<uint8_t> image;  // the patched image when status is Applied, else empty

@@ -62,7 +62,8 @@ const MenuRomHelp kVerifyHelp{"verify", "Check that menu ROMs are sound before t
                               "since the build\"; one that no file has by CRC or name matches no file. Either is\n"
                               "named.\n"
                               "Exit status 1 when any file has a fault (its line names the first) or a ROM that no\n"
-                              "longer matches the ROM folder, so that `verify && flash` flashes only what was built.",
+                              "longer matches the ROM folder, or when the folder is there but cannot be listed, so\n"
+                              "that `verify && flash` flashes only what was built.",
                               "  tarvelin verify KestrixMenu.gba\n"
                               "  tarvelin verify KestrixMenu-*.gba\n"
                               "  tarvelin verify old.gba --emulator kestrix-1.1.gba"};
@@ -97,19 +98,24 @@ CLI::App* AddMenuRomCommand(CLI::App& app, MenuRomArguments& arguments, const Me
     return command;
 }
 
+// How the tables were loaded: a ROM folder that is there but could not be listed was said so by the
+// scan.
+enum class TablesLoaded { Loaded, FolderNotListed, EmulatorUnreadable };
+
 // The settings (for the kestrix image and the main database) and the ROM folder's catalogue, when
-// there is a folder: a menu ROM is often looked at far from it. False after the error when the
-// emulator image given cannot be read.
-bool LoadTables(Session& session, const MenuRomArguments& arguments) {
+// there is a folder: a menu ROM is often looked at far from it. The error is shown when the emulator
+// image given cannot be read.
+TablesLoaded LoadTables(Session& session, const MenuRomArguments& arguments) {
     session.LoadSettings();
     if (!arguments.emulator.empty() && !CanOpenForReading(arguments.emulator)) {
         PrintError("cannot read the emulator image " + arguments.emulator);
-        return false;
+        return TablesLoaded::EmulatorUnreadable;
     }
     AppState& state = session.state;
     std::error_code error;
-    if (std::filesystem::is_directory(PathOf(state.settings.rompath), error)) session.Scan();
-    return true;
+    if (std::filesystem::is_directory(PathOf(state.settings.rompath), error) && !session.Scan())
+        return TablesLoaded::FolderNotListed;
+    return TablesLoaded::Loaded;
 }
 
 MenuRomContents OpenFile(const Session& session, const MenuRomArguments& arguments, const std::string& file) {
@@ -125,7 +131,7 @@ using MenuRomRun = std::function<int(Session& session, const MenuRomContents& co
 CommandRun OnMenuRom(const GlobalOptions& global, std::shared_ptr<MenuRomArguments> arguments, MenuRomRun run) {
     return [&global, arguments = std::move(arguments), run = std::move(run)] {
         Session session(global);
-        if (!LoadTables(session, *arguments)) return kExitFailed;
+        if (LoadTables(session, *arguments) == TablesLoaded::EmulatorUnreadable) return kExitFailed;
         return run(session, OpenFile(session, *arguments, arguments->file));
     };
 }
@@ -277,7 +283,12 @@ void AddVerify(CLI::App& app, const GlobalOptions& global, CommandTable& table) 
     command->add_flag("--json", *json, "Print what was found in every file as one JSON object");
     table.Add(command, [&global, arguments, cartSize, json] {
         Session session(global);
-        if (!LoadTables(session, *arguments)) return kExitFailed;
+        switch (LoadTables(session, *arguments)) {
+            case TablesLoaded::Loaded: break;
+            // The ROMs could not be matched to the folder: no file passes unmatched.
+            case TablesLoaded::FolderNotListed: return session.ScanFailed();
+            case TablesLoaded::EmulatorUnreadable: return kExitFailed;
+        }
         ApplyCartSize(*cartSize, session.state);
         if (*json) return PrintVerifyJson(session, *arguments) ? kExitOk : kExitFailed;
         bool sound = true;

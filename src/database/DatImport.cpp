@@ -137,7 +137,7 @@ DatImportResult ImportDat(const std::string& datPath, const std::string& databas
     if (!dat) return Failed(DatImportStatus::DatUnreadable);
     if (!dat->readable) {
         result.status = DatImportStatus::NotADat;
-        result.datFault = dat->error;
+        result.datFault = dat->fault;
         return result;
     }
     if (scan == ScanResult::Unreadable) return Failed(DatImportStatus::DatabaseUnreadable);

@@ -38,11 +38,38 @@ struct DatRow {
     bool operator==(const DatRow&) const = default;
 };
 
+// Why a DAT cannot be read; app/DatImportReport words it.
+enum class DatFault {
+    None,
+    NoHeaderOrGames,        // neither form found a header or a game
+    OutOfMemory,            // the XML parser could not be made
+    XmlError,               // at line: expat's own message is text
+    XmlNestedTooDeeply,     // at line: elements nested more than limit deep
+    XmlMarkupTooLong,       // at line: a tag or declaration of more than limit bytes
+    UnclosedQuote,          // at line
+    BlocksNestedTooDeeply,  // at line
+    RomsBeforeName,         // at line: a game with more than limit ROMs before its name
+    UnbalancedClose,        // at line: a ")" outside any block
+    OpenWithoutName,        // at line: a "(" where a key belongs
+    BlockNotClosed,         // at the end of the file
+    NoValue,                // at line: the key in text has no value
+    NoValueAtEnd,           // the key in text has no value at the end of the file
+};
+
+struct DatFaultAt {
+    DatFault kind = DatFault::None;
+    uint64_t line = 0;  // the DAT's line, 1 for the first; 0 when no line is concerned
+    uint64_t limit = 0;
+    std::string text;  // expat's message, or the key without a value, as they are
+
+    bool operator==(const DatFaultAt&) const = default;
+};
+
 // What a DAT says of itself, once it has been read.
 struct DatInfo {
     bool readable = false;
-    std::string error;  // why it is not, when it is not
-    std::string name;   // the DAT's own name, from its header
+    DatFaultAt fault;  // why it is not, when it is not
+    std::string name;  // the DAT's own name, from its header
 
     bool operator==(const DatInfo&) const = default;
 };
@@ -116,7 +143,7 @@ enum class DatImportStatus {
 
 struct DatImportResult {
     DatImportStatus status = DatImportStatus::DatUnreadable;
-    std::string datFault;  // with NotADat: the reader's account of where the DAT goes wrong
+    DatFaultAt datFault;   // with NotADat: where the DAT goes wrong
     bool created = false;  // there was no database file before
     bool written = false;  // false when there was nothing to add: the file stays as it was
     DatImportCounts counts;

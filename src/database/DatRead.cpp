@@ -109,11 +109,15 @@ private:
 
 // ---- the rows as they are read ----
 
+DatFaultAt FaultAt(DatFault kind, uint64_t line = 0, uint64_t limit = 0, std::string text = {}) {
+    return {kind, line, limit, std::move(text)};
+}
+
 struct RawDat {
     RawDat(DatRowSink& rowSink, bool headerlessSet) : sink(rowSink), forcedHeaderless(headerlessSet) {}
 
     DatRowSink& sink;
-    std::string error;
+    DatFaultAt fault;
     std::string name;  // like every value, kept to kDatValueKept bytes
     std::string description;
     bool skipsHeader = false;  // the DAT names a header-skip rule
@@ -180,12 +184,12 @@ void AddRow(RawDat& dat, std::string_view gameName, std::string_view romName, in
 
 DatInfo Finish(const RawDat& raw) {
     DatInfo dat;
-    if (!raw.error.empty()) {
-        dat.error = raw.error;
+    if (raw.fault.kind != DatFault::None) {
+        dat.fault = raw.fault;
         return dat;
     }
     if (!raw.sawSet) {
-        dat.error = "no DAT header and no games found";
+        dat.fault.kind = DatFault::NoHeaderOrGames;
         return dat;
     }
     dat.readable = true;
@@ -220,8 +224,7 @@ void XMLCALL XmlStart(void* user, const XML_Char* element, const XML_Char** attr
     const std::string_view name(element);
     const std::size_t depth = state.depth;  // of the element that starts
     if (depth >= kMaxXmlDepth) {
-        state.dat.error = "XML error at line " + std::to_string(XML_GetCurrentLineNumber(state.parser)) +
-                          ": elements nested more than " + std::to_string(kMaxXmlDepth) + " deep";
+        state.dat.fault = FaultAt(DatFault::XmlNestedTooDeeply, XML_GetCurrentLineNumber(state.parser), kMaxXmlDepth);
         XML_StopParser(state.parser, XML_FALSE);
         return;
     }
@@ -266,7 +269,7 @@ void ParseXml(DatSource& source, std::size_t chunkSize, RawDat& dat) {
     const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
                                                                               XML_ParserFree);
     if (!parser) {
-        dat.error = "out of memory";
+        dat.fault.kind = DatFault::OutOfMemory;
         return;
     }
     state.parser = parser.get();
@@ -280,17 +283,13 @@ void ParseXml(DatSource& source, std::size_t chunkSize, RawDat& dat) {
         const std::size_t got = source.Read(read.data(), read.size());
         passed.clear();
         if (!filter.Pass(std::string_view(read.data(), got), passed)) {
-            dat.error = filter.Error();
+            dat.fault = FaultAt(DatFault::XmlMarkupTooLong, filter.FaultLine(), kDatMarkupMax);
             return;
         }
         if (XML_Parse(parser.get(), passed.data(), static_cast<int>(passed.size()), got == 0) != XML_STATUS_OK) {
-            if (dat.error.empty()) {
-                char error[160];
-                std::snprintf(error, sizeof error, "XML error at line %lu: %s",
-                              static_cast<unsigned long>(XML_GetCurrentLineNumber(parser.get())),
-                              XML_ErrorString(XML_GetErrorCode(parser.get())));
-                dat.error = error;
-            }
+            if (dat.fault.kind == DatFault::None)
+                dat.fault = FaultAt(DatFault::XmlError, XML_GetCurrentLineNumber(parser.get()), 0,
+                                    XML_ErrorString(XML_GetErrorCode(parser.get())));
             return;
         }
         if (got == 0) return;
@@ -303,10 +302,10 @@ class TextDatReader {
 public:
     TextDatReader(DatSource& source, std::size_t chunkSize, RawDat& dat) : in_(source, chunkSize), dat_(dat) {}
 
-    // The whole text as one block without parentheses; false with error set when it is malformed.
-    bool ReadAll(std::string& error) {
+    // The whole text as one block without parentheses; false with fault set when it is malformed.
+    bool ReadAll(DatFaultAt& fault) {
         Values top;
-        return ReadItems(Block::Top, 0, top, error);
+        return ReadItems(Block::Top, 0, top, fault);
     }
 
     void Skip(std::size_t bytes) {
@@ -357,8 +356,8 @@ private:
         if (slot && !*slot) *slot = std::move(value);
     }
 
-    // False, with error set, when a game holds too many ROMs before its name.
-    bool Close(Block child, Values& values, Values& childValues, std::string& error) {
+    // False, with fault set, when a game holds too many ROMs before its name.
+    bool Close(Block child, Values& values, Values& childValues, DatFaultAt& fault) {
         if (child == Block::SetHeader) {
             dat_.sawSet = true;
             if (childValues.name) dat_.Set(dat_.name, std::move(*childValues.name));
@@ -381,15 +380,14 @@ private:
             } else if (values.roms.size() < kMaxRomsBeforeName) {
                 values.roms.push_back(std::move(rom));
             } else {
-                error = "a game with more than " + std::to_string(kMaxRomsBeforeName) +
-                        " ROMs before its name at line " + std::to_string(line_);
+                fault = FaultAt(DatFault::RomsBeforeName, line_, kMaxRomsBeforeName);
                 return false;
             }
         }
         return true;
     }
 
-    Kind Next(std::string& word, std::string& error) {
+    Kind Next(std::string& word, DatFaultAt& fault) {
         int c;
         for (; (c = in_.Peek()) >= 0 && c <= ' '; in_.Skip())
             if (c == '\n') ++line_;
@@ -403,7 +401,7 @@ private:
             for (;;) {
                 c = in_.Peek();
                 if (c < 0) {
-                    error = "unclosed quote at line " + std::to_string(line_);
+                    fault = FaultAt(DatFault::UnclosedQuote, line_);
                     return Kind::End;
                 }
                 in_.Skip();
@@ -420,42 +418,42 @@ private:
     }
 
     // Items up to the closing parenthesis (depth > 0) or the end of the text (depth 0).
-    bool ReadItems(Block block, int depth, Values& values, std::string& error) {
+    bool ReadItems(Block block, int depth, Values& values, DatFaultAt& fault) {
         std::string key;
         std::string value;
         for (;;) {
-            const Kind kind = Next(key, error);
-            if (!error.empty()) return false;
+            const Kind kind = Next(key, fault);
+            if (fault.kind != DatFault::None) return false;
             if (kind == Kind::End) {
                 if (depth == 0) return true;
-                error = "a block is not closed at the end of the file";
+                fault = FaultAt(DatFault::BlockNotClosed);
                 return false;
             }
             if (kind == Kind::Close) {
                 if (depth > 0) return true;
-                error = "unbalanced \")\" at line " + std::to_string(line_);
+                fault = FaultAt(DatFault::UnbalancedClose, line_);
                 return false;
             }
             if (kind == Kind::Open) {
-                error = "\"(\" without a name at line " + std::to_string(line_);
+                fault = FaultAt(DatFault::OpenWithoutName, line_);
                 return false;
             }
-            const Kind after = Next(value, error);
-            if (!error.empty()) return false;
+            const Kind after = Next(value, fault);
+            if (fault.kind != DatFault::None) return false;
             if (after == Kind::Open) {
                 if (depth + 1 > kMaxDepth) {
-                    error = "blocks nested too deeply at line " + std::to_string(line_);
+                    fault = FaultAt(DatFault::BlocksNestedTooDeeply, line_);
                     return false;
                 }
                 const Block child = ChildOf(block, key);
                 Values childValues;
-                if (!ReadItems(child, depth + 1, childValues, error)) return false;
-                if (!Close(child, values, childValues, error)) return false;
+                if (!ReadItems(child, depth + 1, childValues, fault)) return false;
+                if (!Close(child, values, childValues, fault)) return false;
             } else if (after == Kind::Word) {
                 Keep(block, key, value, values);
             } else {
-                error = after == Kind::End ? "\"" + key + "\" has no value at the end of the file"
-                                           : "\"" + key + "\" has no value at line " + std::to_string(line_);
+                fault = after == Kind::End ? FaultAt(DatFault::NoValueAtEnd, 0, 0, key)
+                                           : FaultAt(DatFault::NoValue, line_, 0, key);
                 return false;
             }
         }
@@ -509,9 +507,10 @@ std::optional<DatInfo> ReadFrom(DatSource& source, std::size_t chunkSize, DatRow
         } else {
             TextDatReader reader(source, chunkSize, dat);
             if (form.byteOrderMark) reader.Skip(kUtf8ByteOrderMark.size());
-            reader.ReadAll(dat.error);
+            reader.ReadAll(dat.fault);
         }
-        if (headerlessSet || !dat.error.empty() || !dat.rowBeforeRule || !dat.SetHeaderless()) return Finish(dat);
+        if (headerlessSet || dat.fault.kind != DatFault::None || !dat.rowBeforeRule || !dat.SetHeaderless())
+            return Finish(dat);
         sink.Restart();
     }
 }

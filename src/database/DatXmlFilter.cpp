@@ -12,14 +12,14 @@ constexpr std::size_t kReferenceMax = 16;
 
 bool DatXmlFilter::Pass(std::string_view bytes, std::string& out) {
     for (const char c : bytes) {
-        if (!error_.empty()) return false;
+        if (faultLine_ != 0) return false;
         Step(c, out);
         if (c == '\n') ++line_;
         recent_[2] = recent_[1];
         recent_[1] = recent_[0];
         recent_[0] = c;
     }
-    return error_.empty();
+    return faultLine_ == 0;
 }
 
 void DatXmlFilter::Emit(char c, std::string& out) {
@@ -29,8 +29,7 @@ void DatXmlFilter::Emit(char c, std::string& out) {
 
 bool DatXmlFilter::CountMarkup() {
     if (++markupBytes_ <= kDatMarkupMax) return true;
-    error_ = "XML error at line " + std::to_string(line_) + ": a tag or declaration of more than " +
-             std::to_string(kDatMarkupMax) + " bytes";
+    faultLine_ = line_;
     return false;
 }
 

@@ -22,10 +22,10 @@ inline constexpr std::size_t kDatMarkupMax = std::size_t{1} << 16;
 
 class DatXmlFilter {
 public:
-    // Appends to out what passes of the next bytes of the text; false, with Error() set, once a part
-    // is longer than the filter lets through.
+    // Appends to out what passes of the next bytes of the text; false once a tag or declaration is
+    // longer than kDatMarkupMax, and FaultLine() the line where it ends.
     bool Pass(std::string_view bytes, std::string& out);
-    const std::string& Error() const { return error_; }
+    std::size_t FaultLine() const { return faultLine_; }
 
 private:
     enum class State {
@@ -48,7 +48,7 @@ private:
     void StepKeptPart(char c, bool ends, std::string_view end, std::string& out);
     void StepDoctype(char c, std::string& out);
     void Emit(char c, std::string& out);
-    // Counts a byte of the tag or declaration at hand; false, with the error set, past the bound.
+    // Counts a byte of the tag or declaration at hand; false, with the fault's line set, past the bound.
     bool CountMarkup();
     void EnterPart(State state, State after);
 
@@ -65,7 +65,7 @@ private:
     char recent_[3] = {};       // the last three bytes read, the latest first
     char lastPassed_ = 0;
     std::size_t line_ = 1;
-    std::string error_;
+    std::size_t faultLine_ = 0;
 };
 
 }  // namespace tarvelin

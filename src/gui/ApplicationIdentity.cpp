@@ -8,6 +8,8 @@
 
 namespace tarvelin {
 
+std::string VersionLine() { return std::string(kProgramName) + " " + kVersion; }
+
 void SetApplicationIdentity() {
     QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     QApplication::setApplicationVersion(QString::fromUtf8(kVersion));

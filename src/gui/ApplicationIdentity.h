@@ -3,10 +3,23 @@
 // Wayland's app id is the desktop file name, which is also the AppStream id.
 #pragma once
 
+#include <string>
+
 namespace tarvelin {
 
 inline constexpr const char* kApplicationName = "tarvelin-gui";
 inline constexpr const char* kDesktopId = "org.tarvelin.Tarvelin";
+
+// The program's own file name, without ".exe", by which its help, its version and its messages name
+// it, as `tarvelin` names itself: tarvelw.exe on Windows, tarvelin-gui elsewhere.
+#ifdef _WIN32
+inline constexpr const char* kProgramName = "tarvelw";
+#else
+inline constexpr const char* kProgramName = "tarvelin-gui";
+#endif
+
+// What --version prints: "tarvelin-gui 1.2.1".
+std::string VersionLine();
 
 // Gives the running QApplication its name, version, desktop file name and window icon.
 void SetApplicationIdentity();

@@ -16,7 +16,6 @@
 #include "app/ScanCacheFiles.h"
 #include "common/DirectoryLock.h"
 #include "common/ReplacingFile.h"
-#include "common/Version.h"
 #include "gui/ApplicationIdentity.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
@@ -24,8 +23,9 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: tarvelin-gui [--home DIR] [--filter TEXT]\n"
+// The help, after "Usage: " and the program's name.
+constexpr const char* kUsageAfterName =
+    " [--home DIR] [--filter TEXT]\n"
     "Builds a GBA menu ROM from a folder of NES ROMs.\n"
     "\n"
     "  --home DIR      Keep the program's files (tarvelw.ini, tarvelw.cdb) in DIR.\n"
@@ -59,9 +59,9 @@ EarlyAnswer FindEarlyAnswer(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (const EarlyAnswer answer = FindEarlyAnswer(argc, argv); answer != EarlyAnswer::kNone) {
         if (answer == EarlyAnswer::kVersion)
-            std::printf("tarvelin-gui %s\n", tarvelin::kVersion);
+            std::printf("%s\n", tarvelin::VersionLine().c_str());
         else
-            std::fputs(kUsage, stdout);
+            std::printf("Usage: %s%s", tarvelin::kProgramName, kUsageAfterName);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         std::string error;
         const auto chosen = tarvelin::ProgramDirFromOption(parser.value(home).toStdString(), error);
         if (!chosen) {
-            std::fprintf(stderr, "tarvelin-gui: %s\n", error.c_str());
+            std::fprintf(stderr, "%s: %s\n", tarvelin::kProgramName, error.c_str());
             return 2;
         }
         programDir = *chosen;
@@ -106,8 +106,9 @@ int main(int argc, char** argv) {
     // The window saves its settings when it closes: the folder of an installed copy is made first.
     // One that cannot be made leaves the lock to say why, in a message box.
     const tarvelin::ProgramDirCreation creation = tarvelin::CreateProgramDir(programDir);
-    if (!creation.error.empty()) std::fprintf(stderr, "tarvelin-gui: %s\n", creation.error.c_str());
-    if (creation.created) std::fprintf(stderr, "tarvelin-gui: created %s for the settings\n", programDir.c_str());
+    if (!creation.error.empty()) std::fprintf(stderr, "%s: %s\n", tarvelin::kProgramName, creation.error.c_str());
+    if (creation.created)
+        std::fprintf(stderr, "%s: created %s for the settings\n", tarvelin::kProgramName, programDir.c_str());
     tarvelin::DesktopPrompts prompts;
     tarvelin::DirectoryLock lock;
     if (!tarvelin::LockProgramDirForWindow(lock, programDir, prompts)) return 1;
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
         const QString file = parser.value(screenshot);
         QObject::connect(&window, &tarvelin::QtMainWindow::jobEnded, &window, [&window, file] {
             QTimer::singleShot(0, &window, [&window, file] {
-                if (!window.grab().save(file)) qWarning("tarvelin-gui: cannot write %s", qPrintable(file));
+                if (!window.grab().save(file))
+                    qWarning("%s: cannot write %s", tarvelin::kProgramName, qPrintable(file));
                 window.close();
             });
         });

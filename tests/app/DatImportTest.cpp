@@ -157,7 +157,7 @@ TEST(DatImport, NewDatabaseIsWrittenByteForByte) {
         WriteText(dir.File("set.dat"), c.dat);
         const std::string database = dir.File("tarvelw.mdb");
         const DatImportResult result = ImportDat(dir.File("set.dat"), database);
-        ASSERT_EQ(result.status, DatImportStatus::Imported) << c.name << ": " << result.datFault;
+        ASSERT_EQ(result.status, DatImportStatus::Imported) << c.name << ": " << DatFaultText(result.datFault);
         EXPECT_TRUE(result.created && result.written) << c.name;
         EXPECT_EQ(ReadText(database), c.expected) << c.name;
         EXPECT_EQ(result.counts.added, c.counts.added) << c.name;
@@ -215,7 +215,7 @@ TEST(DatImport, MergeKeepsExistingLinesAndAddsNewCrcs) {
               "0000ABCD|Beta (E)|1");
     WriteText(dir.File("set.dat"), kXmlSkipsHeader);
     const DatImportResult result = ImportDat(dir.File("set.dat"), database);
-    ASSERT_EQ(result.status, DatImportStatus::Imported) << result.datFault;
+    ASSERT_EQ(result.status, DatImportStatus::Imported) << DatFaultText(result.datFault);
     EXPECT_FALSE(result.created);
     EXPECT_TRUE(result.written);
     EXPECT_EQ(ReadText(database),
@@ -272,7 +272,7 @@ TEST(DatImport, ExistingBytesStayAndNewLinesEndAsTheFileDoes) {
         WriteText(dir.File("set.dat"), kTextSkipsHeader);
         WriteText(dir.File("tarvelw.mdb"), c.existing);
         const DatImportResult result = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"));
-        ASSERT_EQ(result.status, DatImportStatus::Imported) << c.name << ": " << result.datFault;
+        ASSERT_EQ(result.status, DatImportStatus::Imported) << c.name << ": " << DatFaultText(result.datFault);
         EXPECT_EQ(result.counts.added, 2) << c.name;
         std::string expected = c.existing + (c.lastLineEnded ? "" : c.lineEnd);
         for (const std::string& line : added) expected += line + c.lineEnd;
@@ -326,7 +326,7 @@ TEST(DatImport, ChunksOfAnySizeReadTheSame) {
             EXPECT_EQ(dat.readable, whole.readable);
             EXPECT_EQ(dat.name, whole.name);
             EXPECT_EQ(dat.rows, whole.rows);
-            EXPECT_EQ(dat.error, whole.error);
+            EXPECT_EQ(dat.fault, whole.fault);
             const std::optional<Dat> file = ReadDatFile(dir.File("set.dat"), chunk);
             ASSERT_TRUE(file.has_value());
             EXPECT_TRUE(*file == dat);
@@ -398,7 +398,7 @@ TEST(DatImport, TextFormRowsAndErrors) {
         for (const std::size_t chunk : {std::size_t{1}, kDatChunkSize}) {
             const Dat dat = ParseDat(c.text, chunk);
             EXPECT_EQ(dat.readable, c.error.empty()) << c.text;
-            EXPECT_EQ(dat.error, c.error) << c.text;
+            EXPECT_EQ(DatFaultText(dat.fault), c.error) << c.text;
             EXPECT_EQ(dat.rows, c.rows) << c.text;
         }
     }
@@ -456,6 +456,37 @@ TEST(DatImport, UnusableInputLeavesEverythingAsItWas) {
     }
 }
 
+// A DAT that cannot be read is named with where it goes wrong, in the words the window and the
+// command line show.
+TEST(DatImport, AFaultyDatIsToldWhereItGoesWrong) {
+    struct Case {
+        std::string dat;
+        std::string fault;
+    };
+    std::string manyRoms = "game (\n";
+    for (int i = 0; i < 4097; ++i) manyRoms += "rom ( crc 1 )\n";
+    const Case cases[] = {
+        {"", "no DAT header and no games found"},
+        {"<html><body>hello</body></html>", "no DAT header and no games found"},
+        {"<datafile>\n<game name=\"x\"><rom name=\"x.nes\"", "XML error at line 2: unclosed token"},
+        {"<datafile>\n<game></datafile>", "XML error at line 2: mismatched tag"},
+        {"\ngame ( a ( b ( c ( d ( e ( f ( g ( h ( i ( j ( ) ) ) ) ) ) ) ) ) ) )",
+         "blocks nested too deeply at line 2"},
+        {manyRoms, "a game with more than 4096 ROMs before its name at line 4098"},
+        {"just some words\n", "\"words\" has no value at the end of the file"},
+        {"game ( name \"x )", "unclosed quote at line 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        TempDir dir;
+        WriteText(dir.File("set.dat"), c.dat);
+        const DatImportResult result = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"));
+        EXPECT_EQ(result.status, DatImportStatus::NotADat);
+        EXPECT_EQ(DatImportFaultText(result, "set.dat", "tarvelw.mdb"),
+                  "set.dat is not a DAT file that can be read (" + c.fault + ")");
+    }
+}
+
 // Long parts are kept only as far as the record can use them, which stays well-formed however the
 // cut falls; a tag or nesting beyond any DAT's is refused.
 TEST(DatImport, LongPartsAreCutAsTheyAreRead) {
@@ -499,7 +530,7 @@ TEST(DatImport, LongPartsAreCutAsTheyAreRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Dat dat = ParseDat(c.text);
-        EXPECT_EQ(dat.error, c.error);
+        EXPECT_EQ(DatFaultText(dat.fault), c.error);
         EXPECT_EQ(dat.rows, c.rows);
     }
 
@@ -507,7 +538,7 @@ TEST(DatImport, LongPartsAreCutAsTheyAreRead) {
     TempDir dir;
     WriteText(dir.File("set.dat"), kXmlLateHeader);
     const DatImportResult result = ImportDat(dir.File("set.dat"), dir.File("tarvelw.mdb"));
-    ASSERT_EQ(result.status, DatImportStatus::Imported) << result.datFault;
+    ASSERT_EQ(result.status, DatImportStatus::Imported) << DatFaultText(result.datFault);
     EXPECT_EQ(result.counts, (DatImportCounts{.added = 1}));
     EXPECT_EQ(ReadText(dir.File("tarvelw.mdb")), Preamble("Set (Headerless)") + "00000001|Alpha|0|0\r\n");
 }
@@ -517,7 +548,7 @@ TEST(DatImport, LongNamesAreCutWhereTheLoaderCutsThemButNotInsideACharacter) {
     const std::string name = std::string(493, 'a') + "\xC3\xA9" + " (U)";
     const Dat dat = ParseDat("clrmamepro ( header \"h\" )\ngame ( name \"" + name +
                              "\" rom ( name \"x.nes\" size 16384 crc 01234567 ) )\n");
-    ASSERT_TRUE(dat.readable) << dat.error;
+    ASSERT_TRUE(dat.readable) << DatFaultText(dat.fault);
     ASSERT_EQ(dat.rows.size(), 1u);
     EXPECT_EQ(dat.rows[0].name, std::string(493, 'a'));
     EXPECT_EQ(dat.rows[0].crcKey, "01234567");

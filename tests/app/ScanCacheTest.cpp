@@ -267,14 +267,20 @@ TEST(ScanCache, TheFileHoldsTheFormatTheWriterTheFolderAndEachRecord) {
     refused.why = NotTakenReason::FirstMemberNotNes;
     refused.member = "x.txt";
     cache.Keep({FileStamp{"a.zip", 1, 2, 3, 4, 5}}, refused, AnHourFromNow());
+    ScanFinding unpatched;
+    unpatched.produced = true;
+    unpatched.patch = "c.ips";
+    unpatched.patchRefused = PatchRefusal::Truncated;
+    cache.Keep({FileStamp{"c.nes", 6, 7, 8, 9, 10}, FileStamp{"c.ips", 11, 12, 13, 14, 15}}, unpatched,
+               AnHourFromNow());
     ASSERT_TRUE(cache.Save(dir.File("sub/c.scan")));
 
     FileBytes expected;
     expected.bytes = "tarvelin scan cache\n";
-    expected.U32(2);
+    expected.U32(3);
     expected.Text(std::string("tarvelin ") + kVersion + " readers " + std::to_string(kScanReadersRevision));
     expected.Text("/roms/");
-    expected.U32(2);
+    expected.U32(3);
     // In name order: a.zip first.
     expected.U8(1);
     expected.Text("a.zip");
@@ -287,7 +293,7 @@ TEST(ScanCache, TheFileHoldsTheFormatTheWriterTheFolderAndEachRecord) {
     expected.Text("x.txt");
     expected.U64(0);
     expected.Text("");  // no patch
-    expected.Text("");
+    expected.U8(0);     // so none refused
     expected.U8(1);
     expected.Text("b.zip");
     for (uint64_t v : {0x0102ull, 0x0304ull, 150ull, 1'000'000'007ull, 2'000'000'009ull}) expected.U64(v);
@@ -299,12 +305,104 @@ TEST(ScanCache, TheFileHoldsTheFormatTheWriterTheFolderAndEachRecord) {
     expected.Text("b.nes");
     expected.U64(18);
     expected.Text("");
+    expected.U8(0);
+    expected.U8(2);
+    expected.Text("c.nes");
+    for (uint64_t v : {6, 7, 8, 9, 10}) expected.U64(v);
+    expected.Text("c.ips");
+    for (uint64_t v : {11, 12, 13, 14, 15}) expected.U64(v);
+    expected.U8(1);
+    expected.U8(static_cast<uint8_t>(NotTakenReason::Unreadable));
+    expected.bytes += std::string(16, '\0');
+    expected.U64(0);
+    expected.U32(0);
     expected.Text("");
+    expected.U64(0);
+    expected.Text("c.ips");
+    expected.U8(4);  // a truncated patch
     expected.Crc();
     EXPECT_EQ(testing::ReadText(dir.File("sub/c.scan")), expected.bytes);
 
     const ScanCache loaded = ScanCache::Load(dir.File("sub/c.scan"), "/roms/");
     EXPECT_EQ(loaded.Find({FileStamp{"b.zip", 0x0102, 0x0304, 150, 1'000'000'007, 2'000'000'009}}), finding);
+    EXPECT_EQ(loaded.Find({FileStamp{"c.nes", 6, 7, 8, 9, 10}, FileStamp{"c.ips", 11, 12, 13, 14, 15}}), unpatched);
+}
+
+// Each refusal of a patch comes back from the file as it went in, and the report of files not taken
+// words it as a scan without the cache does.
+TEST(ScanCache, APatchRefusalReadsBackAsItWasKept) {
+    struct Case {
+        PatchRefusal refusal;
+        const char* line;  // of the report of files not taken
+    };
+    const Case cases[] = {
+        {PatchRefusal::RomUnreadable, "q.ips: patch not applied: the rom cannot be read"},
+        {PatchRefusal::PatchUnreadable, "q.ips: patch not applied: patch cannot be read"},
+        {PatchRefusal::NotAPatch, "q.ips: patch not applied: not a patch"},
+        {PatchRefusal::Truncated, "q.ips: patch not applied: truncated patch"},
+        {PatchRefusal::RecordPastEnd, "q.ips: patch not applied: a patch record past the end"},
+        {PatchRefusal::SourceMismatch, "q.ips: patch not applied: patch made for another ROM: source CRC mismatch"},
+        {PatchRefusal::TargetMismatch, "q.ips: patch not applied: patch gives the wrong ROM: target CRC mismatch"},
+        {PatchRefusal::PatchCrcMismatch, "q.ips: patch not applied: damaged patch: CRC mismatch"},
+        {PatchRefusal::TooLarge, "q.ips: patch not applied: patched ROM larger than 64 MiB"},
+        {PatchRefusal::PatchFileTooLarge, "q.ips: patch not applied: patch file larger than 65 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        ScanCache cache("/roms/", AnHourFromNow);
+        ScanFinding finding;
+        finding.produced = true;
+        finding.patch = "q.ips";
+        finding.patchRefused = c.refusal;
+        const ScanKey key{FileStamp{"q.nes", 1, 2, 3, 4, 5}, FileStamp{"q.ips", 6, 7, 8, 9, 10}};
+        cache.Keep(key, finding, AnHourFromNow());
+        ASSERT_TRUE(cache.Save(dir.File("q.scan")));
+        const auto found = ScanCache::Load(dir.File("q.scan"), "/roms/").Find(key);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->patchRefused, c.refusal);
+        ScanReport report;
+        report.notTaken = {{found->patch, NotTakenReason::PatchNotApplied, {}, found->patchRefused}};
+        EXPECT_EQ(ScanReportLines(report, {}, kSubfoldersHintCommandLine),
+                  (std::vector<std::string>{"1 file not taken:", c.line}));
+    }
+}
+
+// A cache of the format before, which kept a refusal as its words, is read as none and rewritten.
+TEST(ScanCache, ACacheOfTheFormatBeforeIsNotUsed) {
+    CacheFixture f;
+    FileBytes old;
+    old.bytes = "tarvelin scan cache\n";
+    old.U32(2);
+    old.Text(std::string("tarvelin ") + kVersion + " readers " + std::to_string(kScanReadersRevision));
+    old.Text(f.state.settings.rompath);
+    old.U32(1);
+    const auto stamp = StampFile(f.state.settings.rompath, "alpha.nes");
+    ASSERT_TRUE(stamp);
+    old.U8(1);
+    old.Text(stamp->name);
+    for (uint64_t v : {stamp->device, stamp->inode, stamp->size}) old.U64(v);
+    old.U64(static_cast<uint64_t>(stamp->modifiedNs));
+    old.U64(static_cast<uint64_t>(stamp->changedNs));
+    old.U8(0);
+    old.U8(static_cast<uint8_t>(NotTakenReason::Encrypted));
+    old.bytes += std::string(16, '\0');
+    old.U64(0);
+    old.U32(0);
+    old.Text("");
+    old.U64(0);
+    old.Text("");
+    old.Text("");
+    old.Crc();
+    fs::create_directories(fs::path(f.cacheFile).parent_path());
+    testing::WriteText(f.cacheFile, old.bytes);
+
+    std::optional<ScanCache> cache;
+    const ScanResult scan = f.ScanWith(cache);
+    EXPECT_EQ(cache->LoadedCount(), 0u);
+    EXPECT_EQ(cache->TakenCount(), 0u);
+    ExpectSameFindings(scan, f.ScanWithout());  // alpha.nes is taken, whatever the old file said
+    EXPECT_EQ(ScanCache::Load(f.cacheFile, f.state.settings.rompath).LoadedCount(), 3u);  // rewritten
 }
 
 TEST(ScanCache, ADamagedForeignOrOldFileIsIgnoredAndRewritten) {
@@ -332,7 +430,9 @@ TEST(ScanCache, ADamagedForeignOrOldFileIsIgnoredAndRewritten) {
         {"another program's file", [](std::string) { return std::string("[roms]\nalpha.nes=1\n"); }},
         {"an older format", [&](std::string b) { return rechecked(b, versionAt, 0); }},
         {"another writer", [&](std::string b) { return rechecked(b, versionAt + 8, 'X'); }},
-        {"a reason that no reader gives", [&](std::string b) { return rechecked(b, b.size() - 4 - 49, 99); }},
+        // The last record's reason: its header, length, CRC, member, size, patch and refusal follow it.
+        {"a reason that no reader gives", [&](std::string b) { return rechecked(b, b.size() - 4 - 46, 99); }},
+        {"a patch refusal that no scan gives", [&](std::string b) { return rechecked(b, b.size() - 4 - 1, 99); }},
         {"another folder's", [](std::string b) { return b; }, "/elsewhere/"},
     };
     for (const Case& c : cases) {
@@ -528,7 +628,7 @@ TEST(ScanCache, ARecordThatLiesNeverChangesTheMenuRom) {
          [](BuildFixture& f, ScanFinding& finding) {
              finding.digest = {};
              finding.digest.Add(f.alpha);
-             finding.patchRefused = "patch cannot be read";
+             finding.patchRefused = PatchRefusal::PatchUnreadable;
          },
          true},
         {"a patch outside the ROM folder",

@@ -89,8 +89,9 @@ TEST(SoftPatchScan, ThePatchedImageIsTheRomAndTheFirstOfBpsIpsUpsIsTaken) {
     EXPECT_EQ(race.patchFile, "Race (J).ips");
     EXPECT_EQ(race.crc, RomImageCrc(longer));
     EXPECT_EQ(race.defaults.size, 3072u);  // 3070 bytes, rounded up to a multiple of 4
-    EXPECT_EQ(scan.notTaken, (std::vector<NotTakenFile>{
-                                 {"Quest (J).ups", NotTakenReason::PatchNotApplied, "the ROM takes Quest (J).IPS"}}));
+    EXPECT_EQ(scan.notTaken, (std::vector<NotTakenFile>{{"Quest (J).ups", NotTakenReason::PatchNotApplied,
+                                                         "Quest (J).IPS", PatchRefusal::AnotherTaken}}));
+    EXPECT_EQ(NotTakenText(scan.notTaken[0]), "patch not applied: the ROM takes Quest (J).IPS");
 
     const ScanResult off = ScanRomPath(f.Tables(false));
     EXPECT_EQ(f.Entry(off, "Quest (J).nes").crc, RomImageCrc(f.quest));
@@ -110,8 +111,9 @@ TEST(SoftPatchScan, APatchThatDoesNotApplyLeavesTheRomAsItIsAndIsNamed) {
     EXPECT_EQ(f.Entry(scan, "Quest (J).nes").patchFile, "");
     EXPECT_EQ(f.Entry(scan, "Race (J).zip").crc, RomImageCrc(f.race));
     EXPECT_EQ(scan.notTaken, (std::vector<NotTakenFile>{
-                                 {"Quest (J).bps", NotTakenReason::PatchNotApplied, "damaged patch: CRC mismatch"},
-                                 {"Race (J).ips", NotTakenReason::PatchNotApplied, "truncated patch"}}));
+                                 {"Quest (J).bps", NotTakenReason::PatchNotApplied, {}, PatchRefusal::PatchCrcMismatch},
+                                 {"Race (J).ips", NotTakenReason::PatchNotApplied, {}, PatchRefusal::Truncated}}));
+    EXPECT_EQ(NotTakenText(scan.notTaken[0]), "patch not applied: damaged patch: CRC mismatch");
     EXPECT_EQ(NotTakenText(scan.notTaken[1]), "patch not applied: truncated patch");
 }
 
@@ -187,6 +189,28 @@ TEST(SoftPatchScan, TheCacheKeysThePatchToo) {
         EXPECT_EQ(cached.notTaken, ScanRomPath(f.Tables()).notTaken);
         ASSERT_TRUE(cache.Save(cacheFile));
     }
+}
+
+TEST(SoftPatchScan, ARefusalTakenFromTheCacheIsReportedAsOneReadAnew) {
+    PatchFixture f;
+    Bytes cut = OneRecordIps(16, {'T', 'R'});
+    cut.resize(cut.size() - 4);
+    WriteBytes(f.Rom("Race (J).ips"), cut);
+    WriteBytes(f.Rom("Quest (J).ips"), OneRecordIps(16, {'A'}));
+    WriteBytes(f.Rom("Quest (J).ups"), Bytes{'U', 'P', 'S', '1'});
+    const auto later = [] { return ScanCache::SystemClock() + int64_t{3600} * 1'000'000'000; };
+    const std::string cacheFile = f.dir.File("roms.scan");
+    ScanCache first(f.state.settings.rompath, later);
+    (void)ScanRomPath(f.Tables(), {}, &first);
+    ASSERT_TRUE(first.Save(cacheFile));
+
+    ScanCache cache = ScanCache::Load(cacheFile, f.state.settings.rompath, later);
+    f.state.notTaken = ScanRomPath(f.Tables(), {}, &cache).notTaken;
+    EXPECT_EQ(cache.TakenCount(), 2u);
+    EXPECT_EQ(
+        ScanReportLines(ScanReportOf(f.state), f.state.catalogue, kSubfoldersHintCommandLine),
+        (std::vector<std::string>{"2 files not taken:", "Quest (J).ups: patch not applied: the ROM takes Quest (J).ips",
+                                  "Race (J).ips: patch not applied: truncated patch"}));
 }
 
 TEST(SoftPatchScan, APatchInASubfolderIsTheOneBesideItsRom) {

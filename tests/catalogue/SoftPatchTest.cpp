@@ -133,10 +133,10 @@ TEST(SoftPatch, UpsGrowsShrinksAndUndoesItself) {
         SCOPED_TRACE(c.what);
         const Bytes patch = UpsPatchOf(c.from, c.to);
         const PatchResult forward = ApplyPatch(PatchFormat::Ups, c.from, patch);
-        EXPECT_EQ(forward.status, PatchStatus::Applied) << Describe(forward.status);
+        EXPECT_EQ(forward.status, PatchStatus::Applied) << static_cast<int>(forward.status);
         EXPECT_EQ(forward.image, c.to);
         const PatchResult undone = ApplyPatch(PatchFormat::Ups, c.to, patch);
-        EXPECT_EQ(undone.status, PatchStatus::Applied) << Describe(undone.status);
+        EXPECT_EQ(undone.status, PatchStatus::Applied) << static_cast<int>(undone.status);
         EXPECT_EQ(undone.image, c.from);
         // Neither image, but one of the same size: made for another ROM.
         Bytes other = c.from;
@@ -185,7 +185,7 @@ TEST(SoftPatch, EachFormatGivesItsTarget) {
     };
     for (const Case& c : cases) {
         const PatchResult result = ApplyPatch(c.format, kSource, c.patch);
-        EXPECT_EQ(result.status, PatchStatus::Applied) << c.what << ": " << Describe(result.status);
+        EXPECT_EQ(result.status, PatchStatus::Applied) << c.what << ": " << static_cast<int>(result.status);
         EXPECT_EQ(result.image, c.target) << c.what;
     }
 }
@@ -238,7 +238,7 @@ TEST(SoftPatch, APatchThatDoesNotApplyGivesNoImage) {
     };
     for (const Case& c : cases) {
         const PatchResult result = ApplyPatch(c.format, c.source, c.patch, c.maxSize);
-        EXPECT_EQ(result.status, c.status) << c.what << ": " << Describe(result.status);
+        EXPECT_EQ(result.status, c.status) << c.what << ": " << static_cast<int>(result.status);
         EXPECT_TRUE(result.image.empty()) << c.what;
     }
 }

@@ -1,12 +1,14 @@
 // `tarvelin inspect`, `verify` and `extract` on menu ROMs that `tarvelin build` wrote: the list as text
 // and as JSON, the faults and the ROMs that no longer match the folder, the files extracted.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "cli/CliRun.h"
+#include "support/ChildProcess.h"
 
 namespace tarvelin::testing {
 namespace {
@@ -337,6 +339,51 @@ TEST(CliMenuRom, VerifyTakesSeveralFiles) {
               "tarvelin: verify: damaged.gba: ROM 1's data (at offset 6052) does not begin with the iNES magic "
               "\"NES\" 0x1A\n");
     EXPECT_EQ(folder.Run({"verify", "KestrixMenu.gba", "KestrixMenu.gba"}).status, 0);
+}
+
+// Far from its ROM folder a menu ROM is only checked; a folder that is there but cannot be listed
+// fails as the scan of every command fails, for the ROMs could not be matched. Root lists any folder:
+// the runs are made as the unprivileged user "nobody", from a copy of the program that anyone may run.
+TEST(CliMenuRom, VerifyFailsWhenTheRomFolderIsThereButCannotBeListed) {
+    BuiltFolder folder;
+    TempDir bin;
+    std::filesystem::permissions(bin.Path(), std::filesystem::perms::all);
+    const std::string program = bin.File("tarvelin");
+    std::filesystem::copy_file(TARVELIN_EXECUTABLE, program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+                                              std::filesystem::perms::others_exec | std::filesystem::perms::group_read |
+                                              std::filesystem::perms::others_read);
+    const std::string unlisted = "Error! Unable To Read Files In Path\n  could not list " + folder.Home() +
+                                 "; set the ROM folder with: tarvelin set rompath DIR\n";
+    struct Case {
+        const char* name;
+        std::string rompath;
+        std::vector<std::string> args;
+        std::string report;  // the status, standard output and standard error
+    };
+    const Case cases[] = {
+        {"a folder that is gone",
+         folder.File("gone") + "/",
+         {"verify", "KestrixMenu.gba"},
+         "0\nKestrixMenu.gba is sound: 2 ROMs, 38904 bytes\n|"},
+        {"a folder that cannot be listed", folder.Home(), {"verify", "KestrixMenu.gba"}, "1\n|" + unlisted},
+        {"the same, as JSON", folder.Home(), {"verify", "KestrixMenu.gba", "--json"}, "1\n|" + unlisted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.WriteText("tarvelw.ini", "number=1\r\nlookupname=0\r\nrompath=" + c.rompath + "\r\n");
+        // Its files can be opened by name, but no one can list it.
+        ::chmod(folder.dir.Path().c_str(), 0311);
+        const ChildResult child = RunInChild([&] {
+            if (!BecomeUnprivileged()) return std::string("cannot drop privileges");
+            std::vector<std::string> args = {"--home", folder.Home()};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const RunResult result = RunProgram(program, args, folder.dir.Path());
+            return std::to_string(result.status) + "\n" + result.out + "|" + result.err;
+        });
+        ::chmod(folder.dir.Path().c_str(), 0700);
+        EXPECT_EQ(child.report, c.report);
+    }
 }
 
 TEST(CliMenuRom, TitlesWithControlCharactersReadBackShownEscaped) {

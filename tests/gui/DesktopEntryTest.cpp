@@ -1,11 +1,13 @@
 // The desktop entry and the AppStream metainfo name the window as Qt presents it to the desktop: a
-// launcher that cannot match its entry to the window shows a second, anonymous icon in the dock.
+// launcher that cannot match its entry to the window shows a second, anonymous icon in the dock. The
+// program names itself by its file name.
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTest>
 
+#include "common/Version.h"
 #include "gui/ApplicationIdentity.h"
 
 using namespace tarvelin;
@@ -25,6 +27,7 @@ class DesktopEntryTest : public QObject {
 
 private slots:
     void entryAndMetainfoNameTheWindow();
+    void versionNamesTheProgramByItsFileName();
 };
 
 void DesktopEntryTest::entryAndMetainfoNameTheWindow() {
@@ -43,6 +46,12 @@ void DesktopEntryTest::entryAndMetainfoNameTheWindow() {
     const QString metainfo = ReadText(TARVELIN_METAINFO);
     QVERIFY(metainfo.contains("<id>" + id + "</id>"));
     QVERIFY(metainfo.contains("<launchable type=\"desktop-id\">" + id + ".desktop</launchable>"));
+}
+
+// tarvelw.exe on Windows says "tarvelw 1.2.1", tarvelin-gui elsewhere "tarvelin-gui 1.2.1".
+void DesktopEntryTest::versionNamesTheProgramByItsFileName() {
+    const QString program = QFileInfo(QString::fromUtf8(TARVELIN_GUI_FILE_NAME)).completeBaseName();
+    QCOMPARE(QString::fromStdString(VersionLine()), program + " " + QString::fromUtf8(kVersion));
 }
 
 QTEST_MAIN(DesktopEntryTest)
