@@ -74,7 +74,8 @@ RomSelection SelectRom(const RomCatalogue& catalogue, std::string_view selector)
     } else {
         selection.error = "the CRC key " + key + " belongs to " + std::to_string(found.size()) +
                           " ROMs; name one by its file name or line number:";
-        for (int i : found) selection.error += "\n  " + std::to_string(i + 1) + "  " + catalogue.entries[i].fileName;
+        for (int i : found)
+            selection.error += "\n  " + std::to_string(i + 1) + "  " + PrintableText(catalogue.entries[i].fileName);
     }
     return selection;
 }
