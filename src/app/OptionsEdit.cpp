@@ -13,12 +13,6 @@
 
 namespace tarvelin {
 
-OptionBoxes OptionBoxes::FromSettings(const Settings& s) {
-    OptionBoxes boxes;
-    for (std::size_t i = 0; i < kOptionSettings.size(); ++i) boxes.checked[i] = s.*kOptionSettings[i].field == 1;
-    return boxes;
-}
-
 SettingsPaths SettingsPaths::FromSettings(const Settings& s) {
     return {s.rompath, s.kestrix, s.romfile, s.varsfile, s.splashfile};
 }
@@ -69,69 +63,71 @@ bool OutputRefused(const Settings& settings, const std::string& programDir, cons
            (!programDir.empty() && IsInSaveHistory(programDir, settings.romfile));
 }
 
-// The options that "OK" switches off for want of their files, in settings and in boxes; true when
-// any went off. Missing is whatever CanOpenForReading refuses.
-bool SwitchOffOptionsWithoutFiles(Settings& settings, OptionBoxes& boxes, std::vector<Message>& warnings) {
+// The options that "OK" switches off for want of their files, in the settings it stores at once and
+// in the chosen ones; true when any went off. Missing is whatever CanOpenForReading refuses.
+bool SwitchOffOptionsWithoutFiles(Settings& kept, Settings& chosen, std::vector<Message>& warnings) {
     bool off = false;
-    if ((boxes[&Settings::lookupname] || boxes[&Settings::usevars]) && !CanOpenForReading(settings.varsfile)) {
+    if ((chosen.lookupname || chosen.usevars) && !CanOpenForReading(chosen.varsfile)) {
         warnings.push_back(MessageId::NoMainDatabase);
-        settings.lookupname = 0;
-        settings.usevars = 0;
-        boxes[&Settings::lookupname] = false;
-        boxes[&Settings::usevars] = false;
+        kept.lookupname = chosen.lookupname = 0;
+        kept.usevars = chosen.usevars = 0;
         off = true;
     }
-    if (boxes[&Settings::usesplash] && !CanOpenForReading(settings.splashfile)) {
+    if (chosen.usesplash && !CanOpenForReading(chosen.splashfile)) {
         warnings.push_back(MessageId::NoSplash);
-        settings.usesplash = 0;
-        boxes[&Settings::usesplash] = false;
+        kept.usesplash = chosen.usesplash = 0;
         return true;
     }
     // Only one screen fits between the emulator image and the first ROM.
-    if (boxes[&Settings::usesplash] && RegularFileLength(settings.splashfile) != kSplashBytes) {
-        warnings.push_back(SplashLengthWarning(RegularFileLength(settings.splashfile).value_or(0)));
-        settings.usesplash = 0;
-        boxes[&Settings::usesplash] = false;
+    if (chosen.usesplash && RegularFileLength(chosen.splashfile) != kSplashBytes) {
+        warnings.push_back(SplashLengthWarning(RegularFileLength(chosen.splashfile).value_or(0)));
+        kept.usesplash = chosen.usesplash = 0;
         return true;
     }
     return off;
 }
 
+// The settings with each option 1 or 0, as a check box shows it: on when it is 1.
+Settings AsTheBoxesShowThem(Settings settings) {
+    for (const OptionSetting& option : kOptionSettings) settings.*option.field = settings.*option.field == 1 ? 1 : 0;
+    return settings;
+}
+
 }  // namespace
 
-OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
-                                   bool customCleared, const std::string& programDir, const std::string& scanCacheDir,
-                                   OkRefusal refusal) {
+OptionsConfirmation ConfirmOptions(const OptionsRequest& request) {
+    const Settings& opened = request.opened;
     OptionsConfirmation result;
+    Settings& chosen = result.chosen = AsTheBoxesShowThem(request.chosen);
     bool failed = false;
     // The output path goes back to what it was: the dialog stays open to choose another.
-    if (OutputRefused(settings, programDir, scanCacheDir)) {
+    if (OutputRefused(chosen, request.programDir, request.scanCacheDir)) {
         result.warnings.push_back(MessageId::OutputIsInput);
-        settings.romfile = opened.romfile;
+        chosen.romfile = opened.romfile;
         failed = true;
     }
-    failed = SwitchOffOptionsWithoutFiles(settings, boxes, result.warnings) || failed;
-    if (failed && refusal == OkRefusal::KeepsTheDialogOpen) return result;
+    // What a refusal leaves: the opened options, the paths as chosen.
+    Settings& kept = result.settings = opened;
+    SettingsPaths::FromSettings(chosen).RestoreInto(kept);
+    failed = SwitchOffOptionsWithoutFiles(kept, chosen, result.warnings) || failed;
+    if (failed && request.refusal == OkRefusal::KeepsTheDialogOpen) return result;
     // Stored all the same, the options switched off as they now are; only an output path that is
     // refused at the opening's too keeps them from it.
-    if (failed && OutputRefused(settings, programDir, scanCacheDir)) {
+    if (failed && OutputRefused(kept, request.programDir, request.scanCacheDir)) {
         result.warnings.push_back(MessageId::OutputIsInput);
         return result;
     }
 
     result.closes = !failed;
     result.outcome = OptionsOutcome::Refill;
-    for (std::size_t i = 0; i < kOptionSettings.size(); ++i) {
-        int32_t& field = settings.*kOptionSettings[i].field;
-        const int32_t box = boxes.checked[i] ? 1 : 0;
-        if (kOptionSettings[i].rescans && box != field) result.outcome = OptionsOutcome::Rescan;
-        field = box;
-    }
+    for (const OptionSetting& option : kOptionSettings)
+        if (option.rescans && chosen.*option.field != kept.*option.field) result.outcome = OptionsOutcome::Rescan;
     // The dialog's chooser keeps the letter case it was given, so any difference counts here.
-    if (settings.rompath != opened.rompath) result.outcome = OptionsOutcome::Rescan;
-    if (settings.varsfile != opened.varsfile) result.outcome = OptionsOutcome::Reload;
-    if (customCleared) result.outcome = OptionsOutcome::Reload;
-    if (!CanOpenForReading(settings.kestrix)) result.warnings.push_back(MessageId::NoKestrix);
+    if (chosen.rompath != opened.rompath) result.outcome = OptionsOutcome::Rescan;
+    if (chosen.varsfile != opened.varsfile) result.outcome = OptionsOutcome::Reload;
+    if (request.customCleared) result.outcome = OptionsOutcome::Reload;
+    if (!CanOpenForReading(chosen.kestrix)) result.warnings.push_back(MessageId::NoKestrix);
+    result.settings = chosen;
     return result;
 }
 

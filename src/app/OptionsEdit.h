@@ -2,7 +2,6 @@
 // and the outcome that tells the main window what to do once the dialog has closed.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -21,15 +20,6 @@ enum class OptionsOutcome {
     Reload,  // reload settings and databases, then rescan
 };
 
-// The dialog's check boxes, one for each option of kOptionSettings.
-struct OptionBoxes {
-    std::array<bool, kOptionSettings.size()> checked{};  // in the order of kOptionSettings
-
-    bool& operator[](int32_t Settings::*field) { return checked[OptionIndex(field)]; }
-    bool operator[](int32_t Settings::*field) const { return checked[OptionIndex(field)]; }
-    static OptionBoxes FromSettings(const Settings& settings);
-};
-
 // The five paths as they stood when the dialog opened.
 struct SettingsPaths {
     std::string rompath, kestrix, romfile, varsfile, splashfile;
@@ -38,30 +28,47 @@ struct SettingsPaths {
     void RestoreInto(Settings& settings) const;
 };
 
+// With OkRefusal::StoresTheRest (the command line, which has no dialog to keep open), a refusal still
+// stores the chosen settings, the options it switched off among them, as a second "OK" in the dialog
+// would: unless the opening's output path is refused too.
+enum class OkRefusal { KeepsTheDialogOpen, StoresTheRest };
+
+// What "OK" is given.
+struct OptionsRequest {
+    Settings opened;             // as they stood when the dialog opened (or the command started)
+    Settings chosen;             // the options and the five paths as the user chose them
+    bool customCleared = false;  // "Clear" or a DAT import changed the databases' files
+    std::string programDir;      // the program's own files, which the output path must not name
+    std::string scanCacheDir;    // the scan cache's files, ditto
+    OkRefusal refusal = OkRefusal::KeepsTheDialogOpen;
+};
+
 struct OptionsConfirmation {
     std::vector<Message> warnings;                     // to show in this order
     bool closes = false;                               // false: the dialog stays open
     OptionsOutcome outcome = OptionsOutcome::Nothing;  // meaningful when closes
+    // The chosen settings with the options switched off for want of their files and a refused output
+    // path put back: what the dialog's boxes show when it stays open.
+    Settings chosen;
+    // The settings for the caller to store, however "OK" ended: chosen once they are taken (the dialog
+    // closes, or a refusal with OkRefusal::StoresTheRest stores the rest); otherwise the opened ones with
+    // only those options switched off and the paths as chosen, the output path put back, since these
+    // take effect at once.
+    Settings settings;
 };
 
 // "OK". A missing main database (with a look-up option on) or splash file (with the splash on) is
-// warned about, and its options go off at once in settings and in boxes; the dialog then stays open.
-// Otherwise the boxes are stored and the outcome worked out; a missing emulator image is warned about
-// but does not keep the dialog open. Missing is whatever CanOpenForReading of common/FileProbe.h
-// refuses: a directory or a FIFO as well.
+// warned about, and its options go off at once; the dialog then stays open. Otherwise the chosen
+// settings are taken and the outcome worked out; a missing emulator image is warned about but does not
+// keep the dialog open. Missing is whatever CanOpenForReading of common/FileProbe.h refuses: a
+// directory or a FIFO as well.
 // An output path that is one of the files a build reads (the emulator image, the splash, the main
 // database) or one of the program's own files in programDir (tarvelw.ini, .cdb, .mdb, .ord, .win,
-// .lock, readme.txt) or a scan cache file of scanCacheDir is warned
-// about and goes back to the opening's, and the dialog stays open; so does a splash file of the
-// wrong length, whose option goes off.
-// With OkRefusal::StoresTheRest (the command line, which has no dialog to keep open), a refusal
-// still stores the boxes, the options it switched off among them, as a second "OK" in the dialog
-// would: unless the opening's output path is refused too. closes then says whether nothing was
-// refused.
-enum class OkRefusal { KeepsTheDialogOpen, StoresTheRest };
-OptionsConfirmation ConfirmOptions(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened,
-                                   bool customCleared, const std::string& programDir, const std::string& scanCacheDir,
-                                   OkRefusal refusal = OkRefusal::KeepsTheDialogOpen);
+// .lock, readme.txt) or a scan cache file of scanCacheDir is warned about and goes back to the
+// opening's, and the dialog stays open; so does a splash file of the wrong length, whose option goes
+// off. With OkRefusal::StoresTheRest, closes says whether nothing was refused.
+// Nothing of the caller's changes: it stores the confirmation's settings.
+OptionsConfirmation ConfirmOptions(const OptionsRequest& request);
 
 // The files that the output path must not name: the build's inputs and the program's own files.
 std::vector<std::string> FilesTheOutputMustNotBe(const Settings& settings, const std::string& programDir);

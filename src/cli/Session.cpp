@@ -1,5 +1,6 @@
 #include "cli/Session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -44,7 +45,8 @@ bool Session::LockForChanges() {
         return false;
     }
     if (creation.created)
-        std::fprintf(stderr, "tarvelin: created %s for the settings and your ROMs' own settings\n", dir.c_str());
+        std::fprintf(stderr, "tarvelin: created %s for the settings and your ROMs' own settings\n",
+                     PrintableText(dir).c_str());
     switch (LockProgramDir(lock_, dir, "command")) {
         case ProgramDirLock::Locked:
             locked_ = true;
@@ -146,7 +148,17 @@ const std::string& CommandName() { return CommandNameHolder(); }
 void PrintError(const std::string& text) {
     const std::string& name = CommandName();
     const bool named = name.empty() || text.rfind(name + ": ", 0) == 0;
-    std::fprintf(stderr, "tarvelin: %s%s%s\n", named ? "" : name.c_str(), named ? "" : ": ", text.c_str());
+    // The text may hold paths and words as they were typed: their controls are shown, never sent to
+    // the terminal, apart from the line breaks between the lines of a message that has several (a
+    // name in such a line is shown by whoever puts it there). What is shown already stays as it is.
+    std::string shown;
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        if (from > 0) shown += '\n';
+        shown += PrintableText(std::string_view(text).substr(from, end - from));
+        from = end + 1;
+    }
+    std::fprintf(stderr, "tarvelin: %s%s%s\n", named ? "" : name.c_str(), named ? "" : ": ", shown.c_str());
     std::fflush(stderr);
 }
 

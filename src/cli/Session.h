@@ -84,7 +84,8 @@ void SetCommandName(const std::string& name);
 const std::string& CommandName();
 
 // Prints a command-line error to standard error: "tarvelin: COMMAND: ..." once the command is known,
-// "tarvelin: ..." before. A text that already starts with "COMMAND: " is not named twice.
+// "tarvelin: ..." before. A text that already starts with "COMMAND: " is not named twice. Its control
+// characters are shown as PrintableText shows them.
 void PrintError(const std::string& text);
 
 }  // namespace tarvelin

@@ -126,14 +126,18 @@ void WarnOfAMissingRomFolder(const std::string& rompath) {
                "; it is kept (a card may be out), but list and build fail until it is a folder of ROMs");
 }
 
-// The options dialog's "OK", with its warnings shown in their order; a refusal stores the rest all
-// the same. True when the dialog would close, false when an option whose file cannot be opened was
-// switched off instead.
-bool ConfirmAndWarn(Settings& settings, OptionBoxes& boxes, const SettingsPaths& opened, const std::string& programDir,
-                    ConsoleReport& report) {
+// The options dialog's "OK", its settings stored and its warnings shown in their order; a refusal
+// stores the rest all the same. True when the dialog would close, false when an option whose file
+// cannot be opened was switched off instead.
+bool ConfirmAndWarn(AppState& state, const Settings& opened, const Settings& chosen, ConsoleReport& report) {
     // The user's cache folder, even with --no-cache: a menu ROM there would be taken for a damaged cache.
-    const OptionsConfirmation confirmation =
-        ConfirmOptions(settings, boxes, opened, false, programDir, UserCacheDirectory(), OkRefusal::StoresTheRest);
+    const OptionsConfirmation confirmation = ConfirmOptions({.opened = opened,
+                                                             .chosen = chosen,
+                                                             .programDir = state.programDir,
+                                                             .scanCacheDir = UserCacheDirectory(),
+                                                             .refusal = OkRefusal::StoresTheRest});
+    // Before the warnings, whose hints name the paths stored.
+    state.settings = confirmation.settings;
     report.Show(confirmation.warnings);
     return confirmation.closes;
 }
@@ -197,15 +201,14 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         session.LoadSettings();
         Settings& settings = session.state.settings;
         // As in the options dialog: opened on the settings, the one box ticked or path chosen, "OK".
-        const SettingsPaths opened = SettingsPaths::FromSettings(settings);
-        Settings ticked = settings;
-        if (option) ticked.*option->field = optionValue;
-        OptionBoxes boxes = OptionBoxes::FromSettings(ticked);
+        const Settings opened = settings;
         if (pathSetting) settings.*pathSetting->field = pathValue;
         if (pathSetting && pathSetting->field == &Settings::rompath) FollowRomFolder(session.state, opened.rompath);
-        // A refusal keeps the options it switched off unticked and stores the other boxes, as a second
+        Settings chosen = settings;
+        if (option) chosen.*option->field = optionValue;
+        // A refusal keeps the options it switched off unticked and stores the other choices, as a second
         // "OK" in the dialog would.
-        const bool passed = ConfirmAndWarn(settings, boxes, opened, session.state.programDir, session.report);
+        const bool passed = ConfirmAndWarn(session.state, opened, chosen, session.report);
         if (!session.Saved(WriteSettingsFile(session.state))) return kExitFailed;
         if (pathSetting && pathSetting->field == &Settings::rompath) WarnOfAMissingRomFolder(settings.rompath);
         std::printf("%s\n", (option ? OptionLine(*option, settings) : PathLine(*pathSetting, settings)).c_str());

@@ -102,11 +102,11 @@ std::string PrintableText(std::string_view text) {
     while (!text.empty()) {
         const auto lead = static_cast<unsigned char>(text[0]);
         const std::size_t length = Utf8SequenceLength(text);
-        // C1 controls are U+0080 to U+009F (C2 80 to C2 9F); a terminal that reads bytes as Latin-1
-        // takes a lone byte 0x80 to 0x9F as one too.
-        const bool control = length == 0   ? lead >= 0x80 && lead <= 0x9F
-                             : length == 1 ? lead < 0x20 || lead == 0x7F
-                                           : length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) <= 0x9F;
+        // Only one- and two-byte characters can be controls; a terminal that reads bytes as Latin-1
+        // takes a lone byte 0x80 to 0x9F as a C1 control too.
+        const auto second = [&] { return static_cast<unsigned char>(text[1]) & 0x3Fu; };
+        const bool control = length <= 1 ? IsControlCharacter(lead)
+                                         : length == 2 && IsControlCharacter(((lead & 0x1Fu) << 6) | second());
         const std::string_view character = text.substr(0, std::max<std::size_t>(length, 1));
         if (control) {
             escape(character);

@@ -57,6 +57,11 @@ std::string MebibytesText(uint64_t bytes);
 // value as digits lower-case hexadecimal digits, leading zeros kept.
 std::string HexDigits(uint64_t value, int digits);
 
+// A control character, C0 (U+0000 to U+001F), DEL or C1 (U+0080 to U+009F, such as U+009B, the CSI,
+// and U+0085, a line end): one that a terminal or a text layout may act on (an escape sequence, a
+// line break) rather than show.
+constexpr bool IsControlCharacter(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
+
 // The text as a terminal line or a message shows it: a control character (an escape sequence, a line
 // break, a tab), C0 or C1 (U+0080 to U+009F, such as U+009B, the CSI), as "\xHH" for each of its
 // bytes, and so a byte 0x80 to 0x9F that is no part of a UTF-8 character, so that a file name or a

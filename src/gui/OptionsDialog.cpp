@@ -107,7 +107,7 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
     const Settings& settings = state_.settings;
     for (std::size_t i = 0; i < kPathSettings.size(); ++i) PathBox(i)->setText(Q(settings.*kPathSettings[i].field));
     opened_ = SettingsPaths::FromSettings(settings);
-    ShowBoxes(OptionBoxes::FromSettings(settings));
+    ShowOptions(settings);
     units_.FitTexts();
     setFixedSize(units_.Rect(0, 0, 328, 253).size());
 
@@ -187,14 +187,16 @@ void OptionsDialog::AddConfigBoxes(ControlFactory& controls) {
     }
 }
 
-OptionBoxes OptionsDialog::Boxes() const {
-    OptionBoxes boxes;
-    for (std::size_t i = 0; i < optionBoxes_.size(); ++i) boxes.checked[i] = optionBoxes_[i]->isChecked();
-    return boxes;
+Settings OptionsDialog::Chosen() const {
+    Settings chosen = state_.settings;
+    for (std::size_t i = 0; i < optionBoxes_.size(); ++i)
+        chosen.*kOptionSettings[i].field = optionBoxes_[i]->isChecked() ? 1 : 0;
+    return chosen;
 }
 
-void OptionsDialog::ShowBoxes(const OptionBoxes& boxes) {
-    for (std::size_t i = 0; i < optionBoxes_.size(); ++i) optionBoxes_[i]->setChecked(boxes.checked[i]);
+void OptionsDialog::ShowOptions(const Settings& settings) {
+    for (std::size_t i = 0; i < optionBoxes_.size(); ++i)
+        optionBoxes_[i]->setChecked(settings.*kOptionSettings[i].field == 1);
 }
 
 void OptionsDialog::OnBrowseRomPath() {
@@ -232,10 +234,18 @@ void OptionsDialog::OnBrowseFile(QLineEdit* box, std::string& field, const QStri
 
 void OptionsDialog::OnOk() {
     if (importing_) return;
-    OptionBoxes boxes = Boxes();
-    const OptionsConfirmation result =
-        ConfirmOptions(state_.settings, boxes, opened_, DatabaseFilesChanged(), state_.programDir, state_.scanCacheDir);
-    ShowBoxes(boxes);
+    // The paths chosen are in the settings already; the options, as they stand, with any that an
+    // earlier "OK" switched off.
+    OptionsRequest request{.opened = state_.settings,
+                           .chosen = Chosen(),
+                           .customCleared = DatabaseFilesChanged(),
+                           .programDir = state_.programDir,
+                           .scanCacheDir = state_.scanCacheDir};
+    opened_.RestoreInto(request.opened);
+    const OptionsConfirmation result = ConfirmOptions(request);
+    // Options switched off for want of their files and a refused output path are taken at once.
+    state_.settings = result.settings;
+    ShowOptions(result.chosen);
     // A refused output path went back to the opening's.
     romfile_->setText(Q(state_.settings.romfile));
     for (const Message& warning : result.warnings)
@@ -314,7 +324,8 @@ void OptionsDialog::PresentDatImport(const DatImportResult& result, const std::s
     // The file on disk changed, so the main window loads it again however the dialog ends.
     if (result.written) databaseImported_ = true;
     QString summary = Q(DatImportSummary(result, database));
-    if (result.written && !(Boxes()[&Settings::lookupname] && Boxes()[&Settings::usevars]))
+    const Settings chosen = Chosen();
+    if (result.written && !(chosen.lookupname && chosen.usevars))
         summary += QStringLiteral(
             "\n\nNames and values are taken from it with \"Look Up Database Name\" and "
             "\"Look Up Variables\" on.");

@@ -62,8 +62,9 @@ private:
     // "Clear" and a DAT import change the databases' files at once, so the main window loads them
     // again however the dialog ends.
     bool DatabaseFilesChanged() const { return customCleared_ || databaseImported_; }
-    OptionBoxes Boxes() const;
-    void ShowBoxes(const OptionBoxes& boxes);
+    // The settings with the options as the boxes show them.
+    Settings Chosen() const;
+    void ShowOptions(const Settings& settings);
 
     AppState& state_;
     Prompts& prompts_;

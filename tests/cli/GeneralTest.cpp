@@ -221,6 +221,51 @@ TEST(CliStatus, BuildToAnOutputThatCannotBeOpenedFails) {
                               "set romfile PATH\n");
 }
 
+// A path or a file name that an error names shows its controls, C0 and C1, as \xHH, as list shows
+// names: an escape, an OSC or a CSI typed into a path cannot drive the terminal. An ordinary path
+// prints as it was typed, and a message of several lines keeps them.
+TEST(CliStatus, ErrorsShowTheControlsOfThePathsTheyName) {
+    CliFolder folder;
+    const Bytes rom = InesImage(16400, 1);
+    folder.Write("Esc\x1b[2J.nes", rom);
+    folder.Write("Plain.nes", rom);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string err;      // standard error exactly, unless errPart is set
+        std::string errPart;  // a part of standard error
+    };
+    const Case cases[] = {
+        {"an escape and a CSI in a menu ROM's path",
+         {"inspect",
+          "Esc\x1b[31mRed\xc2\x9b"
+          "2J.gba"},
+         "tarvelin: inspect: Esc\\x1B[31mRed\\xC2\\x9B2J.gba: the file cannot be opened or read\n",
+         ""},
+        {"an OSC in an output folder",
+         {"build", "-o", folder.File("gone\x1b]0;t\x07") + "/menu.gba"},
+         "tarvelin: build: the folder " + folder.File("gone\\x1B]0;t\\x07") + " is not there: make it first\n",
+         ""},
+        {"an ordinary path",
+         {"inspect", "Missing (U) [!].gba"},
+         "tarvelin: inspect: Missing (U) [!].gba: the file cannot be opened or read\n",
+         ""},
+        {"a file name in a list of several lines", {"rom", KeyOf(rom)}, "", "\n  1  Esc\\x1B[2J.nes\n  2  Plain.nes\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult result = folder.Run(c.args);
+        EXPECT_NE(result.status, 0);
+        EXPECT_EQ(result.err.find_first_of("\x1b\x07"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("\xc2\x9b"), std::string::npos) << result.err;
+        if (c.errPart.empty()) {
+            EXPECT_EQ(result.err, c.err);
+        } else {
+            EXPECT_NE(result.err.find(c.errPart), std::string::npos) << result.err;
+        }
+    }
+}
+
 // Runs the program in folder with its standard output on /dev/full, which refuses every write: a
 // shell opens it and then runs the program in its own place.
 RunResult RunWithFullStandardOutput(const CliFolder& folder, const std::vector<std::string>& args) {

@@ -50,6 +50,18 @@ TEST(Texts, ExtensionAndCuts) {
     EXPECT_EQ(FirstChars("abc", 9), "abc");
 }
 
+// The one rule of what is a control character, for the terminal and the window alike.
+TEST(Texts, ControlCharactersAreC0DelAndC1) {
+    struct Case {
+        char32_t c;
+        bool control;
+    };
+    const Case cases[] = {{0x00, true},  {0x1B, true},  {0x1F, true},    {0x20, false},   {0x7E, false},
+                          {0x7F, true},  {0x80, true},  {0x85, true},    {0x9B, true},    {0x9F, true},
+                          {0xA0, false}, {0xE9, false}, {0x2028, false}, {0xFFFD, false}, {0x1F600, false}};
+    for (const Case& c : cases) EXPECT_EQ(IsControlCharacter(c.c), c.control) << std::hex << unsigned(c.c);
+}
+
 // What a terminal would take as a control, C0 or C1, is shown as its bytes; other characters,
 // whatever their script, and bytes that are not UTF-8 but no C1 control either, stay as they are.
 TEST(Texts, PrintableTextEscapesC0AndC1Controls) {

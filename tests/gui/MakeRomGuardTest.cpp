@@ -182,13 +182,31 @@ void MakeRomGuardTest::aPatchThatGrowsTheRomPastItsHeaderIsShown() {
                      "header's PRG and CHR sizes say 16400 bytes"));
 }
 
+// C0 controls show their Control Pictures; C1 controls, which have none (U+0085 is a line end to Qt's
+// text layout, U+009B the CSI), show the replacement character.
 void MakeRomGuardTest::controlCharactersInNamesShowAsVisibleMarks() {
-    GuiHome home;
-    home.WriteRom("Evil\x1b[2JRed\nLine.nes", 1);
-    WindowUnderTest w(home);
-    w.Start();
-    QCOMPARE(w.Lines(), QStringList{QString::fromUtf8("Evil\u241b[2JRed\u240aLine.nes")});
-    QCOMPARE(w.Text("fullName"), QString::fromUtf8("Evil\u241b[2JRed\u240aLine"));
+    struct Case {
+        const char* name;
+        std::string file;
+        QString line, fullName;
+    };
+    const Case cases[] = {
+        {"C0", "Evil\x1b[2JRed\nLine.nes", QString::fromUtf8("Evil\u241b[2JRed\u240aLine.nes"),
+         QString::fromUtf8("Evil\u241b[2JRed\u240aLine")},
+        {"C1",
+         "Csi\xc2\x9b"
+         "2J Nel\xc2\x85Line\xc2\x80.nes",
+         QString::fromUtf8("Csi\ufffd2J Nel\ufffdLine\ufffd.nes"),
+         QString::fromUtf8("Csi\ufffd2J Nel\ufffdLine\ufffd")},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteRom(c.file, 1);
+        WindowUnderTest w(home);
+        w.Start();
+        QVERIFY2(w.Lines() == QStringList{c.line}, c.name);
+        QVERIFY2(w.Text("fullName") == c.fullName, c.name);
+    }
 }
 
 void MakeRomGuardTest::messagesSayWhereTheyHappened() {
