@@ -1,6 +1,6 @@
 // The application state: one per running program (and one per test), owning every table that the
-// jobs and the window share, with the list's view and, in the catalogue, its selection. Nothing of it is
-// process-wide.
+// jobs and the window share, with the list's view (which lines are selected is the face's own). Nothing
+// of it is process-wide.
 #pragma once
 
 #include <cstdint>

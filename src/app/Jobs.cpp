@@ -98,7 +98,6 @@ ScanOutcome RunScan(AppState& state, const Progress& progress) {
     ApplyMenuOrder(catalogue, LoadMenuOrder(state.OrderPath(), &orderCut));
     if (orderCut) outcome.messages.push_back(MessageId::MenuOrderCut);
     MarkExactCopies(catalogue);
-    catalogue.selected = catalogue.count() > 0 ? 0 : -1;
     return outcome;
 }
 
@@ -213,13 +212,13 @@ void ApplyBuildOutcome(AppState& state, const BuildOutcome& outcome) {
     if (outcome.splashOff) state.settings.usesplash = 0;
 }
 
-ListSnapshot Snapshot(const AppState& state) {
+ListSnapshot Snapshot(const AppState& state, int selectedBefore) {
     ListSnapshot list;
     list.lines = RomListLines(state.catalogue, ListDisplay::Of(state.settings), state.listMode);
     list.totals = ComputeOutputTotals(state.catalogue, ListDisplay::Of(state.settings), state.emulatorImageSize);
     list.cartridgeWarning = CartridgeWarning(list.totals, state.settings.padsize != 0, state.CartSize());
-    const int selected = state.catalogue.selected;
-    if (!list.lines.empty()) list.selected = selected >= 0 && selected < state.catalogue.count() ? selected : 0;
+    if (!list.lines.empty())
+        list.selected = selectedBefore >= 0 && selectedBefore < state.catalogue.count() ? selectedBefore : 0;
     return list;
 }
 

@@ -46,8 +46,9 @@ struct ScanOutcome {
     std::vector<Message> messages;  // to show in this order before the job ends
 };
 
-// The ROM path scan: the catalogue is refilled, sorted by title, put into the kept menu order and its
-// first ROM selected. A stopped scan leaves it empty, as for a ROM path that cannot be listed.
+// The ROM path scan: the catalogue is refilled, sorted by title and put into the kept menu order; the
+// face selects its first ROM (a Snapshot with no line before). A stopped scan leaves it empty, as for
+// a ROM path that cannot be listed.
 [[nodiscard]] ScanOutcome RunScan(AppState& state, const Progress& progress);
 
 struct BuildOutcome {
@@ -73,8 +74,9 @@ void ApplyBuildOutcome(AppState& state, const BuildOutcome& outcome);
 [[nodiscard]] BuildOutcome RunBuild(AppState& state, const BuildRequest& request, const Progress& progress);
 
 // What the list shows: its lines in the state's view, the totals, the warning of totals that no
-// cartridge holds (empty when they fit), and the line to select (the catalogue's selected ROM, else
-// the first line; -1 for an empty list).
+// cartridge holds (empty when they fit), and the line to select: selectedBefore, the line that the
+// face had selected (where its ROM stands now), while the list has it, else the first line; -1 for an
+// empty list.
 struct ListSnapshot {
     std::vector<std::string> lines;
     OutputTotals totals;
@@ -84,7 +86,7 @@ struct ListSnapshot {
     bool operator==(const ListSnapshot&) const = default;
 };
 
-ListSnapshot Snapshot(const AppState& state);
+ListSnapshot Snapshot(const AppState& state, int selectedBefore = -1);
 
 // True when the ROM folder no longer holds the files that the last scan found, as it found them:
 // one added, removed or changed, or the folder gone.

@@ -24,7 +24,7 @@ std::string FormatMenuOrder(const RomCatalogue& catalogue);
 // Reorders the title-sorted catalogue: the ROMs that order names (by key and file name together) in
 // its order; each other ROM right before the first named ROM whose title sorts after its own (folded
 // as SortByTitle folds them), else at the end, keeping title order among themselves. Lines naming no
-// ROM of the catalogue are passed over. The selection is left as it was.
+// ROM of the catalogue are passed over.
 void ApplyMenuOrder(RomCatalogue& catalogue, const MenuOrder& order);
 
 }  // namespace tarvelin

@@ -19,10 +19,7 @@ const char* DumpStatusText(DumpStatus status) {
     return "";
 }
 
-void ClearCatalogue(RomCatalogue& catalogue) {
-    catalogue.entries.clear();
-    catalogue.selected = -1;
-}
+void ClearCatalogue(RomCatalogue& catalogue) { catalogue.entries.clear(); }
 
 void MarkExactCopies(RomCatalogue& catalogue) {
     std::unordered_set<uint32_t> seen;
@@ -54,77 +51,76 @@ void SortByTitle(RomCatalogue& catalogue) {
     catalogue.entries = std::move(sorted);
 }
 
-bool MoveEntryUp(RomCatalogue& catalogue) {
-    if (catalogue.selected < 1 || catalogue.selected >= catalogue.count()) return false;
-    SwapEntries(catalogue, catalogue.selected - 1, catalogue.selected);
-    --catalogue.selected;
-    return true;
+int MoveEntryUp(RomCatalogue& catalogue, int index) {
+    if (index < 1 || index >= catalogue.count()) return index;
+    SwapEntries(catalogue, index - 1, index);
+    return index - 1;
 }
 
-bool MoveEntryDown(RomCatalogue& catalogue) {
-    if (catalogue.selected < 0 || catalogue.selected >= catalogue.count() - 1) return false;
-    SwapEntries(catalogue, catalogue.selected, catalogue.selected + 1);
-    ++catalogue.selected;
-    return true;
+int MoveEntryDown(RomCatalogue& catalogue, int index) {
+    if (index < 0 || index >= catalogue.count() - 1) return index;
+    SwapEntries(catalogue, index, index + 1);
+    return index + 1;
 }
 
-bool MoveEntryTo(RomCatalogue& catalogue, int from, int to) {
+int MoveEntryTo(RomCatalogue& catalogue, int from, int to) {
     const int n = catalogue.count();
-    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return false;
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return from;
     const auto first = catalogue.entries.begin();
     if (from < to) {
         std::rotate(first + from, first + from + 1, first + to + 1);
     } else {
         std::rotate(first + to, first + from, first + from + 1);
     }
-    int& selected = catalogue.selected;
-    if (selected == from) {
-        selected = to;
-    } else if (from < to && selected > from && selected <= to) {
-        --selected;
-    } else if (to < from && selected >= to && selected < from) {
-        ++selected;
-    }
-    return true;
+    return to;
 }
 
-int MoveEntriesBefore(RomCatalogue& catalogue, std::vector<int> rows, int before) {
-    const int n = catalogue.count();
+namespace {
+
+// The order that moving the block rows before before makes, as the old place of each new place, and
+// the block's first place in it; an empty order when nothing moves.
+struct BlockMove {
+    std::vector<int> order;
+    int first = -1;
+};
+
+BlockMove PlanBlockMove(int n, std::vector<int> rows, int before) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::erase_if(rows, [n](int row) { return row < 0 || row >= n; });
-    if (rows.empty() || before < 0 || before > n) return -1;
+    if (rows.empty() || before < 0 || before > n) return {};
     std::vector<bool> moving(static_cast<std::size_t>(n), false);
     for (int row : rows) moving[static_cast<std::size_t>(row)] = true;
-    // The new order as old places: the others before the drop place, the block, the others after it.
-    std::vector<int> order;
-    order.reserve(static_cast<std::size_t>(n));
+    // The others before the drop place, the block, the others after it.
+    BlockMove move;
+    move.order.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < before; ++i)
-        if (!moving[static_cast<std::size_t>(i)]) order.push_back(i);
-    const int first = static_cast<int>(order.size());
-    order.insert(order.end(), rows.begin(), rows.end());
+        if (!moving[static_cast<std::size_t>(i)]) move.order.push_back(i);
+    move.first = static_cast<int>(move.order.size());
+    move.order.insert(move.order.end(), rows.begin(), rows.end());
     for (int i = before; i < n; ++i)
-        if (!moving[static_cast<std::size_t>(i)]) order.push_back(i);
+        if (!moving[static_cast<std::size_t>(i)]) move.order.push_back(i);
     bool moved = false;
-    for (int i = 0; i < n; ++i) moved = moved || order[static_cast<std::size_t>(i)] != i;
-    if (!moved) return -1;
-    std::vector<RomEntry> entries;
-    entries.reserve(static_cast<std::size_t>(n));
-    int selected = catalogue.selected;
-    for (int i = 0; i < n; ++i) {
-        const int from = order[static_cast<std::size_t>(i)];
-        entries.push_back(std::move(catalogue.entries[static_cast<std::size_t>(from)]));
-        if (from == catalogue.selected) selected = i;
-    }
-    catalogue.entries = std::move(entries);
-    catalogue.selected = selected;
-    return first;
+    for (int i = 0; i < n; ++i) moved = moved || move.order[static_cast<std::size_t>(i)] != i;
+    return moved ? move : BlockMove{};
 }
 
-void SelectEntry(RomCatalogue& catalogue, int index) { catalogue.selected = index; }
+}  // namespace
 
-int SelectedEntry(const RomCatalogue& catalogue) {
-    return catalogue.selected >= 0 && catalogue.selected < catalogue.count() ? catalogue.selected : -1;
+int MoveEntriesBefore(RomCatalogue& catalogue, std::vector<int> rows, int before) {
+    const BlockMove move = PlanBlockMove(catalogue.count(), std::move(rows), before);
+    if (move.order.empty()) return -1;
+    std::vector<RomEntry> entries;
+    entries.reserve(move.order.size());
+    for (const int from : move.order) entries.push_back(std::move(catalogue.entries[static_cast<std::size_t>(from)]));
+    catalogue.entries = std::move(entries);
+    return move.first;
+}
+
+int PlaceAfterMove(int count, std::vector<int> rows, int before, int index) {
+    const BlockMove move = PlanBlockMove(count, std::move(rows), before);
+    const auto place = std::find(move.order.begin(), move.order.end(), index);
+    return place == move.order.end() ? index : static_cast<int>(place - move.order.begin());
 }
 
 bool MenuSettingsEqual(const RomMenuInfo& a, const RomMenuInfo& b) {

@@ -68,7 +68,6 @@ struct RomEntry {
 
 struct RomCatalogue {
     std::vector<RomEntry> entries;  // list order and menu order; at most kMaxRoms
-    int32_t selected = -1;          // the selected entry, or -1
 
     int count() const { return static_cast<int>(entries.size()); }
 };
@@ -87,20 +86,20 @@ void SwapEntries(RomCatalogue& catalogue, int i, int j);
 // Ascending by current title, folding A-Z; equal titles end up exactly where the exchange sort puts
 // them (b, B, a gives a, B, b), since the order of such entries is what users have always seen.
 void SortByTitle(RomCatalogue& catalogue);
-// Both move the selected entry and the selection with it; false when nothing moved.
-bool MoveEntryUp(RomCatalogue& catalogue);
-bool MoveEntryDown(RomCatalogue& catalogue);
-// Moves the entry at from to the place to, the ones between closing up; a selected entry is followed
-// by the selection. False when nothing moved (the same place, or an index outside the table).
-bool MoveEntryTo(RomCatalogue& catalogue, int from, int to);
+// Both move the entry at index one place and return where it stands afterwards: index itself when
+// nothing moved (the first entry up, the last down, an index outside the table).
+int MoveEntryUp(RomCatalogue& catalogue, int index);
+int MoveEntryDown(RomCatalogue& catalogue, int index);
+// Moves the entry at from to the place to, the ones between closing up, and returns where it stands
+// afterwards: to, or from itself when nothing moved (the same place, or an index outside the table).
+int MoveEntryTo(RomCatalogue& catalogue, int from, int to);
 // Moves the entries at rows, as one block in their present order, to stand right before the entry
-// that is now at before (count(): at the end); the selection follows its entry. Rows outside the
-// table and repeats are passed over. Returns the block's first place afterwards, or -1 when nothing
-// moved.
+// that is now at before (count(): at the end). Rows outside the table and repeats are passed over.
+// Returns the block's first place afterwards, or -1 when nothing moved.
 int MoveEntriesBefore(RomCatalogue& catalogue, std::vector<int> rows, int before);
-void SelectEntry(RomCatalogue& catalogue, int index);
-// The selection when it names an entry of the table, else -1.
-int SelectedEntry(const RomCatalogue& catalogue);
+// Where the entry at index of a table of count entries stands once MoveEntriesBefore(rows, before)
+// has moved them: index itself when nothing moves or it is outside the table.
+int PlaceAfterMove(int count, std::vector<int> rows, int before, int index);
 // Title, flags, follow and excluded equal; size, country, mapper and status are not compared.
 bool MenuSettingsEqual(const RomMenuInfo& a, const RomMenuInfo& b);
 

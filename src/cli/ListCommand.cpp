@@ -86,7 +86,8 @@ int PrintJson(const AppState& state, const std::vector<int>& shown, bool report)
     JsonWriter out(stdout);
     out.BeginObject();
     out.Key("count").Number(state.catalogue.count());
-    out.Key("selected").Number(state.catalogue.selected);
+    // The line that the window selects after a scan: the first, when there is one.
+    out.Key("selected").Number(state.catalogue.count() > 0 ? 0 : -1);
     out.Key("emulatorImageSize").Number(state.emulatorImageSize);
     out.Key("entries").BeginArray();
     for (const int index : shown) WriteEntryJson(out, state.catalogue.entries[index], index + 1);

@@ -171,7 +171,6 @@ int RunRomCommand(const GlobalOptions& global, const std::string& selector, cons
         PrintError(selection.error);
         return kExitFailed;
     }
-    SelectEntry(state.catalogue, selection.index);
     apply(state, selection.index);
     // An edit that the full custom database could not take is no change at all.
     if (HasUnconfirmedEdits(state.catalogue.entries[selection.index])) {
@@ -228,18 +227,14 @@ int RunChosenRomsCommand(const GlobalOptions& global, const RomChooser& choose, 
         PrintError(set.error);
         return kExitFailed;
     }
-    const RomApply select = [&apply](AppState& state, int index) {
-        SelectEntry(state.catalogue, index);
-        apply(state, index);
-    };
     // Once the custom database is full, the ROMs changed before stay changed and saved, as in the
     // window, and are named; the command fails.
     SavedRomsChange done;
     if (dryRun) {
-        done.outcome = ChangeRoms(state, set.indices, select);
+        done.outcome = ChangeRoms(state, set.indices, apply);
         if (done.outcome.notKept >= 0) done.save.messages.push_back(MessageId::CustomDatabaseFull);
     } else {
-        done = ChangeRomsAndSave(state, set.indices, select, texts.action);
+        done = ChangeRomsAndSave(state, set.indices, apply, texts.action);
     }
     const ManyRomsOutcome& outcome = done.outcome;
     if (!done.save.saved) {

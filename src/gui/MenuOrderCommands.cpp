@@ -17,16 +17,18 @@ namespace tarvelin {
 
 void MenuOrderCommands::MoveUp() {
     if (window_.IsJobPending()) return;
-    if (MoveEntryUp(state_.catalogue)) OrderChanged();
+    const int selected = window_.SelectedEntry();
+    if (const int moved = MoveEntryUp(state_.catalogue, selected); moved != selected) OrderChanged(moved);
 }
 
 void MenuOrderCommands::MoveDown() {
     if (window_.IsJobPending()) return;
-    if (MoveEntryDown(state_.catalogue)) OrderChanged();
+    const int selected = window_.SelectedEntry();
+    if (const int moved = MoveEntryDown(state_.catalogue, selected); moved != selected) OrderChanged(moved);
 }
 
 MenuCommands MenuOrderCommands::AddActions(QMenu& menu) {
-    const int selected = SelectedEntry(state_.catalogue);
+    const int selected = window_.SelectedEntry();
     const int last = state_.catalogue.count() - 1;
     QAction* top = menu.addAction(QStringLiteral("Move to Top"));
     QAction* bottom = menu.addAction(QStringLiteral("Move to Bottom"));
@@ -41,24 +43,25 @@ MenuCommands MenuOrderCommands::AddActions(QMenu& menu) {
 }
 
 void MenuOrderCommands::MoveSelectedTo(int to) {
-    if (MoveEntryTo(state_.catalogue, SelectedEntry(state_.catalogue), to)) OrderChanged();
+    const int selected = window_.SelectedEntry();
+    if (const int moved = MoveEntryTo(state_.catalogue, selected, to); moved != selected) OrderChanged(moved);
 }
 
 void MenuOrderCommands::SortByTitle() {
     // Back to the order of a first scan: no order file, the ROMs by title, the selection on its ROM.
     RomCatalogue& catalogue = state_.catalogue;
-    const int selected = SelectedEntry(state_.catalogue);
-    const RomEntry* keep = selected >= 0 ? &catalogue.entries[selected] : nullptr;
-    const std::string file = keep ? keep->fileName : std::string();
+    int selected = window_.SelectedEntry();
+    const bool keep = selected >= 0;
+    const std::string file = keep ? catalogue.entries[selected].fileName : std::string();
     tarvelin::SortByTitle(catalogue);
     for (int i = 0; keep && i < catalogue.count(); ++i)
-        if (catalogue.entries[i].fileName == file) catalogue.selected = i;
+        if (catalogue.entries[i].fileName == file) selected = i;
     window_.Show(RemoveMenuOrderFile(state_));
-    window_.RefreshRomList();
+    window_.RefreshRomList(selected);
 }
 
-void MenuOrderCommands::OrderChanged() {
-    window_.RefreshRomList();
+void MenuOrderCommands::OrderChanged(int selected) {
+    window_.RefreshRomList(selected);
     // The order is kept at once, so that the next scan or command finds it.
     // A failure names the file under the message.
     for (const Message& message : SaveMenuOrderFile(state_, "Move ROMs").messages)
@@ -79,16 +82,16 @@ bool MenuOrderCommands::DropLines(const QMimeData* mime, const QPoint& at) {
         before = over.row() + (at.y() >= line.center().y() ? 1 : 0);
     }
     window_.Panel().LeaveSelectedRom();
+    const int count = state_.catalogue.count();
     const int first = MoveEntriesBefore(state_.catalogue, rows, before);
     if (first < 0) return true;
-    OrderChanged();
+    const int selected = PlaceAfterMove(count, rows, before, window_.SelectedEntry());
+    OrderChanged(selected);
     // The moved lines are the selection afterwards; the panel keeps its ROM when that is among them.
     std::vector<int> moved;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) moved.push_back(first + i);
-    const int selected = SelectedEntry(state_.catalogue);
     const bool keepsRom = std::find(moved.begin(), moved.end(), selected) != moved.end();
-    SelectEntry(state_.catalogue, keepsRom ? selected : first);
-    window_.SelectLines(moved, SelectedEntry(state_.catalogue));
+    window_.SelectLines(moved, keepsRom ? selected : first);
     if (!keepsRom) window_.Panel().ShowNewSelection();
     return true;
 }

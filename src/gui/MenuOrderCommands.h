@@ -33,8 +33,9 @@ public:
 private:
     void MoveSelectedTo(int to);
     void SortByTitle();
-    // After a move: the list again, and the order kept in tarvelw.ord.
-    void OrderChanged();
+    // After a move: the list again, with the line selected that the selected ROM has moved to, and
+    // the order kept in tarvelw.ord.
+    void OrderChanged(int selected);
 
     QtMainWindow& window_;
     AppState& state_;

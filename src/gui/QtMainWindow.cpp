@@ -277,21 +277,19 @@ bool QtMainWindow::Show(const SaveOutcome& outcome) {
 }
 
 void QtMainWindow::ClearRomList() {
-    ++selectingLine_;
     romLines_->setStringList({});
-    --selectingLine_;
     table_->Fill(RomCatalogue{});
 }
 
-void QtMainWindow::RefreshRomList() { PresentList(Snapshot(state_)); }
+void QtMainWindow::RefreshRomList() { RefreshRomList(SelectedEntry()); }
+
+void QtMainWindow::RefreshRomList(int selected) { PresentList(Snapshot(state_, selected)); }
 
 void QtMainWindow::PresentList(const ListSnapshot& list) {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(list.lines.size()));
     for (const std::string& line : list.lines) lines.append(VisibleText(line));
-    ++selectingLine_;
     romLines_->setStringList(lines);
-    --selectingLine_;
     table_->Fill(state_.catalogue);
     ApplyFilter();
     ui_.totalRoms->setText(Q(list.totals.countText));
@@ -392,23 +390,20 @@ void QtMainWindow::ApplyFilter() {
 }
 
 void QtMainWindow::FollowFilter() {
-    const int selected = SelectedEntry(state_.catalogue);
+    const int selected = SelectedEntry();
     // Unconfirmed edits keep their ROM in the panel, out of sight or not: nothing is asked or lost
     // while typing.
-    if (selected < 0 || selected >= romLines_->rowCount() || !romList_->isRowHidden(selected) ||
-        HasUnconfirmedEdits(state_.catalogue.entries[selected]))
+    if (selected < 0 || !romList_->isRowHidden(selected) || HasUnconfirmedEdits(state_.catalogue.entries[selected]))
         return;
     // The other selected lines still shown stay selected, the first of them now the panel's.
     if (const std::vector<int> shown = SelectedListLines(); !shown.empty()) {
         SelectLines(shown, shown.front());
-        SelectEntry(state_.catalogue, shown.front());
         panel_->ShowNewSelection();
         return;
     }
     for (int row = 0; row < romLines_->rowCount(); ++row) {
         if (romList_->isRowHidden(row)) continue;
         SelectLine(row);
-        SelectEntry(state_.catalogue, row);
         panel_->ShowNewSelection();
         return;
     }

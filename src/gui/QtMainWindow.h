@@ -67,8 +67,12 @@ public:
     bool IsJobPending() const { return jobPending_; }
     // Waits, handling events, until no job is pending.
     void WaitForJob();
-    // The list's selected line whose ROM the panel shows (the current one when it is selected, else
-    // the first selected), or -1.
+    // The entry whose ROM the panel shows, or -1: the line that the window made current when it last
+    // took a change of the selection. The list's selection model holds which lines are selected; a
+    // Ctrl+click that leaves the panel's ROM the first of them moves only the list's current line.
+    int SelectedEntry() const;
+    // The list's selected line that a change of the selection makes the panel's (the current one
+    // when it is selected, else the first selected), or -1.
     int SelectedListLine() const;
     // Every selected line that the filter shows, in list order.
     std::vector<int> SelectedListLines() const;
@@ -81,8 +85,10 @@ public:
     Answer ShowWithList(const Message& message, const QString& count, const QStringList& lines);
     // A warning of the window's own that no message id names (an emulator that cannot be run).
     void ShowWarning(const QString& text);
-    // The list and the totals again from the state, with the selection restored.
+    // The list and the totals again from the state, with the selected entry selected again.
     void RefreshRomList();
+    // The same with the line selected that the selected entry has moved to.
+    void RefreshRomList(int selected);
     // Shows a save's messages; false when it did not save.
     bool Show(const SaveOutcome& outcome);
     // Selects these lines, with current the one whose ROM the panel shows.
@@ -232,8 +238,7 @@ private:
     bool closing_ = false;
     bool saved_ = false;
     bool frameFitted_ = false;
-    int selectingLine_ = 0;  // above 0 while the window itself changes the list's selection
-    int shownLine_ = -1;     // the line the window itself selected last
+    int shownLine_ = -1;  // the line the window itself selected last: the panel's
 };
 
 }  // namespace tarvelin

@@ -143,11 +143,10 @@ void QtMainWindow::ChainLoadPath() {
         JobStage::LoadingPath, [this](const Progress& progress) { return RunScan(state_, progress); },
         [this](const ScanOutcome& outcome) {
             for (const Message& message : outcome.messages) Show(message);
-            // A folder that could not be read leaves no ROM: the panel and the totals show none of
-            // those that were listed before.
-            RefreshRomList();
-            SelectLine(0);
-            const int selected = state_.catalogue.selected;
+            // A new list, its first line selected. A folder that could not be read leaves no ROM: the
+            // panel and the totals show none of those that were listed before.
+            PresentList(Snapshot(state_));
+            const int selected = SelectedEntry();
             panel_->SetName(selected >= 0 ? Q(state_.catalogue.entries[selected].current.title) : QString());
             panel_->Show();
             LeaveBusyState();

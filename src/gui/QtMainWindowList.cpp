@@ -24,7 +24,7 @@
 namespace tarvelin {
 
 void QtMainWindow::SelectLine(int index) {
-    ++selectingLine_;
+    // Set first: the selection's change that follows is then the window's own, and passes.
     shownLine_ = index;
     QItemSelectionModel* selection = romList_->selectionModel();
     if (index >= 0 && index < romLines_->rowCount()) {
@@ -35,7 +35,6 @@ void QtMainWindow::SelectLine(int index) {
         selection->clearSelection();
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
-    --selectingLine_;
 }
 
 void QtMainWindow::FocusList() {
@@ -52,6 +51,10 @@ void QtMainWindow::ShowView() {
     if (hadFocus) FocusList();
 }
 
+int QtMainWindow::SelectedEntry() const {
+    return shownLine_ >= 0 && shownLine_ < romLines_->rowCount() ? shownLine_ : -1;
+}
+
 int QtMainWindow::SelectedListLine() const {
     const QItemSelectionModel* selection = romList_->selectionModel();
     const QModelIndex current = selection->currentIndex();
@@ -61,7 +64,7 @@ int QtMainWindow::SelectedListLine() const {
 }
 
 void QtMainWindow::OnSelectionChange() {
-    if (selectingLine_ > 0) return;
+    // The window's own selecting names its line first, so that its change keeps the panel's ROM here.
     const int pending = SelectedListLine();
     if (jobPending_ || pending < 0) {
         // While a job runs the list keeps the job's selection; and a click beside the lines selects
@@ -74,7 +77,6 @@ void QtMainWindow::OnSelectionChange() {
     const std::vector<int> lines = SelectedListLines();
     panel_->LeaveSelectedRom();
     SelectLines(lines, pending);
-    SelectEntry(state_.catalogue, SelectedListLine());
     panel_->ShowNewSelection();
 }
 
@@ -96,13 +98,11 @@ std::vector<int> QtMainWindow::SelectedListLines() const {
 
 void QtMainWindow::SelectLines(const std::vector<int>& lines, int current) {
     SelectLine(current);
-    ++selectingLine_;
     QItemSelection selection;
     for (int line : lines)
         if (line != current && line >= 0 && line < romLines_->rowCount())
             selection.select(romLines_->index(line), romLines_->index(line));
     romList_->selectionModel()->select(selection, QItemSelectionModel::Select);
-    --selectingLine_;
 }
 
 void QtMainWindow::OnListMenu(const QPoint& at) { ShowListMenu(romList_->viewport()->mapToGlobal(at)); }

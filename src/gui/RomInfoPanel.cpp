@@ -85,9 +85,7 @@ void RomInfoPanel::ShowNewSelection() {
     SetEditButtons(false, index >= 0 && DiffersFromDefaults(state_.catalogue.entries[index]));
 }
 
-int RomInfoPanel::SelectedIndex() const { return SelectedEntry(state_.catalogue); }
-
-void RomInfoPanel::ReadSelectionIntoCatalogue() { SelectEntry(state_.catalogue, window_.SelectedListLine()); }
+int RomInfoPanel::SelectedIndex() const { return window_.SelectedEntry(); }
 
 void RomInfoPanel::UpdateFollowLabel() {
     // "&" marks the letter of Alt+V, which goes to the box beside the label.
@@ -133,7 +131,6 @@ void RomInfoPanel::OnFlagBox() {
 
 void RomInfoPanel::OnNameChanged() {
     if (window_.IsJobPending()) return;
-    ReadSelectionIntoCatalogue();
     const int index = SelectedIndex();
     if (index < 0) return;
     // The box takes 32 characters; a title keeps the first 31 of them.
@@ -143,7 +140,6 @@ void RomInfoPanel::OnNameChanged() {
 
 void RomInfoPanel::OnFollowChanged() {
     if (window_.IsJobPending()) return;
-    ReadSelectionIntoCatalogue();
     const int index = SelectedIndex();
     if (index < 0) return;
     state_.catalogue.entries[index].current.follow =
@@ -161,7 +157,6 @@ void RomInfoPanel::OnExcludeRom() {
 
 void RomInfoPanel::OnConfirm() {
     if (window_.IsJobPending()) return;
-    ReadSelectionIntoCatalogue();
     const int index = SelectedIndex();
     if (index < 0) return;
     const ConfirmOutcome outcome = ConfirmEdits(state_, index);
@@ -176,7 +171,6 @@ void RomInfoPanel::OnConfirm() {
 
 void RomInfoPanel::OnCancelEdits() {
     if (window_.IsJobPending()) return;
-    ReadSelectionIntoCatalogue();
     const int index = SelectedIndex();
     if (index < 0) return;
     DropEdits(state_, index);
@@ -187,7 +181,6 @@ void RomInfoPanel::OnCancelEdits() {
 void RomInfoPanel::OnReset() {
     if (window_.IsJobPending()) return;
     if (!state_.settings.expert && window_.Show(MessageId::DeleteCustom) != Answer::Ok) return;
-    ReadSelectionIntoCatalogue();
     const int index = SelectedIndex();
     if (index < 0) return;
     ResetToDefaults(state_, index);

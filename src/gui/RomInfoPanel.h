@@ -1,6 +1,6 @@
 // The "Rom Info" panel right of the list: the selected ROM's name box, its two database lines, country,
 // size, mapper and status, the four flag boxes, the follow value and its label, "Exclude Rom", and
-// the edits' "OK", "Cancel" and "Reset". An edit goes into the catalogue's selected entry at once;
+// the edits' "OK", "Cancel" and "Reset". An edit goes into the window's selected entry at once;
 // "OK" keeps it, "Cancel" drops it and "Reset" goes back to the ROM's defaults. The panel works on
 // the main window's controls, which the window's template makes.
 #pragma once
@@ -29,7 +29,7 @@ class RomInfoPanel : public QObject {
 public:
     RomInfoPanel(QtMainWindow& window, const RomInfoControls& controls, AppState& state, Prompts& prompts);
 
-    // Shows the catalogue's selected ROM; with no selection, an empty panel.
+    // Shows the window's selected ROM; with no selection, an empty panel.
     void Show();
     void SetName(const QString& text);
     // "OK", "Cancel" and "Reset", which stay disabled after a job until an edit enables them.
@@ -50,8 +50,7 @@ private:
     void OnCancelEdits();
     void OnReset();
 
-    int SelectedIndex() const;          // the catalogue's selection when it names an entry, else -1
-    void ReadSelectionIntoCatalogue();  // the list's selection becomes the catalogue's
+    int SelectedIndex() const;  // the window's selected entry, else -1
     void UpdateFollowLabel();
     void EnableConfirmWhenEdited();
     void SetEditButtons(bool confirm, bool reset);

@@ -207,8 +207,7 @@ TEST(MenuList, TheSnapshotKeepsTheSelection) {
     };
     for (const auto& c : cases) {
         AppState state = StateWith(std::vector<Rom>(c.roms, Rom{"f.nes", "T", 0}));
-        state.catalogue.selected = c.selected;
-        const ListSnapshot list = Snapshot(state);
+        const ListSnapshot list = Snapshot(state, c.selected);
         EXPECT_EQ(list.lines.size(), static_cast<std::size_t>(c.roms));
         EXPECT_EQ(list.totals.countText + " " + list.totals.sizeText + list.totals.unitText,
                   std::to_string(c.roms) + " 0.00 mbit");

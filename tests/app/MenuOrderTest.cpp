@@ -58,10 +58,8 @@ TEST(MenuOrder, NamedRomsComeInTheFilesOrderAndTheOthersWhereTheirTitlesGo) {
             const auto place = std::find(titles.begin(), titles.end(), title) - titles.begin();
             order.push_back({CrcKeyText(static_cast<uint32_t>(place + 1)), title + ".nes"});
         }
-        catalogue.selected = 2;
         ApplyMenuOrder(catalogue, order);
         EXPECT_EQ(Titles(catalogue), c.expected);
-        EXPECT_EQ(catalogue.selected, 2);
     }
 }
 

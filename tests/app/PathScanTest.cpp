@@ -472,7 +472,6 @@ TEST(PathScan, ARunSortsByTitleAndSelectsTheFirstTitle) {
     EXPECT_EQ(list.lines, (std::vector<std::string>{"Alpha.nes", "beta.nes"}));
     EXPECT_EQ(list.selected, 0);
     EXPECT_EQ(list.totals.countText, "2");
-    EXPECT_EQ(f.state.catalogue.selected, 0);
 }
 
 TEST(PathScan, EmptyFolderLeavesNoSelectionAndReportsNoProgress) {
@@ -482,7 +481,7 @@ TEST(PathScan, EmptyFolderLeavesNoSelectionAndReportsNoProgress) {
     EXPECT_TRUE(scan.listed);
     EXPECT_TRUE(scan.messages.empty());
     EXPECT_EQ(f.state.catalogue.count(), 0);
-    EXPECT_EQ(f.state.catalogue.selected, -1);
+    EXPECT_EQ(Snapshot(f.state).selected, -1);
     // The bar stays where it was.
     EXPECT_TRUE(f.trace.percents.empty());
     const ListSnapshot list = Snapshot(f.state);
@@ -503,7 +502,7 @@ TEST(PathScan, UnreadableFolderIsReportedAndEmptiesTheCatalogue) {
     EXPECT_EQ(testing::ShownOf(scan.messages[0]),
               (testing::Shown{"Error!", "Unable To Read\nFiles In Path", MessageStyle::OkExclamation}));
     EXPECT_EQ(f.state.catalogue.count(), 0);
-    EXPECT_EQ(f.state.catalogue.selected, -1);
+    EXPECT_EQ(Snapshot(f.state, 0).selected, -1);
     EXPECT_FALSE(f.state.romPathListed);
 }
 
@@ -527,7 +526,7 @@ TEST(PathScan, AStoppedScanKeepsNothingOfWhatItSaw) {
     EXPECT_TRUE(scan.messages.empty());
     EXPECT_EQ(f.trace.percents, (std::vector<int>{20, 40}));
     EXPECT_EQ(f.state.catalogue.count(), 0);
-    EXPECT_EQ(f.state.catalogue.selected, -1);
+    EXPECT_EQ(Snapshot(f.state, 0).selected, -1);
     EXPECT_FALSE(f.state.romPathListed);
     EXPECT_TRUE(f.state.romFolderStamps.empty());
     EXPECT_TRUE(f.state.notTaken.empty());

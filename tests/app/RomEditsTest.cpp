@@ -28,7 +28,6 @@ AppState StateWithOneRom(bool withRecord) {
         entry.committed = entry.current;
     }
     state.catalogue.entries.push_back(entry);
-    state.catalogue.selected = 0;
     return state;
 }
 

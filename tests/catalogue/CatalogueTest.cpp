@@ -117,15 +117,14 @@ TEST(Catalogue, MovesStopAtBothEnds) {
     };
     for (const auto& c : cases) {
         RomCatalogue catalogue = Catalogue(std::vector<std::string>(c.count, "t"));
-        SelectEntry(catalogue, c.selected);
-        const bool moved = c.move == kUp ? MoveEntryUp(catalogue) : MoveEntryDown(catalogue);
-        EXPECT_EQ(moved, c.moved) << c.name;
+        const int after = c.move == kUp ? MoveEntryUp(catalogue, c.selected) : MoveEntryDown(catalogue, c.selected);
+        EXPECT_EQ(after != c.selected, c.moved) << c.name;
         EXPECT_EQ(Ids(catalogue), c.ids) << c.name;
-        EXPECT_EQ(catalogue.selected, c.selectedAfter) << c.name;
+        EXPECT_EQ(after, c.selectedAfter) << c.name;
     }
 }
 
-TEST(Catalogue, MoveToAPlaceClosesUpAndTheSelectionFollows) {
+TEST(Catalogue, MoveToAPlaceClosesUpAndEachEntryStandsWhereItWent) {
     struct Case {
         int from, to, selected;
         std::vector<std::string> titles;
@@ -141,14 +140,17 @@ TEST(Catalogue, MoveToAPlaceClosesUpAndTheSelectionFollows) {
         {4, 0, 0, {"a", "b", "c", "d"}, 0, false},  // outside the table
         {0, -1, 0, {"a", "b", "c", "d"}, 0, false},
     };
+    const std::vector<std::string> before = {"a", "b", "c", "d"};
     for (const Case& c : cases) {
-        RomCatalogue catalogue = Catalogue({"a", "b", "c", "d"});
-        catalogue.selected = c.selected;
-        EXPECT_EQ(MoveEntryTo(catalogue, c.from, c.to), c.moved) << c.from << " " << c.to;
+        RomCatalogue catalogue = Catalogue(before);
+        const int place = MoveEntryTo(catalogue, c.from, c.to);
+        EXPECT_EQ(place != c.from, c.moved) << c.from << " " << c.to;
+        EXPECT_EQ(place, c.moved ? c.to : c.from) << c.from << " " << c.to;
         std::vector<std::string> titles;
         for (const auto& entry : catalogue.entries) titles.push_back(entry.current.title);
         EXPECT_EQ(titles, c.titles) << c.from << " " << c.to;
-        EXPECT_EQ(catalogue.selected, c.selectedAfter) << c.from << " " << c.to;
+        // The entry that stood at selected (the one moved or one between) stands at selectedAfter.
+        EXPECT_EQ(titles[c.selectedAfter], before[c.selected]) << c.from << " " << c.to;
     }
 }
 
@@ -169,14 +171,19 @@ TEST(Catalogue, SeveralEntriesMoveAsOneBlockBeforeADropPlace) {
         {{}, 0, 0, {"a", "b", "c", "d", "e"}, 0, -1},
         {{1}, 6, 0, {"a", "b", "c", "d", "e"}, 0, -1},  // a drop place outside the table
     };
+    const std::vector<std::string> before = {"a", "b", "c", "d", "e"};
     for (const Case& c : cases) {
-        RomCatalogue catalogue = Catalogue({"a", "b", "c", "d", "e"});
-        catalogue.selected = c.selected;
+        RomCatalogue catalogue = Catalogue(before);
         EXPECT_EQ(MoveEntriesBefore(catalogue, c.rows, c.before), c.first) << c.before;
         std::vector<std::string> titles;
         for (const auto& entry : catalogue.entries) titles.push_back(entry.current.title);
         EXPECT_EQ(titles, c.titles) << c.before;
-        EXPECT_EQ(catalogue.selected, c.selectedAfter) << c.before;
+        // Where the entry at selected went, as the window follows its selected ROM.
+        const int after = PlaceAfterMove(static_cast<int>(before.size()), c.rows, c.before, c.selected);
+        EXPECT_EQ(after, c.selectedAfter) << c.before;
+        if (c.selected >= 0) {
+            EXPECT_EQ(titles[after], before[c.selected]) << c.before;
+        }
     }
 }
 
@@ -196,12 +203,10 @@ TEST(Catalogue, SwapExchangesWholeEntries) {
     EXPECT_EQ(Ids(catalogue), (std::vector<std::string>{"id1", "id0"}));
 }
 
-TEST(Catalogue, ClearEmptiesTheTableAndTheSelection) {
+TEST(Catalogue, ClearEmptiesTheTable) {
     RomCatalogue catalogue = Catalogue({"x", "y"});
-    SelectEntry(catalogue, 1);
     ClearCatalogue(catalogue);
     EXPECT_EQ(catalogue.count(), 0);
-    EXPECT_EQ(catalogue.selected, -1);
 }
 
 TEST(Catalogue, MenuSettingsCompareFourFields) {

@@ -200,7 +200,7 @@ void MainWindowTest::startUpWithAndWithoutItsFiles() {
         QCOMPARE(w.Lines().at(0), c.firstLine);
         QCOMPARE(w.Lines().at(1), c.secondLine);
         QCOMPARE(w.SelectedLine(), 0);
-        QCOMPARE(w.state.catalogue.selected, 0);
+        QCOMPARE(w.window->SelectedEntry(), 0);
         QCOMPARE(w.Text("nameBox"), c.nameBox);
         QCOMPARE(w.Text("fullName"), c.fullName);
         QCOMPARE(w.Text("comment"), c.comment);

@@ -3,6 +3,8 @@
 // list, the order kept in tarvelw.ord.
 #include <memory>
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QTest>
@@ -17,9 +19,11 @@ class ManyRomsTest : public QObject {
 
 private slots:
     void shiftAndCtrlSelectSeveralAndThePanelKeepsItsRom();
+    void aCtrlClickThatMovesOnlyTheFocusLeavesThePanelItsRom();
     void menuChangesEverySelectedRomAfterOneQuestion();
     void onlyTheLinesTheFilterShowsAreChanged();
     void draggedLinesMoveAsOneBlockAndTheOrderIsKept();
+    void thePanelKeepsItsRomInADraggedBlockElseTakesTheBlocksFirst();
 };
 
 namespace {
@@ -76,6 +80,30 @@ void ManyRomsTest::shiftAndCtrlSelectSeveralAndThePanelKeepsItsRom() {
     QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{0, 1}));
     QCOMPARE(w.Text("nameBox"), QString("Beta"));
     QCOMPARE(w.state.catalogue.entries[0].current.title, std::string("Alpha"));
+}
+
+void ManyRomsTest::aCtrlClickThatMovesOnlyTheFocusLeavesThePanelItsRom() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    w.ClickLine(0);
+    w.ClickLine(2, Qt::ControlModifier);
+    w.TypeName("Gamma Mine");
+    // Alpha leaves the selection; the focus stays on its line, the panel on Gamma, nothing is asked.
+    w.ClickLine(0, Qt::ControlModifier);
+    QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{2}));
+    QCOMPARE(w.window->SelectedEntry(), 2);
+    QCOMPARE(w.Text("nameBox"), QString("Gamma Mine"));
+    QVERIFY(w.prompts.messages.empty());
+    // Hidden by the filter, with its unconfirmed edit, Gamma is still the panel's: a flag goes to it.
+    w.Find<QLineEdit>("filter")->setText("alpha");
+    QVERIFY(w.Find<QListView>("romList")->isRowHidden(2));
+    QCOMPARE(w.window->SelectedEntry(), 2);
+    w.Find<QCheckBox>("palTiming")->click();
+    QCOMPARE(w.state.catalogue.entries[2].current.flags, 4u);
+    QCOMPARE(w.state.catalogue.entries[0].current.flags, 0u);
+    QVERIFY(w.prompts.messages.empty());
 }
 
 void ManyRomsTest::menuChangesEverySelectedRomAfterOneQuestion() {
@@ -201,6 +229,34 @@ void ManyRomsTest::draggedLinesMoveAsOneBlockAndTheOrderIsKept() {
     w.Click("refresh");
     QVERIFY(!DropRows(w, {0}, 2));
     w.window->WaitForJob();
+}
+
+void ManyRomsTest::thePanelKeepsItsRomInADraggedBlockElseTakesTheBlocksFirst() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    home.WriteRom("Delta.nes", 4);
+    WindowUnderTest w(home);
+    w.Start();
+    // The panel's Gamma is not dragged: the block is selected, its first ROM the panel's.
+    w.ClickLine(3);
+    QVERIFY(DropRows(w, {0, 1}, 4));
+    QCOMPARE(w.Lines(), QStringList({"Delta.nes", "Gamma.nes", "Alpha.nes", "Beta.nes"}));
+    QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{2, 3}));
+    QCOMPARE(w.window->SelectedEntry(), 2);
+    QCOMPARE(w.Text("nameBox"), QString("Alpha"));
+    // Beta, clicked last, is dragged with Alpha: it stays the panel's at its new place.
+    w.ClickLine(2);
+    w.ClickLine(3, Qt::ControlModifier);
+    QCOMPARE(w.Text("nameBox"), QString("Beta"));
+    QVERIFY(DropRows(w, {2, 3}, 0));
+    QCOMPARE(w.Lines(), QStringList({"Alpha.nes", "Beta.nes", "Delta.nes", "Gamma.nes"}));
+    QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{0, 1}));
+    QCOMPARE(w.window->SelectedEntry(), 1);
+    QCOMPARE(w.Text("nameBox"), QString("Beta"));
+    // A drag onto itself moves nothing and leaves the selection as it was.
+    QVERIFY(DropRows(w, {0, 1}, 1));
+    QCOMPARE(w.Lines(), QStringList({"Alpha.nes", "Beta.nes", "Delta.nes", "Gamma.nes"}));
+    QCOMPARE(w.window->SelectedEntry(), 1);
 }
 
 QTEST_MAIN(ManyRomsTest)

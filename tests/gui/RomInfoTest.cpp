@@ -144,7 +144,7 @@ void RomInfoTest::leavingAnEditedRom() {
         if (record) QCOMPARE(QString::fromStdString(record->name), QString("Alpha Two"));
         // The new ROM is shown.
         QCOMPARE(w.SelectedLine(), 1);
-        QCOMPARE(w.state.catalogue.selected, 1);
+        QCOMPARE(w.window->SelectedEntry(), 1);
         QCOMPARE(w.Text("nameBox"), QString("Beta"));
         QVERIFY(!w.Checked("palTiming"));
         QCOMPARE(EditButtons(w), (Buttons{false, false, false}));
@@ -308,7 +308,7 @@ void RomInfoTest::moveUpAndDown() {
         QStringList order;
         for (const RomEntry& entry : w.state.catalogue.entries) order << QString::fromStdString(entry.current.title);
         QVERIFY2(order == c.order, c.name);
-        QCOMPARE(w.state.catalogue.selected, c.selectedAfter);
+        QCOMPARE(w.window->SelectedEntry(), c.selectedAfter);
         QCOMPARE(w.SelectedLine(), c.selectedAfter);
         QCOMPARE(w.state.catalogue.entries[c.selectedAfter].current.flags, 4u);
         QCOMPARE(EditButtons(w), (Buttons{true, true, false}));
@@ -330,7 +330,7 @@ void RomInfoTest::listViewsKeepTheSelection() {
     w.Find<QAbstractButton>("infoMode")->click();
     QCOMPARE(w.Lines(), QStringList({"Alpha.nes", "Beta.nes", "Gamma.nes"}));
     QCOMPARE(w.SelectedLine(), 1);
-    QCOMPARE(w.state.catalogue.selected, 1);
+    QCOMPARE(w.window->SelectedEntry(), 1);
 }
 
 // The Menu view shows each line as the header holds it, 31 bytes at most; a file that is no ROM has
@@ -380,7 +380,7 @@ void RomInfoTest::selectionChangesWhileAJobRunsAreIgnored() {
                      std::vector<QString>{c.job == QByteArray("makeRom") ? "Rom Built" : "Custom INI"},
                  c.name);
         QCOMPARE(w.SelectedLine(), c.selectedAfter);
-        QCOMPARE(w.state.catalogue.selected, c.selectedAfter);
+        QCOMPARE(w.window->SelectedEntry(), c.selectedAfter);
         QCOMPARE(w.state.customDatabase.count(), 0);
     }
 }

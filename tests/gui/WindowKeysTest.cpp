@@ -3,6 +3,7 @@
 // user did not choose, and no edit is dropped without a word.
 #include <QApplication>
 #include <QDialog>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +22,7 @@ private slots:
     void closingOrRefreshingAsksAboutUnconfirmedEdits();
     void exitDuringAJobSaysTheWindowWillClose();
     void keysOfTheCommands();
+    void arrowKeysMoveTheSelectionAndThePanelFollows();
     void tabGoesFromTheFilterToTheListThePanelAndTheBottomRow();
     void altAndALetterClicksAButtonOrBox();
 };
@@ -159,6 +161,43 @@ void WindowKeysTest::keysOfTheCommands() {
     QVERIFY(helpShown);
     QTest::keyClick(w.window.get(), Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(!w.window->isVisible());
+}
+
+void WindowKeysTest::arrowKeysMoveTheSelectionAndThePanelFollows() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    QListView* list = w.Find<QListView>("romList");
+    w.ClickLine(0);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> selected;
+        int entry;
+        const char* name;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, Qt::NoModifier, {1}, 1, "Beta"},
+        {Qt::Key_Down, Qt::ShiftModifier, {1, 2}, 2, "Gamma"},  // the line reached is the panel's
+        {Qt::Key_Up, Qt::NoModifier, {1}, 1, "Beta"},
+        {Qt::Key_End, Qt::NoModifier, {2}, 2, "Gamma"},
+        {Qt::Key_Home, Qt::ShiftModifier, {0, 1, 2}, 0, "Alpha"},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(list, step.key, step.modifiers);
+        QCOMPARE(w.window->SelectedListLines(), step.selected);
+        QCOMPARE(w.window->SelectedEntry(), step.entry);
+        QCOMPARE(w.Text("nameBox"), QString(step.name));
+    }
+    // Unconfirmed edits are asked about before a key takes the panel to another ROM.
+    w.TypeName("Alpha Mine");
+    w.prompts.setNextAnswer(Answer::Cancel);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(w.prompts.Captions(), std::vector<QString>{"Custom INI"});
+    QCOMPARE(w.window->SelectedEntry(), 1);
+    QCOMPARE(w.state.catalogue.entries[0].current.title, std::string("Alpha"));
+    QCOMPARE(w.Text("nameBox"), QString("Beta"));
 }
 
 void WindowKeysTest::tabGoesFromTheFilterToTheListThePanelAndTheBottomRow() {
