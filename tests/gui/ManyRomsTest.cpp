@@ -20,6 +20,7 @@ class ManyRomsTest : public QObject {
 private slots:
     void shiftAndCtrlSelectSeveralAndThePanelKeepsItsRom();
     void aCtrlClickThatMovesOnlyTheFocusLeavesThePanelItsRom();
+    void aChangeOfTheSelectedLinesLeavesThePanelItsRom();
     void menuChangesEverySelectedRomAfterOneQuestion();
     void onlyTheLinesTheFilterShowsAreChanged();
     void draggedLinesMoveAsOneBlockAndTheOrderIsKept();
@@ -104,6 +105,40 @@ void ManyRomsTest::aCtrlClickThatMovesOnlyTheFocusLeavesThePanelItsRom() {
     QCOMPARE(w.state.catalogue.entries[2].current.flags, 4u);
     QCOMPARE(w.state.catalogue.entries[0].current.flags, 0u);
     QVERIFY(w.prompts.messages.empty());
+}
+
+// Ctrl and an arrow move only the focus: the panel keeps the ROM clicked last, also through a change
+// of the selected lines, taken or declined, and an edit typed afterwards goes to the ROM it shows.
+void ManyRomsTest::aChangeOfTheSelectedLinesLeavesThePanelItsRom() {
+    struct Case {
+        const char* name;
+        Answer answer;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"taken", Answer::Ok, {"[ex] Alpha.nes", "Beta.nes", "[ex] Gamma.nes"}},
+        {"declined", Answer::Cancel, {"Alpha.nes", "Beta.nes", "Gamma.nes"}},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        WindowUnderTest w(home);
+        w.Start();
+        w.ClickLine(0);
+        w.ClickLine(2, Qt::ControlModifier);
+        QTest::keyClick(w.Find<QListView>("romList"), Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(w.window->SelectedEntry(), 2);
+        w.prompts.setNextAnswer(c.answer);
+        w.ChooseFromListMenu("Exclude Selected");
+        QVERIFY2(w.Lines() == c.lines, c.name);
+        QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{0, 2}));
+        QCOMPARE(w.window->SelectedEntry(), 2);
+        QCOMPARE(w.Text("nameBox"), QString("Gamma"));
+        w.TypeName("Gamma Mine");
+        QCOMPARE(w.state.catalogue.entries[2].current.title, std::string("Gamma Mine"));
+        QCOMPARE(w.state.catalogue.entries[0].current.title, std::string("Alpha"));
+        w.Click("cancel");
+    }
 }
 
 void ManyRomsTest::menuChangesEverySelectedRomAfterOneQuestion() {
