@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const PictureRead read = ReadPicture(std::span<const uint8_t>(data, size));
     const RgbaImage& image = read.image;
     if (!read.ok()) {
-        fuzz::Require(!read.reason.empty(), "a refusal has a reason");
+        fuzz::Require(read.refusal.reason != PictureReason::None, "a refusal has a reason");
         fuzz::Require(read.fault == PictureFault::CannotDecode, "bytes in memory are refused only as undecodable");
         fuzz::Require(image.pixels.empty() && image.width == 0 && image.height == 0, "a refusal has no pixels");
     } else {
-        fuzz::Require(read.reason.empty(), "a decoded picture has no reason");
+        fuzz::Require(read.refusal.reason == PictureReason::None, "a decoded picture has no reason");
         fuzz::Require(image.width >= 1 && image.height >= 1, "a decoded picture has pixels");
         fuzz::Require(image.width <= kMaxPictureSide && image.height <= kMaxPictureSide, "each side within the cap");
         fuzz::Require(int64_t{image.width} * image.height <= kMaxPicturePixels, "the pixels within the cap");
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string path = fuzz::ScratchDir() + "picture";
     fuzz::WriteFile(path, data, size);
     const PictureRead fromFile = ReadPictureFile(path);
-    fuzz::Require(fromFile.fault == read.fault && fromFile.reason == read.reason, "the file reads as the memory");
+    fuzz::Require(fromFile.fault == read.fault && fromFile.refusal == read.refusal, "the file reads as the memory");
     fuzz::Require(fromFile.image.width == image.width && fromFile.image.height == image.height &&
                       fromFile.image.pixels == image.pixels,
                   "the file decodes as the memory");

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/SplashReport.h"
 #include "common/ReplacingFile.h"
 #include "splash/PictureFile.h"
 
@@ -64,10 +65,12 @@ bool ReadImageFile(const std::string& path, RgbaImage& image, std::string& error
             if (fileHeight) *fileHeight = read.height;
             return true;
         case PictureFault::CannotOpen:
-        case PictureFault::FileTooLarge: error = "cannot read " + path + ": " + read.reason; return false;
+        case PictureFault::FileTooLarge:
+            error = "cannot read " + path + ": " + PictureRefusalText(read.refusal);
+            return false;
         case PictureFault::CannotDecode: break;
     }
-    error = path + " is not a PNG, BMP or JPEG picture that can be read (" + read.reason + ")";
+    error = path + " is not a PNG, BMP or JPEG picture that can be read (" + PictureRefusalText(read.refusal) + ")";
     return false;
 }
 

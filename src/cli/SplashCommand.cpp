@@ -5,6 +5,7 @@
 
 #include "app/OptionsEdit.h"
 #include "app/ScanCacheFiles.h"
+#include "app/SplashReport.h"
 #include "cli/Commands.h"
 #include "cli/ImageFiles.h"
 #include "settings/IniFile.h"

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/Messages.h"
+#include "app/SplashReport.h"
 #include "common/Paths.h"
 #include "gui/DialogUnits.h"
 #include "gui/Prompts.h"
@@ -82,7 +83,8 @@ bool ReadPicture(const QString& path, RgbaImage& picture, QString& error, QSize*
     // The core's reader, so that the window takes and refuses the very files the command line does.
     PictureRead read = ReadPictureFile(path.toStdString());
     if (!read.ok()) {
-        error = QStringLiteral("Unable To Read Picture\n%1\n(%2)").arg(path, QString::fromStdString(read.reason));
+        error = QStringLiteral("Unable To Read Picture\n%1\n(%2)")
+                    .arg(path, QString::fromStdString(PictureRefusalText(read.refusal)));
         return false;
     }
     picture = std::move(read.image);

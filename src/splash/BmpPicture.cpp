@@ -49,14 +49,14 @@ struct BmpHeader {
     const uint8_t* Info() const { return bytes + 14; }
 };
 
-std::string ReadBmpHeader(Source& in, BmpHeader& bmp) {
+PictureRefusal ReadBmpHeader(Source& in, BmpHeader& bmp) {
     uint8_t* header = bmp.bytes;
-    if (!in.Read(header, 18)) return "the BMP header ends early";
+    if (!in.Read(header, 18)) return Refused(PictureReason::BmpHeaderEndsEarly);
     const uint32_t infoSize = bmp.infoSize = ReadLe32(header + 14);
     const uint32_t taken[] = {12, 40, 52, 56, 64, 108, 124};
     if (std::find(std::begin(taken), std::end(taken), infoSize) == std::end(taken))
-        return "a BMP header of " + std::to_string(infoSize) + " bytes is not taken";
-    if (!in.Read(header + 18, infoSize - 4)) return "the BMP header ends early";
+        return Refused(PictureReason::BmpHeaderSize, infoSize);
+    if (!in.Read(header + 18, infoSize - 4)) return Refused(PictureReason::BmpHeaderEndsEarly);
     const uint8_t* info = bmp.Info();
     bmp.offset = ReadLe32(header + 10);
     if (infoSize == 12) {
@@ -73,16 +73,16 @@ std::string ReadBmpHeader(Source& in, BmpHeader& bmp) {
     }
     bmp.topDown = bmp.height < 0;
     if (bmp.topDown) bmp.height = -bmp.height;
-    if (std::string fault = SizeFault(bmp.width, bmp.height); !fault.empty()) return fault;
+    if (PictureRefusal fault = SizeFault(bmp.width, bmp.height); fault.reason != PictureReason::None) return fault;
 
     // BI_RGB, BI_BITFIELDS and BI_ALPHABITFIELDS; OS/2's 64-byte header means another thing by 3.
     const uint32_t compression = bmp.compression, bpp = bmp.bpp;
     bmp.masked = (compression == 3 || compression == 6) && infoSize != 64;
-    if (compression == 1 || compression == 2) return "run-length compressed BMP pictures are not taken";
-    if (compression != 0 && !bmp.masked) return "BMP compression " + std::to_string(compression) + " is not taken";
+    if (compression == 1 || compression == 2) return Refused(PictureReason::BmpRunLength);
+    if (compression != 0 && !bmp.masked) return Refused(PictureReason::BmpCompression, compression);
     bmp.paletted = bpp == 1 || bpp == 4 || bpp == 8;
     if (!(bmp.paletted || bpp == 16 || bpp == 24 || bpp == 32) || (bmp.masked && bpp != 16 && bpp != 32))
-        return "BMP pictures of " + std::to_string(bpp) + " bits a pixel are not taken";
+        return Refused(PictureReason::BmpBitsPerPixel, bpp);
     bmp.at = 14 + infoSize;
     return {};
 }
@@ -93,22 +93,22 @@ struct BmpChannels {
     bool alphaIfAny = false;  // a 32-bit BI_RGB fourth byte that is alpha unless it is 0 everywhere
 };
 
-std::string ReadBmpChannels(Source& in, BmpHeader& bmp, BmpChannels& channels) {
+PictureRefusal ReadBmpChannels(Source& in, BmpHeader& bmp, BmpChannels& channels) {
     if (bmp.masked) {
         uint8_t masks[16] = {};
         if (bmp.infoSize >= 52) {
             std::memcpy(masks, bmp.Info() + 40, bmp.infoSize >= 56 ? 16 : 12);
         } else {
             const std::size_t count = bmp.compression == 6 ? 16 : 12;
-            if (!in.Read(masks, count)) return "the BMP header ends early";
+            if (!in.Read(masks, count)) return Refused(PictureReason::BmpHeaderEndsEarly);
             bmp.at += count;
         }
         const uint32_t most = bmp.bpp == 16 ? 0xFFFFu : 0xFFFFFFFFu;
         for (int i = 0; i < 4; ++i)
-            if (ReadLe32(masks + 4 * i) > most) return "the BMP colour masks are damaged";
+            if (ReadLe32(masks + 4 * i) > most) return Refused(PictureReason::BmpMasksDamaged);
         if (!channels.red.Set(ReadLe32(masks)) || !channels.green.Set(ReadLe32(masks + 4)) ||
             !channels.blue.Set(ReadLe32(masks + 8)) || !channels.alpha.Set(ReadLe32(masks + 12)))
-            return "the BMP colour masks are damaged";
+            return Refused(PictureReason::BmpMasksDamaged);
     } else if (bmp.bpp == 16) {
         channels.red.Set(0x7C00), channels.green.Set(0x03E0), channels.blue.Set(0x001F);
     } else if (bmp.bpp == 32) {
@@ -121,7 +121,7 @@ std::string ReadBmpChannels(Source& in, BmpHeader& bmp, BmpChannels& channels) {
 
 using BmpPalette = uint8_t[256][4];
 
-std::string ReadBmpPalette(Source& in, BmpHeader& bmp, BmpPalette& palette) {
+PictureRefusal ReadBmpPalette(Source& in, BmpHeader& bmp, BmpPalette& palette) {
     if (!bmp.paletted) return {};
     const uint32_t entry = bmp.infoSize == 12 ? 3 : 4;
     uint32_t paletteSize = bmp.colours == 0 || bmp.colours > (1u << bmp.bpp) ? 1u << bmp.bpp : bmp.colours;
@@ -129,28 +129,28 @@ std::string ReadBmpPalette(Source& in, BmpHeader& bmp, BmpPalette& palette) {
     if (bmp.offset >= bmp.at)
         paletteSize = static_cast<uint32_t>(std::min<uint64_t>(paletteSize, (bmp.offset - bmp.at) / entry));
     for (uint32_t i = 0; i < paletteSize; ++i)
-        if (!in.Read(palette[i], entry)) return "the BMP palette ends early";
+        if (!in.Read(palette[i], entry)) return Refused(PictureReason::BmpPaletteEndsEarly);
     bmp.at += uint64_t{paletteSize} * entry;
-    if (paletteSize == 0) return "the BMP has no palette";
+    if (paletteSize == 0) return Refused(PictureReason::BmpNoPalette);
     return {};
 }
 
-std::string ReadBmpRows(Source& in, uint64_t length, const BmpHeader& bmp, const BmpChannels& channels,
-                        const BmpPalette& palette, std::optional<Canvas>& canvas) {
+PictureRefusal ReadBmpRows(Source& in, uint64_t length, const BmpHeader& bmp, const BmpChannels& channels,
+                           const BmpPalette& palette, std::optional<Canvas>& canvas) {
     const int64_t width = bmp.width, height = bmp.height;
     const uint32_t bpp = bmp.bpp;
     // Rows are padded to four bytes; the last one's padding may be left out.
     const uint64_t rowBits = static_cast<uint64_t>(width) * bpp;
     const uint64_t stride = (rowBits + 31) / 32 * 4, used = (rowBits + 7) / 8;
     if (length < bmp.offset || length - bmp.offset < stride * static_cast<uint64_t>(height - 1) + used)
-        return "the BMP pixel data ends early";
+        return Refused(PictureReason::BmpPixelsEndEarly);
 
     canvas.emplace(static_cast<int>(width), static_cast<int>(height), 1);
     std::vector<uint8_t> row(static_cast<std::size_t>(stride)), rgba(static_cast<std::size_t>(width) * 4);
     bool anyAlpha = false;
     for (int64_t i = 0; i < height; ++i) {
         const std::size_t want = static_cast<std::size_t>(i + 1 < height ? stride : used);
-        if (!in.Read(row.data(), want)) return "the BMP pixel data ends early";
+        if (!in.Read(row.data(), want)) return Refused(PictureReason::BmpPixelsEndEarly);
         for (int64_t x = 0; x < width; ++x) {
             uint8_t* to = rgba.data() + x * 4;
             if (bmp.paletted) {
@@ -176,15 +176,15 @@ std::string ReadBmpRows(Source& in, uint64_t length, const BmpHeader& bmp, const
 
 }  // namespace
 
-std::string ReadBmp(Source& in, uint64_t length, std::optional<Canvas>& canvas) {
+PictureRefusal ReadBmp(Source& in, uint64_t length, std::optional<Canvas>& canvas) {
     BmpHeader bmp;
     BmpChannels channels;
     BmpPalette palette = {};
-    if (std::string fault = ReadBmpHeader(in, bmp); !fault.empty()) return fault;
-    if (std::string fault = ReadBmpChannels(in, bmp, channels); !fault.empty()) return fault;
-    if (std::string fault = ReadBmpPalette(in, bmp, palette); !fault.empty()) return fault;
-    if (bmp.offset < bmp.at) return "the BMP pixel data starts inside its header";
-    if (!in.Skip(bmp.offset - bmp.at)) return "the BMP pixel data ends early";
+    if (PictureRefusal fault = ReadBmpHeader(in, bmp); fault.reason != PictureReason::None) return fault;
+    if (PictureRefusal fault = ReadBmpChannels(in, bmp, channels); fault.reason != PictureReason::None) return fault;
+    if (PictureRefusal fault = ReadBmpPalette(in, bmp, palette); fault.reason != PictureReason::None) return fault;
+    if (bmp.offset < bmp.at) return Refused(PictureReason::BmpPixelsInsideHeader);
+    if (!in.Skip(bmp.offset - bmp.at)) return Refused(PictureReason::BmpPixelsEndEarly);
     return ReadBmpRows(in, length, bmp, channels, palette, canvas);
 }
 

@@ -68,8 +68,10 @@ private:
     uint64_t taken_ = 0;
 };
 
-// Why a picture of that size is not taken; empty when it is.
-std::string SizeFault(int64_t width, int64_t height);
+// Why a picture of that size is not taken; reason None when it is.
+PictureRefusal SizeFault(int64_t width, int64_t height);
+
+inline PictureRefusal Refused(PictureReason reason, uint64_t value = 0) { return {reason, 0, 0, value, {}}; }
 
 // The decoded picture, turned upright as it fills (orientation as Exif gives it, 1 for upright). Rows
 // that come top first grow it row by row, so that a file whose data ends early costs no more memory
@@ -132,6 +134,6 @@ private:
 };
 
 // A BMP file of length bytes: the canvas filled, or why not.
-std::string ReadBmp(Source& in, uint64_t length, std::optional<Canvas>& canvas);
+PictureRefusal ReadBmp(Source& in, uint64_t length, std::optional<Canvas>& canvas);
 
 }  // namespace tarvelin::picture

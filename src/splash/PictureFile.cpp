@@ -22,14 +22,15 @@ namespace tarvelin {
 
 namespace picture {
 
-std::string SizeFault(int64_t width, int64_t height) {
-    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
-    if (width <= 0 || height <= 0) return "the picture is " + size;
-    if (width > kMaxPictureSide || height > kMaxPictureSide)
-        return "the picture is " + size + ", more than " + std::to_string(kMaxPictureSide) + " on a side";
-    if (width * height > kMaxPicturePixels)
-        return "the picture is " + size + ", more than " + std::to_string(kMaxPicturePixels) + " in all";
-    return {};
+PictureRefusal SizeFault(int64_t width, int64_t height) {
+    PictureRefusal fault{PictureReason::None, width, height, 0, {}};
+    if (width <= 0 || height <= 0)
+        fault.reason = PictureReason::PictureEmpty;
+    else if (width > kMaxPictureSide || height > kMaxPictureSide)
+        fault.reason = PictureReason::PastSide;
+    else if (width * height > kMaxPicturePixels)
+        fault.reason = PictureReason::PastPixels;
+    return fault.reason == PictureReason::None ? PictureRefusal{} : fault;
 }
 
 }  // namespace picture
@@ -38,6 +39,7 @@ namespace {
 
 using picture::Canvas;
 using picture::ReadBmp;
+using picture::Refused;
 using picture::SizeFault;
 using picture::Source;
 
@@ -48,19 +50,30 @@ using picture::Source;
 struct PngState {
     Source* in;
     std::jmp_buf jump;
-    char message[160];
+    PictureRefusal fault;  // ours, set before a png_error of ours
+    char message[160];     // libpng's, for the others
 };
 
 [[noreturn]] void PngFail(png_structp png, png_const_charp message) {
     auto* state = static_cast<PngState*>(png_get_error_ptr(png));
-    std::snprintf(state->message, sizeof state->message, "%s", message);
+    if (state->fault.reason == PictureReason::None) {
+        state->fault.reason = PictureReason::Library;
+        std::snprintf(state->message, sizeof state->message, "%s", message);
+    }
     std::longjmp(state->jump, 1);
+}
+
+// Fails the read for a reason of ours.
+[[noreturn]] void PngFailFor(png_structp png, PictureReason reason) {
+    static_cast<PngState*>(png_get_error_ptr(png))->fault.reason = reason;
+    png_error(png, "");
 }
 
 void PngWarn(png_structp, png_const_charp) {}
 
 void PngRead(png_structp png, png_bytep to, std::size_t size) {
-    if (!static_cast<PngState*>(png_get_io_ptr(png))->in->Read(to, size)) png_error(png, "the PNG data ends early");
+    if (!static_cast<PngState*>(png_get_io_ptr(png))->in->Read(to, size))
+        PngFailFor(png, PictureReason::PngDataEndsEarly);
 }
 
 bool DecodePng(png_structp png, png_infop info, PngState& state, std::optional<Canvas>& canvas) {
@@ -71,8 +84,8 @@ bool DecodePng(png_structp png, png_infop info, PngState& state, std::optional<C
     png_set_chunk_malloc_max(png, 8 << 20);
     png_read_info(png, info);
     const int64_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (const std::string fault = SizeFault(width, height); !fault.empty()) {
-        std::snprintf(state.message, sizeof state.message, "%s", fault.c_str());
+    if (PictureRefusal fault = SizeFault(width, height); fault.reason != PictureReason::None) {
+        state.fault = std::move(fault);
         return false;
     }
     // Whatever the colour type and depth: eight bits of red, green, blue and alpha.
@@ -82,20 +95,24 @@ bool DecodePng(png_structp png, png_infop info, PngState& state, std::optional<C
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4) png_error(png, "unexpected row layout");
+    if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4)
+        PngFailFor(png, PictureReason::PngRowLayout);
     canvas.emplace(static_cast<int>(width), static_cast<int>(height), 1);
     for (int pass = 0; pass < passes; ++pass)
         for (int y = 0; y < height; ++y) png_read_row(png, canvas->RowInPlace(y), nullptr);
     return true;
 }
 
-std::string ReadPng(Source& in, std::optional<Canvas>& canvas) {
-    PngState state{&in, {}, "the PNG cannot be decoded"};
+PictureRefusal ReadPng(Source& in, std::optional<Canvas>& canvas) {
+    PngState state{&in, {}, {}, ""};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, PngFail, PngWarn);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     const bool decoded = info && DecodePng(png, info, state, canvas);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    return decoded ? std::string() : std::string(state.message);
+    if (decoded) return {};
+    if (state.fault.reason == PictureReason::None) state.fault.reason = PictureReason::PngNotStarted;
+    if (state.fault.reason == PictureReason::Library) state.fault.message = state.message;
+    return state.fault;
 }
 
 // --- JPEG --------------------------------------------------------------------------------------
@@ -112,22 +129,22 @@ struct JpegState {
     jpeg_progress_mgr progress;
     Source* in;
     std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-    int orientation;  // of the first Exif block, 1 without one
+    PictureRefusal fault;           // ours, or Library with the message below
+    char message[JMSG_LENGTH_MAX];  // libjpeg's
+    int orientation;                // of the first Exif block, 1 without one
     bool exifSeen;
 };
 
 JpegState& StateOf(j_common_ptr info) { return *reinterpret_cast<JpegState*>(info->err); }
 
-[[noreturn]] void JpegFailWith(j_common_ptr info, const char* message) {
-    std::snprintf(StateOf(info).message, JMSG_LENGTH_MAX, "%s", message);
+[[noreturn]] void JpegFailFor(j_common_ptr info, PictureReason reason) {
+    StateOf(info).fault.reason = reason;
     std::longjmp(StateOf(info).jump, 1);
 }
 
 [[noreturn]] void JpegFail(j_common_ptr info) {
-    char message[JMSG_LENGTH_MAX];
-    info->err->format_message(info, message);
-    JpegFailWith(info, message);
+    info->err->format_message(info, StateOf(info).message);
+    JpegFailFor(info, PictureReason::Library);
 }
 
 // Warnings of damaged data are passed over, as every viewer does, but data that ends early is refused
@@ -138,7 +155,7 @@ void JpegMessage(j_common_ptr info, int level) {
 
 void JpegProgress(j_common_ptr info) {
     if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
-        JpegFailWith(info, "the JPEG has more scans than any encoder writes");
+        JpegFailFor(info, PictureReason::JpegTooManyScans);
 }
 
 void JpegInit(j_decompress_ptr) {}
@@ -236,8 +253,8 @@ bool DecodeJpeg(jpeg_decompress_struct& info, JpegState& state, std::optional<Ca
     info.progress = &state.progress;
     jpeg_set_marker_processor(&info, JPEG_APP0 + 1, JpegApp1);
     jpeg_read_header(&info, TRUE);
-    if (const std::string fault = SizeFault(info.image_width, info.image_height); !fault.empty()) {
-        std::snprintf(state.message, sizeof state.message, "%s", fault.c_str());
+    if (PictureRefusal fault = SizeFault(info.image_width, info.image_height); fault.reason != PictureReason::None) {
+        state.fault = std::move(fault);
         return false;
     }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -270,7 +287,7 @@ struct FileSize {
     int height = 0;
 };
 
-std::string ReadJpeg(Source& in, std::optional<Canvas>& canvas, FileSize& size) {
+PictureRefusal ReadJpeg(Source& in, std::optional<Canvas>& canvas, FileSize& size) {
     JpegState state{};
     jpeg_decompress_struct info{};
     info.err = jpeg_std_error(&state.errors);
@@ -286,29 +303,31 @@ std::string ReadJpeg(Source& in, std::optional<Canvas>& canvas, FileSize& size) 
     size.width = static_cast<int>(turned ? info.image_height : info.image_width);
     size.height = static_cast<int>(turned ? info.image_width : info.image_height);
     jpeg_destroy_decompress(&info);
-    return decoded ? std::string() : std::string(state.message);
+    if (decoded) return {};
+    if (state.fault.reason == PictureReason::Library) state.fault.message = state.message;
+    return state.fault;
 }
 
 PictureRead Decode(Source& in, uint64_t length) {
     PictureRead read;
     if (length > kMaxPictureFileBytes) {
         read.fault = PictureFault::FileTooLarge;
-        read.reason = "the file is too large for a picture";
+        read.refusal = Refused(PictureReason::FileTooLarge);
         return read;
     }
     std::optional<Canvas> canvas;
     FileSize size;
     if (in.StartsWith("\x89PNG\r\n\x1a\n")) {
-        read.reason = ReadPng(in, canvas);
+        read.refusal = ReadPng(in, canvas);
     } else if (in.StartsWith("\xFF\xD8\xFF")) {
-        read.reason = ReadJpeg(in, canvas, size);
+        read.refusal = ReadJpeg(in, canvas, size);
     } else if (in.StartsWith("BM")) {
-        read.reason = ReadBmp(in, length, canvas);
+        read.refusal = ReadBmp(in, length, canvas);
     } else {
-        read.reason = "unknown picture format";
+        read.refusal = Refused(PictureReason::UnknownFormat);
     }
-    if (!read.reason.empty() || !canvas) {
-        if (read.reason.empty()) read.reason = "the picture cannot be decoded";
+    if (read.refusal.reason != PictureReason::None || !canvas) {
+        if (read.refusal.reason == PictureReason::None) read.refusal = Refused(PictureReason::CannotDecode);
         read.fault = PictureFault::CannotDecode;
         return read;
     }
@@ -333,15 +352,15 @@ PictureRead ReadPictureFile(const std::string& path) {
         PictureRead read;
         read.fault = PictureFault::CannotOpen;
         switch (KindOfPath(path)) {
-            case PathKind::Missing: read.reason = "no such file"; break;
-            case PathKind::NotRegularFile: read.reason = "not a regular file"; break;
-            case PathKind::RegularFile: read.reason = "the file cannot be opened"; break;
+            case PathKind::Missing: read.refusal = Refused(PictureReason::NoSuchFile); break;
+            case PathKind::NotRegularFile: read.refusal = Refused(PictureReason::NotRegularFile); break;
+            case PathKind::RegularFile: read.refusal = Refused(PictureReason::CannotOpen); break;
         }
         return read;
     }
     Source in(file.get());
     PictureRead read = Decode(in, *length);
-    if (!read.ok() && std::ferror(file.get())) read.reason = "the file cannot be read";
+    if (!read.ok() && std::ferror(file.get())) read.refusal = Refused(PictureReason::CannotRead);
     return read;
 }
 

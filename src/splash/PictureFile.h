@@ -8,7 +8,7 @@
 // needs. Pictures under twice that size are decoded whole, so their splash is what it always was.
 //
 //   const PictureRead read = ReadPictureFile(path);
-//   if (!read.ok()) return Complain(path, read.reason);
+//   if (!read.ok()) return Complain(path, PictureRefusalText(read.refusal));  // app/SplashReport.h
 //   const std::vector<uint8_t> raw = SplashFromRgba(read.image, scaling, dither);
 #pragma once
 
@@ -37,13 +37,53 @@ enum class PictureFault {
     CannotDecode,  // no PNG, BMP or JPEG picture that is taken
 };
 
+// Why a picture is not taken, more closely than PictureFault tells it; app/SplashReport words it.
+enum class PictureReason {
+    None,
+    NoSuchFile,
+    NotRegularFile,
+    CannotOpen,  // a regular file that cannot be opened
+    CannotRead,  // an error while it was read
+    FileTooLarge,
+    UnknownFormat,
+    CannotDecode,   // the decoder gave no picture and no reason
+    Library,        // libpng's or libjpeg's own message, in message
+    PictureEmpty,   // width x height, one of them not above 0
+    PastSide,       // width x height, one of them past kMaxPictureSide
+    PastPixels,     // width x height, past kMaxPicturePixels in all
+    PngNotStarted,  // libpng could not begin to read
+    PngDataEndsEarly,
+    PngRowLayout,      // the rows that libpng gives are not four bytes a pixel
+    JpegTooManyScans,  // more than any encoder writes
+    BmpHeaderEndsEarly,
+    BmpHeaderSize,    // value: the size of a BMP header that is not taken
+    BmpRunLength,     // run-length compression, not taken
+    BmpCompression,   // value: a compression that is not taken
+    BmpBitsPerPixel,  // value: the bits a pixel, not taken
+    BmpMasksDamaged,
+    BmpPaletteEndsEarly,
+    BmpNoPalette,
+    BmpPixelsEndEarly,
+    BmpPixelsInsideHeader,
+};
+
+struct PictureRefusal {
+    PictureReason reason = PictureReason::None;
+    int64_t width = 0;  // with the size reasons: the size the file gives
+    int64_t height = 0;
+    uint64_t value = 0;   // what the BMP header says, where the reason names it
+    std::string message;  // with Library: the library's words
+
+    bool operator==(const PictureRefusal&) const = default;
+};
+
 struct PictureRead {
     RgbaImage image;  // valid when ok()
     // The picture's size in the file, upright: more than the image's when it was decoded smaller.
     int width = 0;
     int height = 0;
     PictureFault fault = PictureFault::None;
-    std::string reason;  // a few lower-case words telling why not; empty when ok()
+    PictureRefusal refusal;  // why not; reason None when ok()
 
     bool ok() const { return fault == PictureFault::None; }
 };

@@ -206,22 +206,6 @@ RgbaImage RenderSplash(std::span<const uint8_t> raw) {
     return image;
 }
 
-std::string SplashLengthNote(std::uintmax_t length) {
-    if (length == kSplashBytes) return {};
-    char text[200];
-    if (length < kSplashBytes) {
-        std::snprintf(text, sizeof text,
-                      "The splash file is %ju bytes, not %zu: what it lacks of the screen shows black.", length,
-                      kSplashBytes);
-    } else {
-        std::snprintf(text, sizeof text,
-                      "The splash file is %ju bytes, not %zu: only its first %zu bytes are shown, but the menu ROM "
-                      "takes it whole.",
-                      length, kSplashBytes, kSplashBytes);
-    }
-    return text;
-}
-
 SplashFile ReadSplashFile(const std::string& path) {
     SplashFile splash;
     std::FILE* file = OpenRegularFileForReading(path);

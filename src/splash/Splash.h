@@ -47,9 +47,6 @@ std::vector<uint8_t> SplashFromRgba(const RgbaImage& image, SplashScaling scalin
 // are not shown.
 RgbaImage RenderSplash(std::span<const uint8_t> raw);
 
-// Empty for a splash of the right length, else a line telling how its length differs.
-std::string SplashLengthNote(std::uintmax_t length);
-
 struct SplashFile {
     bool opened = false;
     std::uintmax_t length = 0;   // the file's whole length

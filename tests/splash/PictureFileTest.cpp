@@ -24,6 +24,13 @@
 #include "support/RomFixtures.h"
 
 namespace tarvelin {
+
+// How a failed expectation shows a refusal.
+void PrintTo(const PictureRefusal& refusal, std::ostream* out) {
+    *out << "{reason " << static_cast<int>(refusal.reason) << ", " << refusal.width << " x " << refusal.height
+         << ", value " << refusal.value << ", \"" << refusal.message << "\"}";
+}
+
 namespace {
 
 using testing::Bytes;
@@ -212,17 +219,33 @@ PictureRead Read(const Bytes& bytes) { return ReadPicture(std::span<const uint8_
 
 using testing::ExtraPeakMemory;
 
-// The reason the file is refused for, read in a child of its own that must live and cost less than
-// limit; "(read)" when it is not refused.
-std::string RefusalInChild(const std::string& path, long limit) {
+// A refusal of ours, with the values it names.
+PictureRefusal Ours(PictureReason reason, uint64_t value = 0) { return {reason, 0, 0, value, {}}; }
+PictureRefusal OfSize(PictureReason reason, int64_t width, int64_t height) { return {reason, width, height, 0, {}}; }
+// A refusal in the decoding library's words.
+PictureRefusal Library(std::string message) { return {PictureReason::Library, 0, 0, 0, std::move(message)}; }
+const PictureRefusal kRead{};  // no refusal
+
+// The refusal is expected, its library message only as far as expected gives it.
+void ExpectRefusal(const PictureRefusal& refusal, const PictureRefusal& expected) {
+    if (expected.reason != PictureReason::Library) {
+        EXPECT_EQ(refusal, expected);
+        return;
+    }
+    EXPECT_EQ(refusal.reason, PictureReason::Library);
+    EXPECT_EQ(refusal.message.substr(0, expected.message.size()), expected.message) << refusal.message;
+}
+
+// What the file is refused for, read in a child of its own that must live and cost less than limit;
+// no refusal when it is read.
+PictureRefusal RefusalInChild(const std::string& path, long limit) {
     const long extra = ExtraPeakMemory([&] {
         const PictureRead read = ReadPictureFile(path);
-        if (!read.ok() && (read.reason.empty() || read.image.IsValid())) std::abort();
+        if (!read.ok() && (read.refusal.reason == PictureReason::None || read.image.IsValid())) std::abort();
     });
     EXPECT_GE(extra, 0) << "the reader died";
     EXPECT_LT(extra, limit);
-    const PictureRead read = ReadPictureFile(path);
-    return read.ok() ? "(read)" : read.reason;
+    return ReadPictureFile(path).refusal;
 }
 
 // The pixels of a picture one row high.
@@ -257,7 +280,7 @@ TEST(PictureFile, PngFormsDecodeToTheirPixels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PictureRead read = Read(c.png);
-        ASSERT_TRUE(read.ok()) << read.reason;
+        ASSERT_TRUE(read.ok()) << ::testing::PrintToString(read.refusal);
         ExpectPixels(read.image, c.width, c.height, c.expected);
     }
 }
@@ -306,7 +329,7 @@ TEST(PictureFile, BmpFormsDecodeToTheirPixels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PictureRead read = Read(Bmp(c.form, c.data));
-        ASSERT_TRUE(read.ok()) << read.reason;
+        ASSERT_TRUE(read.ok()) << ::testing::PrintToString(read.refusal);
         const int width = c.form.width, height = std::abs(c.form.height);
         ExpectPixels(read.image, width, height, [&](int x, int y) { return c.pixels[std::size_t(y) * width + x]; });
     }
@@ -342,7 +365,7 @@ TEST(PictureFile, JpegFormsDecodeCloseToTheirPixels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PictureRead read = Read(c.jpeg);
-        ASSERT_TRUE(read.ok()) << read.reason;
+        ASSERT_TRUE(read.ok()) << ::testing::PrintToString(read.refusal);
         ExpectPixels(read.image, 24, 16, c.expected, 6);
     }
 }
@@ -365,7 +388,7 @@ TEST(PictureFile, JpegIsTurnedAsItsExifOrientationSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);
         const PictureRead read = Read(Jpeg(24, 16, Blocks, {.app1 = c.app1}));
-        ASSERT_TRUE(read.ok()) << read.reason;
+        ASSERT_TRUE(read.ok()) << ::testing::PrintToString(read.refusal);
         ASSERT_EQ(read.image.width, c.width);
         ASSERT_EQ(read.image.height, c.height);
         const std::pair<const int*, Rgba> corners[] = {{c.topLeft, PixelAt(read.image, 3, 3)},
@@ -389,26 +412,26 @@ TEST(PictureFile, FileAndMemoryReadAlike) {
         WriteBytes(dir.File("picture"), bytes);
         const PictureRead fromFile = ReadPictureFile(dir.File("picture")), fromMemory = Read(bytes);
         EXPECT_EQ(fromFile.fault, fromMemory.fault);
-        EXPECT_EQ(fromFile.reason, fromMemory.reason);
+        EXPECT_EQ(fromFile.refusal, fromMemory.refusal);
         EXPECT_EQ(fromFile.image.width, fromMemory.image.width);
         EXPECT_EQ(fromFile.image.pixels, fromMemory.image.pixels);
     }
     const PictureRead missing = ReadPictureFile(dir.File("missing.png"));
     EXPECT_EQ(missing.fault, PictureFault::CannotOpen);
-    EXPECT_EQ(missing.reason, "no such file");
+    EXPECT_EQ(missing.refusal, Ours(PictureReason::NoSuchFile));
     // Something that is there but is no file to read is not called missing.
     ASSERT_EQ(::mkfifo(dir.File("pipe.png").c_str(), 0600), 0);
     for (const std::string& other : {dir.Dir(), dir.File("pipe.png"), std::string("/dev/urandom")}) {
         const PictureRead read = ReadPictureFile(other);
         EXPECT_EQ(read.fault, PictureFault::CannotOpen) << other;
-        EXPECT_EQ(read.reason, "not a regular file") << other;
+        EXPECT_EQ(read.refusal, Ours(PictureReason::NotRegularFile)) << other;
     }
     // A file past the cap is refused by its length, unread.
     WriteBytes(dir.File("huge.bmp"), Bmp({.width = 1, .height = 1, .bpp = 24}, {1, 2, 3, 0}));
     std::filesystem::resize_file(dir.File("huge.bmp"), kMaxPictureFileBytes + 1);
     const PictureRead huge = ReadPictureFile(dir.File("huge.bmp"));
     EXPECT_EQ(huge.fault, PictureFault::FileTooLarge);
-    EXPECT_EQ(huge.reason, "the file is too large for a picture");
+    EXPECT_EQ(huge.refusal, Ours(PictureReason::FileTooLarge));
 }
 
 // A JPEG of one 8 x 8 block whose Huffman table claims 16 x 200 codes, more than the 256 any table
@@ -480,53 +503,55 @@ TEST(PictureFile, HostileFilesCostNoCrashAndLittleMemory) {
     struct Case {
         const char* name;
         Bytes bytes;
-        std::string reason;  // the start of it
+        PictureRefusal refusal;  // a library's message: the start of it
     };
     const Case cases[] = {
-        {"a JPEG with a Huffman table past 256 codes", OversizedHuffmanJpeg(), "Bogus Huffman table definition"},
+        {"a JPEG with a Huffman table past 256 codes", OversizedHuffmanJpeg(),
+         Library("Bogus Huffman table definition")},
         {"a BMP 2^31 pixels wide the wrong way", Bmp({.width = INT32_MIN, .height = 1, .bpp = 24}, {}),
-         "the picture is -2147483648 x 1 pixels"},
+         OfSize(PictureReason::PictureEmpty, -2147483648, 1)},
         {"a BMP 2^31 pixels high, top down", Bmp({.width = 1, .height = INT32_MIN, .bpp = 24}, {}),
-         "the picture is 1 x 2147483648 pixels, more than 8192 on a side"},
+         OfSize(PictureReason::PastSide, 1, 2147483648)},
         {"a BMP header alone claiming 2 GiB of pixels", Bmp({.width = 32768, .height = 16384, .bpp = 32}, {}),
-         "the picture is 32768 x 16384 pixels, more than 8192 on a side"},
+         OfSize(PictureReason::PastSide, 32768, 16384)},
         {"a BMP header alone claiming a picture within the cap", Bmp({.width = 8000, .height = 4000, .bpp = 32}, {}),
-         "the BMP pixel data ends early"},
-        {"a BMP of 0 pixels", Bmp({.width = 0, .height = 1, .bpp = 24}, {}), "the picture is 0 x 1 pixels"},
+         Ours(PictureReason::BmpPixelsEndEarly)},
+        {"a BMP of 0 pixels", Bmp({.width = 0, .height = 1, .bpp = 24}, {}), OfSize(PictureReason::PictureEmpty, 0, 1)},
         {"a BMP run-length compressed",
          Bmp({.width = 1, .height = 1, .bpp = 8, .compression = 1, .palette = {1, 2, 3, 0}}, {0, 1, 0, 1}),
-         "run-length compressed BMP pictures are not taken"},
+         Ours(PictureReason::BmpRunLength)},
         {"a BMP of 2 bits a pixel", Bmp({.width = 1, .height = 1, .bpp = 2, .palette = {1, 2, 3, 0}}, {0, 0, 0, 0}),
-         "BMP pictures of 2 bits a pixel are not taken"},
+         Ours(PictureReason::BmpBitsPerPixel, 2)},
         {"a BMP of an unknown header size", Bmp({.infoSize = 20, .width = 1, .height = 1, .bpp = 24}, {0, 0, 0, 0}),
-         "a BMP header of 20 bytes is not taken"},
+         Ours(PictureReason::BmpHeaderSize, 20)},
         {"a BMP whose masks are not contiguous",
          Bmp({.width = 1, .height = 1, .bpp = 16, .compression = 3, .masks = {0x5000, 0x07E0, 0x001F}}, {0, 0, 0, 0}),
-         "the BMP colour masks are damaged"},
+         Ours(PictureReason::BmpMasksDamaged)},
         {"a BMP whose data starts inside its header", Bmp({.width = 1, .height = 1, .bpp = 24}, {0, 0, 0, 0}, 20),
-         "the BMP pixel data starts inside its header"},
+         Ours(PictureReason::BmpPixelsInsideHeader)},
         {"a BMP whose data starts past its end", Bmp({.width = 1, .height = 1, .bpp = 24}, {0, 0, 0, 0}, 4000),
-         "the BMP pixel data ends early"},
-        {"a truncated BMP header", Bytes{'B', 'M', 0, 0}, "the BMP header ends early"},
-        {"a PNG header claiming 2^31 - 1 pixels a side", PngHeader(0x7FFFFFFF, 0x7FFFFFFF), "Invalid IHDR data"},
-        {"a PNG header alone within the cap", PngHeader(8192, 4096), "the PNG data ends early"},
+         Ours(PictureReason::BmpPixelsEndEarly)},
+        {"a truncated BMP header", Bytes{'B', 'M', 0, 0}, Ours(PictureReason::BmpHeaderEndsEarly)},
+        {"a PNG header claiming 2^31 - 1 pixels a side", PngHeader(0x7FFFFFFF, 0x7FFFFFFF),
+         Library("Invalid IHDR data")},
+        {"a PNG header alone within the cap", PngHeader(8192, 4096), Ours(PictureReason::PngDataEndsEarly)},
         {"a truncated JPEG", Bytes(valid.begin(), valid.begin() + static_cast<long>(valid.size()) * 2 / 3),
-         "Premature end of JPEG file"},
-        {"a JPEG claiming 60000 x 60000 pixels", JpegClaiming(60000, 60000), "the picture is 60000 x 60000 pixels"},
+         Library("Premature end of JPEG file")},
+        {"a JPEG claiming 60000 x 60000 pixels", JpegClaiming(60000, 60000),
+         OfSize(PictureReason::PastSide, 60000, 60000)},
         {"a JPEG claiming 8192 x 4096 pixels", JpegClaiming(8192, 4096),
-         "Corrupt JPEG data: premature end of data segment"},
+         Library("Corrupt JPEG data: premature end of data segment")},
         {"a JPEG of 704 scans", Jpeg(8, 8, Blocks, {.gray = true, .scans = ManyScans()}),
-         "the JPEG has more scans than any encoder writes"},
-        {"nothing", {}, "unknown picture format"},
+         Ours(PictureReason::JpegTooManyScans)},
+        {"nothing", {}, Ours(PictureReason::UnknownFormat)},
         // Read, but without keeping the text.
-        {"a PNG of 200 text chunks of 8 MB each", PngOfTextBombs(200), "(read)"},
+        {"a PNG of 200 text chunks of 8 MB each", PngOfTextBombs(200), kRead},
     };
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(dir.File("hostile"), c.bytes);
-        const std::string reason = RefusalInChild(dir.File("hostile"), 32 * kMiB);
-        EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason) << reason;
+        ExpectRefusal(RefusalInChild(dir.File("hostile"), 32 * kMiB), c.refusal);
     }
 }
 
@@ -534,27 +559,26 @@ TEST(PictureFile, SizesPastTheCapAreRefusedBeforeAllocation) {
     struct Case {
         const char* name;
         Bytes bytes;
-        std::string reason;
+        PictureRefusal refusal;
     };
     const Case cases[] = {
         {"a BMP 8193 wide, its data all there",
          Bmp({.width = 8193, .height = 1, .bpp = 8, .palette = {0, 0, 0, 0}}, Bytes(8196, 0)),
-         "the picture is 8193 x 1 pixels, more than 8192 on a side"},
+         OfSize(PictureReason::PastSide, 8193, 1)},
         {"a BMP 8193 high", Bmp({.width = 1, .height = 8193, .bpp = 1, .palette = {0, 0, 0, 0}}, Bytes(8193 * 4, 0)),
-         "the picture is 1 x 8193 pixels, more than 8192 on a side"},
+         OfSize(PictureReason::PastSide, 1, 8193)},
         {"a BMP of 8192 x 8192", Bmp({.width = 8192, .height = 8192, .bpp = 24}, {}),
-         "the picture is 8192 x 8192 pixels, more than 33554432 in all"},
-        {"a PNG 8193 wide", RgbaPng(8193, 1, Flat), "the picture is 8193 x 1 pixels, more than 8192 on a side"},
-        {"a PNG 8193 high", RgbaPng(1, 8193, Flat), "the picture is 1 x 8193 pixels, more than 8192 on a side"},
-        {"a JPEG 8193 wide", JpegClaiming(8193, 8), "the picture is 8193 x 8 pixels, more than 8192 on a side"},
-        {"a JPEG of 8192 x 8192", JpegClaiming(8192, 8192),
-         "the picture is 8192 x 8192 pixels, more than 33554432 in all"},
+         OfSize(PictureReason::PastPixels, 8192, 8192)},
+        {"a PNG 8193 wide", RgbaPng(8193, 1, Flat), OfSize(PictureReason::PastSide, 8193, 1)},
+        {"a PNG 8193 high", RgbaPng(1, 8193, Flat), OfSize(PictureReason::PastSide, 1, 8193)},
+        {"a JPEG 8193 wide", JpegClaiming(8193, 8), OfSize(PictureReason::PastSide, 8193, 8)},
+        {"a JPEG of 8192 x 8192", JpegClaiming(8192, 8192), OfSize(PictureReason::PastPixels, 8192, 8192)},
     };
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(dir.File("large"), c.bytes);
-        EXPECT_EQ(RefusalInChild(dir.File("large"), 16 * kMiB), c.reason);
+        EXPECT_EQ(RefusalInChild(dir.File("large"), 16 * kMiB), c.refusal);
         EXPECT_EQ(Read(c.bytes).fault, PictureFault::CannotDecode);
     }
 }
@@ -564,28 +588,29 @@ TEST(PictureFile, TheLargestPicturesCostLessThan256MiB) {
     struct Case {
         const char* name;
         Bytes bytes;
-        std::string reason;         // empty when it is read
+        PictureRefusal refusal;     // none when it is read
         int width = 0, height = 0;  // of the picture decoded, upright
         long most = 256 * kMiB;     // the memory it may take
     };
     const Case cases[] = {
-        {"a PNG of 8192 x 4096", RgbaPng(8192, 4096, Flat), "", 8192, 4096},
+        {"a PNG of 8192 x 4096", RgbaPng(8192, 4096, Flat), kRead, 8192, 4096},
         // A JPEG is decoded at an eighth: a progressive one then holds only its coefficients.
-        {"a progressive JPEG of 8192 x 4096", Jpeg(8192, 4096, Flat, {.progressive = true, .subsampled = true}), "",
+        {"a progressive JPEG of 8192 x 4096", Jpeg(8192, 4096, Flat, {.progressive = true, .subsampled = true}), kRead,
          1024, 512, 112 * kMiB},
-        {"a progressive JPEG of 4096 x 8192", Jpeg(4096, 8192, Flat, {.progressive = true, .subsampled = true}), "",
+        {"a progressive JPEG of 4096 x 8192", Jpeg(4096, 8192, Flat, {.progressive = true, .subsampled = true}), kRead,
          512, 1024, 112 * kMiB},
-        {"a JPEG of 8192 x 4096 turned upright", Jpeg(8192, 4096, Flat, {.app1 = Exif(6)}), "", 512, 1024, 16 * kMiB},
+        {"a JPEG of 8192 x 4096 turned upright", Jpeg(8192, 4096, Flat, {.app1 = Exif(6)}), kRead, 512, 1024,
+         16 * kMiB},
         // Its coefficients alone would take 192 MiB.
         {"a progressive JPEG of 8192 x 4096, chroma full size", Jpeg(8192, 4096, Flat, {.progressive = true}),
-         "Backing store not supported"},
+         Library("Backing store not supported")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(dir.File("large"), c.bytes);
         const long extra = ExtraPeakMemory([&] {
             const PictureRead read = ReadPictureFile(dir.File("large"));
-            if (read.reason != c.reason) std::abort();
+            if (read.refusal != c.refusal) std::abort();
             if (read.ok() && (read.image.width != c.width || read.image.height != c.height)) std::abort();
         });
         EXPECT_GE(extra, 0) << "the reader died or gave another result";
@@ -613,7 +638,7 @@ TEST(PictureFile, AJpegIsDecodedSmallerOnlyWhereTwiceTheScreenIsLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.app1.empty() ? "" : " turned"));
         const PictureRead read = Read(Jpeg(c.width, c.height, Flat, {.subsampled = true, .app1 = c.app1}));
-        ASSERT_TRUE(read.ok()) << read.reason;
+        ASSERT_TRUE(read.ok()) << ::testing::PrintToString(read.refusal);
         EXPECT_EQ(read.image.width, c.decodedWidth);
         EXPECT_EQ(read.image.height, c.decodedHeight);
         const bool turned = !c.app1.empty();

@@ -87,18 +87,17 @@ TEST(Splash, RawOfAnotherLengthIsShownAsItIs) {
     struct Case {
         const char* name;
         std::size_t length;
-        bool noteExpected;
         Pixel first, last;  // the top left and bottom right pixels
     };
     const Pixel black{0, 0, 0, 255};
     const Pixel green{0, 255, 0, 255};
     const Case cases[] = {
-        {"empty", 0, true, black, black},
-        {"one byte: half a word", 1, true, black, black},
-        {"three bytes", 3, true, green, black},
-        {"one word short", kSplashBytes - 2, true, green, black},
-        {"exact", kSplashBytes, false, green, green},
-        {"longer", kSplashBytes + 2, true, green, green},
+        {"empty", 0, black, black},
+        {"one byte: half a word", 1, black, black},
+        {"three bytes", 3, green, black},
+        {"one word short", kSplashBytes - 2, green, black},
+        {"exact", kSplashBytes, green, green},
+        {"longer", kSplashBytes + 2, green, green},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> raw(c.length);
@@ -112,9 +111,7 @@ TEST(Splash, RawOfAnotherLengthIsShownAsItIs) {
         const std::size_t last = shown.pixels.size() - 4;
         EXPECT_EQ(PixelAt(shown, 0), c.first) << c.name;
         EXPECT_EQ(PixelAt(shown, last), c.last) << c.name;
-        EXPECT_EQ(!SplashLengthNote(c.length).empty(), c.noteExpected) << c.name;
     }
-    EXPECT_EQ(SplashLengthNote(3), "The splash file is 3 bytes, not 76800: what it lacks of the screen shows black.");
 }
 
 TEST(Splash, ScalingModesPlaceTheSmallPicture) {
