@@ -11,6 +11,7 @@ captions (the options, the list marks, the emulator flags). Prints each literal 
     scripts/check-core-texts.py            # the tree's src/
     scripts/check-core-texts.py DIR        # another source folder
 """
+import importlib.util
 import pathlib
 import re
 import sys
@@ -38,47 +39,30 @@ ALLOWED_LITERALS = {
 }
 
 
-def literals(text):
-    """(line, contents) of each string literal of C++ text, comments and character literals skipped."""
+def load_blanking():
+    """check-functions.py's blanking of comments and literals, which keeps every offset."""
+    spec = importlib.util.spec_from_file_location("check_functions", pathlib.Path(__file__).parent / "check-functions.py")
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.blank_strings_and_comments
+
+
+def literals(text, blank):
+    """(line, contents) of each string literal of C++ text, outside comments."""
     found = []
-    i, n, line = 0, len(text), 1
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            i = n if j < 0 else j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            line += text.count("\n", i, j)
-            i = j
-        elif c == "R" and text.startswith('R"', i) and not (i and (text[i - 1].isalnum() or text[i - 1] == "_")):
-            open_paren = text.find("(", i)
-            delimiter = ")" + text[i + 2:open_paren] + '"'
-            j = text.find(delimiter, open_paren)
-            j = n if j < 0 else j
-            found.append((line, text[open_paren + 1:j]))
-            line += text.count("\n", i, j)
-            i = j + len(delimiter)
-        elif c in "\"'":
-            if c == "'" and i and text[i - 1].isalnum():  # a digit separator: 1'000
-                i += 1
-                continue
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            if c == '"':
-                found.append((line, text[i + 1:j]))
-            i = j + 1
-        else:
-            if c == "\n":
-                line += 1
-            i += 1
+    # The blanked text keeps each string literal's quotes and nothing between them; a raw one is "".
+    for match in re.finditer(r'"[^"\n]*"', blank(text)):
+        start, end = match.start(), match.end()
+        if text.startswith('R"', start):
+            open_paren = text.index("(", start)
+            start, end = open_paren, text.find(")" + text[start + 2:open_paren] + '"', open_paren) + 1
+        found.append((text.count("\n", 0, start) + 1, text[start + 1:end - 1]))
     return found
 
 
 def main():
     src = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "src")
+    blank = load_blanking()
     offences, files = [], 0
     for folder in CORE:
         for path in sorted((src / folder).rglob("*")):
@@ -88,7 +72,7 @@ def main():
             name = path.relative_to(src).as_posix()
             if name in ALLOWED_FILES:
                 continue
-            for line, text in literals(path.read_text(encoding="utf-8")):
+            for line, text in literals(path.read_text(encoding="utf-8"), blank):
                 if SENTENCE.search(text) and (name, text) not in ALLOWED_LITERALS:
                     offences.append(f"{path}:{line}: a sentence in the core: \"{text}\" (app/ words it)")
     for offence in offences:
