@@ -71,6 +71,7 @@ constexpr MessageKind kMessageKinds[] = {
     {MessageId::NoSplash, kCaptionWarning, kExclamation, "Unable To Find Splash File"},
     {MessageId::NoKestrix, kCaptionWarning, kExclamation, "Unable To Find Kestrix Rom"},
     {MessageId::OutputIsInput, kCaptionWarning, kExclamation, "Output Rom File Is One Of The Input Files"},
+    {MessageId::OutputIsFolder, kCaptionWarning, kExclamation, "Output Rom File Is A Folder"},
     {MessageId::NoRomToInclude, kCaptionWarning, kQuestion,
      "There Is No Rom To Put Into The Menu Rom\nWrite The Kestrix Rom Alone?"},
     {MessageId::SaveCustom, kCaptionQuestion, kQuestion, "Do You Want To Save Custom Settings?"},
@@ -367,6 +368,8 @@ std::string CommandLineHint(const Message& message, const Settings& settings, co
         case MessageId::OutputIsInputRefused:
             return "the romfile must be none of the files that a build reads or the program keeps; set another "
                    "with: tarvelin set romfile PATH";
+        case MessageId::OutputIsFolder:
+            return "the romfile names the menu ROM's file, never a folder; set one with: tarvelin set romfile PATH";
         case MessageId::SplashLength:
             return settings.splashfile + " is not one 240 x 160 screen; make one with: tarvelin splash import IMAGE";
         case MessageId::RomChanged:

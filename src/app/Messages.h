@@ -80,6 +80,8 @@ enum class MessageId {
     // The output path names one of the files that a build reads or the program keeps: writing the
     // menu ROM there would destroy it.
     OutputIsInput,
+    // The output path names a folder, in whose place no build can write the menu ROM.
+    OutputIsFolder,
     // Make Rom after a scan that found nothing to put into the menu ROM.
     NoRomToInclude,
     // The per-ROM and options questions.

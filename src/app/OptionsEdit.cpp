@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "app/SaveHistory.h"
 #include "app/ScanCacheFiles.h"
@@ -55,12 +56,18 @@ bool OutputIsARomOfTheFolder(const Settings& settings) {
 
 namespace {
 
-// The output path may be neither a file that a build reads, nor one of the program's, nor a ROM of
-// the folder, nor a scan cache file, nor a file of the undo history.
-bool OutputRefused(const Settings& settings, const std::string& programDir, const std::string& scanCacheDir) {
-    return OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir)) ||
-           OutputIsARomOfTheFolder(settings) || IsScanCacheFile(settings.romfile, scanCacheDir) ||
-           (!programDir.empty() && IsInSaveHistory(programDir, settings.romfile));
+// Why the output path is refused, if it is: it may be neither a file that a build reads, nor one of
+// the program's, nor a ROM of the folder, nor a scan cache file, nor a file of the undo history, nor
+// a folder, in whose place no build can write.
+std::optional<MessageId> OutputRefusal(const Settings& settings, const std::string& programDir,
+                                       const std::string& scanCacheDir) {
+    if (OutputIsAnInput(settings, FilesTheOutputMustNotBe(settings, programDir)) || OutputIsARomOfTheFolder(settings) ||
+        IsScanCacheFile(settings.romfile, scanCacheDir) ||
+        (!programDir.empty() && IsInSaveHistory(programDir, settings.romfile)))
+        return MessageId::OutputIsInput;
+    std::error_code error;
+    if (std::filesystem::is_directory(PathOf(settings.romfile), error)) return MessageId::OutputIsFolder;
+    return std::nullopt;
 }
 
 // The options that "OK" switches off for want of their files, in the settings it stores at once and
@@ -101,8 +108,8 @@ OptionsConfirmation ConfirmOptions(const OptionsRequest& request) {
     Settings& chosen = result.chosen = AsTheBoxesShowThem(request.chosen);
     bool failed = false;
     // The output path goes back to what it was: the dialog stays open to choose another.
-    if (OutputRefused(chosen, request.programDir, request.scanCacheDir)) {
-        result.warnings.push_back(MessageId::OutputIsInput);
+    if (const auto refusal = OutputRefusal(chosen, request.programDir, request.scanCacheDir)) {
+        result.warnings.push_back(*refusal);
         chosen.romfile = opened.romfile;
         failed = true;
     }
@@ -113,8 +120,8 @@ OptionsConfirmation ConfirmOptions(const OptionsRequest& request) {
     if (failed && request.refusal == OkRefusal::KeepsTheDialogOpen) return result;
     // Stored all the same, the options switched off as they now are; only an output path that is
     // refused at the opening's too keeps them from it.
-    if (failed && OutputRefused(kept, request.programDir, request.scanCacheDir)) {
-        result.warnings.push_back(MessageId::OutputIsInput);
+    if (const auto refusal = failed ? OutputRefusal(kept, request.programDir, request.scanCacheDir) : std::nullopt) {
+        result.warnings.push_back(*refusal);
         return result;
     }
 

@@ -62,7 +62,7 @@ struct OptionsConfirmation {
 // settings are taken and the outcome worked out; a missing emulator image is warned about but does not
 // keep the dialog open. Missing is whatever CanOpenForReading of common/FileProbe.h refuses: a
 // directory or a FIFO as well.
-// An output path that is one of the files a build reads (the emulator image, the splash, the main
+// An output path that is a folder, or one of the files a build reads (the emulator image, the splash, the main
 // database) or one of the program's own files in programDir (tarvelw.ini, .cdb, .mdb, .ord, .win,
 // .lock, readme.txt) or a scan cache file of scanCacheDir is warned about and goes back to the
 // opening's, and the dialog stays open; so does a splash file of the wrong length, whose option goes

@@ -190,5 +190,30 @@ TEST(OptionsEdit, ConfirmReturnsTheChangeAndLeavesTheSettingsGiven) {
     }
 }
 
+// No build can write the menu ROM in a folder's place: a folder as the output path goes back, as an
+// input does, with its own warning.
+TEST(OptionsEdit, AnOutputThatIsAFolderGoesBack) {
+    for (const OkRefusal refusal : {OkRefusal::KeepsTheDialogOpen, OkRefusal::StoresTheRest}) {
+        OptionsFolder folder;
+        std::filesystem::create_directory(folder.dir.File("card"));
+        Settings chosen = folder.settings;
+        chosen.number = 1;
+        for (const std::string& path : {folder.dir.File("card"), folder.dir.Dir() + "card/"}) {
+            chosen.romfile = path;
+            const OptionsConfirmation result = ConfirmOptions({.opened = folder.settings,
+                                                               .chosen = chosen,
+                                                               .programDir = folder.dir.Dir(),
+                                                               .scanCacheDir = folder.dir.Dir() + "cache/",
+                                                               .refusal = refusal});
+            EXPECT_EQ(result.warnings, std::vector<Message>{MessageId::OutputIsFolder}) << path;
+            EXPECT_FALSE(result.closes) << path;
+            EXPECT_EQ(result.chosen.romfile, folder.settings.romfile) << path;
+            EXPECT_EQ(result.settings.romfile, folder.settings.romfile) << path;
+            // Stored all the same where the refusal stores the rest.
+            EXPECT_EQ(result.settings.number, refusal == OkRefusal::StoresTheRest ? 1 : 0) << path;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvelin

@@ -468,6 +468,30 @@ TEST(CliSet, AnOutputThatIsAnInputIsRefusedAndTheFileKept) {
     }
 }
 
+// No build can write the menu ROM in a folder's place: the folder is refused as the dialog refuses
+// it, and the setting kept.
+TEST(CliSet, AFolderIsRefusedAsTheOutput) {
+    CliFolder folder;
+    folder.WriteText("kestrix.gba", "KTRX");
+    folder.WriteText("tarvelw.mdb", MainDatabaseText({}));
+    folder.WriteText("tarvelw.ini", IniText(folder.Home(), {}));
+    std::filesystem::create_directory(folder.File("card"));
+    for (const std::string& path : {folder.File("card"), folder.File("card") + "/"}) {
+        SCOPED_TRACE(path);
+        const RunResult set = folder.Run({"set", "romfile", path});
+        EXPECT_EQ(set.status, 1);
+        EXPECT_EQ(set.err,
+                  "Warning! Output Rom File Is A Folder\n  the romfile names the menu ROM's file, never a folder; set "
+                  "one with: tarvelin set romfile PATH\n");
+        EXPECT_EQ(set.out, "romfile     " + folder.File("KestrixMenu.gba") + "\n");
+        EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {}));
+    }
+    // A file in it is taken.
+    const RunResult inside = folder.Run({"set", "romfile", folder.File("card/menu.gba")});
+    EXPECT_EQ(inside.status, 0) << inside.err;
+    EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {{"romfile", folder.File("card/menu.gba")}}));
+}
+
 TEST(CliSet, AScanCacheFileIsRefusedAsTheOutputAsTheBuildRefusesIt) {
     CliFolder folder;
     folder.WriteText("kestrix.gba", "KTRX");
