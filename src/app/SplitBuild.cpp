@@ -13,7 +13,7 @@
 #include "common/FileProbe.h"
 #include "common/FileSet.h"
 #include "common/Paths.h"
-#include "common/ReplacingFile.h"
+#include "common/TemporaryFileCleanup.h"
 #include "settings/ProgramFiles.h"
 
 namespace tarvelin {

@@ -13,7 +13,7 @@
 #include "common/FileProbe.h"
 #include "common/Paths.h"
 #include "common/Process.h"
-#include "common/ReplacingFile.h"
+#include "common/TemporaryFileCleanup.h"
 
 namespace tarvelin {
 

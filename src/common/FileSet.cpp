@@ -11,6 +11,7 @@
 #include "common/FileProbe.h"
 #include "common/Paths.h"
 #include "common/ReplacingFile.h"
+#include "common/TemporaryFileCleanup.h"
 
 namespace tarvelin {
 
