@@ -12,7 +12,7 @@
 #include "cli/Commands.h"
 #include "cli/Completion.h"
 #include "common/Console.h"
-#include "common/ReplacingFile.h"
+#include "common/TemporaryFileCleanup.h"
 #include "common/Version.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "app/ProgramDir.h"
 #include "app/ScanCacheFiles.h"
 #include "common/DirectoryLock.h"
-#include "common/ReplacingFile.h"
+#include "common/TemporaryFileCleanup.h"
 #include "gui/ApplicationIdentity.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"

@@ -13,7 +13,7 @@
 #include "app/JobTrace.h"
 #include "app/Jobs.h"
 #include "app/SplitBuild.h"
-#include "common/ReplacingFile.h"
+#include "common/TemporaryFileCleanup.h"
 #include "menurom/MenuRomReader.h"
 #include "menurom/SplitPlan.h"
 #include "support/ChildProcess.h"

@@ -1,5 +1,6 @@
 // Replacing writes: the new bytes land whole or not at all, and nothing is left beside the target.
 #include "common/ReplacingFile.h"
+#include "common/TemporaryFileCleanup.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
