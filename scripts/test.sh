@@ -14,10 +14,11 @@ build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}
 export QT_QPA_PLATFORM=offscreen
 
 scripts/setup.sh
-# Each folder of src/ includes only the layers below it, no function of it passes 80 lines, and the
-# code is laid out as .clang-format says.
+# Each folder of src/ includes only the layers below it, no function of it passes 80 lines, the core
+# words no message, and the code is laid out as .clang-format says.
 scripts/check-layers.sh
 scripts/check-functions.py
+scripts/check-core-texts.py
 scripts/check-format.sh
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 [ "${1:-}" = "--plain" ] && exit 0

@@ -252,6 +252,19 @@ struct FileBytes {
         bytes += text;
     }
     void Crc() { U32(testing::ZlibCrc(Bytes(bytes.begin(), bytes.end()))); }
+    // The magic, the format version, this program as the writer and the ROM folder.
+    void Head(uint32_t version, const std::string& folder) {
+        bytes = "tarvelin scan cache\n";
+        U32(version);
+        Text(std::string("tarvelin ") + kVersion + " readers " + std::to_string(kScanReadersRevision));
+        Text(folder);
+    }
+    void Stamp(const FileStamp& stamp) {
+        Text(stamp.name);
+        for (uint64_t v : {stamp.device, stamp.inode, stamp.size}) U64(v);
+        U64(static_cast<uint64_t>(stamp.modifiedNs));
+        U64(static_cast<uint64_t>(stamp.changedNs));
+    }
 };
 
 TEST(ScanCache, TheFileHoldsTheFormatTheWriterTheFolderAndEachRecord) {
@@ -276,10 +289,7 @@ TEST(ScanCache, TheFileHoldsTheFormatTheWriterTheFolderAndEachRecord) {
     ASSERT_TRUE(cache.Save(dir.File("sub/c.scan")));
 
     FileBytes expected;
-    expected.bytes = "tarvelin scan cache\n";
-    expected.U32(3);
-    expected.Text(std::string("tarvelin ") + kVersion + " readers " + std::to_string(kScanReadersRevision));
-    expected.Text("/roms/");
+    expected.Head(3, "/roms/");
     expected.U32(3);
     // In name order: a.zip first.
     expected.U8(1);
@@ -307,10 +317,8 @@ TEST(ScanCache, TheFileHoldsTheFormatTheWriterTheFolderAndEachRecord) {
     expected.Text("");
     expected.U8(0);
     expected.U8(2);
-    expected.Text("c.nes");
-    for (uint64_t v : {6, 7, 8, 9, 10}) expected.U64(v);
-    expected.Text("c.ips");
-    for (uint64_t v : {11, 12, 13, 14, 15}) expected.U64(v);
+    expected.Stamp({"c.nes", 6, 7, 8, 9, 10});
+    expected.Stamp({"c.ips", 11, 12, 13, 14, 15});
     expected.U8(1);
     expected.U8(static_cast<uint8_t>(NotTakenReason::Unreadable));
     expected.bytes += std::string(16, '\0');
@@ -372,18 +380,12 @@ TEST(ScanCache, APatchRefusalReadsBackAsItWasKept) {
 TEST(ScanCache, ACacheOfTheFormatBeforeIsNotUsed) {
     CacheFixture f;
     FileBytes old;
-    old.bytes = "tarvelin scan cache\n";
-    old.U32(2);
-    old.Text(std::string("tarvelin ") + kVersion + " readers " + std::to_string(kScanReadersRevision));
-    old.Text(f.state.settings.rompath);
+    old.Head(2, f.state.settings.rompath);
     old.U32(1);
     const auto stamp = StampFile(f.state.settings.rompath, "alpha.nes");
     ASSERT_TRUE(stamp);
     old.U8(1);
-    old.Text(stamp->name);
-    for (uint64_t v : {stamp->device, stamp->inode, stamp->size}) old.U64(v);
-    old.U64(static_cast<uint64_t>(stamp->modifiedNs));
-    old.U64(static_cast<uint64_t>(stamp->changedNs));
+    old.Stamp(*stamp);
     old.U8(0);
     old.U8(static_cast<uint8_t>(NotTakenReason::Encrypted));
     old.bytes += std::string(16, '\0');
