@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks that the core words no message: no string literal of src/settings, database, splash,
+"""Checks that the core words no message: no string literal of src/common, settings, database, splash,
 catalogue or menurom looks like a sentence (three words or more with blanks between them). The core
 returns statuses and values; app/ owns the sentences that word them.
 
@@ -17,7 +17,7 @@ import pathlib
 import re
 import sys
 
-CORE = ["settings", "database", "splash", "catalogue", "menurom"]
+CORE = ["common", "settings", "database", "splash", "catalogue", "menurom"]
 SUFFIXES = {".cpp", ".h"}
 SENTENCE = re.compile(r"[A-Za-z][a-z']*(?: +[a-z][a-z']*){2,}")
 
@@ -32,6 +32,7 @@ ALLOWED_LITERALS = {
     ("database/DatImport.cpp", "Tarvelin main database, imported from "),
     ("database/DatImport.cpp", "One known ROM a line: crc|name|flags|follow (comment)"),
     ("catalogue/ScanCache.cpp", "tarvelin scan cache\\n"),
+    ("common/FileSet.cpp", "tarvelin file set\\n"),
 }
 
 

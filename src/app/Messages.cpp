@@ -279,7 +279,21 @@ Message PathTooLongMessage(const std::string& path) { return {MessageId::PathToo
 
 Message HistoryNotKeptMessage(const std::string& why) { return {MessageId::HistoryNotKept, {why}}; }
 
-Message LockUnavailableMessage(const std::string& problem) { return {MessageId::LockUnavailable, {problem}}; }
+std::string LockProblemText(const LockProblem& problem) {
+    switch (problem.fault) {
+        case LockFileFault::None: break;
+        case LockFileFault::Directory: return problem.path + " is a directory";
+        case LockFileFault::SymbolicLink: return problem.path + " is a symbolic link";
+        case LockFileFault::CannotOpen: return problem.path + " cannot be opened: " + problem.systemError;
+        case LockFileFault::NotRegularFile: return problem.path + " is not a regular file";
+        case LockFileFault::HardLink: return problem.path + " is another file's second name (a hard link)";
+    }
+    return problem.path;
+}
+
+Message LockUnavailableMessage(const LockProblem& problem) {
+    return {MessageId::LockUnavailable, {LockProblemText(problem)}};
+}
 
 Message TryFolderNotMadeMessage(const std::string& parent, const std::string& reason) {
     return {MessageId::TryFolderNotMade, {parent, reason}};

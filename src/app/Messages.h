@@ -14,6 +14,7 @@
 #include "catalogue/GameVersions.h"
 #include "catalogue/PathScan.h"
 #include "catalogue/RomCatalogue.h"
+#include "common/DirectoryLock.h"
 #include "menurom/MenuRomWriter.h"
 
 namespace tarvelin {
@@ -159,7 +160,9 @@ Message NothingToCopyMessage(const std::string& romFolder, std::size_t alreadyTh
                              std::size_t unfit = 0);
 Message CopyFailedMessage(const std::string& romFolder, const std::vector<std::string>& failedNames);
 Message DirectoryInUseMessage(const std::string& dir);
-Message LockUnavailableMessage(const std::string& problem);
+// The words for a lock file that cannot be used: its path and what is wrong with it.
+std::string LockProblemText(const LockProblem& problem);
+Message LockUnavailableMessage(const LockProblem& problem);
 Message DirectoryNotWritableMessage(const std::string& dir, const std::string& reason);
 Message TryFolderNotMadeMessage(const std::string& parent, const std::string& reason);
 // The command line's words for the same.

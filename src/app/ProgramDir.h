@@ -40,7 +40,7 @@ enum class ProgramDirLock {
     HeldByWindow,   // a window holds it, and holds it until it closes: not waited for
     HeldByCommand,  // a command held it past the wait of kProgramDirLockWait
     Unavailable,    // the lock file cannot be used: the lock's Problem() says why
-    NotWritable,    // the directory cannot be written at all: the lock's Problem() says why
+    NotWritable,    // the directory cannot be written at all: the lock's Problem().systemError says why
 };
 inline constexpr std::chrono::seconds kProgramDirLockWait{30};
 

@@ -125,6 +125,17 @@ FileSetPlacement PlaceParts(const AppState& state, const std::vector<std::string
 
 }  // namespace
 
+std::string FileSetFaultText(FileSetFault fault, const std::string& systemError) {
+    switch (fault) {
+        case FileSetFault::None: break;
+        case FileSetFault::TargetIsFolder: return "it is a folder";
+        case FileSetFault::TargetIsNotFile: return "it is not a file";
+        case FileSetFault::RecordNotWritten: return "the record of the set cannot be written";
+        case FileSetFault::RenameFailed: return systemError;
+    }
+    return systemError;
+}
+
 std::string SplitRecordPath(const std::string& programDir) {
     return ProgramFilePath(programDir, ProgramFile::SplitRecord);
 }
@@ -148,11 +159,11 @@ std::vector<Message> FinishInterruptedSplitBuild(const std::string& programDir, 
             messages.emplace_back(MessageId::SplitSetRolledBack,
                                   recovered.failedPath.empty()
                                       ? std::vector<std::string>{}
-                                      : std::vector<std::string>{recovered.failedPath, recovered.reason});
+                                      : std::vector<std::string>{recovered.failedPath, recovered.systemError});
             break;
         case FileSetRecovery::Stuck:
             messages.emplace_back(MessageId::SplitSetStuck,
-                                  std::vector<std::string>{recovered.failedPath, recovered.reason});
+                                  std::vector<std::string>{recovered.failedPath, recovered.systemError});
             break;
     }
     return messages;
@@ -201,7 +212,7 @@ SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress, const
             for (SplitFile& file : split.files) file.length = RegularFileLength(file.path).value_or(0);
         } else {
             build.status = BuildStatus::UnableToWriteOutput;
-            failed = SplitPartFailedMessage(placed.failedPath, placed.reason);
+            failed = SplitPartFailedMessage(placed.failedPath, FileSetFaultText(placed.fault, placed.systemError));
         }
     }
     if (build.status != BuildStatus::Written) {

@@ -41,6 +41,9 @@ struct SplitBuildOutcome {
 // rename: how the parts take their names (common/FileSet.h); tests stop the process at a chosen step.
 [[nodiscard]] SplitBuildOutcome RunSplitBuild(AppState& state, const Progress& progress, const FileRename& rename = {});
 
+// Why a part could not be put in place, as the messages give it: the fault in words, or the system's.
+std::string FileSetFaultText(FileSetFault fault, const std::string& systemError);
+
 // Where a split build records the set it is putting in place: "tarvelw.spl" in the program directory.
 std::string SplitRecordPath(const std::string& programDir);
 

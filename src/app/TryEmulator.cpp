@@ -240,17 +240,28 @@ std::vector<Message> TryBuildMessages(const TryBuild& build) {
     return shown;
 }
 
+std::string StartFailureText(const StartFailure& failure) {
+    switch (failure.fault) {
+        case StartFault::None: break;
+        case StartFault::NoCommand: return "no command";
+        case StartFault::NoProcessGroups: return "programs cannot be run in a group of their own on this system";
+        case StartFault::SystemError: return failure.systemError;
+        case StartFault::WindowsError: return "error " + std::to_string(failure.windowsError);
+    }
+    return failure.systemError;
+}
+
 EmulatorRun RunEmulatorAndWait(const std::vector<std::string>& arguments) {
 #ifdef _WIN32
     EmulatorRun run;
     if (arguments.empty()) {
-        run.error = "no command";
+        run.failure.fault = StartFault::NoCommand;
         return run;
     }
     const ProgramRun started = RunProgramAndWait(arguments);
     run.started = started.started;
     run.exitStatus = started.exitStatus;
-    run.error = started.error;
+    run.failure = started.failure;
     return run;
 #else
     return RunInProcessGroupAndWait(arguments, kEmulatorGrace);

@@ -85,6 +85,9 @@ std::vector<Message> TryBuildMessages(const TryBuild& build);
 
 using EmulatorRun = GroupRun;
 
+// Why an emulator could not be started, in the words that follow "... could not be started: ".
+std::string StartFailureText(const StartFailure& failure);
+
 // How long an emulator is given to end on SIGTERM before it is killed.
 inline constexpr std::chrono::seconds kEmulatorGrace{5};
 

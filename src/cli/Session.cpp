@@ -53,10 +53,12 @@ bool Session::LockForChanges() {
             FinishInterruptedWork();
             return true;
         case ProgramDirLock::Unavailable:
-            PrintError("cannot lock the program directory: " + lock_.Problem() +
+            PrintError("cannot lock the program directory: " + LockProblemText(lock_.Problem()) +
                        "; remove or repair it, then run the command again");
             return false;
-        case ProgramDirLock::NotWritable: PrintError(DirectoryNotWritableText(dir, lock_.Problem())); return false;
+        case ProgramDirLock::NotWritable:
+            PrintError(DirectoryNotWritableText(dir, lock_.Problem().systemError));
+            return false;
         case ProgramDirLock::HeldByWindow:
             PrintError("the Tarvelin window has " + dir + " open; close it, then run the command again");
             return false;

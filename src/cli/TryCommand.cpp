@@ -78,7 +78,7 @@ void AddTryCommand(CLI::App& app, const GlobalOptions& global, CommandTable& tab
         // ends this process as it would have without them.
         if (ran.endedBy != 0) EndBySignal(ran.endedBy);
         if (!ran.started) {
-            PrintError("try: " + run.arguments.front() + " could not be started: " + ran.error);
+            PrintError("try: " + run.arguments.front() + " could not be started: " + StartFailureText(ran.failure));
             return kExitFailed;
         }
         if (ran.exitStatus != 0) {

@@ -29,8 +29,9 @@ namespace {
 // The file is written (the holder's note) and truncated, so it must be a file of its own: not a link
 // that leads elsewhere, not a second name of another file, not a device or a pipe. notWritable is set
 // when the fault is the directory's: no file at all can be written there.
-int OpenLockFile(const std::string& dir, std::string& problem, bool& notWritable) {
+int OpenLockFile(const std::string& dir, LockProblem& problem, bool& notWritable) {
     const std::string path = dir + kLockFileName;
+    problem.path = path;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
         const int error = errno;
@@ -38,21 +39,23 @@ int OpenLockFile(const std::string& dir, std::string& problem, bool& notWritable
         const bool denied = error == EACCES || error == EPERM || error == EROFS;
         if (denied && ::access(dir.empty() ? "." : dir.c_str(), W_OK) != 0) {
             notWritable = true;
-            problem = std::strerror(errno == 0 ? error : errno);
+            problem.fault = LockFileFault::CannotOpen;
+            problem.systemError = std::strerror(errno == 0 ? error : errno);
         } else if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-            problem = path + " is a symbolic link";
+            problem.fault = LockFileFault::SymbolicLink;
         } else if (error == EISDIR) {
-            problem = path + " is a directory";
+            problem.fault = LockFileFault::Directory;
         } else {
-            problem = path + " cannot be opened: " + std::strerror(error);
+            problem.fault = LockFileFault::CannotOpen;
+            problem.systemError = std::strerror(error);
         }
         return -1;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        problem = path + " is not a regular file";
+        problem.fault = LockFileFault::NotRegularFile;
     } else if (info.st_nlink > 1) {
-        problem = path + " is another file's second name (a hard link)";
+        problem.fault = LockFileFault::HardLink;
     } else {
         return fd;
     }
@@ -70,7 +73,8 @@ namespace {
 // it, where the waiting side can still read it.
 constexpr DWORD kNoteOffset = 1;
 
-HANDLE OpenLockFile(const std::string& path, std::string& problem) {
+HANDLE OpenLockFile(const std::string& path, LockProblem& problem) {
+    problem.path = path;
     const HANDLE file =
         ::CreateFileW(WideText(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -78,18 +82,19 @@ HANDLE OpenLockFile(const std::string& path, std::string& problem) {
         const DWORD error = ::GetLastError();
         const DWORD attributes = ::GetFileAttributesW(WideText(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            problem = path + " is a directory";
+            problem.fault = LockFileFault::Directory;
         } else {
-            problem = path + " cannot be opened: " + std::strerror(ErrnoOfWindowsError(error));
+            problem.fault = LockFileFault::CannotOpen;
+            problem.systemError = std::strerror(ErrnoOfWindowsError(error));
         }
         return INVALID_HANDLE_VALUE;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
-        problem = path + " is not a regular file";
+        problem.fault = LockFileFault::NotRegularFile;
     } else if (info.nNumberOfLinks > 1) {
-        problem = path + " is another file's second name (a hard link)";
+        problem.fault = LockFileFault::HardLink;
     } else {
         return file;
     }
@@ -135,7 +140,7 @@ DirectoryLock::Status DirectoryLock::Acquire(const std::string& dir, const std::
                                              std::chrono::milliseconds wait) {
     Release();
     holder_.clear();
-    problem_.clear();
+    problem_ = {};
 #ifndef _WIN32
     bool notWritable = false;
     const int fd = OpenLockFile(dir, problem_, notWritable);

@@ -8,14 +8,32 @@
 //   DirectoryLock lock;
 //   switch (lock.Acquire(programDir, "command", std::chrono::seconds(30))) {
 //       case DirectoryLock::Status::HeldByOther: ... lock.Holder() ...
-//       case DirectoryLock::Status::Unavailable: ... lock.Problem() ...
-//       case DirectoryLock::Status::DirectoryNotWritable: ... lock.Problem() ...
+//       case DirectoryLock::Status::Unavailable: ... lock.Problem().fault, .path, .systemError ...
+//       case DirectoryLock::Status::DirectoryNotWritable: ... lock.Problem().systemError ...
 #pragma once
 
 #include <chrono>
 #include <string>
 
 namespace tarvelin {
+
+// What is wrong with a lock file that cannot be used.
+enum class LockFileFault {
+    None,
+    Directory,       // its name is a directory's
+    SymbolicLink,    // its name is a symbolic link's, which may lead anywhere
+    CannotOpen,      // the system does not open it: systemError says why
+    NotRegularFile,  // a device, a pipe or a socket
+    HardLink,        // another file's second name
+};
+
+struct LockProblem {
+    LockFileFault fault = LockFileFault::None;
+    std::string path;         // the lock file's
+    std::string systemError;  // the system's own words, for CannotOpen and a directory that cannot be written
+
+    bool operator==(const LockProblem&) const = default;
+};
 
 class DirectoryLock {
 public:
@@ -24,7 +42,7 @@ public:
         HeldByOther,  // still held when the wait ran out; Holder() says by whom
         Unavailable,  // the lock file cannot be made or used: nothing is locked; Problem() says why
         // The directory itself cannot be written (its permissions, a read-only file system), so no
-        // lock file can be made there, nor any other file: Problem() is the system's reason.
+        // lock file can be made there, nor any other file: Problem().systemError is the system's reason.
         DirectoryNotWritable,
     };
 
@@ -46,7 +64,7 @@ public:
     // The holder's role alone ("window", "command"), or empty when unknown.
     std::string HolderRole() const;
     // Why the lock was unavailable: the lock file's path and what is wrong with it.
-    const std::string& Problem() const { return problem_; }
+    const LockProblem& Problem() const { return problem_; }
 
 private:
 #ifdef _WIN32
@@ -55,7 +73,7 @@ private:
     int fd_ = -1;
 #endif
     std::string holder_;
-    std::string problem_;
+    LockProblem problem_;
 };
 
 inline constexpr const char* kLockFileName = "tarvelw.lock";

@@ -154,14 +154,14 @@ std::vector<std::string> RemoveAll(const std::vector<std::string>& paths) {
 }
 
 // The old files back in their places, and the new ones gone: what a set that cannot be finished
-// leaves. False, with failedPath and reason set, when a step failed.
+// leaves. False, with failedPath and systemError set, when a step failed.
 bool RollBack(const Record& record, const FileRename& move, FileSetRecovered& recovered) {
     for (const RecordedFile& file : record.files) {
         const std::string aside = SetAsidePath(file.target);
         if (Exists(aside)) {
             if (std::string failed = move(aside, file.target); !failed.empty()) {
                 recovered.failedPath = file.target;
-                recovered.reason = failed;
+                recovered.systemError = failed;
                 return false;
             }
         } else if (!file.hadOld && !Exists(file.staged) && OwnFileLength(file.target) == file.length) {
@@ -172,7 +172,7 @@ bool RollBack(const Record& record, const FileRename& move, FileSetRecovered& re
     return true;
 }
 
-// The set's remaining steps, as PutFileSetInPlace takes them. False, with failedPath and reason set,
+// The set's remaining steps, as PutFileSetInPlace takes them. False, with failedPath and systemError set,
 // when a step failed.
 bool RollForward(const Record& record, const FileRename& move, FileSetRecovered& recovered) {
     for (const RecordedFile& file : record.files) {
@@ -180,7 +180,7 @@ bool RollForward(const Record& record, const FileRename& move, FileSetRecovered&
         if (!Exists(file.staged) || !Exists(file.target) || Exists(aside)) continue;
         if (std::string failed = move(file.target, aside); !failed.empty()) {
             recovered.failedPath = file.target;
-            recovered.reason = failed;
+            recovered.systemError = failed;
             return false;
         }
     }
@@ -188,7 +188,7 @@ bool RollForward(const Record& record, const FileRename& move, FileSetRecovered&
         if (!Exists(file.staged)) continue;
         if (std::string failed = move(file.staged, file.target); !failed.empty()) {
             recovered.failedPath = file.target;
-            recovered.reason = failed;
+            recovered.systemError = failed;
             return false;
         }
     }
@@ -230,7 +230,8 @@ FileSetPlacement PutFileSetInPlace(const std::vector<std::string>& staged, const
             status.type() == fs::file_type::not_found)
             continue;
         result.failedPath = target;
-        result.reason = status.type() == fs::file_type::directory ? "it is a folder" : "it is not a file";
+        result.fault =
+            status.type() == fs::file_type::directory ? FileSetFault::TargetIsFolder : FileSetFault::TargetIsNotFile;
         return result;
     }
     const SignalsDeferred wait;
@@ -244,19 +245,20 @@ FileSetPlacement PutFileSetInPlace(const std::vector<std::string>& staged, const
             record.files.push_back({staged[i], targets[i], Exists(targets[i]), OwnFileLength(staged[i]).value_or(0)});
         if (!ReplaceFileWith(journal.recordPath, FormatRecord(record))) {
             result.failedPath = journal.recordPath;
-            result.reason = "the record of the set cannot be written";
+            result.fault = FileSetFault::RecordNotWritten;
             return result;
         }
     }
     // The old files aside, each to its own hidden name.
     std::vector<std::pair<std::string, std::string>> setAside;  // target, where it waits
     std::vector<std::pair<std::string, std::string>> placed;    // staged, target
-    const auto fail = [&](const std::string& target, const std::string& reason) {
+    const auto fail = [&](const std::string& target, const std::string& systemError) {
         MoveBack(placed, move);
         MoveBack(setAside, move);
         if (!journal.recordPath.empty()) Remove(journal.recordPath);
         result.failedPath = target;
-        result.reason = reason;
+        result.fault = FileSetFault::RenameFailed;
+        result.systemError = systemError;
         return result;
     };
     for (const std::string& target : targets) {

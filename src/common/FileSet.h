@@ -7,7 +7,7 @@
 // FinishFileSet finishes, or takes back when it cannot be finished.
 //
 //   const FileSetPlacement placed = PutFileSetInPlace(stagedPaths, targetPaths, {}, {.recordPath = record});
-//   if (!placed.ok) ... placed.failedPath, placed.reason ...
+//   if (!placed.ok) ... placed.failedPath, placed.fault, placed.systemError ...
 //   ... later, in any process: const FileSetRecovered recovered = FinishFileSet(record);
 #pragma once
 
@@ -17,10 +17,20 @@
 
 namespace tarvelin {
 
+// Why a set was not put in place.
+enum class FileSetFault {
+    None,
+    TargetIsFolder,    // failedPath, a target, is a folder: nothing was moved
+    TargetIsNotFile,   // failedPath, a target, is neither a file nor a link: nothing was moved
+    RecordNotWritten,  // the record (failedPath) cannot be written: nothing was moved
+    RenameFailed,      // failedPath could not be renamed: systemError says why; the set is as it was
+};
+
 struct FileSetPlacement {
     bool ok = false;
-    std::string failedPath;               // the target that could not be put in place, when not ok
-    std::string reason;                   // why, as the system says it
+    std::string failedPath;  // the target that could not be put in place, or the record, when not ok
+    FileSetFault fault = FileSetFault::None;
+    std::string systemError;              // for RenameFailed, the rename's error as the system says it
     std::vector<std::string> notRemoved;  // of the journal's thenRemove, those that could not be removed
 
     bool operator==(const FileSetPlacement&) const = default;
@@ -44,18 +54,18 @@ FileSetPlacement PutFileSetInPlace(const std::vector<std::string>& staged, const
 enum class FileSetRecovery {
     NoRecord,       // nothing was begun
     Finished,       // every target now holds its new file
-    RolledBack,     // a staged file was gone or not as recorded, or a step failed (failedPath, reason):
-                    // every target is as it was
+    RolledBack,     // a staged file was gone or not as recorded, or a step failed (failedPath,
+                    // systemError): every target is as it was
     RecordDamaged,  // not a record this program wrote whole; it was removed, and no file was touched
-    Stuck,          // a step failed: the record stays for the next try; failedPath and reason say which
+    Stuck,          // a step failed: the record stays for the next try; failedPath and systemError say which
 };
 
 struct FileSetRecovered {
     FileSetRecovery kind = FileSetRecovery::NoRecord;
     std::vector<std::string> targets;  // the set's targets, as recorded
     std::vector<std::string> removed;  // of thenRemove, those removed now
-    std::string failedPath;
-    std::string reason;
+    std::string failedPath;            // the target of the rename that failed
+    std::string systemError;           // the rename's error, as the system says it
 
     bool operator==(const FileSetRecovered&) const = default;
 };

@@ -46,7 +46,7 @@ std::string WindowsCommandLine(const std::vector<std::string>& arguments) {
 ProgramRun RunProgramAndWait(const std::vector<std::string>& arguments) {
     ProgramRun run;
     if (arguments.empty()) {
-        run.error = "no command";
+        run.failure.fault = StartFault::NoCommand;
         return run;
     }
     std::wstring line = WideText(WindowsCommandLine(arguments));
@@ -57,7 +57,7 @@ ProgramRun RunProgramAndWait(const std::vector<std::string>& arguments) {
     // The program named, not one that a shell would find; the command line is only its arguments.
     if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                           &process)) {
-        run.error = "error " + std::to_string(::GetLastError());
+        run.failure = {StartFault::WindowsError, {}, ::GetLastError()};
         return run;
     }
     run.started = true;

@@ -15,11 +15,28 @@ namespace tarvelin {
 // before a quote (or the closing one) are doubled.
 std::string WindowsCommandLine(const std::vector<std::string>& arguments);
 
+// Why a program was not started.
+enum class StartFault {
+    None,
+    NoCommand,        // no program was named
+    NoProcessGroups,  // this system runs no program in a group of its own
+    SystemError,      // the system refused: systemError is its own words for why
+    WindowsError,     // Windows refused: windowsError is the number GetLastError gave
+};
+
+struct StartFailure {
+    StartFault fault = StartFault::None;
+    std::string systemError;
+    unsigned long windowsError = 0;
+
+    bool operator==(const StartFailure&) const = default;
+};
+
 #ifdef _WIN32
 struct ProgramRun {
     bool started = false;
     int exitStatus = 0;
-    std::string error;  // why it could not be started
+    StartFailure failure;  // why it could not be started
 };
 
 // Starts arguments[0] with the others (never through cmd.exe) and waits for it to end. The program

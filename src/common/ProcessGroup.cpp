@@ -68,10 +68,10 @@ bool ReapGroup(pid_t leader, GroupRun& run, bool leaderReaped) {
 }
 
 // Starts arguments in a new process group with mask as its signal mask: the group's id, or 0 with
-// error set.
-pid_t SpawnInOwnGroup(const std::vector<std::string>& arguments, const sigset_t& mask, std::string& error) {
+// failure set.
+pid_t SpawnInOwnGroup(const std::vector<std::string>& arguments, const sigset_t& mask, StartFailure& failure) {
     if (arguments.empty()) {
-        error = "no command";
+        failure.fault = StartFault::NoCommand;
         return 0;
     }
     std::vector<char*> argv;
@@ -90,7 +90,7 @@ pid_t SpawnInOwnGroup(const std::vector<std::string>& arguments, const sigset_t&
     const int failed = ::posix_spawn(&leader, argv[0], nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (failed == 0) return leader;
-    error = std::strerror(failed);
+    failure = {StartFault::SystemError, std::strerror(failed)};
     return 0;
 }
 
@@ -165,7 +165,7 @@ GroupRun RunInProcessGroupAndWait(const std::vector<std::string>& arguments, std
     ::prctl(PR_GET_CHILD_SUBREAPER, &wasSubreaper);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
 #endif
-    const pid_t leader = SpawnInOwnGroup(arguments, old, run.error);
+    const pid_t leader = SpawnInOwnGroup(arguments, old, run.failure);
     // Restores what was before once the run is over, whichever way it ends.
     const auto restore = [&] {
 #ifdef __linux__
@@ -206,10 +206,10 @@ bool ProcessGroupAlive(long long group) {
     return group > 0 && (::kill(static_cast<pid_t>(-group), 0) == 0 || errno == EPERM);
 }
 
-long long StartInProcessGroup(const std::vector<std::string>& arguments, std::string& error) {
+long long StartInProcessGroup(const std::vector<std::string>& arguments, StartFailure& failure) {
     sigset_t mask;
     ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
-    return SpawnInOwnGroup(arguments, mask, error);
+    return SpawnInOwnGroup(arguments, mask, failure);
 }
 
 bool GroupLeaderEnded(long long group) {
@@ -275,7 +275,7 @@ void RemoveOrphanedFolders(const std::string& parent, std::string_view prefix, s
 
 GroupRun RunInProcessGroupAndWait(const std::vector<std::string>& arguments, std::chrono::milliseconds) {
     GroupRun run;
-    run.error = arguments.empty() ? "no command" : "programs cannot be run in a group of their own on this system";
+    run.failure.fault = arguments.empty() ? StartFault::NoCommand : StartFault::NoProcessGroups;
     return run;
 }
 
@@ -295,14 +295,14 @@ bool ProcessGroupAlive(long long group) {
     return accounting.ActiveProcesses > 0;
 }
 
-long long StartInProcessGroup(const std::vector<std::string>& arguments, std::string& error) {
+long long StartInProcessGroup(const std::vector<std::string>& arguments, StartFailure& failure) {
     if (arguments.empty()) {
-        error = "no command";
+        failure.fault = StartFault::NoCommand;
         return 0;
     }
     HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
     if (!job) {
-        error = "error " + std::to_string(::GetLastError());
+        failure = {StartFault::WindowsError, {}, ::GetLastError()};
         return 0;
     }
     std::wstring line = WideText(WindowsCommandLine(arguments));
@@ -314,12 +314,12 @@ long long StartInProcessGroup(const std::vector<std::string>& arguments, std::st
     // never a shell.
     if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
                           &startup, &process)) {
-        error = "error " + std::to_string(::GetLastError());
+        failure = {StartFault::WindowsError, {}, ::GetLastError()};
         ::CloseHandle(job);
         return 0;
     }
     if (!::AssignProcessToJobObject(job, process.hProcess)) {
-        error = "error " + std::to_string(::GetLastError());
+        failure = {StartFault::WindowsError, {}, ::GetLastError()};
         ::TerminateProcess(process.hProcess, 1);
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Process.h"
+
 namespace tarvelin {
 
 struct GroupRun {
@@ -21,7 +23,7 @@ struct GroupRun {
     // The signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that asked this process to end while it waited,
     // upon which the group was ended; 0 when none came.
     int endedBy = 0;
-    std::string error;  // why the program could not be started
+    StartFailure failure;  // why the program could not be started
 };
 
 // Starts arguments (the program first, as a path) in a new process group and waits until no process
@@ -35,9 +37,9 @@ GroupRun RunInProcessGroupAndWait(const std::vector<std::string>& arguments, std
 bool ProcessGroupAlive(long long group);
 
 // For a caller that waits in its own way (the window, on a timer): starts arguments in a process
-// group of its own and returns the group's id, its first process's, or 0 with error set. That
+// group of its own and returns the group's id, its first process's, or 0 with failure set. That
 // process is this one's child: GroupLeaderEnded reaps it.
-long long StartInProcessGroup(const std::vector<std::string>& arguments, std::string& error);
+long long StartInProcessGroup(const std::vector<std::string>& arguments, StartFailure& failure);
 
 // True once the group's first process, a child of this process, has ended (it is reaped then).
 bool GroupLeaderEnded(long long group);

@@ -84,11 +84,12 @@ void CartridgeCommands::RunTriedMenuRom(const std::shared_ptr<TryBuild>& tried, 
     const TryCommand command = ResolveTryCommand(setting, tried->file, path);
     // A process group of its own, not waited for here: the window stays usable while the emulator
     // runs, and the menu ROM goes once every process of the group has ended.
-    std::string error;
-    const long long group = StartInProcessGroup(command.arguments, error);
+    StartFailure failure;
+    const long long group = StartInProcessGroup(command.arguments, failure);
     if (group == 0) {
         RemoveTryBuild(*tried);
-        window_.ShowWarning(Q(command.arguments.front()) + QStringLiteral(" could not be started: ") + Q(error));
+        window_.ShowWarning(Q(command.arguments.front()) + QStringLiteral(" could not be started: ") +
+                            Q(StartFailureText(failure)));
         return;
     }
     WatchEmulator(tried, group);

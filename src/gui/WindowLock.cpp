@@ -14,7 +14,7 @@ bool LockProgramDirForWindow(DirectoryLock& lock, const std::string& programDir,
         case ProgramDirLock::Locked: return true;
         case ProgramDirLock::Unavailable: ShowMessage(prompts, nullptr, LockUnavailableMessage(lock.Problem())); break;
         case ProgramDirLock::NotWritable:
-            ShowMessage(prompts, nullptr, DirectoryNotWritableMessage(programDir, lock.Problem()));
+            ShowMessage(prompts, nullptr, DirectoryNotWritableMessage(programDir, lock.Problem().systemError));
             break;
         case ProgramDirLock::HeldByWindow:
         case ProgramDirLock::HeldByCommand: ShowMessage(prompts, nullptr, DirectoryInUseMessage(programDir)); break;

@@ -70,12 +70,13 @@ TEST(WindowsProgramDir, TheEmulatorIsStartedDirectlyAndWaitedFor) {
     ASSERT_GT(::GetSystemDirectoryW(system, MAX_PATH), 0u);
     const std::string cmd = Utf8Text(system) + "\\cmd.exe";
     const EmulatorRun run = RunEmulatorAndWait({cmd, "/c", "exit 7"});
-    EXPECT_TRUE(run.started) << run.error;
+    EXPECT_TRUE(run.started) << StartFailureText(run.failure);
     EXPECT_EQ(run.exitStatus, 7);
     const EmulatorRun missing =
         RunEmulatorAndWait({WithTrailingSeparator(TextOf(fs::temp_directory_path())) + "none.exe"});
     EXPECT_FALSE(missing.started);
-    EXPECT_FALSE(missing.error.empty());
+    EXPECT_EQ(missing.failure.fault, StartFault::WindowsError);
+    EXPECT_FALSE(StartFailureText(missing.failure).empty());
 }
 
 }  // namespace

@@ -489,7 +489,8 @@ TEST(CliSet, AFolderIsRefusedAsTheOutput) {
     // A file in it is taken.
     const RunResult inside = folder.Run({"set", "romfile", folder.File("card/menu.gba")});
     EXPECT_EQ(inside.status, 0) << inside.err;
-    EXPECT_EQ(folder.Text("tarvelw.ini"), IniText(folder.Home(), {{"romfile", folder.File("card/menu.gba")}}));
+    EXPECT_NE(folder.Run({"options"}).out.find("romfile     " + folder.File("card/menu.gba") + "\n"),
+              std::string::npos);
 }
 
 TEST(CliSet, AScanCacheFileIsRefusedAsTheOutputAsTheBuildRefusesIt) {

@@ -48,7 +48,9 @@ TEST(DirectoryLock, NoLockFileNoLock) {
     TempDir dir;
     DirectoryLock lock;
     EXPECT_EQ(lock.Acquire(dir.Dir() + "missing/", "command", 0ms), DirectoryLock::Status::Unavailable);
-    EXPECT_EQ(lock.Problem().rfind(dir.Dir() + "missing/tarvelw.lock cannot be opened: ", 0), 0u) << lock.Problem();
+    EXPECT_EQ(lock.Problem().fault, LockFileFault::CannotOpen);
+    EXPECT_EQ(lock.Problem().path, dir.Dir() + "missing/tarvelw.lock");
+    EXPECT_EQ(lock.Problem().systemError, "No such file or directory");
 }
 
 // A lock file that is not a file of its own is refused, and whatever it leads to keeps its bytes: the
@@ -58,19 +60,21 @@ TEST(DirectoryLock, ALockFileThatIsNotAFileOfItsOwnIsRefused) {
     struct Case {
         const char* name;
         std::function<void(const TempDir&)> arrange;
-        std::string problem;  // after the lock file's path
+        LockFileFault problem;
     };
     const Case cases[] = {
-        {"a directory", [](const TempDir& d) { fs::create_directory(d.File("tarvelw.lock")); }, " is a directory"},
+        {"a directory", [](const TempDir& d) { fs::create_directory(d.File("tarvelw.lock")); },
+         LockFileFault::Directory},
         {"a link to another file",
          [](const TempDir& d) { fs::create_symlink(d.File("notes.txt"), d.File("tarvelw.lock")); },
-         " is a symbolic link"},
+         LockFileFault::SymbolicLink},
         {"a link to nothing", [](const TempDir& d) { fs::create_symlink(d.File("gone"), d.File("tarvelw.lock")); },
-         " is a symbolic link"},
+         LockFileFault::SymbolicLink},
         {"a second name of another file",
          [](const TempDir& d) { fs::create_hard_link(d.File("notes.txt"), d.File("tarvelw.lock")); },
-         " is another file's second name (a hard link)"},
-        {"a pipe", [](const TempDir& d) { ::mkfifo(d.File("tarvelw.lock").c_str(), 0644); }, " is not a regular file"},
+         LockFileFault::HardLink},
+        {"a pipe", [](const TempDir& d) { ::mkfifo(d.File("tarvelw.lock").c_str(), 0644); },
+         LockFileFault::NotRegularFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,7 +83,7 @@ TEST(DirectoryLock, ALockFileThatIsNotAFileOfItsOwnIsRefused) {
         c.arrange(dir);
         DirectoryLock lock;
         EXPECT_EQ(lock.Acquire(dir.Dir(), "command", 0ms), DirectoryLock::Status::Unavailable);
-        EXPECT_EQ(lock.Problem(), dir.File("tarvelw.lock") + c.problem);
+        EXPECT_EQ(lock.Problem(), (LockProblem{c.problem, dir.File("tarvelw.lock"), ""}));
         lock.Release();
         EXPECT_EQ(testing::ReadBytes(dir.File("notes.txt")), testing::TextBytes("my notes\n"));
         EXPECT_FALSE(fs::exists(dir.File("gone")));
@@ -97,9 +101,11 @@ TEST(DirectoryLock, AReadOnlyLockFileOfAnotherUserIsRefused) {
         if (!testing::BecomeUnprivileged()) return std::string("cannot drop privileges");
         DirectoryLock lock;
         const auto status = lock.Acquire(dir.Dir(), "command", 0ms);
-        return std::string(status == DirectoryLock::Status::Unavailable ? "unavailable " : "taken ") + lock.Problem();
+        const bool cannotOpen = lock.Problem().fault == LockFileFault::CannotOpen;
+        return std::string(status == DirectoryLock::Status::Unavailable ? "unavailable " : "taken ") +
+               (cannotOpen ? "cannot open " : "other ") + lock.Problem().path + ": " + lock.Problem().systemError;
     });
-    EXPECT_EQ(child.report, "unavailable " + dir.File("tarvelw.lock") + " cannot be opened: Permission denied");
+    EXPECT_EQ(child.report, "unavailable cannot open " + dir.File("tarvelw.lock") + ": Permission denied");
     EXPECT_EQ(testing::ReadBytes(dir.File("tarvelw.lock")), testing::TextBytes("window 1\n"));
 }
 
@@ -118,7 +124,7 @@ TEST(DirectoryLock, ADirectoryThatCannotBeWrittenIsSaidSo) {
             DirectoryLock lock;
             const auto status = lock.Acquire(dir, "command", 0ms);
             return std::string(status == DirectoryLock::Status::DirectoryNotWritable ? "not writable: " : "other: ") +
-                   lock.Problem();
+                   lock.Problem().systemError;
         });
         EXPECT_EQ(child.report, "not writable: Permission denied");
         EXPECT_EQ(std::filesystem::exists(dir + "tarvelw.lock"), lockFileThere);

@@ -51,7 +51,9 @@ TEST(FileSet, EveryTargetNewOrEveryTargetAsItWas) {
             return error ? error.message() : "";
         };
         const FileSetPlacement placed = PutFileSetInPlace(f.staged, f.targets, rename);
-        EXPECT_EQ(placed, (FileSetPlacement{false, f.dir.File(failing[fail - 1]), "Input/output error", {}}));
+        EXPECT_EQ(placed,
+                  (FileSetPlacement{
+                      false, f.dir.File(failing[fail - 1]), FileSetFault::RenameFailed, "Input/output error", {}}));
         EXPECT_EQ(ReadText(f.targets[0]), "old a");
         EXPECT_EQ(ReadText(f.targets[1]), "old b");
         EXPECT_FALSE(f.Exists("c"));
@@ -59,7 +61,7 @@ TEST(FileSet, EveryTargetNewOrEveryTargetAsItWas) {
         EXPECT_EQ(testing::NamesIn(f.dir), (std::vector<std::string>{"a", "a.new", "b", "b.new", "c.new"}));
     }
     SetFixture f;
-    EXPECT_EQ(PutFileSetInPlace(f.staged, f.targets), (FileSetPlacement{true, "", "", {}}));
+    EXPECT_EQ(PutFileSetInPlace(f.staged, f.targets), (FileSetPlacement{true, "", FileSetFault::None, "", {}}));
     EXPECT_EQ(ReadText(f.targets[0]), "new a");
     EXPECT_EQ(ReadText(f.targets[1]), "new b");
     EXPECT_EQ(ReadText(f.targets[2]), "new c");
@@ -71,7 +73,8 @@ TEST(FileSet, AFolderAmongTheTargetsMovesNothing) {
     std::filesystem::remove(f.targets[2]);
     std::filesystem::create_directory(f.targets[2]);
     WriteText(f.dir.File("c/mine"), "kept");
-    EXPECT_EQ(PutFileSetInPlace(f.staged, f.targets), (FileSetPlacement{false, f.targets[2], "it is a folder", {}}));
+    EXPECT_EQ(PutFileSetInPlace(f.staged, f.targets),
+              (FileSetPlacement{false, f.targets[2], FileSetFault::TargetIsFolder, "", {}}));
     EXPECT_EQ(ReadText(f.targets[0]), "old a");
     EXPECT_EQ(ReadText(f.targets[1]), "old b");
     EXPECT_EQ(ReadText(f.dir.File("c/mine")), "kept");

@@ -248,20 +248,21 @@ TEST(PlatformFiles, AnEmulatorAndWhatItStartsAreWatchedAndEndedAsOne) {
         return false;
     };
 
-    std::string error;
-    const long long ending = StartInProcessGroup({shell, "/c", "exit", "3"}, error);
-    ASSERT_NE(ending, 0) << error;
+    StartFailure failure;
+    const long long ending = StartInProcessGroup({shell, "/c", "exit", "3"}, failure);
+    ASSERT_NE(ending, 0) << failure.windowsError;
     EXPECT_TRUE(endsWithin(ending, 20s));
 
     // A program that starts another that loops for good: it ends only when its job is ended.
-    const long long waiting = StartInProcessGroup({shell, "/c", shell + " /c for /l %i in (1,0,2) do rem"}, error);
-    ASSERT_NE(waiting, 0) << error;
+    const long long waiting = StartInProcessGroup({shell, "/c", shell + " /c for /l %i in (1,0,2) do rem"}, failure);
+    ASSERT_NE(waiting, 0) << failure.windowsError;
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(ProcessGroupAlive(waiting));
     EndProcessGroup(waiting);
 
-    EXPECT_EQ(StartInProcessGroup({"C:\\no such folder\\emulator.exe"}, error), 0);
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(StartInProcessGroup({"C:\\no such folder\\emulator.exe"}, failure), 0);
+    EXPECT_EQ(failure.fault, StartFault::WindowsError);
+    EXPECT_NE(failure.windowsError, 0u);
 }
 
 #endif

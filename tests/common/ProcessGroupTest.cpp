@@ -66,7 +66,7 @@ TEST(ProcessGroup, AProgramThatIgnoresSigtermIsKilledAfterTheGrace) {
 TEST(ProcessGroup, AProgramThatCannotBeStartedSaysWhy) {
     const GroupRun run = RunInProcessGroupAndWait({"/nonexistent/emulator"}, 1s);
     EXPECT_FALSE(run.started);
-    EXPECT_EQ(run.error, "No such file or directory");
+    EXPECT_EQ(run.failure, (StartFailure{StartFault::SystemError, "No such file or directory"}));
 }
 
 }  // namespace
