@@ -84,7 +84,11 @@ bool MenuOrderCommands::DropLines(const QMimeData* mime, const QPoint& at) {
     window_.Panel().LeaveSelectedRom();
     const int count = state_.catalogue.count();
     const int first = MoveEntriesBefore(state_.catalogue, rows, before);
-    if (first < 0) return true;
+    // The panel shows its ROM as the question about its edits left it, kept or dropped.
+    if (first < 0) {
+        window_.Panel().ShowNewSelection();
+        return true;
+    }
     const int selected = PlaceAfterMove(count, rows, before, window_.SelectedEntry());
     OrderChanged(selected);
     // The moved lines are the selection afterwards; the panel keeps its ROM when that is among them.
@@ -92,7 +96,7 @@ bool MenuOrderCommands::DropLines(const QMimeData* mime, const QPoint& at) {
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) moved.push_back(first + i);
     const bool keepsRom = std::find(moved.begin(), moved.end(), selected) != moved.end();
     window_.SelectLines(moved, keepsRom ? selected : first);
-    if (!keepsRom) window_.Panel().ShowNewSelection();
+    window_.Panel().ShowNewSelection();
     return true;
 }
 

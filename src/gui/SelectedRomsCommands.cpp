@@ -44,7 +44,8 @@ void SelectedRomsCommands::Change(const RomChange& change, const std::string& ac
                                   bool alwaysAsk) {
     if (window_.IsJobPending()) return;
     const std::vector<int> lines = window_.SelectedListLines();
-    const int current = window_.SelectedListLine();
+    // The panel's ROM stays the panel's, wherever the focus is.
+    const int current = window_.SelectedEntry();
     if (lines.empty()) return;
     // The panel's own unconfirmed edits are settled first, as on leaving the ROM.
     window_.Panel().LeaveSelectedRom();

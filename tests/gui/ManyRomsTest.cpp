@@ -20,10 +20,12 @@ class ManyRomsTest : public QObject {
 private slots:
     void shiftAndCtrlSelectSeveralAndThePanelKeepsItsRom();
     void aCtrlClickThatMovesOnlyTheFocusLeavesThePanelItsRom();
+    void aChangeOfTheSelectedLinesLeavesThePanelItsRom();
     void menuChangesEverySelectedRomAfterOneQuestion();
     void onlyTheLinesTheFilterShowsAreChanged();
     void draggedLinesMoveAsOneBlockAndTheOrderIsKept();
     void thePanelKeepsItsRomInADraggedBlockElseTakesTheBlocksFirst();
+    void aDragAfterTheQuestionShowsThePanelsRomAsItWasKept();
 };
 
 namespace {
@@ -104,6 +106,40 @@ void ManyRomsTest::aCtrlClickThatMovesOnlyTheFocusLeavesThePanelItsRom() {
     QCOMPARE(w.state.catalogue.entries[2].current.flags, 4u);
     QCOMPARE(w.state.catalogue.entries[0].current.flags, 0u);
     QVERIFY(w.prompts.messages.empty());
+}
+
+// Ctrl and an arrow move only the focus: the panel keeps the ROM clicked last, also through a change
+// of the selected lines, taken or declined, and an edit typed afterwards goes to the ROM it shows.
+void ManyRomsTest::aChangeOfTheSelectedLinesLeavesThePanelItsRom() {
+    struct Case {
+        const char* name;
+        Answer answer;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"taken", Answer::Ok, {"[ex] Alpha.nes", "Beta.nes", "[ex] Gamma.nes"}},
+        {"declined", Answer::Cancel, {"Alpha.nes", "Beta.nes", "Gamma.nes"}},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        WindowUnderTest w(home);
+        w.Start();
+        w.ClickLine(0);
+        w.ClickLine(2, Qt::ControlModifier);
+        QTest::keyClick(w.Find<QListView>("romList"), Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(w.window->SelectedEntry(), 2);
+        w.prompts.setNextAnswer(c.answer);
+        w.ChooseFromListMenu("Exclude Selected");
+        QVERIFY2(w.Lines() == c.lines, c.name);
+        QCOMPARE(w.window->SelectedListLines(), (std::vector<int>{0, 2}));
+        QCOMPARE(w.window->SelectedEntry(), 2);
+        QCOMPARE(w.Text("nameBox"), QString("Gamma"));
+        w.TypeName("Gamma Mine");
+        QCOMPARE(w.state.catalogue.entries[2].current.title, std::string("Gamma Mine"));
+        QCOMPARE(w.state.catalogue.entries[0].current.title, std::string("Alpha"));
+        w.Click("cancel");
+    }
 }
 
 void ManyRomsTest::menuChangesEverySelectedRomAfterOneQuestion() {
@@ -257,6 +293,44 @@ void ManyRomsTest::thePanelKeepsItsRomInADraggedBlockElseTakesTheBlocksFirst() {
     QVERIFY(DropRows(w, {0, 1}, 1));
     QCOMPARE(w.Lines(), QStringList({"Alpha.nes", "Beta.nes", "Delta.nes", "Gamma.nes"}));
     QCOMPARE(w.window->SelectedEntry(), 1);
+}
+
+// A drag first asks about the panel's unconfirmed edit; the panel then shows its ROM as the answer left
+// it, kept or dropped, whether the drag moves it or not.
+void ManyRomsTest::aDragAfterTheQuestionShowsThePanelsRomAsItWasKept() {
+    struct Case {
+        const char* name;
+        Answer answer;
+        std::vector<int> rows;
+        int onto;
+        QStringList lines;
+        int entry;       // the panel's, afterwards
+        uint32_t flags;  // its flags, as the box shows them
+    };
+    const QStringList moved = {"Gamma.nes", "Alpha.nes", "Beta.nes"};
+    const QStringList unmoved = {"Alpha.nes", "Beta.nes", "Gamma.nes"};
+    const Case cases[] = {
+        {"kept, moved", Answer::Ok, {2}, 0, moved, 0, 4},
+        {"dropped, moved", Answer::Cancel, {2}, 0, moved, 0, 0},
+        {"dropped, another line moved", Answer::Cancel, {0}, 2, {"Beta.nes", "Alpha.nes", "Gamma.nes"}, 1, 0},
+        {"dropped, moved onto itself", Answer::Cancel, {2}, 2, unmoved, 2, 0},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        WindowUnderTest w(home);
+        w.Start();
+        w.ClickLine(2);
+        w.Find<QCheckBox>("palTiming")->click();
+        w.prompts.setNextAnswer(c.answer);
+        QVERIFY2(DropRows(w, c.rows, c.onto), c.name);
+        QCOMPARE(w.prompts.messages.size(), std::size_t{1});
+        QVERIFY2(w.Lines() == c.lines, c.name);
+        QCOMPARE(w.window->SelectedEntry(), c.entry);
+        QCOMPARE(w.state.catalogue.entries[c.entry].current.flags, c.flags);
+        QVERIFY2(w.Checked("palTiming") == (c.flags != 0), c.name);
+        QVERIFY2(!w.Enabled("ok"), c.name);
+    }
 }
 
 QTEST_MAIN(ManyRomsTest)
