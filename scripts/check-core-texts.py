@@ -3,9 +3,10 @@
 catalogue or menurom looks like a sentence (three words or more with blanks between them). The core
 returns statuses and values; app/ owns the sentences that word them.
 
-Allowed are the lines that the file formats fix (an INI comment, a database's head, a cache's magic),
-the guards that stop the build, and the tables that describe each thing of a vocabulary once with its
-captions (the options, the list marks, the emulator flags). Prints each literal found as
+Allowed are the lines that the file formats fix (the comment lines of the INI file and of tarvelw.cfg,
+which settings/ writes as "# ...", a database's head, a cache's magic) and the guards that stop the
+build. The captions of the vocabularies (the options, the list marks, the
+emulator flags) are app/'s, in tables kept in step with the core's rows. Prints each literal found as
 "file:line: ..." and exits 1; exits 0 after one line when there is none.
 
     scripts/check-core-texts.py            # the tree's src/
@@ -20,19 +21,14 @@ CORE = ["common", "settings", "database", "splash", "catalogue", "menurom"]
 SUFFIXES = {".cpp", ".h"}
 SENTENCE = re.compile(r"[A-Za-z][a-z']*(?: +[a-z][a-z']*){2,}")
 
-# The vocabulary tables: each row a thing with its name, its captions and its tooltip.
-ALLOWED_FILES = {
-    "settings/SettingsTable.h",
-    "settings/ConfigTable.h",
-    "menurom/ListMarks.h",
-    "catalogue/EmulatorFlags.h",
-}
-# The literals that file formats fix, and the build's guards, as the source writes them.
+# A comment line of the program's own files, which settings/ writes: "# 1 to use splash screen".
+FILE_COMMENT_FOLDER = "settings/"
+FILE_COMMENT = re.compile(r"# ")
+# The other literals that file formats fix, and the build's guards, as the source writes them.
 ALLOWED_LITERALS = {
-    ("settings/IniFile.cpp", "# lines starting with # are comments ignored by program"),
-    ("settings/IniFile.cpp", "# Mappers to support"),
-    ("settings/ConfigFile.cpp", "# Tarvelin settings that tarvelw.ini has no line for"),
     ("settings/ProgramFiles.h", "no such file in kProgramFileNames"),
+    ("settings/ConfigTable.h", "no such setting in kConfigSettings"),
+    ("catalogue/EmulatorFlags.h", "no such flag in kEmulatorFlags"),
     ("database/DatImport.cpp", "Tarvelin main database, imported from "),
     ("database/DatImport.cpp", "One known ROM a line: crc|name|flags|follow (comment)"),
     ("catalogue/ScanCache.cpp", "tarvelin scan cache\\n"),
@@ -71,9 +67,9 @@ def main():
                 continue
             files += 1
             name = path.relative_to(src).as_posix()
-            if name in ALLOWED_FILES:
-                continue
             for line, text in literals(path.read_text(encoding="utf-8"), blank):
+                if name.startswith(FILE_COMMENT_FOLDER) and FILE_COMMENT.match(text):
+                    continue
                 if SENTENCE.search(text) and (name, text) not in ALLOWED_LITERALS:
                     offences.append(f"{path}:{line}: a sentence in the core: \"{text}\" (app/ words it)")
     for offence in offences:

@@ -1,6 +1,6 @@
-// The emulator flags of a ROM's menu entry, each described once: its bit in the flags word, its name on
-// the command line, the info panel's check box and its tooltip. The panel, the list's context menu,
-// `tarvelin flags` and `tarvelin rom` take them from here.
+// The emulator flags of a ROM's menu entry, each described once: its bit in the flags word and its name
+// on the command line. The panel, the list's context menu, `tarvelin flags` and `tarvelin rom` take
+// them from here; the panel's check box and its tooltip are app/FlagCaptions.h's, a row for each row.
 #pragma once
 
 #include <array>
@@ -17,18 +17,15 @@ inline constexpr uint32_t kFlagFollowMemory = 32;  // the follow value is a memo
 
 struct EmulatorFlag {
     uint32_t bit;
-    const char* name;     // "+name" and "-name" on the command line
-    const char* label;    // the info panel's check box, '&' before the letter that Alt takes
-    const char* tooltip;  // and its tooltip
+    const char* name;  // "+name" and "-name" on the command line, as "+bit" and "-bit" are
 };
 
 // In the order of the panel's boxes.
 inline constexpr std::array<EmulatorFlag, 4> kEmulatorFlags{{
-    {kFlagPpuHack, "ppu", "Enable &PPU Hack (1)", "Enable PPP speed hack"},
-    {kFlagNoCpuHack, "nocpu", "Disable &CPU Hack (2)", "Disable CPU hack"},
-    {kFlagPalTiming, "pal", "Enable PA&L Timing (4)", "Enable PAL timing, good for (E) games"},
-    {kFlagFollowMemory, "memory", "&Follow Memory (32)",
-     "Enable for memory following, disable for sprite number following"},
+    {kFlagPpuHack, "ppu"},
+    {kFlagNoCpuHack, "nocpu"},
+    {kFlagPalTiming, "pal"},
+    {kFlagFollowMemory, "memory"},
 }};
 
 // Every bit of the table: the boxes keep these alone, any other bit of a flags word is dropped.
@@ -43,14 +40,6 @@ constexpr const EmulatorFlag& EmulatorFlagOf(uint32_t bit) {
     for (const EmulatorFlag& flag : kEmulatorFlags)
         if (flag.bit == bit) return flag;
     throw "no such flag in kEmulatorFlags";  // stops the build when used in a constant
-}
-
-// The label as text outside the window: "Enable PPU Hack (1)".
-inline std::string PlainLabel(const EmulatorFlag& flag) {
-    std::string text;
-    for (const char* c = flag.label; *c != '\0'; ++c)
-        if (*c != '&') text += *c;
-    return text;
 }
 
 }  // namespace tarvelin

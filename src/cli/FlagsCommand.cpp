@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/FlagCaptions.h"
 #include "app/RomEdits.h"
 #include "cli/Commands.h"
 #include "cli/RomSelector.h"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/FlagCaptions.h"
 #include "app/RomEdits.h"
 #include "catalogue/RomIdentity.h"
 

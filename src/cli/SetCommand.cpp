@@ -11,6 +11,7 @@
 #include "app/OptionsEdit.h"
 #include "app/Saves.h"
 #include "app/ScanCacheFiles.h"
+#include "app/SettingCaptions.h"
 #include "app/TryEmulator.h"
 #include "cli/Commands.h"
 #include "cli/SettingNames.h"
@@ -70,7 +71,7 @@ std::string ConfigSettingsHelp() {
     for (const ConfigSetting& setting : kConfigSettings) {
         std::string line = std::string("  ") + setting.key;
         line.resize(std::max(line.size() + 1, kIndent), ' ');
-        std::string_view words(setting.tooltip);
+        std::string_view words(CaptionOf(setting).tooltip);
         while (!words.empty()) {
             const std::size_t room = kWidth - line.size();
             std::size_t cut = words.size() <= room ? words.size() : words.rfind(' ', room);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/SettingCaptions.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
 #include "settings/CartSize.h"
@@ -35,7 +36,7 @@ bool ParseOnOff(std::string_view text, int32_t& value) {
 }
 
 std::string OptionLine(const OptionSetting& option, const Settings& settings) {
-    return Padded(option.key) + (settings.*option.field == 1 ? "on   " : "off  ") + option.label;
+    return Padded(option.key) + (settings.*option.field == 1 ? "on   " : "off  ") + CaptionOf(option).label;
 }
 
 std::string PathLine(const PathSetting& path, const Settings& settings) {
@@ -58,7 +59,7 @@ std::string ConfigLine(const ConfigSetting& setting, const ConfigValues& values)
                                                            : CartSizeText(value);
     if (setting.kind == ConfigKind::Text && shown.empty()) shown = "(auto)";  // the first known emulator found
     shown.resize(std::max<std::size_t>(shown.size() + 1, 5), ' ');
-    return Padded(setting.key) + shown + setting.label;
+    return Padded(setting.key) + shown + CaptionOf(setting).label;
 }
 
 std::string MapperLine(const MapperTable& mappers) {

@@ -14,12 +14,12 @@
 #include <QVBoxLayout>
 
 #include "app/FirstRun.h"
+#include "app/MarkCaptions.h"
 #include "app/Messages.h"
 #include "common/FileProbe.h"
 #include "gui/ControlFactory.h"
 #include "gui/DialogUnits.h"
 #include "gui/Prompts.h"
-#include "menurom/ListMarks.h"
 
 namespace tarvelin {
 
@@ -48,8 +48,8 @@ std::string AboutText(const FilePlaces& places) {
         lines.push_back(line);
     // Every mark that an Info line shows.
     for (const ListMark& mark : kListMarks)
-        if (mark.place != MarkPlace::NotShown && mark.helpText)
-            lines.push_back("[" + std::string(mark.InfoWord()) + "] = " + mark.helpText);
+        if (mark.place != MarkPlace::NotShown && CaptionOf(mark).helpText)
+            lines.push_back("[" + std::string(mark.InfoWord()) + "] = " + CaptionOf(mark).helpText);
     lines.push_back("");
     lines.push_back("For more details see readme.txt");
     std::string text = IdleTitle() + "\r\n\r\n";

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "app/MarkCaptions.h"
+
 namespace tarvelin {
 
 FilterBar::FilterBar(QLineEdit* text, QPushButton* marks, QObject* parent)
@@ -15,7 +17,7 @@ FilterBar::FilterBar(QLineEdit* text, QPushButton* marks, QObject* parent)
     text_->setClearButtonEnabled(true);
     auto* menu = new QMenu(marks_);
     for (const ListMark& mark : kListMarks) {
-        QAction* action = menu->addAction(QString::fromUtf8(mark.filterLabel));
+        QAction* action = menu->addAction(QString::fromUtf8(FilterLabel(mark)));
         action->setCheckable(true);
         connect(action, &QAction::toggled, this, &FilterBar::changed);
         markActions_.emplace_back(action, mark.mark);

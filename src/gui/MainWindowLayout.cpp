@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include "app/FlagCaptions.h"
 #include "app/RomEdits.h"
 #include "gui/DialogUnits.h"
 #include "gui/SetupGuide.h"
@@ -348,7 +349,8 @@ QGroupBox* MakeRomInfo(const Maker& make, RomInfoControls& p) {
     p.fullName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     p.excludeRom = make.CheckBox("excludeRom", "E&xclude Rom", "Exclude from from menu", 84);
     const auto flagBox = [&](const char* name, uint32_t bit, int width) {
-        return make.CheckBox(name, EmulatorFlagOf(bit).label, EmulatorFlagOf(bit).tooltip, width);
+        return make.CheckBox(name, FlagLabel(EmulatorFlagOf(bit)).c_str(), CaptionOf(EmulatorFlagOf(bit)).tooltip,
+                             width);
     };
     p.ppuHack = flagBox("ppuHack", kFlagPpuHack, 90);
     p.cpuHack = flagBox("cpuHack", kFlagNoCpuHack, 90);

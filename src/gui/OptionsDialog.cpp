@@ -15,6 +15,7 @@
 #include "app/Messages.h"
 #include "app/RomPathChoice.h"
 #include "app/Saves.h"
+#include "app/SettingCaptions.h"
 #include "common/Paths.h"
 #include "common/Texts.h"
 #include "database/CustomDatabase.h"
@@ -60,11 +61,11 @@ OptionsDialog::OptionsDialog(AppState& state, Prompts& prompts, QWidget* parent)
 
     // No button is the default one: Enter does nothing here.
     ControlFactory controls(this, units_, ControlFactory::ButtonDefault::kNever);
-    // The options' texts are those of the settings table.
+    // The options' texts are the settings table's captions.
     auto optionBox = [this, &controls](int32_t Settings::*field, int x, int y, int w, int h) {
         const OptionSetting& option = kOptionSettings[OptionIndex(field)];
         optionBoxes_[OptionIndex(field)] =
-            controls.CheckBox(option.key, Q(option.label), Q(option.tooltip), x, y, w, h);
+            controls.CheckBox(option.key, Q(CaptionOf(option).label), Q(CaptionOf(option).tooltip), x, y, w, h);
     };
     controls.Group(QStringLiteral("Options"), 216, 6, 108, 138);
     optionBox(&Settings::number, 222, 18, 96, 12);
@@ -134,20 +135,21 @@ QLineEdit*& OptionsDialog::PathBox(std::size_t index) {
 }
 
 std::array<QPushButton*, kPathSettings.size()> OptionsDialog::AddPathGroups(ControlFactory& controls) {
-    // The paths' texts are those of the settings table. Each group is 36 units below the one before;
+    // The paths' texts are the settings table's captions. Each group is 36 units below the one before;
     // the template makes the ROM path's controls last and in the other order, which the focus keeps.
     std::array<QPushButton*, kPathSettings.size()> browse{};
     for (const char* key : {"splashfile", "kestrix", "romfile", "varsfile", "rompath"}) {
         const std::size_t i = PathIndex(key);
         const PathSetting& path = kPathSettings[i];
         const int y = 6 + 36 * static_cast<int>(i);
-        const auto group = [&] { controls.Group(Q(path.label), 6, y, 204, 30); };
+        const auto group = [&] { controls.Group(Q(CaptionOf(path).label), 6, y, 204, 30); };
         const auto box = [&] {
             PathBox(i) = controls.LineEdit(path.key, 12, y + 12, 180, 12);
             PathBox(i)->setReadOnly(true);
         };
         const auto button = [&] {
-            browse[i] = controls.Button(kBrowseNames[i], QStringLiteral(".."), Q(path.tooltip), 192, y + 12, 12, 12);
+            browse[i] =
+                controls.Button(kBrowseNames[i], QStringLiteral(".."), Q(CaptionOf(path).tooltip), 192, y + 12, 12, 12);
         };
         if (!kPathFilters[i]) {
             button(), box(), group();
@@ -164,8 +166,8 @@ void OptionsDialog::AddCartSize() {
     cartSize_ = new QComboBox(this);
     cartSize_->setObjectName("cartSize");
     const ConfigSetting& cartSizeSetting = *FindConfigSetting("cartsize");
-    cartSize_->setToolTip(Q(cartSizeSetting.tooltip));
-    cartSize_->setAccessibleName(Q(cartSizeSetting.label));
+    cartSize_->setToolTip(Q(CaptionOf(cartSizeSetting).tooltip));
+    cartSize_->setAccessibleName(Q(CaptionOf(cartSizeSetting).label));
     for (int64_t size : kCartSizeChoices) cartSize_->addItem(Q(CartSizeText(size)), QVariant::fromValue<qint64>(size));
     if (cartSize_->findData(QVariant::fromValue<qint64>(state_.CartSize())) < 0)
         cartSize_->addItem(Q(CartSizeText(state_.CartSize())), QVariant::fromValue<qint64>(state_.CartSize()));
@@ -179,8 +181,8 @@ void OptionsDialog::AddConfigBoxes(ControlFactory& controls) {
     int column = 0, row = 0;
     for (const ConfigSetting& setting : kConfigSettings) {
         if (setting.kind != ConfigKind::OnOff) continue;
-        QCheckBox* box = controls.CheckBox(setting.key, Q(setting.label), Q(setting.tooltip), 12 + 104 * column,
-                                           198 + 12 * row, 100, 12);
+        QCheckBox* box = controls.CheckBox(setting.key, Q(CaptionOf(setting).label), Q(CaptionOf(setting).tooltip),
+                                           12 + 104 * column, 198 + 12 * row, 100, 12);
         box->setChecked(state_.config.Value(setting) != 0);
         configBoxes_.push_back({&setting, box});
         if (++column == 3) column = 0, ++row;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QMenu>
 
+#include "app/FlagCaptions.h"
 #include "app/Saves.h"
 #include "common/Texts.h"
 #include "gui/MainWindowLayout.h"

@@ -1,8 +1,8 @@
 // The marks of the ROM list, each described once: the word in brackets before an Info line ("[bad]"),
-// which is also the word of --mark, the key of the JSON's "marks", the line of the window's filter
-// menu, the help's line, and the test of whether an entry carries it. The Info view, the filter, the
-// JSON, the command line's help and completion and the window's help all take them from here; a new
-// mark is one more row.
+// which is also the word of --mark, the key of the JSON's "marks", where the Info line shows it, and
+// the test of whether an entry carries it. The Info view, the filter, the JSON, the command line's help
+// and completion and the window's help all take them from here; a new mark is one more row, and one
+// more row of app/MarkCaptions.h for the filter menu's line and the help's.
 #pragma once
 
 #include <array>
@@ -23,10 +23,8 @@ enum class MarkPlace { NotShown, BeforeName, BeforeMarks };
 
 struct ListMark {
     RomMark mark;
-    const char* name;         // the word of --mark, and the Info line's "[name] " unless shownAs says
-    const char* jsonName;     // its key in the JSON's "marks"
-    const char* filterLabel;  // its line in the window's filter menu
-    const char* helpText;     // what the help says of the Info line's word: "[bad] = bad dump"; null: none
+    const char* name;      // the word of --mark, and the Info line's "[name] " unless shownAs says
+    const char* jsonName;  // its key in the JSON's "marks"
     MarkPlace place;
     bool (*carries)(const RomEntry& entry);
     const char* shownAs = nullptr;  // the Info line's word when it is not name
@@ -37,23 +35,22 @@ struct ListMark {
 
 // In the order of the filter menu and the JSON.
 inline constexpr std::array<ListMark, 9> kListMarks{{
-    {RomMark::Bad, "bad", "bad", "Bad Dump [bad]", "bad dump", MarkPlace::BeforeMarks,
+    {RomMark::Bad, "bad", "bad", MarkPlace::BeforeMarks,
      [](const RomEntry& entry) { return entry.current.status == DumpStatus::BadDump; }},
-    {RomMark::Incompatible, "inc", "incompatible", "Incompatible Mapper [inc]", "incompatible mapper",
-     MarkPlace::BeforeMarks, [](const RomEntry& entry) { return entry.current.status == DumpStatus::Incompatible; }},
-    {RomMark::Unknown, "unk", "unknown", "Unknown [unk]", "unknown", MarkPlace::BeforeMarks,
+    {RomMark::Incompatible, "inc", "incompatible", MarkPlace::BeforeMarks,
+     [](const RomEntry& entry) { return entry.current.status == DumpStatus::Incompatible; }},
+    {RomMark::Unknown, "unk", "unknown", MarkPlace::BeforeMarks,
      [](const RomEntry& entry) { return entry.current.status == DumpStatus::Unknown; }},
-    {RomMark::Excluded, "ex", "excluded", "Excluded [ex]", "excluded", MarkPlace::BeforeName,
+    {RomMark::Excluded, "ex", "excluded", MarkPlace::BeforeName,
      [](const RomEntry& entry) { return entry.current.excluded != 0; }},
-    {RomMark::Overdump, "ovr", "overdump", "Over Dump [ovr]", "overdump", MarkPlace::BeforeMarks,
+    {RomMark::Overdump, "ovr", "overdump", MarkPlace::BeforeMarks,
      [](const RomEntry& entry) { return entry.current.status == DumpStatus::OverDump; }},
-    {RomMark::Small, "small", "small", "Small (under 192k)", nullptr, MarkPlace::NotShown,
+    {RomMark::Small, "small", "small", MarkPlace::NotShown,
      [](const RomEntry& entry) { return entry.current.size < kSmallRomLimit; }},
-    {RomMark::NotInes, "notines", "notines", "Not A Rom [not]", "no rom (not an iNES image)", MarkPlace::BeforeMarks,
+    {RomMark::NotInes, "notines", "notines", MarkPlace::BeforeMarks,
      [](const RomEntry& entry) { return entry.notInes; }, "not"},
-    {RomMark::Copy, "dup", "dup", "Exact Copy [dup]", "exact copy of a rom before it", MarkPlace::BeforeMarks,
-     [](const RomEntry& entry) { return entry.copy; }},
-    {RomMark::Patched, "patch", "patch", "Patched [patch]", "patched by the patch beside it", MarkPlace::BeforeMarks,
+    {RomMark::Copy, "dup", "dup", MarkPlace::BeforeMarks, [](const RomEntry& entry) { return entry.copy; }},
+    {RomMark::Patched, "patch", "patch", MarkPlace::BeforeMarks,
      [](const RomEntry& entry) { return !entry.patchFile.empty(); }},
 }};
 

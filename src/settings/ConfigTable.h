@@ -1,8 +1,9 @@
 // The settings that tarvelw.ini has no line for (it keeps its 45), each described once: its key in
-// tarvelw.cfg, which is also its name on the command line, its kind, its value without a line, whether
-// a change asks for a new scan, and the options dialog's text for it. The file, `tarvelin set` and
-// `tarvelin options`, and the options dialog's boxes all take them from here, so a new on/off setting
-// is one row of kConfigSettings; the code reads it with values.On("key"), checked when it compiles.
+// tarvelw.cfg, which is also its name on the command line, its kind, its value without a line and
+// whether a change asks for a new scan. The file, `tarvelin set` and `tarvelin options`, and the
+// options dialog's boxes all take them from here, so a new on/off setting is one row of
+// kConfigSettings, and its captions one row of app/SettingCaptions.h; the code reads it with
+// values.On("key"), checked when it compiles.
 #pragma once
 
 #include <array>
@@ -25,29 +26,19 @@ enum class ConfigKind {
 struct ConfigSetting {
     const char* key;  // the file's key and the command-line name
     ConfigKind kind;
-    int64_t initial;      // the value that a file without the line gives
-    bool rescans;         // a change asks for a new scan (else the list is refilled)
-    const char* label;    // the options dialog's box, and the label of `tarvelin options`
-    const char* tooltip;  // and its tooltip
+    int64_t initial;  // the value that a file without the line gives
+    bool rescans;     // a change asks for a new scan (else the list is refilled)
 };
 
 // In the order in which a new file lists them.
 inline constexpr std::array kConfigSettings{
-    ConfigSetting{"cartsize", ConfigKind::CartSize, kCartridgeLimit, false, "Cartridge Size",
-                  "Cartridge size: the menu ROM is to fit it (Make Roms (Split) writes one file for each)"},
-    ConfigSetting{"subfolders", ConfigKind::OnOff, 0, true, "Scan Subfolders",
-                  "Scan the folders below the rom path too"},
-    ConfigSetting{"nointrotitles", ConfigKind::OnOff, 0, true, "No-Intro Titles",
-                  "Clean rom names the No-Intro way: up to the first ( or [, with The, A or An put in front"},
-    ConfigSetting{"softpatch", ConfigKind::OnOff, 1, true, "Apply Patches",
-                  "Apply the .bps, .ips or .ups patch beside a rom of the same name when the menu rom is made"},
-    ConfigSetting{"autopal", ConfigKind::OnOff, 0, true, "PAL From Header",
-                  "Set the PAL flag of roms the database does not know whose header or name says PAL"},
-    ConfigSetting{"tryemulator", ConfigKind::Text, 0, false, "Try Emulator",
-                  "The GBA emulator that Try in Emulator runs, %f for the file (empty: mgba-qt, mgba or "
-                  "visualboyadvance-m, the first found)"},
-    ConfigSetting{"scancache", ConfigKind::OnOff, 1, false, "Scan Cache",
-                  "Keep what each scan found in the rom files, so that a file that has not changed is not read again"},
+    ConfigSetting{"cartsize", ConfigKind::CartSize, kCartridgeLimit, false},
+    ConfigSetting{"subfolders", ConfigKind::OnOff, 0, true},
+    ConfigSetting{"nointrotitles", ConfigKind::OnOff, 0, true},
+    ConfigSetting{"softpatch", ConfigKind::OnOff, 1, true},
+    ConfigSetting{"autopal", ConfigKind::OnOff, 0, true},
+    ConfigSetting{"tryemulator", ConfigKind::Text, 0, false},
+    ConfigSetting{"scancache", ConfigKind::OnOff, 1, false},
 };
 
 // The longest text setting kept: a command line of a program and its arguments.

@@ -29,8 +29,6 @@ TEST(SettingsTable, EachSettingIsThereOnceAndFoundByItsKey) {
         EXPECT_EQ(FindOptionSetting(option.key), &option);
         EXPECT_EQ(FindPathSetting(option.key), nullptr);
         EXPECT_NE(std::string(option.iniComment), "") << option.key;
-        EXPECT_NE(std::string(option.label), "") << option.key;
-        EXPECT_NE(std::string(option.tooltip), "") << option.key;
     }
     for (const PathSetting& path : kPathSettings) {
         EXPECT_TRUE(keys.insert(path.key).second) << path.key;
@@ -39,8 +37,6 @@ TEST(SettingsTable, EachSettingIsThereOnceAndFoundByItsKey) {
         EXPECT_EQ(sameField, 1) << path.key;
         EXPECT_EQ(FindPathSetting(path.key), &path);
         EXPECT_EQ(FindOptionSetting(path.key), nullptr);
-        EXPECT_NE(std::string(path.label), "") << path.key;
-        EXPECT_NE(std::string(path.tooltip), "") << path.key;
     }
     for (const char* other : {"Number", "number ", "", "mappers", "rompath="}) {
         EXPECT_EQ(FindOptionSetting(other), nullptr) << other;
