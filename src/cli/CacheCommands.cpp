@@ -41,11 +41,11 @@ void AddCacheCommands(CLI::App& app, const GlobalOptions&, CommandTable& table) 
             return kExitFailed;
         }
         if (result.removed == 0) {
-            std::printf("The scan cache in %s was empty\n", dir.c_str());
+            std::printf("The scan cache in %s was empty\n", PrintableText(dir).c_str());
         } else {
             std::printf("Removed %s from %s\n",
                         CountOf(static_cast<std::size_t>(result.removed), "cache file", "cache files").c_str(),
-                        dir.c_str());
+                        PrintableText(dir).c_str());
         }
         return kExitOk;
     });

@@ -29,7 +29,7 @@ void AddClearCustomCommand(CLI::App& app, const GlobalOptions& global, CommandTa
         if (*dryRun) {
             CustomDatabase database;
             LoadCustomDatabase(path, database);
-            std::printf("would clear %s (%s)\n", path.c_str(),
+            std::printf("would clear %s (%s)\n", PrintableText(path).c_str(),
                         CountOf(database.records.size(), "ROM's own settings", "ROMs' own settings").c_str());
             std::printf("%s\n", kDryRunNothingSaved);
             return kExitOk;
@@ -41,7 +41,7 @@ void AddClearCustomCommand(CLI::App& app, const GlobalOptions& global, CommandTa
             PrintError("clear-custom: " + path + " could not be deleted");
             return kExitFailed;
         }
-        std::printf("Cleared %s\n", path.c_str());
+        std::printf("Cleared %s\n", PrintableText(path).c_str());
         return kExitOk;
     });
 }

@@ -3,6 +3,7 @@
 
 #include "app/DatImportReport.h"
 #include "cli/Commands.h"
+#include "common/Texts.h"
 #include "database/DatImport.h"
 #include "settings/IniFile.h"
 
@@ -39,7 +40,7 @@ void AddImportDatCommand(CLI::App& app, const GlobalOptions& global, CommandTabl
             PrintError("import-dat: " + DatImportFaultText(result, *dat, target));
             return kExitFailed;
         }
-        std::printf("%s\n", DatImportSummary(result, target).c_str());
+        std::printf("%s\n", PrintableText(DatImportSummary(result, target)).c_str());
         if (result.written && target == settings.varsfile && !(settings.lookupname && settings.usevars))
             std::printf(
                 "Names and values come from it with lookupname and usevars on: "

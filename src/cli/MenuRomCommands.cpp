@@ -267,7 +267,7 @@ bool VerifyOne(const Session& session, const MenuRomArguments& arguments, const 
         PrintError(file + ": " + report.lines.front());
         return false;
     }
-    std::printf("%s is sound: %s\n", file.c_str(), MenuRomSizeText(contents).c_str());
+    std::printf("%s is sound: %s\n", PrintableText(file).c_str(), MenuRomSizeText(contents).c_str());
     for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
     if (report.Passed()) return true;
     PrintError(file + ": " + NotMatchingText(report.notMatching));

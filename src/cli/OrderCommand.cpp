@@ -9,6 +9,7 @@
 #include "cli/RomSelector.h"
 #include "cli/RomView.h"
 #include "common/Paths.h"
+#include "common/Texts.h"
 
 namespace tarvelin {
 
@@ -31,13 +32,13 @@ void AddOrderCommand(CLI::App& app, const GlobalOptions& global, CommandTable& t
                 std::error_code error;
                 std::printf("%s %s\n",
                             std::filesystem::exists(PathOf(path), error) ? "would clear" : "nothing to clear in",
-                            path.c_str());
+                            PrintableText(path).c_str());
                 std::printf("%s\n", kDryRunNothingSaved);
                 return kExitOk;
             }
             if (!session.LockForChanges()) return kExitFailed;
             if (!session.Saved(RemoveMenuOrderFile(session.state))) return kExitFailed;
-            std::printf("Cleared %s\n", path.c_str());
+            std::printf("Cleared %s\n", PrintableText(path).c_str());
             return kExitOk;
         }
         if (*dryRun) {

@@ -8,6 +8,7 @@
 #include "app/SplashReport.h"
 #include "cli/Commands.h"
 #include "cli/ImageFiles.h"
+#include "common/Texts.h"
 #include "settings/IniFile.h"
 #include "splash/Splash.h"
 
@@ -76,8 +77,8 @@ void AddImport(CLI::App& splash, const GlobalOptions& global, CommandTable& tabl
             return kExitFailed;
         }
         const bool exact = picture.width == kSplashWidth && picture.height == kSplashHeight;
-        std::printf("Wrote %s (%zu bytes) from %s (%d x %d, %s)\n", target.c_str(), raw.size(), image->c_str(), width,
-                    height, exact ? "pixel for pixel" : scale->c_str());
+        std::printf("Wrote %s (%zu bytes) from %s (%d x %d, %s)\n", PrintableText(target).c_str(), raw.size(),
+                    PrintableText(*image).c_str(), width, height, exact ? "pixel for pixel" : scale->c_str());
         if (target == settings.splashfile && !usesplashOn)
             std::printf("The menu ROM takes it once usesplash is on: tarvelin set usesplash on\n");
         return kExitOk;
@@ -114,7 +115,7 @@ void AddRender(CLI::App& splash, const GlobalOptions& global, CommandTable& tabl
             PrintError("splash render: " + error);
             return kExitFailed;
         }
-        std::printf("Wrote %s from %s\n", png.c_str(), raw.c_str());
+        std::printf("Wrote %s from %s\n", PrintableText(png).c_str(), PrintableText(raw).c_str());
         return kExitOk;
     });
 }

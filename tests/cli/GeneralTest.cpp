@@ -266,6 +266,64 @@ TEST(CliStatus, ErrorsShowTheControlsOfThePathsTheyName) {
     }
 }
 
+// What the commands print for a person names its paths with their controls shown as \xHH too: a
+// program directory, a cache folder and files whose names hold an OSC.
+TEST(CliStatus, WhatTheCommandsPrintShowsTheControlsOfThePathsItNames) {
+    CliFolder folder;
+    const std::string osc = "o\x1b]0;t\x07";
+    const std::string home = folder.File(osc) + "/", shown = folder.File("o\\x1B]0;t\\x07") + "/";
+    std::filesystem::create_directory(folder.File(osc));
+    WriteBytes(home + "kestrix.gba", InesImage(1024, 9));
+    WriteBytes(home + "Alpha.nes", InesImage(16400, 1));
+    WriteBytes(home + "s.raw", Bytes(76800, 0));
+    WriteBytes(home + "set.dat",
+               TextBytes("clrmamepro ( name \"Set\" header \"nes.xml\" )\n"
+                         "game ( name \"Alpha\" rom ( name \"Alpha.nes\" size 16384 crc 0a1b2c3d ) )\n"));
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--home", home});
+        ::setenv("XDG_CACHE_HOME", (home + "cache").c_str(), 1);
+        return RunProgram(TARVELIN_EXECUTABLE, args, folder.dir.Path());
+    };
+    ASSERT_EQ(run({"rename", "1", "Mine"}).status, 0);
+    ASSERT_EQ(run({"move", "1", "last"}).status, 0);
+    ASSERT_EQ(run({"build", "-o", home + "m.gba"}).status, 0);
+    std::filesystem::create_directories(home + "cache/tarvelin");
+    WriteBytes(home + "cache/tarvelin/roms-0123456789abcdef.scan", TextBytes("old"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"splash render",
+         {"splash", "render", home + "s.raw", home + "s.png"},
+         "Wrote " + shown + "s.png from " + shown + "s.raw\n"},
+        {"splash import",
+         {"splash", "import", home + "s.png", home + "t.raw"},
+         "Wrote " + shown + "t.raw (76800 bytes) from " + shown + "s.png (240 x 160, pixel for pixel)\n"},
+        {"import-dat",
+         {"import-dat", home + "set.dat", "--into", home + "x.mdb"},
+         "Created " + shown + "x.mdb with 1 ROM, kept 0, skipped 0.\n"},
+        {"verify", {"verify", home + "m.gba"}, shown + "m.gba is sound: 1 ROM, 17472 bytes\n"},
+        {"clear-custom --dry-run",
+         {"clear-custom", "--dry-run"},
+         "would clear " + shown + "tarvelw.cdb (1 ROM's own settings)\ndry run: nothing was saved\n"},
+        {"clear-custom", {"clear-custom"}, "Cleared " + shown + "tarvelw.cdb\n"},
+        {"order --reset --dry-run",
+         {"order", "--reset", "--dry-run"},
+         "would clear " + shown + "tarvelw.ord\ndry run: nothing was saved\n"},
+        {"order --reset", {"order", "--reset"}, "Cleared " + shown + "tarvelw.ord\n"},
+        {"cache clear", {"cache", "clear"}, "Removed 1 cache file from " + shown + "cache/tarvelin/\n"},
+        {"cache clear, nothing left", {"cache", "clear"}, "The scan cache in " + shown + "cache/tarvelin/ was empty\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult result = run(c.args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+    }
+}
+
 // Runs the program in folder with its standard output on /dev/full, which refuses every write: a
 // shell opens it and then runs the program in its own place.
 RunResult RunWithFullStandardOutput(const CliFolder& folder, const std::vector<std::string>& args) {
