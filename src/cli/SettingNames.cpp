@@ -40,7 +40,7 @@ std::string OptionLine(const OptionSetting& option, const Settings& settings) {
 }
 
 std::string PathLine(const PathSetting& path, const Settings& settings) {
-    return Padded(path.key) + settings.*path.field;
+    return Padded(path.key) + PrintableText(settings.*path.field);
 }
 
 std::string MapperListText(const MapperTable& mappers) {
@@ -55,7 +55,7 @@ std::string MapperListText(const MapperTable& mappers) {
 std::string ConfigLine(const ConfigSetting& setting, const ConfigValues& values) {
     const int64_t value = values.Value(setting);
     std::string shown = setting.kind == ConfigKind::OnOff  ? (value != 0 ? "on" : "off")
-                        : setting.kind == ConfigKind::Text ? values.Text(setting)
+                        : setting.kind == ConfigKind::Text ? PrintableText(values.Text(setting))
                                                            : CartSizeText(value);
     if (setting.kind == ConfigKind::Text && shown.empty()) shown = "(auto)";  // the first known emulator found
     shown.resize(std::max<std::size_t>(shown.size() + 1, 5), ' ');

@@ -15,7 +15,8 @@ namespace tarvelin {
 // on/off, 1/0, yes/no, true/false in any letter case; false when the text is none of them.
 bool ParseOnOff(std::string_view text, int32_t& value);
 
-// The lines of `tarvelin options`: "number      on   Number Roms", "rompath     /roms/".
+// The lines of `tarvelin options`: "number      on   Number Roms", "rompath     /roms/". A path or a
+// command shows its control characters as PrintableText shows them.
 std::string OptionLine(const OptionSetting& option, const Settings& settings);
 std::string PathLine(const PathSetting& path, const Settings& settings);
 std::string MapperLine(const MapperTable& mappers);

@@ -53,6 +53,8 @@ void SelectedRomsCommands::Change(const RomChange& change, const std::string& ac
     const QString actsOn = QStringLiteral("%1: %2").arg(Q(CountOf(lines.size(), "ROM", "ROMs")), Q(action));
     if (!state_.settings.expert && (alwaysAsk || lines.size() > 1) && window_.Show(question, actsOn) != Answer::Ok) {
         window_.SelectLines(lines, current);
+        // The panel's ROM as the answer about its edits left it.
+        window_.Panel().ShowNewSelection();
         return;
     }
     // Saved at once, described, so that Edit > Undo takes back the whole change.

@@ -840,5 +840,25 @@ TEST(CliOptions, ShowsEveryOptionPathAndTheMappers) {
                   "scancache   on   Scan Cache\n");
 }
 
+// A path or a command kept as it was given shows its control characters as \xHH, as file names do, so
+// that it can neither drive the terminal nor split the line; the files keep their bytes.
+TEST(CliOptions, PathsAndCommandsShowTheirControlCharactersEscaped) {
+    CliFolder folder;
+    folder.WriteText("tarvelw.ini", "rompath=/roms\x1B]0;t\x07/\r\nsplashfile=/s\xC2\x9B.raw\r\n");
+    const RunResult options = folder.Run({"options"});
+    EXPECT_EQ(options.status, 0);
+    EXPECT_NE(options.out.find("\nrompath     /roms\\x1B]0;t\\x07/\n"), std::string::npos) << options.out;
+    EXPECT_NE(options.out.find("\nsplashfile  /s\\xC2\\x9B.raw\n"), std::string::npos) << options.out;
+
+    const RunResult kestrix = folder.Run({"set", "kestrix", folder.File("k\x1B[2J.gba")});
+    EXPECT_EQ(kestrix.out, "kestrix     " + folder.File("k\\x1B[2J.gba") + "\n");
+    EXPECT_NE(folder.Text("tarvelw.ini").find("\r\nkestrix=" + folder.File("k\x1B[2J.gba") + "\r\n"),
+              std::string::npos);
+    const RunResult emulator = folder.Run({"set", "tryemulator", "emu\x1B[2J %f"});
+    EXPECT_EQ(emulator.status, 0);
+    EXPECT_EQ(emulator.out, "tryemulator emu\\x1B[2J %f Try Emulator\n");
+    EXPECT_NE(folder.Text("tarvelw.cfg").find("\r\ntryemulator=emu\x1B[2J %f\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tarvelin::testing

@@ -1,5 +1,6 @@
 // The "Rom Info" panel: what it shows, the per-ROM edits and their "OK", "Cancel" and "Reset", the
 // save prompt on leaving an edited ROM, expert mode, moving ROMs and the two list views.
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
@@ -65,6 +66,7 @@ private slots:
     void aFlagSetAndClearedLeavesOkEnabled();
     void okStoresChangedValuesAndEnablesReset();
     void leavingAnEditedRom();
+    void aCommandThatAsksAboutTheEditsFirstShowsTheRomAsTheAnswerLeftIt();
     void reset();
     void cancelRestoresThePanel();
     void flagBoxesMakeTheWholeFlagsWord();
@@ -148,6 +150,51 @@ void RomInfoTest::leavingAnEditedRom() {
         QCOMPARE(w.Text("nameBox"), QString("Beta"));
         QVERIFY(!w.Checked("palTiming"));
         QCOMPARE(EditButtons(w), (Buttons{false, false, false}));
+    }
+}
+
+// The commands that settle the panel's unconfirmed edits first, as on leaving the ROM, and then end
+// without a change (declined, or nothing to do): the panel shows its ROM as the answer left it.
+void RomInfoTest::aCommandThatAsksAboutTheEditsFirstShowsTheRomAsTheAnswerLeftIt() {
+    struct Case {
+        const char* name;
+        std::function<void(WindowUnderTest&)> command;
+        Answer edits;  // the answer to "Do You Want To Save Custom Settings?"
+        bool kept;
+    };
+    const auto excludeDeclined = [](WindowUnderTest& w) {
+        w.prompts.setNextAnswer(Answer::Cancel);  // the question of the two lines' change
+        w.ChooseFromListMenu("Exclude Selected");
+    };
+    const auto redo = [](WindowUnderTest& w) {
+        w.window->findChild<QAction*>("redo")->trigger();
+        w.window->WaitForJob();
+    };
+    const auto oneVersion = [](WindowUnderTest& w) { w.ChooseFromListMenu("Keep One Version of Each Game\u2026"); };
+    const Case cases[] = {
+        {"two lines' change declined, the edits dropped", excludeDeclined, Answer::Cancel, false},
+        {"two lines' change declined, the edits kept", excludeDeclined, Answer::Ok, true},
+        {"nothing to redo", redo, Answer::Cancel, false},
+        {"no other versions", oneVersion, Answer::Cancel, false},
+    };
+    for (const Case& c : cases) {
+        GuiHome home;
+        home.WriteStandardRoms();
+        WindowUnderTest w(home);
+        w.Start();
+        w.ClickLine(0);
+        w.ClickLine(1, Qt::ControlModifier);
+        w.TypeName("Beta Two");
+        w.Find<QCheckBox>("palTiming")->click();
+        w.prompts.setNextAnswer(c.edits);
+        c.command(w);
+        QVERIFY2(w.prompts.messages.at(0).text == "Do You Want To Save Custom Settings?", c.name);
+        const RomEntry& beta = w.state.catalogue.entries[1];
+        QCOMPARE(beta.current.title, std::string(c.kept ? "Beta Two" : "Beta"));
+        QCOMPARE(w.window->SelectedEntry(), 1);
+        QCOMPARE(w.Text("nameBox"), QString::fromStdString(beta.current.title));
+        QVERIFY2(w.Checked("palTiming") == c.kept, c.name);
+        QCOMPARE(EditButtons(w), (Buttons{false, false, c.kept}));
     }
 }
 
