@@ -16,6 +16,7 @@
 #include "app/ScanCacheFiles.h"
 #include "common/DirectoryLock.h"
 #include "common/TemporaryFileCleanup.h"
+#include "common/Texts.h"
 #include "gui/ApplicationIdentity.h"
 #include "gui/Prompts.h"
 #include "gui/QtMainWindow.h"
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
         std::string error;
         const auto chosen = tarvelin::ProgramDirFromOption(parser.value(home).toStdString(), error);
         if (!chosen) {
-            std::fprintf(stderr, "%s: %s\n", tarvelin::kProgramName, error.c_str());
+            // The path as it was typed: its controls are shown, never sent to the terminal.
+            std::fprintf(stderr, "%s: %s\n", tarvelin::kProgramName, tarvelin::PrintableText(error).c_str());
             return 2;
         }
         programDir = *chosen;
@@ -106,9 +108,11 @@ int main(int argc, char** argv) {
     // The window saves its settings when it closes: the folder of an installed copy is made first.
     // One that cannot be made leaves the lock to say why, in a message box.
     const tarvelin::ProgramDirCreation creation = tarvelin::CreateProgramDir(programDir);
-    if (!creation.error.empty()) std::fprintf(stderr, "%s: %s\n", tarvelin::kProgramName, creation.error.c_str());
+    if (!creation.error.empty())
+        std::fprintf(stderr, "%s: %s\n", tarvelin::kProgramName, tarvelin::PrintableText(creation.error).c_str());
     if (creation.created)
-        std::fprintf(stderr, "%s: created %s for the settings\n", tarvelin::kProgramName, programDir.c_str());
+        std::fprintf(stderr, "%s: created %s for the settings\n", tarvelin::kProgramName,
+                     tarvelin::PrintableText(programDir).c_str());
     tarvelin::DesktopPrompts prompts;
     tarvelin::DirectoryLock lock;
     if (!tarvelin::LockProgramDirForWindow(lock, programDir, prompts)) return 1;

@@ -442,6 +442,19 @@ TEST(CliHelp, WindowRefusesAHomeThatIsEmptyOrMissing) {
     }
     EXPECT_TRUE(fs::is_empty(base.Path()));
 }
+
+// As the command line's errors do, the window's show the controls of the path they name as \xHH.
+TEST(CliHelp, WindowShowsTheControlsOfAHomeItRefuses) {
+    TempDir base;
+    const RunResult result = RunProgram(
+        "/usr/bin/env", {"QT_QPA_PLATFORM=offscreen", TARVELIN_GUI_EXECUTABLE, "--home", base.File("gone\x1B]0;t\x07")},
+        base.Path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("tarvelin-gui: --home " + base.File("gone\\x1B]0;t\\x07") + " is not a directory"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find('\x1B'), std::string::npos) << result.err;
+}
 #endif
 
 // The five paths of `tarvelin options` for a program directory.
