@@ -117,8 +117,7 @@ void CartridgeCommands::KeepOneVersion() {
     if (window_.IsJobPending()) return;
     // The exclusions are confirmed edits: the selected ROM's pending ones are asked about first, and
     // the panel shows what the answer left, also when nothing is excluded.
-    window_.Panel().LeaveSelectedRom();
-    window_.Panel().ShowNewSelection();
+    if (window_.Panel().LeaveSelectedRom()) window_.Panel().ShowNewSelection();
     const auto regions = ParseRegionPreference(kDefaultRegionPreference);
     const VersionPlan plan = PlanOneVersionEach(state_.catalogue, regions.codes);
     if (plan.excluded.empty()) {

@@ -81,12 +81,12 @@ bool MenuOrderCommands::DropLines(const QMimeData* mime, const QPoint& at) {
         const QRect line = list->visualRect(over);
         before = over.row() + (at.y() >= line.center().y() ? 1 : 0);
     }
-    window_.Panel().LeaveSelectedRom();
+    const bool settled = window_.Panel().LeaveSelectedRom();
     const int count = state_.catalogue.count();
     const int first = MoveEntriesBefore(state_.catalogue, rows, before);
     // The panel shows its ROM as the question about its edits left it, kept or dropped.
     if (first < 0) {
-        window_.Panel().ShowNewSelection();
+        if (settled) window_.Panel().ShowNewSelection();
         return true;
     }
     const int selected = PlaceAfterMove(count, rows, before, window_.SelectedEntry());
@@ -96,7 +96,7 @@ bool MenuOrderCommands::DropLines(const QMimeData* mime, const QPoint& at) {
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) moved.push_back(first + i);
     const bool keepsRom = std::find(moved.begin(), moved.end(), selected) != moved.end();
     window_.SelectLines(moved, keepsRom ? selected : first);
-    window_.Panel().ShowNewSelection();
+    if (!keepsRom || settled) window_.Panel().ShowNewSelection();
     return true;
 }
 

@@ -66,9 +66,9 @@ bool RomInfoPanel::IsEditButton(const QWidget* control) const {
     return control == ok_ || control == cancel_ || control == reset_;
 }
 
-void RomInfoPanel::LeaveSelectedRom() {
+bool RomInfoPanel::LeaveSelectedRom() {
     const int previous = SelectedIndex();
-    if (previous < 0 || !HasUnconfirmedEdits(state_.catalogue.entries[previous])) return;
+    if (previous < 0 || !HasUnconfirmedEdits(state_.catalogue.entries[previous])) return false;
     const bool keep = state_.settings.expert || window_.Show(MessageId::SaveCustom) == Answer::Ok;
     if (keep) {
         if (!KeepEditsOnLeave(state_, previous)) window_.Show(MessageId::CustomDatabaseFull);
@@ -76,6 +76,7 @@ void RomInfoPanel::LeaveSelectedRom() {
         DropEdits(state_, previous);
     }
     window_.RefreshRomList();
+    return true;
 }
 
 void RomInfoPanel::ShowNewSelection() {

@@ -36,8 +36,9 @@ public:
     bool IsEditButton(const QWidget* control) const;
 
     // Before another line is selected: unconfirmed edits of the selected ROM are kept or dropped,
-    // asked unless in expert mode, and the list shows the outcome.
-    void LeaveSelectedRom();
+    // asked unless in expert mode, and the list shows the outcome. True when there were such edits:
+    // the panel still shows them until ShowNewSelection.
+    bool LeaveSelectedRom();
     // After another line is selected: its ROM is shown, with nothing to confirm.
     void ShowNewSelection();
 

@@ -48,13 +48,13 @@ void SelectedRomsCommands::Change(const RomChange& change, const std::string& ac
     const int current = window_.SelectedEntry();
     if (lines.empty()) return;
     // The panel's own unconfirmed edits are settled first, as on leaving the ROM.
-    window_.Panel().LeaveSelectedRom();
+    const bool settled = window_.Panel().LeaveSelectedRom();
     // The question keeps its text; what it acts on goes under it: "5 ROMs: Exclude".
     const QString actsOn = QStringLiteral("%1: %2").arg(Q(CountOf(lines.size(), "ROM", "ROMs")), Q(action));
     if (!state_.settings.expert && (alwaysAsk || lines.size() > 1) && window_.Show(question, actsOn) != Answer::Ok) {
         window_.SelectLines(lines, current);
         // The panel's ROM as the answer about its edits left it.
-        window_.Panel().ShowNewSelection();
+        if (settled) window_.Panel().ShowNewSelection();
         return;
     }
     // Saved at once, described, so that Edit > Undo takes back the whole change.

@@ -74,8 +74,7 @@ void UndoCommands::Step(bool undo) {
     if (window_.IsJobPending()) return;
     // Edits not confirmed yet are asked about, as on leaving the ROM; the panel shows what the answer
     // left, also when no step is taken.
-    window_.Panel().LeaveSelectedRom();
-    window_.Panel().ShowNewSelection();
+    if (window_.Panel().LeaveSelectedRom()) window_.Panel().ShowNewSelection();
     if (CustomDatabaseUnsaved(state_)) {
         if (!undo) return;
         if (!window_.Show(SaveCustomDatabaseFile(state_))) return;

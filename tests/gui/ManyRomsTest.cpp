@@ -26,6 +26,7 @@ private slots:
     void draggedLinesMoveAsOneBlockAndTheOrderIsKept();
     void thePanelKeepsItsRomInADraggedBlockElseTakesTheBlocksFirst();
     void aDragAfterTheQuestionShowsThePanelsRomAsItWasKept();
+    void aDragWithNothingToAskLeavesThePanelAsItIs();
 };
 
 namespace {
@@ -331,6 +332,26 @@ void ManyRomsTest::aDragAfterTheQuestionShowsThePanelsRomAsItWasKept() {
         QVERIFY2(w.Checked("palTiming") == (c.flags != 0), c.name);
         QVERIFY2(!w.Enabled("ok"), c.name);
     }
+}
+
+// A flag set and cleared again leaves "OK" on with nothing to ask about: a drag of the panel's ROM,
+// moved or not, leaves the panel as it is.
+void ManyRomsTest::aDragWithNothingToAskLeavesThePanelAsItIs() {
+    GuiHome home;
+    home.WriteStandardRoms();
+    WindowUnderTest w(home);
+    w.Start();
+    w.ClickLine(2);
+    w.Find<QCheckBox>("palTiming")->click();
+    w.Find<QCheckBox>("palTiming")->click();
+    QVERIFY(w.Enabled("ok"));
+    for (const int onto : {2, 0}) {
+        QVERIFY(DropRows(w, {w.window->SelectedEntry()}, onto));
+        QVERIFY(w.prompts.messages.empty());
+        QCOMPARE(w.Text("nameBox"), QString("Gamma"));
+        QVERIFY(w.Enabled("ok"));
+    }
+    QCOMPARE(w.Lines(), QStringList({"Gamma.nes", "Alpha.nes", "Beta.nes"}));
 }
 
 QTEST_MAIN(ManyRomsTest)
