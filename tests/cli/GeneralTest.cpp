@@ -280,9 +280,8 @@ TEST(CliStatus, WhatTheCommandsPrintShowsTheControlsOfThePathsItNames) {
                TextBytes("clrmamepro ( name \"Set\" header \"nes.xml\" )\n"
                          "game ( name \"Alpha\" rom ( name \"Alpha.nes\" size 16384 crc 0a1b2c3d ) )\n"));
     const auto run = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), {"--home", home});
-        ::setenv("XDG_CACHE_HOME", (home + "cache").c_str(), 1);
-        return RunProgram(TARVELIN_EXECUTABLE, args, folder.dir.Path());
+        args.insert(args.begin(), {"XDG_CACHE_HOME=" + home + "cache", TARVELIN_EXECUTABLE, "--home", home});
+        return RunProgram("/usr/bin/env", args, folder.dir.Path());
     };
     ASSERT_EQ(run({"rename", "1", "Mine"}).status, 0);
     ASSERT_EQ(run({"move", "1", "last"}).status, 0);
