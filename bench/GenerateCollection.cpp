@@ -120,9 +120,14 @@ struct Rom {
 int main(int argc, char** argv) {
     // --small: every ROM one 16 KiB bank, for a quick folder of as many ROMs (the screenshot's).
     const bool small = argc == 3 && std::string(argv[2]) == "--small";
-    if (argc != 2 && !small) {
-        std::fprintf(stderr, "usage: %s DIR [--small]\n", argv[0]);
-        return 2;
+    // An option where the folder goes is no folder: "--help" would fill a folder of that name.
+    if ((argc != 2 && !small) || argv[1][0] == '-') {
+        const bool help = argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+        std::fprintf(help ? stdout : stderr,
+                     "usage: %s DIR [--small]\n"
+                     "Writes a collection of about 900 MB of generated ROMs, archives and patches into DIR.\n",
+                     argv[0]);
+        return help ? 0 : 2;
     }
     namespace fs = std::filesystem;
     const fs::path dir = argv[1];

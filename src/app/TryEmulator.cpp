@@ -97,9 +97,8 @@ std::optional<std::string> FindProgram(std::string_view program, std::string_vie
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = std::min(searchPath.find(kSearchPathSeparator, start), searchPath.size());
-        std::string directory(searchPath.substr(start, end - start));
         // An empty entry of PATH stands for the working directory.
-        if (directory.empty()) directory = ".";
+        const std::string directory = end > start ? std::string(searchPath.substr(start, end - start)) : ".";
         std::string candidate = WithTrailingSeparator(directory) + std::string(program);
         if (IsExecutableFile(candidate)) return candidate;
         if (end >= searchPath.size()) return std::nullopt;

@@ -65,14 +65,14 @@ struct RomsRunTexts {
     std::string verb;        // before each ROM changed: "excluded"
     std::string dryRunVerb;  // before each ROM that a dry run would change: "would exclude"
     // After a ROM's name on its line: " (kept 2 Alpha (U).nes)"; nothing when unset.
-    std::function<std::string(const AppState&, int)> note;
+    std::function<std::string(const AppState&, int)> note = {};
     // Lines after the count of ROMs changed; nothing when unset.
-    std::function<std::string(const AppState&)> after;
+    std::function<std::string(const AppState&)> after = {};
     // With json: the run is one JSON object on standard output in place of the lines ({"dryRun",
     // "saved", "changed": [{"line", "fileName", ...jsonNote's members}], ...jsonAfter's members}).
     bool json = false;
-    std::function<void(JsonWriter&, const AppState&, int)> jsonNote;
-    std::function<void(JsonWriter&, const AppState&)> jsonAfter;
+    std::function<void(JsonWriter&, const AppState&, int)> jsonNote = {};
+    std::function<void(JsonWriter&, const AppState&)> jsonAfter = {};
 };
 
 // The run of a per-ROM command: apply changes the ROM at index in the state (through the info

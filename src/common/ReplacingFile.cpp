@@ -43,7 +43,13 @@ constexpr std::size_t kKeptNameBytes = 24;
 
 std::string TemporaryStem(std::string_view name) {
     const std::size_t keep = Utf8CutLength(name, kKeptNameBytes);
-    return "." + std::string(name.substr(0, keep)) + "." + HexDigits(Fnv1a64(name), 16) + ".tmp-";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) of "." + text + ... in a Release build.
+    std::string stem = ".";
+    stem += name.substr(0, keep);
+    stem += '.';
+    stem += HexDigits(Fnv1a64(name), 16);
+    stem += ".tmp-";
+    return stem;
 }
 
 // The pid in the rest of a temporary name, "PID-N", or 0 when it is not of that form.
