@@ -38,9 +38,9 @@ ALLOWED_LITERALS = {
 
 def load_blanking():
     """check-functions.py's blanking of comments and literals, which keeps every offset."""
-    spec = importlib.util.spec_from_file_location("check_functions", pathlib.Path(__file__).parent / "check-functions.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("check_functions", pathlib.Path(__file__).parent / "check-functions.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.blank_strings_and_comments
 
 
